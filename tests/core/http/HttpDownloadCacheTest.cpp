@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/http/HttpRequest.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/core/http/HttpRequestFixture.h"
@@ -150,6 +151,32 @@ TEST_F(HttpDownloadCacheTest, StoredHeadersCarryStatusAndExpiry) {
                   ->at(Cache::kExpiresKey)
                   .doubleValue(),
               before + 30, 5);
+}
+
+// Root may write anywhere, so the refresh is made to fail by length: the stored entry is moved to where
+// its headers file's path just fits the system's limit, and the temporary file written beside it
+// (8 characters longer) does not.
+TEST_F(HttpDownloadCacheTest, AFailedRefreshIsLoggedWithoutTheUrlsPassword) {
+  const std::string url = "http://ann:secret-pw@h.test/item";
+  HttpRequest::Ptr permanent = answered(url, 200, {});
+  permanent->cacheStoragePolicy = Cache::kPermanentStorage;
+  cache->storeResponseForRequest(*permanent, 0);
+  const std::size_t below =
+      cache->pathToCachedResponseHeadersForURL(*pf::Url::parse(url))->size() - folder().size();
+  std::string deep = home.file("deep");
+  constexpr std::size_t kFits = PATH_MAX - 4;
+  while (deep.size() + below < PATH_MAX - 8) {
+    deep += "/" + std::string(std::min<std::size_t>(200, kFits - below - deep.size() - 1), 'd');
+  }
+  fs::create_directories(fs::path(deep).parent_path());
+  fs::rename(folder(), deep);
+  cache->setStoragePath(deep);
+  ASSERT_TRUE(cache->cachedResponseHeadersForURL(*pf::Url::parse(url)));
+
+  pf::Log::Capture capture;
+  cache->updateExpiryForRequest(*answered(url, 304, {}), 30);
+  EXPECT_TRUE(capture.contains("Failed to refresh the cached expiry for http://***@h.test/item"));
+  EXPECT_FALSE(capture.contains("secret-pw"));
 }
 
 TEST_F(HttpDownloadCacheTest, ADownloadedFileIsCopiedIntoTheStore) {
