@@ -16,6 +16,8 @@
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/ChallengeAnswers.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/SelfSignedCertificate.h"
+#include "tools/devserver/SocksServer.h"
 
 namespace {
 
@@ -70,12 +72,6 @@ TEST_F(HttpRequestProxyTest, ProxiesComeFromTheEnvironment) {
        "proxy.test",
        3128,
        HttpRequest::kProxyTypeHTTP},
-      {"https proxy",
-       {{"https_proxy", "proxy.test:8443"}},
-       "https://courses.test/",
-       "proxy.test",
-       8443,
-       HttpRequest::kProxyTypeHTTPS},
       {"socks for all",
        {{"all_proxy", "socks5://s.test"}},
        "http://courses.test/",
@@ -144,6 +140,45 @@ TEST_F(HttpRequestProxyTest, AProxyChallengeIsAnsweredWithProxyCredentials) {
     EXPECT_EQ(server.requests().back().header("Proxy-Authorization"), "Basic cHU6cHA=");
     HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(*r->proxyCredentials.get());
   }
+}
+
+// An https request through an HTTP proxy is tunnelled; the proxy's 407 on CONNECT is answered with the
+// proxy credentials, which stay with the proxy.
+TEST_F(HttpRequestProxyTest, HttpsGoesThroughTheProxysTunnelAndAnswersItsChallenge) {
+  const auto certificate = devserver::SelfSignedCertificate::make("courses.test");
+  devserver::DevServer origin;
+  origin.route("/exam", answers::text(200, "secure exam"));
+  ASSERT_TRUE(origin.startTls(certificate.certificatePem, certificate.privateKeyPem));
+  server.route("courses.test:*", answers::connectTunnel("Gate", "pu", "pp"));
+  useEnvironment({{"https_proxy", proxyAddress()}});
+  HttpRequest::Ptr r = request("https://courses.test:" + std::to_string(origin.port()) + "/exam");
+  r->validatesSecureCertificate = false;
+  r->proxyUsername.set("pu");
+  r->proxyPassword.set("pp");
+  r->startSynchronous();
+  EXPECT_FALSE(r->error.get());
+  EXPECT_EQ(r->responseStatusCode, 200);
+  EXPECT_EQ(r->responseString(), "secure exam");
+  const std::vector<devserver::Request> sent = server.requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].method, "CONNECT");
+  EXPECT_FALSE(sent[0].header("Proxy-Authorization"));
+  EXPECT_EQ(sent[1].header("Proxy-Authorization"), "Basic cHU6cHA=");
+  ASSERT_EQ(origin.requests().size(), 1u);
+  EXPECT_FALSE(origin.requests().front().header("Proxy-Authorization"));
+  HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(*r->proxyCredentials.get());
+}
+
+TEST_F(HttpRequestProxyTest, ASocksProxyFromTheEnvironmentCarriesTheRequestWithItsCredentials) {
+  devserver::SocksServer socks;
+  ASSERT_TRUE(socks.start("su", "s:p"));
+  useEnvironment({{"all_proxy", "socks5://su:s%3Ap@127.0.0.1:" + std::to_string(socks.port())}});
+  HttpRequest::Ptr r = request("http://courses.test:" + std::to_string(server.port()) + "/direct");
+  r->startSynchronous();
+  EXPECT_FALSE(r->error.get());
+  EXPECT_EQ(r->responseString(), "direct");
+  EXPECT_EQ(socks.targets(), std::vector<std::string>{"courses.test:" + std::to_string(server.port())});
+  EXPECT_EQ(socks.users(), std::vector<std::string>{"su"});
 }
 
 TEST_F(HttpRequestProxyTest, AProxyScriptDecidesAndAnUnusableOneMeansDirect) {
