@@ -1,0 +1,178 @@
+#pragma once
+// A view whose bounds origin (the content offset) moves over a larger content: dragged by its own pan
+// recogniser, then decelerating, bouncing back from the edges and snapping to pages on the run-loop
+// clock; zoomed by pinching a view its delegate names. The delegate hears every step. Main thread only.
+
+#include <memory>
+
+#include "platform/graphics/EdgeInsets.h"
+#include "platform/ui/View.h"
+
+namespace pf {
+
+class PanGestureRecognizer;
+class PinchGestureRecognizer;
+class ScrollView;
+class Timer;
+
+class ScrollViewDelegate {
+ public:
+  virtual ~ScrollViewDelegate() = default;
+  virtual void scrollViewDidScroll(ScrollView& /*scrollView*/) {}
+  virtual void scrollViewWillBeginDragging(ScrollView& /*scrollView*/) {}
+  virtual void scrollViewDidEndDragging(ScrollView& /*scrollView*/, bool /*decelerate*/) {}
+  virtual void scrollViewWillBeginDecelerating(ScrollView& /*scrollView*/) {}
+  virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}
+  virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
+  virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView& /*scrollView*/) { return nullptr; }
+  virtual void scrollViewWillBeginZooming(ScrollView& /*scrollView*/, View* /*view*/) {}
+  virtual void scrollViewDidZoom(ScrollView& /*scrollView*/) {}
+  virtual void scrollViewDidEndZooming(ScrollView& /*scrollView*/, View* /*view*/, double /*scale*/) {}
+};
+
+class ScrollView : public View {
+  PF_OBJECT(ScrollView, View)
+
+  // Velocity kept per millisecond of deceleration.
+  static constexpr double kDecelerationRateNormal = 0.998;
+  static constexpr double kDecelerationRateFast = 0.99;
+  // Seconds a setContentOffset or zoom animation takes.
+  static constexpr double kScrollAnimationDuration = 0.3;
+  // Steps of deceleration and animation on the run-loop clock.
+  static constexpr double kFrameInterval = 1.0 / 60;
+
+  ScrollView();
+  explicit ScrollView(const Rect& frame);
+  ~ScrollView() override;
+
+  Point contentOffset() const;
+  void setContentOffset(Point offset);
+  // Animated: moves there over kScrollAnimationDuration, ending in did-end-scrolling-animation.
+  void setContentOffset(Point offset, bool animated);
+  Size contentSize() const { return contentSize_; }
+  virtual void setContentSize(Size size);
+  EdgeInsets contentInset() const { return contentInset_; }
+  void setContentInset(const EdgeInsets& inset);
+  EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
+  void setScrollIndicatorInsets(const EdgeInsets& inset) { indicatorInsets_ = inset; }
+  // The smallest and largest offsets the content allows (inset included).
+  Point minimumContentOffset() const;
+  Point maximumContentOffset() const;
+  // Scrolls the least so the rect (in content coordinates) shows.
+  void scrollRectToVisible(const Rect& rect, bool animated);
+
+  bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+  void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+  bool showsVerticalScrollIndicator() const { return showsVertical_; }
+  void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+  bool bounces() const { return bounces_; }
+  void setBounces(bool bounces) { bounces_ = bounces; }
+  bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+  void setAlwaysBounceVertical(bool bounce) { alwaysBounceVertical_ = bounce; }
+  bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+  void setAlwaysBounceHorizontal(bool bounce) { alwaysBounceHorizontal_ = bounce; }
+  bool isPagingEnabled() const { return pagingEnabled_; }
+  void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+  bool isDirectionalLockEnabled() const { return directionalLock_; }
+  void setDirectionalLockEnabled(bool enabled) { directionalLock_ = enabled; }
+  bool isScrollEnabled() const { return scrollEnabled_; }
+  void setScrollEnabled(bool enabled);
+  bool scrollsToTop() const { return scrollsToTop_; }
+  void setScrollsToTop(bool scrolls) { scrollsToTop_ = scrolls; }
+  double decelerationRate() const { return decelerationRate_; }
+  void setDecelerationRate(double rate);
+  bool delaysContentTouches() const { return delaysContentTouches_; }
+  void setDelaysContentTouches(bool delays) { delaysContentTouches_ = delays; }
+  bool canCancelContentTouches() const { return canCancelContentTouches_; }
+  void setCanCancelContentTouches(bool cancels) { canCancelContentTouches_ = cancels; }
+
+  bool isTracking() const { return tracking_; }
+  bool isDragging() const { return dragging_; }
+  bool isDecelerating() const { return decelerating_; }
+  bool isZooming() const { return zooming_; }
+  bool isZoomBouncing() const { return false; }
+
+  double zoomScale() const { return zoomScale_; }
+  // Kept within the minimum and maximum; needs a view for zooming.
+  void setZoomScale(double scale, bool animated = false);
+  double minimumZoomScale() const { return minimumZoomScale_; }
+  void setMinimumZoomScale(double scale) { minimumZoomScale_ = scale; }
+  double maximumZoomScale() const { return maximumZoomScale_; }
+  void setMaximumZoomScale(double scale) { maximumZoomScale_ = scale; }
+  bool bouncesZoom() const { return bouncesZoom_; }
+  void setBouncesZoom(bool bounces) { bouncesZoom_ = bounces; }
+  // Zooms so the rect (in the zoom view's own coordinates) fills the bounds as far as the limits allow.
+  void zoomToRect(const Rect& rect, bool animated);
+
+  std::shared_ptr<ScrollViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  const std::shared_ptr<PanGestureRecognizer>& panGestureRecognizer();
+  const std::shared_ptr<PinchGestureRecognizer>& pinchGestureRecognizer();
+
+  // Starts decelerating from a release at this velocity (points per second), as a drag's end does.
+  void flingWithVelocity(Point velocity);
+
+ protected:
+  // Hooks for subclasses (tables lay out their rows here); the base tells the delegate.
+  virtual void didScroll();
+  void didMoveToWindow() override;
+
+ private:
+  void ensureRecognizers();
+  void handlePan();
+  void handlePinch();
+  void beginDragging();
+  void endDragging(Point velocity);
+  void startDeceleration(Point velocity);
+  void decelerationStep();
+  void startAnimation(Point target, bool endsDeceleration);
+  void animationStep();
+  void stopMotion();
+  void applyOffset(Point offset);
+  Point clampedOffset(Point offset) const;
+  Point pageTarget(Point velocity) const;
+  bool scrollsHorizontally() const;
+  bool scrollsVertically() const;
+  void applyZoom(double scale);
+  void zoomKeepingCenter(double scale);
+  std::shared_ptr<View> zoomView();
+
+  std::weak_ptr<ScrollViewDelegate> delegate_;
+  std::shared_ptr<PanGestureRecognizer> pan_;
+  std::shared_ptr<PinchGestureRecognizer> pinch_;
+  std::shared_ptr<Timer> timer_;
+  Size contentSize_;
+  EdgeInsets contentInset_;
+  EdgeInsets indicatorInsets_;
+  Point dragStart_;
+  Point velocity_;
+  Point animationFrom_;
+  Point animationTo_;
+  double animationStart_ = 0;
+  bool animationEndsDeceleration_ = false;
+  int lockedAxis_ = 0;  // 0 none, 1 horizontal, 2 vertical
+  double decelerationRate_ = kDecelerationRateNormal;
+  double zoomScale_ = 1;
+  double minimumZoomScale_ = 1;
+  double maximumZoomScale_ = 1;
+  double pinchStartScale_ = 1;
+  Size zoomBaseSize_;
+  bool showsHorizontal_ = true;
+  bool showsVertical_ = true;
+  bool bounces_ = true;
+  bool alwaysBounceVertical_ = false;
+  bool alwaysBounceHorizontal_ = false;
+  bool pagingEnabled_ = false;
+  bool directionalLock_ = false;
+  bool scrollEnabled_ = true;
+  bool scrollsToTop_ = true;
+  bool delaysContentTouches_ = true;
+  bool canCancelContentTouches_ = true;
+  bool bouncesZoom_ = true;
+  bool tracking_ = false;
+  bool dragging_ = false;
+  bool decelerating_ = false;
+  bool zooming_ = false;
+};
+
+}  // namespace pf
