@@ -1,0 +1,101 @@
+#pragma once
+// The base of every list of blogs: rows in BlgMainCell, a mention opening the user's profile, a topic
+// chip opening the topic, a tapped picture zoomed over the module root, and the container told when
+// the user chose something. Subclasses add the service call, the paging and what a chosen row opens.
+//
+// Main thread only; the nick-name look-up of a mention blocks it for one server call.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/components/photozoom/PhotoZoomDelegate.h"
+#include "app/components/richlabel/RichLabelDelegate.h"
+#include "app/controller/blg/BlgBaseTableViewController.h"
+#include "platform/foundation/Value.h"
+
+class BaseUIImageView;
+class Blog;
+class BlgMainCell;
+class BlgPageLoader;
+class BlgUserService;
+class CommonService;
+class Page;
+class PhotoZoomManager;
+
+class BlgMainTableViewController : public BlgBaseTableViewController,
+                                   public PhotoZoomDelegate,
+                                   public RichLabelDelegate {
+  PF_OBJECT(BlgMainTableViewController, BlgBaseTableViewController)
+
+  BlgMainTableViewController();
+  ~BlgMainTableViewController() override;
+
+  static constexpr int kSmallSizeFlag = 1;
+  static constexpr int kNormalSizeFlag = 2;
+  static constexpr int kLargerSizeFlag = 3;
+  static constexpr double kPictureHeight = 60;
+  static constexpr char kRepostFormat[] = "@%@ : %@";
+  static constexpr char kDefaultClient[] = "网页";
+
+  std::shared_ptr<BlgUserService> userService;
+  std::shared_ptr<CommonService> commonService;
+  // The rows; nil until the first load succeeds.
+  std::optional<std::vector<std::shared_ptr<Blog>>> resourceArr;
+  std::weak_ptr<pf::ViewController> parentController;
+  std::shared_ptr<PhotoZoomManager> focusManager;
+
+  void setParentController(const std::weak_ptr<pf::ViewController>& parent) { parentController = parent; }
+
+  bool enableRefresh() const override { return true; }
+  bool displayNodataViewIfNeeded() const override { return true; }
+
+  void initService() override;
+  void viewDidLoad() override;
+
+  long numberOfRowsInSection(pf::TableView& tableView, long section) override;
+  std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView,
+                                                           const pf::IndexPath& indexPath) override;
+  std::optional<double> heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+  void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
+
+  void richLabelDidSelectLinkWithContent(RichLabel& label, const std::string& content) override;
+
+  std::shared_ptr<const pf::Image> photoZoomManagerImageForView(PhotoZoomManager& manager, pf::View& view) override;
+  std::shared_ptr<pf::ViewController> parentViewControllerForPhotoZoomManager(PhotoZoomManager& manager) override;
+  std::optional<std::string> photoZoomManagerMediaURLForView(PhotoZoomManager& manager, pf::View& view) override;
+
+  // A topic chip's link ("topicID:" id ";" name): its id and name; nullopt for a nick name. A link
+  // without ";" has the whole rest as its id and an empty name.
+  struct TopicLink {
+    std::string topicId;
+    std::string topicName;
+  };
+  static std::optional<TopicLink> topicLinkOf(const std::string& content);
+  // The source line's text for a client type.
+  std::string clientName(const std::optional<std::string>& clientType);
+  // Fills the cell with the blog, every field set or cleared; zoom is installed on shown pictures.
+  void fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom);
+
+ protected:
+  // The blog rows of a page as they arrived.
+  static std::vector<std::shared_ptr<Blog>> blogsOf(const pf::ArrayPtr& rows);
+  // Paging shared by the blog lists: fetch is the list's service call for a page.
+  using PageFetch = std::function<std::shared_ptr<Page>(const std::shared_ptr<Page>&)>;
+  void refreshBlogs(const PageFetch& fetch, std::function<void()> afterSuccess = {});
+  bool loadMoreBlogs(const PageFetch& fetch);
+  // Opens the blog's detail on the list's navigation controller.
+  void pushDetailForRow(long row);
+  // Pushes a screen opened from a link or a row and tells the container (which locks the panel).
+  void pushFromLink(const std::shared_ptr<pf::ViewController>& screen);
+
+  std::shared_ptr<BlgPageLoader> pageLoader;
+
+ private:
+  std::shared_ptr<BlgMainCell> makeCell(pf::TableView* tableView);
+  void fillPicture(BaseUIImageView& view, const Blog& blog, bool installZoom);
+
+  std::shared_ptr<BlgMainCell> sizingCell_;
+};
