@@ -1,0 +1,8 @@
+#pragma once
+// What the composer's photo preview asks of the composer: drop the attached photo.
+
+class WblgShowImageDelegate {
+ public:
+  virtual ~WblgShowImageDelegate() = default;
+  virtual void deleteSendImage() = 0;
+};
