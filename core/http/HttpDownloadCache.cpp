@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/http/HeaderField.h"
 #include "core/http/HttpRequest.h"
 #include "core/http/RequestLogRedactor.h"
 #include "platform/foundation/FilePath.h"
@@ -24,13 +25,6 @@ constexpr char kPermanentStore[] = "PermanentStore";
 constexpr char kHeadersExtension[] = "cachedheaders";
 // Longer extensions are not kept: they are no file type anyone relies on.
 constexpr std::size_t kMaxExtensionLength = 16;
-
-std::optional<std::string> headerValue(const pf::Dictionary& headers, std::string_view name) {
-  for (const auto& [key, value] : headers) {
-    if (pf::text::equalsIgnoringCase(key, name) && value.string()) return *value.string();
-  }
-  return std::nullopt;
-}
 
 void eraseHeader(pf::Dictionary& headers, std::string_view name) {
   std::erase_if(headers, [&](const auto& entry) { return pf::text::equalsIgnoringCase(entry.first, name); });
@@ -163,9 +157,9 @@ int HttpDownloadCache::effectivePolicy(const HttpRequest& request) const {
 bool HttpDownloadCache::serverAllowsResponseCachingForRequest(const HttpRequest& request) {
   const pf::Dictionary headers = request.responseHeaders.get().value_or(pf::Dictionary{});
   // Directives come as a list ("private, no-store"); any one of them forbids keeping the answer.
-  const std::string cacheControl = headerValue(headers, "Cache-Control").value_or("");
+  const std::string cacheControl = headerField(headers, "Cache-Control").value_or("");
   if (hasDirective(cacheControl, "no-cache") || hasDirective(cacheControl, "no-store")) return false;
-  return !hasDirective(headerValue(headers, "Pragma").value_or(""), "no-cache");
+  return !hasDirective(headerField(headers, "Pragma").value_or(""), "no-cache");
 }
 
 std::optional<std::string> HttpDownloadCache::keyForURL(const std::optional<pf::Url>& url) {
@@ -292,7 +286,7 @@ bool HttpDownloadCache::writeEntry(const HttpRequest& request, pf::Dictionary he
   // The stored body is the inflated one: its length is what the file holds.
   std::error_code error;
   const std::uintmax_t size = fs::file_size(*dataPath, error);
-  if (!error && headerValue(headers, "Content-Length")) {
+  if (!error && headerField(headers, "Content-Length")) {
     eraseHeader(headers, "Content-Length");
     headers["Content-Length"] = std::to_string(size);
   }
@@ -345,8 +339,8 @@ bool HttpDownloadCache::isCachedDataCurrentForRequest(const HttpRequest& request
   // An answer already in means the server spoke: its validators must name the stored copy.
   if (const std::optional<pf::Dictionary> response = request.responseHeaders.get()) {
     for (const char* validator : {"Etag", "Last-Modified"}) {
-      const std::optional<std::string> fresh = headerValue(*response, validator);
-      if (!fresh || fresh != headerValue(*cached, validator)) return false;
+      const std::optional<std::string> fresh = headerField(*response, validator);
+      if (!fresh || fresh != headerField(*cached, validator)) return false;
     }
   }
   if (!shouldRespectCacheControlHeaders_) return true;

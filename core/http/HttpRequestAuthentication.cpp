@@ -51,7 +51,7 @@ struct CredentialState {
   HttpRequest::CredentialPrompt prompt;
 };
 
-CredentialState& state() {
+CredentialState& credentialState() {
   static CredentialState s;
   return s;
 }
@@ -211,8 +211,8 @@ bool delegateAnswers(const HttpRequest& r, bool proxy) {
 bool promptAnswers(const HttpRequest& r, bool proxy) {
   if (r.isSynchronous) return false;
   if (!(proxy ? r.shouldPresentProxyAuthenticationDialog : r.shouldPresentAuthenticationDialog)) return false;
-  std::lock_guard lock(state().promptMutex);
-  return bool(state().prompt);
+  std::lock_guard lock(credentialState().promptMutex);
+  return bool(credentialState().prompt);
 }
 
 Question questionFor(HttpRequest& r, bool proxy) {
@@ -242,8 +242,8 @@ bool waitForOpenQuestion(HttpRequest& r, bool proxy) {
   const HttpRequest::Ptr self = pointerTo(r);
   Question question = questionFor(r, proxy);
   HttpRequest::Ptr asker;  // let go outside the lock
-  std::lock_guard lock(state().questionsMutex);
-  std::vector<Question>& questions = state().questions;
+  std::lock_guard lock(credentialState().questionsMutex);
+  std::vector<Question>& questions = credentialState().questions;
   const auto open = std::find_if(questions.begin(), questions.end(),
                                  [&](const Question& q) { return q.sameSpace(question); });
   if (open != questions.end()) {
@@ -275,8 +275,8 @@ bool askForCredentials(HttpRequest& r, bool proxy) {
 std::vector<HttpRequest::Ptr> takeWaiting(HttpRequest& asker) {
   const HttpRequest::Ptr self = pointerTo(asker);
   std::vector<HttpRequest::Ptr> waiting;
-  std::lock_guard lock(state().questionsMutex);
-  std::vector<Question>& questions = state().questions;
+  std::lock_guard lock(credentialState().questionsMutex);
+  std::vector<Question>& questions = credentialState().questions;
   for (auto q = questions.begin(); q != questions.end();) {
     if (!q->askedBy(self)) {
       ++q;
@@ -291,7 +291,7 @@ std::vector<HttpRequest::Ptr> takeWaiting(HttpRequest& asker) {
 }
 
 void storeEntry(std::vector<HttpSessionCredential>& store, const HttpSessionCredential& entry) {
-  std::lock_guard lock(state().credentialGuard);
+  std::lock_guard lock(credentialState().credentialGuard);
   std::erase_if(store, [&](const HttpSessionCredential& e) {
     return e.credentials == entry.credentials && e.url == entry.url && e.host == entry.host &&
            e.port == entry.port;
@@ -300,7 +300,7 @@ void storeEntry(std::vector<HttpSessionCredential>& store, const HttpSessionCred
 }
 
 void removeEntry(std::vector<HttpSessionCredential>& store, const pf::Dictionary& credentials) {
-  std::lock_guard lock(state().credentialGuard);
+  std::lock_guard lock(credentialState().credentialGuard);
   const auto found = std::find_if(store.begin(), store.end(), [&](const HttpSessionCredential& e) {
     return e.credentials == credentials;
   });
@@ -345,7 +345,7 @@ void HttpRequest::answerChallenge(bool proxy) {
   cancelLoad();
   if (credentialsOf(*this, proxy).get()) return reapplyCredentials(proxy);
 
-  std::unique_lock guard(state().promptGuard);
+  std::unique_lock guard(credentialState().promptGuard);
   if (error.get() || isCancelled()) return;
   if (applySessionCredentials(*this, proxy)) {
     guard.unlock();
@@ -374,7 +374,7 @@ void HttpRequest::answerRefusal(bool proxy, const pf::ErrorPtr& refusal) {
     failWithError(authenticationError());
     return;
   }
-  std::unique_lock guard(state().promptGuard);
+  std::unique_lock guard(credentialState().promptGuard);
   const std::optional<pf::Dictionary> rejected = credentialsOf(*this, proxy).get();
   if (rejected) {
     proxy ? removeProxyAuthenticationCredentialsFromSessionStore(*rejected)
@@ -467,9 +467,9 @@ std::optional<HttpSessionCredential> HttpRequest::findSessionAuthenticationCrede
   if (!target) return std::nullopt;
   const std::optional<std::string> realm = authenticationRealm.get();
   const std::optional<std::string> user = username.get(), pass = password.get();
-  std::lock_guard lock(state().credentialGuard);
+  std::lock_guard lock(credentialState().credentialGuard);
   std::optional<HttpSessionCredential> hostMatch;
-  for (const HttpSessionCredential& entry : state().serverStore) {
+  for (const HttpSessionCredential& entry : credentialState().serverStore) {
     if (!entry.url) continue;
     const bool exact = *entry.url == *target;
     const bool sameServer = entry.url->host() == target->host() && entry.url->scheme() == target->scheme() &&
@@ -492,8 +492,8 @@ std::optional<HttpSessionCredential> HttpRequest::findSessionProxyAuthentication
   // Credentials set on the request win: a saved entry with others (an old password) is not sent.
   const std::optional<std::string> user = proxyUsername.get(), pass = proxyPassword.get();
   const std::optional<std::string> realm = proxyAuthenticationRealm.get();
-  std::lock_guard lock(state().credentialGuard);
-  for (const HttpSessionCredential& entry : state().proxyStore) {
+  std::lock_guard lock(credentialState().credentialGuard);
+  for (const HttpSessionCredential& entry : credentialState().proxyStore) {
     if (entry.host != *host || entry.port != proxyPort) continue;
     const bool realmFits = !realm || !entry.authenticationRealm || realm == entry.authenticationRealm;
     const bool userFits = !user || !pass ||
@@ -621,15 +621,15 @@ bool HttpRequest::showProxyAuthenticationDialog() {
 void HttpRequest::presentCredentialPrompt() {
   CredentialPrompt prompt;
   {
-    std::lock_guard lock(state().promptMutex);
-    prompt = state().prompt;
+    std::lock_guard lock(credentialState().promptMutex);
+    prompt = credentialState().prompt;
   }
   performBlockOnMainThread([prompt, self = pointerTo(*this)] { prompt(self); });
 }
 
 void HttpRequest::setCredentialPrompt(CredentialPrompt prompt) {
-  std::lock_guard lock(state().promptMutex);
-  state().prompt = std::move(prompt);
+  std::lock_guard lock(credentialState().promptMutex);
+  credentialState().prompt = std::move(prompt);
 }
 
 // ---- answers ----
@@ -671,29 +671,29 @@ void HttpRequest::abandonCredentialQuestion() {
 // ---- session stores ----
 
 std::vector<HttpSessionCredential> HttpRequest::sessionCredentialsStore() {
-  std::lock_guard lock(state().credentialGuard);
-  return state().serverStore;
+  std::lock_guard lock(credentialState().credentialGuard);
+  return credentialState().serverStore;
 }
 
 std::vector<HttpSessionCredential> HttpRequest::sessionProxyCredentialsStore() {
-  std::lock_guard lock(state().credentialGuard);
-  return state().proxyStore;
+  std::lock_guard lock(credentialState().credentialGuard);
+  return credentialState().proxyStore;
 }
 
 void HttpRequest::storeAuthenticationCredentialsInSessionStore(const HttpSessionCredential& entry) {
-  storeEntry(state().serverStore, entry);
+  storeEntry(credentialState().serverStore, entry);
 }
 
 void HttpRequest::storeProxyAuthenticationCredentialsInSessionStore(const HttpSessionCredential& entry) {
-  storeEntry(state().proxyStore, entry);
+  storeEntry(credentialState().proxyStore, entry);
 }
 
 void HttpRequest::removeAuthenticationCredentialsFromSessionStore(const pf::Dictionary& credentials) {
-  removeEntry(state().serverStore, credentials);
+  removeEntry(credentialState().serverStore, credentials);
 }
 
 void HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(const pf::Dictionary& credentials) {
-  removeEntry(state().proxyStore, credentials);
+  removeEntry(credentialState().proxyStore, credentials);
 }
 
 // ---- credential storage ----

@@ -3,18 +3,13 @@
 
 #include <filesystem>
 
+#include "core/http/HeaderField.h"
 #include "core/http/HttpDownloadCache.h"
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/Format.h"
 #include "platform/net/HttpCookie.h"
 
 namespace {
-
-std::optional<std::string> headerValue(const pf::Dictionary& headers, const char* name) {
-  const auto found = headers.find(name);
-  if (found == headers.end() || !found->second.string()) return std::nullopt;
-  return *found->second.string();
-}
 
 // The cached body put where the caller wants its download, leaving the cache's copy in place.
 bool copyCachedFile(const std::string& from, const std::string& to) {
@@ -44,8 +39,8 @@ bool HttpRequest::answerFromCacheBeforeSending() {
   }
   const std::optional<pf::Dictionary> cached = cache->cachedResponseHeadersForURL(*url());
   if (!cached) return false;
-  if (const auto etag = headerValue(*cached, "Etag")) addRequestHeader("If-None-Match", *etag);
-  if (const auto lastModified = headerValue(*cached, "Last-Modified")) {
+  if (const auto etag = headerField(*cached, "Etag")) addRequestHeader("If-None-Match", *etag);
+  if (const auto lastModified = headerField(*cached, "Last-Modified")) {
     addRequestHeader("If-Modified-Since", *lastModified);
   }
   return false;
@@ -119,7 +114,7 @@ bool HttpRequest::useCachedResponse(HttpRequest& target) {
   target.contentLength = pf::Value(*headers)["Content-Length"].unsignedLongLongValue();
   target.totalBytesRead = target.contentLength.load();
   pf::StringEncoding encoding = target.defaultResponseEncoding;
-  parseMimeType(nullptr, &encoding, headerValue(*headers, "Content-Type"));
+  parseMimeType(nullptr, &encoding, headerField(*headers, "Content-Type"));
   target.responseEncoding = encoding;
   target.responseCookies.set(pf::HttpCookie::cookiesWithResponseHeaderFields(*headers, *address));
   if (!target.willRedirect()) return false;

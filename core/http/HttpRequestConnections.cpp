@@ -19,10 +19,6 @@ std::atomic<bool>& indicatorVisible() {
   return visible;
 }
 
-double now() {
-  return pf::Date::now().seconds;
-}
-
 // The integer after `key` in a "Keep-Alive" value; 0 when absent.
 int keepAliveNumber(const std::string& value, const std::string& key) {
   const std::size_t at = value.find(key);
@@ -52,7 +48,7 @@ std::shared_ptr<pf::HttpReadStream> HttpRequest::attachConnection() {
       if (connectionInfo) {
         const bool sameServer = connectionInfo->host == url_->host() &&
                                 connectionInfo->scheme == url_->scheme() && connectionInfo->port == port;
-        const bool expired = connectionInfo->expires && *connectionInfo->expires < now();
+        const bool expired = connectionInfo->expires && *connectionInfo->expires < pf::Date::now().seconds;
         if (sameServer && expired) pool.removeRecord(connectionInfo);
         if (!sameServer || expired || connectionInfo->request || !pool.contains(connectionInfo)) {
           connectionInfo = nullptr;
@@ -103,7 +99,7 @@ void HttpRequest::releaseConnection() {
   if (!connectionCanBeReused) unscheduleReadStream();
   if (!connectionInfo) return;
   connectionInfo->request.reset();
-  connectionInfo->expires = now() + persistentConnectionTimeoutSeconds;
+  connectionInfo->expires = pf::Date::now().seconds + persistentConnectionTimeoutSeconds;
 }
 
 void HttpRequest::dropConnection() {
@@ -125,7 +121,7 @@ void HttpRequest::expirePersistentConnections() {
   std::vector<std::shared_ptr<pf::HttpReadStream>> closing;
   {
     std::lock_guard lock(pool.guard());
-    closing = pool.removeExpired(now());
+    closing = pool.removeExpired(pf::Date::now().seconds);
   }
   // Closing the stream closes the socket it kept for reuse.
   for (const auto& stream : closing) stream->close();

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/http/GzipDecompressor.h"
+#include "core/http/HeaderField.h"
 #include "core/http/HttpFileError.h"
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/Format.h"
@@ -58,15 +59,6 @@ std::optional<std::uint64_t> rangeStart(const std::string& contentRange) {
   return std::stoull(digits);
 }
 
-std::optional<std::string> responseHeader(const HttpRequest& request, std::string_view name) {
-  const std::optional<pf::Dictionary> headers = request.responseHeaders.get();
-  if (!headers) return std::nullopt;
-  for (const auto& [key, value] : *headers) {
-    if (pf::text::equalsIgnoringCase(key, name) && value.string()) return *value.string();
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void HttpRequest::writeDownloadChunk(const std::uint8_t* bytes, std::size_t length,
@@ -100,7 +92,7 @@ bool HttpRequest::openDownloadFiles() {
   } else if (allowResumeForFileDownloads &&
              requestHeaders.get().value_or(pf::Dictionary{}).contains("Range")) {
     append = true;
-    const std::optional<std::string> contentRange = responseHeader(*this, "Content-Range");
+    const std::optional<std::string> contentRange = headerField(responseHeaders.get(), "Content-Range");
     if (!contentRange) {
       // The server ignored the range: the whole body comes again.
       incrementDownloadSizeBy(-static_cast<long long>(partialDownloadSize.load()));

@@ -9,6 +9,7 @@
 
 #include "core/http/BandwidthMeter.h"
 #include "core/http/GzipDecompressor.h"
+#include "core/http/HeaderField.h"
 #include "core/http/HttpRequest.h"
 #include "core/http/ResponseSizeLimit.h"
 #include "platform/foundation/Format.h"
@@ -23,14 +24,6 @@ namespace {
 constexpr std::size_t kLargeRead = 262144;
 constexpr std::size_t kMediumRead = 65536;
 constexpr std::size_t kSmallRead = 16384;
-
-std::optional<std::string> headerValue(const std::optional<pf::Dictionary>& headers, std::string_view name) {
-  if (!headers) return std::nullopt;
-  for (const auto& [key, value] : *headers) {
-    if (pf::text::equalsIgnoringCase(key, name) && value.string()) return *value.string();
-  }
-  return std::nullopt;
-}
 
 std::optional<std::uint64_t> parseUnsigned(const std::string& text) {
   const std::string digits = pf::text::trimWhitespace(text);
@@ -145,7 +138,7 @@ void HttpRequest::readResponseHeaders() {
 
 void HttpRequest::parseStringEncodingFromHeaders() {
   pf::StringEncoding encoding = defaultResponseEncoding;
-  parseMimeType(nullptr, &encoding, headerValue(responseHeaders.get(), "Content-Type"));
+  parseMimeType(nullptr, &encoding, headerField(responseHeaders.get(), "Content-Type"));
   responseEncoding = encoding;
 }
 
@@ -158,7 +151,7 @@ void HttpRequest::storeResponseCookies(const pf::Dictionary& headers) {
 }
 
 void HttpRequest::takeContentLength() {
-  const std::optional<std::string> header = headerValue(responseHeaders.get(), "Content-Length");
+  const std::optional<std::string> header = headerField(responseHeaders.get(), "Content-Length");
   const std::optional<std::uint64_t> length = header ? parseUnsigned(*header) : std::nullopt;
   if (!length) {
     // Without a length the download counts as one unit.
@@ -185,7 +178,7 @@ void HttpRequest::takeContentLength() {
 
 bool HttpRequest::willRedirect() {
   if (!shouldRedirect) return false;
-  const std::optional<std::string> location = headerValue(responseHeaders.get(), "Location");
+  const std::optional<std::string> location = headerField(responseHeaders.get(), "Location");
   const int status = responseStatusCode;
   if (!location || (status != 301 && status != 302 && status != 303 && status != 307)) return false;
   std::optional<pf::Url> target = pf::Url::resolve(*location, *url_);
@@ -445,7 +438,7 @@ void HttpRequest::markAsFinished() {
 // ---- reading the answer ----
 
 bool HttpRequest::isResponseCompressed() const {
-  const std::optional<std::string> encoding = headerValue(responseHeaders.get(), "Content-Encoding");
+  const std::optional<std::string> encoding = headerField(responseHeaders.get(), "Content-Encoding");
   return encoding && encoding->find("gzip") != std::string::npos;
 }
 

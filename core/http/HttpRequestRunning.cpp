@@ -24,10 +24,6 @@ constexpr int kMaxRedirects = 5;
 constexpr unsigned kStreamEvents = pf::HttpReadStream::kHasBytesAvailable |
                                    pf::HttpReadStream::kErrorOccurred | pf::HttpReadStream::kEndEncountered;
 
-double now() {
-  return pf::Date::now().seconds;
-}
-
 pf::ErrorPtr buildingError(const char* description) {
   return pf::Error::make(NetworkRequestErrorDomain,
                          static_cast<long>(HttpRequestErrorCode::InternalErrorWhileBuildingRequest),
@@ -205,7 +201,7 @@ void HttpRequest::startRequest() {
     if (const Ptr request = weakSelf.lock()) request->handleEventOfStream(event, weakStream);
   });
   const std::optional<double> resume = BandwidthMeter::shared().throttleResumeDate();
-  if (!resume || *resume <= now()) scheduleReadStream();
+  if (!resume || *resume <= pf::Date::now().seconds) scheduleReadStream();
   if (!readStream->open()) {
     connectionCanBeReused = false;
     destroyReadStream();
@@ -265,7 +261,7 @@ void HttpRequest::checkRequestStatus() {
 
 bool HttpRequest::shouldTimeOut() {
   if (!readStream || !readStreamIsScheduled || !lastActivityTime || timeOutSeconds <= 0) return false;
-  const double idle = now() - lastActivityTime->seconds;
+  const double idle = pf::Date::now().seconds - lastActivityTime->seconds;
   if (idle <= timeOutSeconds) return false;
   // The first buffer of a body leaves without showing as progress, so a body gets half as long again.
   if (postLength == 0 || (uploadBufferSize > 0 && totalBytesSent > uploadBufferSize)) return true;
@@ -419,7 +415,7 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
   }
   if (connectionCanBeReused && connectionInfo) {
     std::lock_guard poolLock(ConnectionPool::shared().guard());
-    connectionInfo->expires = now() + persistentConnectionTimeoutSeconds;
+    connectionInfo->expires = pf::Date::now().seconds + persistentConnectionTimeoutSeconds;
   }
   wakeRequestRunLoop();
   if (isCancelled() || error.get()) return;

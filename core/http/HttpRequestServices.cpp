@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/http/HeaderField.h"
 #include "core/http/HttpDate.h"
 #include "core/http/HttpDownloadCache.h"
 #include "core/http/HttpRequest.h"
@@ -30,7 +31,7 @@ struct ClassState {
   std::optional<HttpRequest::Cookies> sessionCookies;
 };
 
-ClassState& state() {
+ClassState& classState() {
   static ClassState s;
   return s;
 }
@@ -72,13 +73,6 @@ std::optional<std::string> buildUserAgent() {
                     localeIdentifier());
 }
 
-std::optional<std::string> headerValue(const pf::Dictionary& headers, std::string_view name) {
-  for (const auto& [key, value] : headers) {
-    if (pf::text::equalsIgnoringCase(key, name) && value.string()) return *value.string();
-  }
-  return std::nullopt;
-}
-
 // The number after "max-age" and "=" in a lower-cased Cache-Control value; 0 when there is none.
 double maxAgeOf(const std::string& cacheControl) {
   const std::size_t at = cacheControl.find("max-age");
@@ -98,14 +92,14 @@ pf::ErrorPtr sharedError(HttpRequestErrorCode code, const char* description) {
 }  // namespace
 
 HttpRequest::Cookies HttpRequest::sessionCookies() {
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.cookieGuard);
   if (!s.sessionCookies) s.sessionCookies.emplace();
   return *s.sessionCookies;
 }
 
 void HttpRequest::setSessionCookies(std::optional<Cookies> newSessionCookies) {
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.cookieGuard);
   if (s.sessionCookies) {
     const auto storage = pf::HttpCookieStorage::sharedHTTPCookieStorage();
@@ -116,7 +110,7 @@ void HttpRequest::setSessionCookies(std::optional<Cookies> newSessionCookies) {
 
 void HttpRequest::addSessionCookie(const pf::HttpCookiePtr& newCookie) {
   if (!newCookie) return;
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.cookieGuard);
   if (!s.sessionCookies) s.sessionCookies.emplace();
   Cookies& cookies = *s.sessionCookies;
@@ -142,36 +136,36 @@ void HttpRequest::clearSession() {
 }
 
 std::optional<std::string> HttpRequest::defaultUserAgentString() {
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.monitor);
   if (!s.defaultUserAgent) s.defaultUserAgent = buildUserAgent();
   return s.defaultUserAgent;
 }
 
 void HttpRequest::setDefaultUserAgentString(std::optional<std::string> agent) {
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.monitor);
   s.defaultUserAgent = std::move(agent);
 }
 
 std::shared_ptr<HttpDownloadCache> HttpRequest::defaultCache() {
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.monitor);
   return s.defaultCache;
 }
 
 void HttpRequest::setDefaultCache(std::shared_ptr<HttpDownloadCache> cache) {
-  ClassState& s = state();
+  ClassState& s = classState();
   std::lock_guard lock(s.monitor);
   s.defaultCache = std::move(cache);
 }
 
 double HttpRequest::defaultTimeOutSeconds() {
-  return state().defaultTimeOut;
+  return classState().defaultTimeOut;
 }
 
 void HttpRequest::setDefaultTimeOutSeconds(double newTimeOutSeconds) {
-  state().defaultTimeOut = newTimeOutSeconds;
+  classState().defaultTimeOut = newTimeOutSeconds;
 }
 
 std::optional<std::string> HttpRequest::mimeTypeForFileAtPath(const std::string& path) {
@@ -188,12 +182,12 @@ std::optional<pf::Date> HttpRequest::dateFromRFC1123String(const std::string& st
 std::optional<pf::Date> HttpRequest::expiryDateForRequest(const HttpRequest& request, double maxAge) {
   const pf::Dictionary headers = request.responseHeaders.get().value_or(pf::Dictionary{});
   if (maxAge == 0) {
-    if (const std::optional<std::string> cacheControl = headerValue(headers, "Cache-Control")) {
+    if (const std::optional<std::string> cacheControl = headerField(headers, "Cache-Control")) {
       maxAge = maxAgeOf(pf::text::lowercase(*cacheControl));
     }
   }
   if (maxAge != 0) return pf::Date{pf::Date::now().seconds + maxAge};
-  const std::optional<std::string> expires = headerValue(headers, "Expires");
+  const std::optional<std::string> expires = headerField(headers, "Expires");
   return expires ? dateFromRFC1123String(*expires) : std::nullopt;
 }
 

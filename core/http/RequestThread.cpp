@@ -36,13 +36,13 @@ class State {
   std::atomic<bool> stopping{false};
 };
 
-State& state() {
+State& threadState() {
   static State s;
   return s;
 }
 
 void runRequests() {
-  State& s = state();
+  State& s = threadState();
   const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
   {
     std::lock_guard lock(s.monitor);
@@ -57,7 +57,7 @@ void runRequests() {
 }  // namespace
 
 std::shared_ptr<pf::RunLoop> RequestThread::runLoop() {
-  State& s = state();
+  State& s = threadState();
   std::unique_lock lock(s.monitor);
   if (!s.thread.joinable()) s.thread = std::thread(runRequests);
   s.started.wait(lock, [&] { return s.loop != nullptr; });
@@ -65,7 +65,7 @@ std::shared_ptr<pf::RunLoop> RequestThread::runLoop() {
 }
 
 bool RequestThread::isCurrent() {
-  State& s = state();
+  State& s = threadState();
   std::lock_guard lock(s.monitor);
   return s.loop && s.id == std::this_thread::get_id();
 }

@@ -2,21 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 #include "core/sqlite/SqlBusyRetry.h"
 #include "core/sqlite/SqlDatabase.h"
 #include "core/sqlite/SqlResultSet.h"
-
-namespace {
-
-std::string lowercased(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
-
-}  // namespace
+#include "platform/foundation/TextHelpers.h"
 
 template <typename T>
 T SqlDatabase::firstValue(std::string_view sql, const pf::Array& arguments, T none,
@@ -62,7 +51,7 @@ std::optional<pf::Date> SqlDatabase::dateForQuery(std::string_view sql, const pf
 
 bool SqlDatabase::tableExists(const std::string& tableName) {
   std::shared_ptr<SqlResultSet> rs = executeQuery(
-      "select [sql] from sqlite_master where [type] = 'table' and lower(name) = ?", lowercased(tableName));
+      "select [sql] from sqlite_master where [type] = 'table' and lower(name) = ?", pf::text::lowercase(tableName));
   if (!rs) return false;
   const bool exists = rs->next();
   rs->close();
@@ -82,11 +71,11 @@ std::shared_ptr<SqlResultSet> SqlDatabase::getTableSchema(const std::string& tab
 }
 
 bool SqlDatabase::columnExists(const std::string& columnName, const std::string& inTableWithName) {
-  const std::string column = lowercased(columnName);
-  std::shared_ptr<SqlResultSet> rs = getTableSchema(lowercased(inTableWithName));
+  const std::string column = pf::text::lowercase(columnName);
+  std::shared_ptr<SqlResultSet> rs = getTableSchema(pf::text::lowercase(inTableWithName));
   if (!rs) return false;
   bool exists = false;
-  while (!exists && rs->next()) exists = lowercased(rs->stringForColumn("name").value_or("")) == column;
+  while (!exists && rs->next()) exists = pf::text::lowercase(rs->stringForColumn("name").value_or("")) == column;
   rs->close();
   return exists;
 }

@@ -8,18 +8,13 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "core/sqlite/SqlStatement.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextHelpers.h"
 #include "platform/runtime/Object.h"
 
 namespace {
 
 char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowercased(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), lowerAscii);
-  return lower;
 }
 
 // Compares a lower-cased column name with a name written in any case.
@@ -115,7 +110,7 @@ void SqlResultSet::buildColumnMap() {
   columnNameToIndexMap_.emplace();
   const int count = columnCount();
   for (int i = 0; i < count; ++i) {
-    (*columnNameToIndexMap_)[lowercased(sqlite3_column_name(handle(), i))] = i;
+    (*columnNameToIndexMap_)[pf::text::lowercase(sqlite3_column_name(handle(), i))] = i;
   }
   // In column order: rows are mostly read left to right, so the scan finds early columns first.
   columnList_.assign(columnNameToIndexMap_->begin(), columnNameToIndexMap_->end());
@@ -129,10 +124,10 @@ int SqlResultSet::columnIndexForName(std::string_view columnName) {
     for (const auto& [name, index] : columnList_) {
       if (sameName(name, columnName)) return index;
     }
-  } else if (auto it = map.find(lowercased(columnName)); it != map.end()) {
+  } else if (auto it = map.find(pf::text::lowercase(columnName)); it != map.end()) {
     return it->second;
   }
-  pf::logf("Warning: I could not find the column named '%@'.", lowercased(columnName));
+  pf::logf("Warning: I could not find the column named '%@'.", pf::text::lowercase(columnName));
   return -1;
 }
 

@@ -73,9 +73,9 @@ struct Reading {
   bool pm = false;
 };
 
-class Reader {
+class PatternReader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit PatternReader(std::string_view text) : text_(text) {}
   bool atEnd() const { return pos_ == text_.size(); }
 
   // Up to nine digits, so the value always fits an int.
@@ -129,7 +129,7 @@ int expandTwoDigitYear(int yy) {
   return year < start ? year + 100 : year;
 }
 
-bool readNumberField(Reader& reader, char letter, int count, Reading& reading) {
+bool readNumberField(PatternReader& reader, char letter, int count, Reading& reading) {
   int maxSingle = letter == 'y' ? 4 : 2;
   std::optional<int> value = reader.number(count == 1 ? 1 : count, count == 1 ? maxSingle : count);
   if (!value) return false;
@@ -163,7 +163,7 @@ bool readNumberField(Reader& reader, char letter, int count, Reading& reading) {
   return true;
 }
 
-bool readField(Reader& reader, char letter, int count, Reading& reading) {
+bool readField(PatternReader& reader, char letter, int count, Reading& reading) {
   if (letter == 'a') {
     std::optional<int> index = reader.oneOf(kAmPm);
     if (index) reading.pm = *index == 1;
@@ -254,7 +254,7 @@ std::string DateFormatter::stringFromDate(Date date) const {
 }
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
-  Reader reader(text);
+  PatternReader reader(text);
   Reading reading;
   for (const Field& field : fields_) {
     bool ok = field.letter == 0 ? reader.literal(field.literal)

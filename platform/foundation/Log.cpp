@@ -17,7 +17,7 @@ struct CaptureRegistry {
   std::vector<Log::Capture*> captures;
 };
 
-CaptureRegistry& registry() {
+CaptureRegistry& captureRegistry() {
   static CaptureRegistry* const instance = new CaptureRegistry;
   return *instance;
 }
@@ -48,7 +48,7 @@ std::string prefix() {
 
 void Log::write(std::string_view message) {
   {
-    CaptureRegistry& r = registry();
+    CaptureRegistry& r = captureRegistry();
     std::lock_guard lock(r.mutex);
     for (Capture* capture : r.captures) capture->add(message);
   }
@@ -63,13 +63,13 @@ void Log::write(std::string_view message) {
 }
 
 Log::Capture::Capture() {
-  CaptureRegistry& r = registry();
+  CaptureRegistry& r = captureRegistry();
   std::lock_guard lock(r.mutex);
   r.captures.push_back(this);
 }
 
 Log::Capture::~Capture() {
-  CaptureRegistry& r = registry();
+  CaptureRegistry& r = captureRegistry();
   std::lock_guard lock(r.mutex);
   std::erase(r.captures, this);
 }

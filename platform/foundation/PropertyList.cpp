@@ -158,7 +158,7 @@ class BinaryProbe {
 
 // ---- Library nodes to values ----
 
-class Reader {
+class NodeReader {
  public:
   Value read(void* node, std::size_t depth) {
     switch (plist_get_node_type(node)) {
@@ -438,7 +438,7 @@ Value PropertyList::propertyListWithData(const Data& data, Format* format, Error
     reportPlistError(error, kReadCorruptError, "The data is not a valid property list");
     return {};
   }
-  Reader reader;
+  NodeReader reader;
   Value value = reader.read(root.get(), 0);
   if (value.isNil()) {
     reportPlistError(error, kReadCorruptError, reader.problem());

@@ -24,7 +24,7 @@ std::mutex registryMutex;
 thread_local std::shared_ptr<RunLoop> threadLoop;
 
 // Never destroyed: pool threads may still finish work while the process exits.
-std::vector<std::weak_ptr<RunLoop>>& registry() {
+std::vector<std::weak_ptr<RunLoop>>& threadLoops() {
   static auto* loops = new std::vector<std::weak_ptr<RunLoop>>;
   return *loops;
 }
@@ -37,7 +37,7 @@ std::shared_ptr<RunLoop>& mainLoopSlot() {
 std::vector<std::shared_ptr<RunLoop>> liveLoops() {
   std::lock_guard lock(registryMutex);
   std::vector<std::shared_ptr<RunLoop>> loops;
-  for (auto& weak : registry()) {
+  for (auto& weak : threadLoops()) {
     if (auto loop = weak.lock()) loops.push_back(std::move(loop));
   }
   return loops;
@@ -106,8 +106,8 @@ std::shared_ptr<RunLoop> RunLoop::current() {
     std::call_once(listening, [] { VirtualClock::addAdvanceListener(&RunLoop::wakeAll); });
     threadLoop = std::shared_ptr<RunLoop>(new RunLoop());
     std::lock_guard lock(registryMutex);
-    std::erase_if(registry(), [](const std::weak_ptr<RunLoop>& loop) { return loop.expired(); });
-    registry().push_back(threadLoop);
+    std::erase_if(threadLoops(), [](const std::weak_ptr<RunLoop>& loop) { return loop.expired(); });
+    threadLoops().push_back(threadLoop);
   }
   return threadLoop;
 }

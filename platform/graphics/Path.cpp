@@ -43,7 +43,7 @@ double cubicAt(double p0, double p1, double p2, double p3, double t) {
   return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
 }
 
-struct Box {
+struct Bounds {
   double x1 = INFINITY, y1 = INFINITY, x2 = -INFINITY, y2 = -INFINITY;
   void add(Point p) {
     x1 = std::min(x1, p.x);
@@ -206,7 +206,7 @@ void Path::apply(const AffineTransform& t) {
 }
 
 Rect Path::boundingBox() const {
-  Box box;
+  Bounds box;
   Point last{};
   for (const Element& e : elements_) {
     switch (e.type) {
@@ -234,7 +234,7 @@ Rect Path::boundingBox() const {
 }
 
 Rect Path::controlPointBoundingBox() const {
-  Box box;
+  Bounds box;
   for (const Element& e : elements_) {
     const int n = e.type == ElementType::curveTo ? 3 : e.type == ElementType::closeSubpath ? 0 : 1;
     for (int i = 0; i < n; ++i) box.add(e.points[i]);

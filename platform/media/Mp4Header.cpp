@@ -18,7 +18,7 @@ std::uint64_t bigEndian(const unsigned char* bytes, int count) {
   return value;
 }
 
-struct Box {
+struct Mp4Box {
   std::string type;
   std::uint64_t start = 0;  // of the payload
   std::uint64_t size = 0;   // of the payload
@@ -30,7 +30,7 @@ std::optional<double> fail(std::string* error, const std::string& why) {
 }
 
 // The box at `offset` in `data`, checked to lie inside [offset, end).
-std::optional<Box> boxIn(const std::vector<unsigned char>& data, std::uint64_t offset, std::uint64_t end) {
+std::optional<Mp4Box> boxIn(const std::vector<unsigned char>& data, std::uint64_t offset, std::uint64_t end) {
   if (end - offset < 8) return std::nullopt;
   const unsigned char* p = data.data() + offset;
   std::uint64_t size = bigEndian(p, 4);
@@ -43,7 +43,7 @@ std::optional<Box> boxIn(const std::vector<unsigned char>& data, std::uint64_t o
     size = end - offset;
   }
   if (size < header || size > end - offset) return std::nullopt;
-  return Box{std::string(reinterpret_cast<const char*>(p + 4), 4), offset + header, size - header};
+  return Mp4Box{std::string(reinterpret_cast<const char*>(p + 4), 4), offset + header, size - header};
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::string sha256Hex(std::string_view text) {
   return hex;
 }
 
-std::string quoted(std::string_view text) {
+std::string quotedString(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') out.push_back('\\');
@@ -124,14 +124,14 @@ std::optional<std::string> DigestAuthorizer::authorization(std::string_view user
                : hash(ha1 + ":" + nonce_ + ":" + ha2);
 
   std::string username = userhash_ ? hash(std::string(user) + ":" + realm_) : std::string(user);
-  std::string value = "Digest username=" + quoted(username) + ", realm=" + quoted(realm_) +
-                      ", nonce=" + quoted(nonce_) + ", uri=" + quoted(requestUri);
+  std::string value = "Digest username=" + quotedString(username) + ", realm=" + quotedString(realm_) +
+                      ", nonce=" + quotedString(nonce_) + ", uri=" + quotedString(requestUri);
   if (algorithmName_) value += ", algorithm=" + *algorithmName_;
   if (qopAuth_) {
-    value += ", qop=auth, nc=" + std::string(nonceCount) + ", cnonce=" + quoted(clientNonce);
+    value += ", qop=auth, nc=" + std::string(nonceCount) + ", cnonce=" + quotedString(clientNonce);
   }
-  value += ", response=" + quoted(response);
-  if (opaque_) value += ", opaque=" + quoted(*opaque_);
+  value += ", response=" + quotedString(response);
+  if (opaque_) value += ", opaque=" + quotedString(*opaque_);
   if (userhash_) value += ", userhash=true";
   return value;
 }

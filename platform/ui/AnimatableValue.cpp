@@ -120,4 +120,8 @@ bool isEmpty(const AnimatableValue& value) {
   return std::holds_alternative<std::monostate>(value);
 }
 
+AnimatableValue optionalColor(const std::optional<Color>& color) {
+  return color ? AnimatableValue(*color) : AnimatableValue();
+}
+
 }  // namespace pf

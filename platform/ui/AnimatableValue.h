@@ -4,6 +4,7 @@
 // geometry, transforms and colours interpolate; paths and images switch at the halfway mark.
 
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -29,5 +30,8 @@ AnimatableValue interpolate(const AnimatableValue& from, const AnimatableValue& 
 AnimatableValue addValues(const AnimatableValue& from, const AnimatableValue& by);
 
 bool isEmpty(const AnimatableValue& value);
+
+// The colour, or the empty value where there is none.
+AnimatableValue optionalColor(const std::optional<Color>& color);
 
 }  // namespace pf

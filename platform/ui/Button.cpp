@@ -14,7 +14,7 @@ namespace pf {
 
 namespace {
 
-constexpr double kCornerRadius = 6;
+constexpr double kButtonCornerRadius = 6;
 constexpr double kSystemPadding = 8;
 constexpr double kDisclosureSide = 22;
 
@@ -343,7 +343,7 @@ void Button::drawRect(const Rect& rect) {
   if (const auto background = currentBackgroundImage()) {
     background->draw(*context, area);
   } else if (type_ == Type::RoundedRect && area.size.width > 0) {
-    const Path outline = Path::withRoundedRect(area.insetBy(0.5, 0.5), kCornerRadius);
+    const Path outline = Path::withRoundedRect(area.insetBy(0.5, 0.5), kButtonCornerRadius);
     const Color tint = isEnabled() ? effectiveTint() : SystemStyle::disabledText();
     context->setFillColor(isHighlighted() ? tint.withAlpha(0.15) : Color::white());
     context->fillPath(outline);

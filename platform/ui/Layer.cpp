@@ -38,10 +38,6 @@ const T* as(const AnimatableValue& value) {
   return std::get_if<T>(&value);
 }
 
-AnimatableValue optionalColor(const std::optional<Color>& color) {
-  return color ? AnimatableValue(*color) : AnimatableValue();
-}
-
 double transformScale(const AffineTransform& t) {
   return std::hypot(t.a, t.b);
 }

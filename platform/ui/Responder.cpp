@@ -6,7 +6,7 @@ namespace pf {
 
 namespace {
 
-std::weak_ptr<Responder>& current() {
+std::weak_ptr<Responder>& firstResponderSlot() {
   static std::weak_ptr<Responder> responder;
   return responder;
 }
@@ -19,27 +19,27 @@ Responder::~Responder() {
 }
 
 std::shared_ptr<Responder> Responder::firstResponder() {
-  return current().lock();
+  return firstResponderSlot().lock();
 }
 
 bool Responder::isFirstResponder() const {
-  return current().lock().get() == this;
+  return firstResponderSlot().lock().get() == this;
 }
 
 bool Responder::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder()) return false;
-  if (auto holder = current().lock()) {
+  if (auto holder = firstResponderSlot().lock()) {
     if (!holder->resignFirstResponder()) return false;
   }
-  current() = sharedAs<Responder>();
+  firstResponderSlot() = sharedAs<Responder>();
   return true;
 }
 
 bool Responder::resignFirstResponder() {
   if (!isFirstResponder()) return true;
   if (!canResignFirstResponder()) return false;
-  current().reset();
+  firstResponderSlot().reset();
   return true;
 }
 

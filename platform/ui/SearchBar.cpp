@@ -16,7 +16,7 @@ namespace pf {
 
 namespace {
 
-constexpr double kMargin = 8;
+constexpr double kSearchBarMargin = 8;
 constexpr double kFieldHeight = 28;
 
 // The magnifier at the start of the field.
@@ -172,16 +172,16 @@ Size SearchBar::sizeThatFits(Size size) const {
 void SearchBar::layoutSubviews() {
   attachParts();
   const Rect area = bounds();
-  double right = area.maxX() - kMargin;
+  double right = area.maxX() - kSearchBarMargin;
   cancel_->setHidden(!showsCancel_);
   if (showsCancel_) {
     cancel_->sizeToFit();
     const Size size = cancel_->frame().size;
     cancel_->setFrame({{right - size.width, std::floor((area.size.height - size.height) / 2)}, size});
-    right -= size.width + kMargin;
+    right -= size.width + kSearchBarMargin;
   }
-  field_->setFrame(
-      {{kMargin, std::floor((area.size.height - kFieldHeight) / 2)}, {right - kMargin, kFieldHeight}});
+  field_->setFrame({{kSearchBarMargin, std::floor((area.size.height - kFieldHeight) / 2)},
+                    {right - kSearchBarMargin, kFieldHeight}});
 }
 
 

@@ -7,10 +7,6 @@ namespace pf {
 
 namespace {
 
-AnimatableValue optionalColor(const std::optional<Color>& color) {
-  return color ? AnimatableValue(*color) : AnimatableValue();
-}
-
 constexpr int kCurveSteps = 16;
 
 Point cubicPoint(Point p0, Point c1, Point c2, Point p3, double t) {

@@ -16,7 +16,7 @@ namespace pf {
 
 namespace {
 
-constexpr double kMargin = 10;
+constexpr double kCellMargin = 10;
 constexpr double kAccessoryWidth = 30;
 const Color kSelectedBlue = Color::fromRgba(0.02, 0.45, 0.87);
 const Color kSelectedGray = Color::fromWhite(0.75);
@@ -183,7 +183,7 @@ Rect TableViewCell::contentFrame() const {
   if (showingDeleteConfirmation_) {
     right -= kDeleteButtonWidth;
   } else if (accessoryView_) {
-    right -= accessoryView_->bounds().width() + kMargin;
+    right -= accessoryView_->bounds().width() + kCellMargin;
   } else if (accessoryType_ != AccessoryType::None) {
     right -= kAccessoryWidth;
   }
@@ -195,7 +195,8 @@ void TableViewCell::layoutSubviews() {
   placedContentView();
   if (accessoryView_ && !showingDeleteConfirmation_) {
     const Size s = accessoryView_->bounds().size;
-    accessoryView_->setFrame(Rect(b.width() - s.width - kMargin, (b.height() - s.height) / 2, s.width, s.height));
+    accessoryView_->setFrame(
+        Rect(b.width() - s.width - kCellMargin, (b.height() - s.height) / 2, s.width, s.height));
     if (accessoryView_->superview().get() != this) addSubview(accessoryView_);
   }
   if (backgroundView_) {
@@ -213,17 +214,17 @@ void TableViewCell::layoutSubviews() {
 
 void TableViewCell::layOutContent() {
   const Rect c = contentView_->bounds();
-  double x = kMargin;
+  double x = kCellMargin;
   if (imageView_->image()) {
     const Size s = imageView_->image()->size();
     const double h = std::min(s.height, c.height());
     imageView_->setFrame(Rect(0, (c.height() - h) / 2, s.width * (s.height > 0 ? h / s.height : 1), h));
-    x = imageView_->frame().maxX() + kMargin;
+    x = imageView_->frame().maxX() + kCellMargin;
     if (!imageView_->superview()) contentView_->addSubview(imageView_);
   } else if (imageView_->superview()) {
     imageView_->removeFromSuperview();
   }
-  const double width = std::max(0.0, c.width() - x - kMargin);
+  const double width = std::max(0.0, c.width() - x - kCellMargin);
   auto place = [this](const std::shared_ptr<Label>& label, const Rect& frame) {
     label->setFrame(frame);
     if (!label->superview()) contentView_->addSubview(label);
@@ -247,7 +248,7 @@ void TableViewCell::layOutContent() {
       break;
     case CellStyle::Value2:
       place(textLabel_, Rect(0, 0, 67, c.height()));
-      place(detailTextLabel_, Rect(67 + 6, 0, std::max(0.0, c.width() - 73 - kMargin), c.height()));
+      place(detailTextLabel_, Rect(67 + 6, 0, std::max(0.0, c.width() - 73 - kCellMargin), c.height()));
       break;
   }
 }

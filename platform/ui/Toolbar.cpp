@@ -13,7 +13,7 @@ namespace pf {
 namespace {
 
 constexpr double kToolbarMargin = 12;
-constexpr double kGap = 10;
+constexpr double kToolbarGap = 10;
 
 }  // namespace
 
@@ -75,21 +75,21 @@ void Toolbar::layoutSubviews() {
     widths.push_back(width);
     fixed += width;
   }
-  const double gaps = items_.empty() ? 0 : kGap * static_cast<double>(items_.size() - 1);
+  const double gaps = items_.empty() ? 0 : kToolbarGap * static_cast<double>(items_.size() - 1);
   const double room = std::max(0.0, area.size.width - 2 * kToolbarMargin - fixed - gaps);
   const double share = flexible > 0 ? room / flexible : 0;
   double x = kToolbarMargin;
   for (size_t i = 0; i < items_.size(); ++i) {
     const auto& item = items_[i];
     if (item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace) {
-      x += share + kGap;
+      x += share + kToolbarGap;
       continue;
     }
     if (auto view = item->view()) {
       const double height = std::min(view->frame().size.height, area.size.height);
       view->setFrame({{x, std::floor((area.size.height - height) / 2)}, {widths[i], height}});
     }
-    x += widths[i] + kGap;
+    x += widths[i] + kToolbarGap;
   }
 }
 

@@ -28,7 +28,7 @@ void closeFrame(Frame& frame) {
 }
 
 // The innermost transaction, opening an implicit one that ends with this turn of the main loop.
-Frame& current() {
+Frame& currentFrame() {
   auto& stack = frames();
   if (stack.empty()) {
     Frame implicit;
@@ -48,7 +48,7 @@ Frame& current() {
 }  // namespace
 
 void Transaction::begin() {
-  current();
+  currentFrame();
   frames().push_back(Frame{});
 }
 
@@ -65,7 +65,7 @@ double Transaction::animationDuration() {
 }
 
 void Transaction::setAnimationDuration(double duration) {
-  current().duration = duration;
+  currentFrame().duration = duration;
 }
 
 std::optional<TimingFunction> Transaction::animationTimingFunction() {
@@ -73,7 +73,7 @@ std::optional<TimingFunction> Transaction::animationTimingFunction() {
 }
 
 void Transaction::setAnimationTimingFunction(std::optional<TimingFunction> function) {
-  current().timing = std::move(function);
+  currentFrame().timing = std::move(function);
 }
 
 bool Transaction::disableActions() {
@@ -81,11 +81,11 @@ bool Transaction::disableActions() {
 }
 
 void Transaction::setDisableActions(bool disable) {
-  current().disableActions = disable;
+  currentFrame().disableActions = disable;
 }
 
 void Transaction::setCompletionBlock(std::function<void()> completion) {
-  Frame& frame = current();
+  Frame& frame = currentFrame();
   auto block = [completion = std::move(completion)](bool) {
     if (completion) completion();
   };

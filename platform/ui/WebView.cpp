@@ -30,7 +30,7 @@ constexpr long kCannotLoadFromNetwork = -2000;
 constexpr double kPageTimeout = 30;
 // Pages on disk are small documents; anything larger is not one.
 constexpr std::uintmax_t kMaxLocalPageBytes = 8u << 20;
-constexpr double kMargin = 8;
+constexpr double kPageMargin = 8;
 
 bool isHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -250,8 +250,8 @@ void WebView::layOutBlocks() {
   scrollView_->setFrame(bounds());
   while (!scrollView_->subviews().empty()) scrollView_->subviews().back()->removeFromSuperview();
   labels_.clear();
-  const double width = std::max(0.0, bounds().width() - 2 * kMargin);
-  double y = kMargin;
+  const double width = std::max(0.0, bounds().width() - 2 * kPageMargin);
+  double y = kPageMargin;
   static const double kHeadingSizes[] = {0, 24, 20, 18, 16, 14, 13};
   for (const auto& block : blocks_) {
     auto label = std::make_shared<Label>();
@@ -270,10 +270,10 @@ void WebView::layOutBlocks() {
         break;
     }
     const Size fit = label->sizeThatFits({width, 1e6});
-    label->setFrame(Rect(kMargin, y, width, fit.height));
+    label->setFrame(Rect(kPageMargin, y, width, fit.height));
     scrollView_->addSubview(label);
     labels_.push_back(label);
-    y += fit.height + kMargin;
+    y += fit.height + kPageMargin;
   }
   scrollView_->setContentSize({bounds().width(), y});
 }

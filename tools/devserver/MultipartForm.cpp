@@ -21,7 +21,7 @@ std::string_view trim(std::string_view text) {
 }
 
 // The value of `name=` in a header's parameters, unquoted; nullopt when absent.
-std::optional<std::string> parameter(std::string_view header, std::string_view name) {
+std::optional<std::string> headerParameter(std::string_view header, std::string_view name) {
   size_t at = 0;
   while ((at = header.find(';', at)) != std::string_view::npos) {
     std::string_view rest = trim(header.substr(++at));
@@ -56,10 +56,10 @@ std::optional<MultipartPart> readPart(std::string_view part) {
     const std::string_view value = trim(line.substr(colon + 1));
     if (field == "content-disposition") {
       if (!lower(value).starts_with("form-data")) return std::nullopt;
-      std::optional<std::string> name = parameter(value, "name");
+      std::optional<std::string> name = headerParameter(value, "name");
       if (!name) return std::nullopt;
       result.name = std::move(*name);
-      result.fileName = parameter(value, "filename");
+      result.fileName = headerParameter(value, "filename");
       named = true;
     } else if (field == "content-type") {
       result.contentType = std::string(value);
@@ -80,7 +80,7 @@ std::optional<std::vector<MultipartPart>> MultipartForm::parse(const Request& re
 std::optional<std::vector<MultipartPart>> MultipartForm::parse(const std::string& contentType,
                                                                const std::string& body) {
   if (!lower(contentType).starts_with("multipart/form-data")) return std::nullopt;
-  const std::optional<std::string> boundary = parameter(contentType, "boundary");
+  const std::optional<std::string> boundary = headerParameter(contentType, "boundary");
   if (!boundary || boundary->empty()) return std::nullopt;
   const std::string delimiter = "--" + *boundary;
   const std::string_view text(body);

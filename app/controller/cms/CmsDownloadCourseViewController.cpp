@@ -85,7 +85,6 @@ void CmsDownloadCourseViewController::viewDidLoad() {
   dServer = DownloadService::instance();
   dServer->setDownloadDelegete(self);
 
-  const pf::Rect screen = pf::Screen::mainScreen().bounds();
   downloadSwitchBar = std::dynamic_pointer_cast<CmsDownloadSwitchBar>(
       ViewUtil::viewFromNibOfClass(CmsDownloadSwitchBar::kClassName));
   if (downloadSwitchBar) {

@@ -14,7 +14,7 @@ constexpr double kEveryExamSince = 100'000'000;
 constexpr char kAllowAll[] = "allowAll";
 constexpr char kShowRight[] = "showRight";
 constexpr char kNoRight[] = "noRight";
-constexpr char kNo[] = "no";
+constexpr char kAnswersHidden[] = "no";
 
 constexpr char kSoonText[] = "即将开始";
 constexpr char kExpiredText[] = "已过期";
@@ -94,7 +94,7 @@ bool ExamService::showViewAnswerWithExam(const EmsExam& exam) {
   const std::string text = exam.statusText.value_or("");
   const bool finished = text == kPassedText || text == kFailedText || text == kRejoinText ||
                         (text == kUnsubmittedText && exam.examCount >= 2);
-  return finished && exam.allowViewOldAnswer != kNo;
+  return finished && exam.allowViewOldAnswer != kAnswersHidden;
 }
 
 std::shared_ptr<EmsPaper> ExamService::fetchPaper(const EmsExam& exam, bool getLatest) {

@@ -38,7 +38,7 @@ pf::Data randomBytes(std::size_t size) {
   return bytes;
 }
 
-pf::Data readFile(const std::string& path) {
+pf::Data readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
@@ -79,7 +79,7 @@ TEST(GzipCompressorTest, CompressesFilesChunkByChunkUpToACompleteEnd) {
     pf::ErrorPtr error;
     ASSERT_TRUE(
         GzipCompressor::compressDataFromFile(folder.file("source"), folder.file("target.gz"), &error));
-    EXPECT_EQ(gunzip(readFile(folder.file("target.gz"))), std::string(original.begin(), original.end()));
+    EXPECT_EQ(gunzip(readBytes(folder.file("target.gz"))), std::string(original.begin(), original.end()));
   }
 }
 

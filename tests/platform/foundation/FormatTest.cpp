@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FormatCase{"plain text", {}, "plain text"}, FormatCase{"%@", {"abc"}, "abc"},
                     FormatCase{"%@|%@", {42, 1.5}, "42|1.5"}, FormatCase{"%@", {Null{}}, "<null>"},
                     FormatCase{"%@", {}, "(null)"}, FormatCase{"%@ and %@", {"one"}, "one and (null)"},
-                    FormatCase{"%@", {Array{1, "a"}}, "(1, a)"},
+                    FormatCase{"%@", {Value(Array{1, "a"})}, "(1, a)"},
                     FormatCase{"http://%@/open%@.html", {"host", "/login"}, "http://host/open/login.html"},
                     FormatCase{"%2$@ %1$@", {"a", "b"}, "b a"}, FormatCase{"%%|100%%", {}, "%|100%"}));
 

@@ -16,7 +16,7 @@ namespace {
 using pf::PropertyList;
 using Format = PropertyList::Format;
 
-char letterOf(const pf::Value& v) {
+char numberLetter(const pf::Value& v) {
   return v.number() ? v.number()->typeLetter() : '?';
 }
 
@@ -91,9 +91,9 @@ TEST_P(PropertyListFormatTest, RoundTripsEveryKind) {
   const pf::Value back = PropertyList::propertyListWithData(*data, &detected, &error);
   EXPECT_EQ(detected, GetParam());
   EXPECT_EQ(back, original) << back.description();
-  EXPECT_EQ(letterOf(back["integer"]), 'q');
-  EXPECT_EQ(letterOf(back["real"]), 'd');
-  EXPECT_EQ(letterOf(back["yes"]), 'c');
+  EXPECT_EQ(numberLetter(back["integer"]), 'q');
+  EXPECT_EQ(numberLetter(back["real"]), 'd');
+  EXPECT_EQ(numberLetter(back["yes"]), 'c');
 }
 
 TEST_P(PropertyListFormatTest, RealsOutsideTheNumbersRoundTrip) {
@@ -155,7 +155,7 @@ TEST(PropertyListTest, MalformedInputAnswersNilAndAnError) {
     EXPECT_EQ(error->code(), PropertyList::kReadCorruptError) << name;
   }
   EXPECT_EQ(PropertyList::propertyListWithData(nestedBinary(3, false)),
-            pf::Value(pf::Array{pf::Array{pf::Array{}}}));
+            pf::Value(pf::Array{pf::Value(pf::Array{pf::Value(pf::Array{})})}));
   EXPECT_EQ(PropertyList::propertyListWithData(
                 binaryList({{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, {0x53, 'a', '-', 'b'}, {0x51, 'x'}})),
             pf::Value(pf::Dictionary{{"a-b", "x"}}));

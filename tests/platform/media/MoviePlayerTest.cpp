@@ -196,7 +196,7 @@ TEST_F(MoviePlayerTest, SeekingRunsFasterAndBackwardStopsAtTheStart) {
 
 TEST_F(MoviePlayerTest, AMovieWithoutALengthEndsInAnError) {
   const auto lying = write("lying.mp4", mp4(box("mvhd", movieHeader(0, 600, 600)), 90000));
-  for (const std::string url : {"file://" + lying, std::string("http://127.0.0.1/unknown.mp4")}) {
+  for (const std::string& url : {"file://" + lying, std::string("http://127.0.0.1/unknown.mp4")}) {
     auto player = std::make_shared<MoviePlayerController>(url);
     watch(player);
     events.clear();

@@ -32,7 +32,7 @@ class PopLog : public pf::NavigationBarDelegate {
  public:
   bool allowPop = true;
   std::vector<std::string> popped;
-  bool shouldPopItem(pf::NavigationBar&, pf::NavigationItem& item) override { return allowPop; }
+  bool shouldPopItem(pf::NavigationBar&, pf::NavigationItem&) override { return allowPop; }
   void didPopItem(pf::NavigationBar&, pf::NavigationItem& item) override { popped.push_back(*item.title()); }
 };
 

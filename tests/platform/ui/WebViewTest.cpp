@@ -22,7 +22,7 @@
 namespace {
 
 using pf::WebView;
-using Kind = WebView::Block::Kind;
+using BlockKind = WebView::Block::Kind;
 
 class PageLog : public pf::WebViewDelegate {
  public:
@@ -77,11 +77,12 @@ TEST_F(WebViewTest, AStringLoadsAfterTheDelegateAgreesThenStartsAndFinishes) {
             "<script>document.write('no')</script><div>end</div>");
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("alert(1)"), "");
 
-  const std::vector<std::pair<Kind, std::string>> expected = {{Kind::Heading, "Unit one"},
-                                                              {Kind::Paragraph, "First line\nsecond line"},
-                                                              {Kind::ListItem, "\u2022 alpha"},
-                                                              {Kind::ListItem, "\u2022 beta [chart]"},
-                                                              {Kind::Paragraph, "end"}};
+  const std::vector<std::pair<BlockKind, std::string>> expected = {
+      {BlockKind::Heading, "Unit one"},
+      {BlockKind::Paragraph, "First line\nsecond line"},
+      {BlockKind::ListItem, "\u2022 alpha"},
+      {BlockKind::ListItem, "\u2022 beta [chart]"},
+      {BlockKind::Paragraph, "end"}};
   ASSERT_EQ(web->blocks().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(web->blocks()[i].kind, expected[i].first);

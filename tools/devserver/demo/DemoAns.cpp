@@ -22,7 +22,6 @@ namespace {
 using Json = nlohmann::json;
 using IdSets = std::map<std::string, std::set<std::string>>;
 
-constexpr double kDaySeconds = 86400;
 constexpr char kAnsFullWidthComma[] = "，";
 constexpr char kAnsFacePath[] = "/media/blg/face/";
 
@@ -74,7 +73,7 @@ class QaDemo {
     const auto at = [startedAt](const Json& object, const char* key) {
       const Json days = object.value(key, Json(0));
       return startedAt +
-             static_cast<long long>((days.is_number() ? days.get<double>() : 0) * kDaySeconds * 1000);
+             static_cast<long long>((days.is_number() ? days.get<double>() : 0) * demo_json::kDaySeconds * 1000);
     };
     for (const Json& user : data.value("users", Json::array())) {
       profiles_[textMember(user, "userId")] = user;

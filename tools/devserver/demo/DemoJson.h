@@ -21,5 +21,7 @@ Json parameter(const OpenCall& call, const std::string& name);
 // The member when it is a string, else "".
 std::string text(const Json& object, const char* key);
 long long nowMilliseconds();
+// The demo files give times as days from now.
+constexpr double kDaySeconds = 86400;
 
 }  // namespace devserver::demo_json

@@ -21,7 +21,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr double kDaySeconds = 86400;
 constexpr char kQsmPicturePath[] = "/media/qsm/";
 
 double nowSeconds() {
@@ -145,7 +144,7 @@ class SurveyDemo {
   void add(Json survey, double startedAt) {
     if (!survey.is_object() || !survey.value("surveyId", Json()).is_string()) return;
     const auto at = [startedAt](const Json& days) {
-      return milliseconds(startedAt + days.get<double>() * kDaySeconds);
+      return milliseconds(startedAt + days.get<double>() * demo_json::kDaySeconds);
     };
     survey["startTime"] = at(survey.value("startDays", Json(0)));
     survey["endTime"] = at(survey.value("endDays", Json(30)));

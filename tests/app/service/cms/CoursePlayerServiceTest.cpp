@@ -159,7 +159,7 @@ TEST_F(CoursePlayerServiceTest, AnEndlessMovieStoresTheLongestLengthTheRecordHol
   for (const char* standard : {CourseStandard::kThreeScreen, CourseStandard::kTwoScreen}) {
     const auto view = course(standard, {"S1"});
     const auto unit = view->scoInfoList[0];
-    unit->minStudyTime = 1e30f;
+    unit->minStudyTime = std::numeric_limits<long long>::max();
     unit->currentPosition = 30000;
     player->saveStudyRecordWithCourse(view, unit, 10, 1.8e19);
     EXPECT_EQ(unit->totalTime, std::numeric_limits<int>::max()) << standard;

@@ -34,7 +34,7 @@
 namespace {
 
 constexpr char kLearner[] = "U0001";
-constexpr int kCourses = 3;
+constexpr int kCourseCount = 3;
 constexpr int kUnits = 4;
 
 std::string courseId(int c) {
@@ -100,9 +100,9 @@ class CourseSyncConcurrencyTest : public DemoServerSandbox {
     ASSERT_EQ(CourseService(delegate).getCorpStudyRate(), 80);
   }
 
-  // kCourses video courses of kUnits units each, all held by the learner, nothing studied yet.
+  // kCourseCount video courses of kUnits units each, all held by the learner, nothing studied yet.
   std::string writeCatalogue() {
-    return devserver::writeGeneratedCatalogue(folder_.path(), kCourses, kUnits, kLearner);
+    return devserver::writeGeneratedCatalogue(folder_.path(), kCourseCount, kUnits, kLearner);
   }
 
   // Another device of the learner completes the unit at the server.
@@ -151,9 +151,9 @@ TEST_F(CourseSyncConcurrencyTest, EveryWriteOfThePlayerDuringSyncsSurvives) {
   constexpr int kSyncs = 3;
   constexpr int kPlayed = 3;
   CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
-  ASSERT_EQ(count("select count(*) from sco_study_record where user_id = ?", {kLearner}), kCourses * kUnits);
+  ASSERT_EQ(count("select count(*) from sco_study_record where user_id = ?", {kLearner}), kCourseCount * kUnits);
   VelkDBHelper::instance()->executeUpdate("delete from sco_study_record where sco_id like '%-0'");
-  for (int c = 0; c < kCourses; ++c) completeElsewhere(c, 3, 70000);
+  for (int c = 0; c < kCourseCount; ++c) completeElsewhere(c, 3, 70000);
 
   CourseService courses(delegate);
   struct Played {
@@ -161,7 +161,7 @@ TEST_F(CourseSyncConcurrencyTest, EveryWriteOfThePlayerDuringSyncsSurvives) {
     std::shared_ptr<ScoViewInfo> unit;
   };
   std::vector<Played> played;
-  for (int c = 0; c < kCourses; ++c) {
+  for (int c = 0; c < kCourseCount; ++c) {
     const auto course = courses.getCourseViewInfoWithCourseID(courseId(c));
     ASSERT_TRUE(course);
     for (int u = 0; u < kPlayed; ++u) {
@@ -193,7 +193,7 @@ TEST_F(CourseSyncConcurrencyTest, EveryWriteOfThePlayerDuringSyncsSurvives) {
   background.join();
   EXPECT_GE(rounds, 2) << "the player wrote while the syncs ran";
 
-  for (int c = 0; c < kCourses; ++c) {
+  for (int c = 0; c < kCourseCount; ++c) {
     for (int u = 0; u < kUnits; ++u) {
       SCOPED_TRACE(unitId(c, u));
       const pf::Array args{unitId(c, u), kLearner};
@@ -211,13 +211,13 @@ TEST_F(CourseSyncConcurrencyTest, EveryWriteOfThePlayerDuringSyncsSurvives) {
       }
     }
   }
-  EXPECT_EQ(count("select count(*) from course_study_record where user_id = ?", {kLearner}), kCourses);
-  EXPECT_EQ(count("select count(*) from course_info"), kCourses);
+  EXPECT_EQ(count("select count(*) from course_study_record where user_id = ?", {kLearner}), kCourseCount);
+  EXPECT_EQ(count("select count(*) from course_info"), kCourseCount);
   EXPECT_FALSE(CourseSyncService::isSyncCourse());
 
   // The next sync takes the player's progress to the server.
   CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
-  for (int c = 0; c < kCourses; ++c)
+  for (int c = 0; c < kCourseCount; ++c)
     for (int u = 0; u < kPlayed; ++u)
       EXPECT_EQ(unitAtServer(c, u)->currentPosition, lastPosition[unitId(c, u)]) << unitId(c, u);
 }

@@ -18,7 +18,7 @@ std::shared_ptr<EmsQuestionItem> option(const std::string& id, bool selected = f
   return item;
 }
 
-std::shared_ptr<EmsQuestion> question(const std::string& id, const std::string& type, float score = 10,
+std::shared_ptr<EmsQuestion> examQuestion(const std::string& id, const std::string& type, float score = 10,
                                       std::optional<std::string> answer = std::nullopt) {
   auto q = std::make_shared<EmsQuestion>();
   q->questionId = id;
@@ -166,7 +166,7 @@ TEST(ExamRulesTest, RestoresSelectionsAndTextFromAnAnswer) {
 
 TEST(ExamRulesTest, TrueFalseQuestionsGetTheirTwoOptions) {
   for (const char* type : {"JUDGMENT", "ASCERTAIN"}) {
-    auto q = question("Q1", type);
+    auto q = examQuestion("Q1", type);
     q->items = {option("x")};
     ExamService::checkAndInitQuestionItemsForQuestion(*q);
     ASSERT_EQ(q->items.size(), 2u) << type;
@@ -176,14 +176,14 @@ TEST(ExamRulesTest, TrueFalseQuestionsGetTheirTwoOptions) {
     EXPECT_EQ(q->items[1]->content, "错误");
     EXPECT_EQ(q->items[1]->questionId, "Q1");
   }
-  auto single = question("Q2", "SINGLE");
+  auto single = examQuestion("Q2", "SINGLE");
   single->items = {option("x")};
   ExamService::checkAndInitQuestionItemsForQuestion(*single);
   ASSERT_EQ(single->items.size(), 1u);
 }
 
 TEST(ExamRulesTest, PicturesGoToTheirQuestionOrOption) {
-  auto q = question("Q1", "SINGLE");
+  auto q = examQuestion("Q1", "SINGLE");
   q->items = {option("a"), option("b")};
   auto picture = [](const std::string& id, const std::string& type, const std::string& objectId) {
     auto a = std::make_shared<EmsAttachment>();
@@ -212,15 +212,15 @@ std::shared_ptr<EmsExam> markableExam(const char* resultType, bool autoJudge, bo
   exam->credit = 3;
   exam->status = "join_unsubmit";
   exam->paper = std::make_shared<EmsPaper>();
-  auto right = question("Q1", "SINGLE", 10, "a");
+  auto right = examQuestion("Q1", "SINGLE", 10, "a");
   right->items = {option("a", true), option("b")};
-  auto unanswered = question("Q2", "SINGLE", 10, "a");
+  auto unanswered = examQuestion("Q2", "SINGLE", 10, "a");
   unanswered->items = {option("a"), option("b")};
   unanswered->passed = true;
   unanswered->userScore = 10;
   exam->paper->questions = {right, unanswered};
   if (withTyped) {
-    auto typed = question("Q3", "FILL", 20, "blue");
+    auto typed = examQuestion("Q3", "FILL", 20, "blue");
     typed->inputText = "blue";
     typed->passed = true;
     typed->userScore = 20;
