@@ -67,7 +67,10 @@ std::shared_ptr<PhotoZoomController> PhotoZoomManager::focusViewControllerForVie
 void PhotoZoomManager::loadFullSizePicture(const std::shared_ptr<PhotoZoomController>& controller,
                                            const std::string& url) {
   const double timeout = mediaTimeout;
-  pf::DispatchQueue::global()->async([controller, url, timeout] {
+  // Only the main thread holds the screen: were the worker to drop the last reference, its views
+  // would be torn down off the main thread while the main thread draws.
+  std::weak_ptr<PhotoZoomController> weakController = controller;
+  pf::DispatchQueue::global()->async([weakController, url, timeout] {
     auto result = pf::UrlContents::read(url, timeout);
     if (result.error) {
       pf::logf("Warning: Unable to load image at %@. %@", url, result.error->localizedDescription());
@@ -79,7 +82,9 @@ void PhotoZoomManager::loadFullSizePicture(const std::shared_ptr<PhotoZoomContro
       return;
     }
     picture = decodedImageWithImage(picture);
-    pf::DispatchQueue::main()->async([controller, picture] {
+    pf::DispatchQueue::main()->async([weakController, picture] {
+      auto controller = weakController.lock();
+      if (!controller) return;
       if (controller->mainImageView) controller->mainImageView->setImage(picture);
       // Arriving after the zoomable view was installed: show it there too.
       if (controller->scrollView) controller->scrollView->displayImage(picture);
