@@ -17,11 +17,13 @@ class BlgFeedSnapshotTest : public BlgFeedJourneyTest, public ::testing::WithPar
  protected:
   BlgFeedSnapshotTest() : BlgFeedJourneyTest(GetParam()) {}
 
-  // Lets the row pictures and faces arrive from the stand-in.
+  // Lets the rows ask for their pictures and faces, and waits until those have arrived from the stand-in
+  // (a face may be asked for only once its row has drawn).
   void letPicturesArrive() {
-    for (int i = 0; i < 10; ++i) {
-      loop->runUntilTrue([] { return false; }, 0.1);
+    auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
+    for (int i = 0; i < 3; ++i) {
       loop->runUntil(pf::Clock::now() + 0.1);
+      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 10);
     }
   }
   static bool isBackdrop(pf::Pixel pixel) { return pixelNear(pixel, 0xEE, 0xF0, 0xF4, 10) || pixelNear(pixel, 255, 255, 255, 6); }
