@@ -50,8 +50,9 @@ std::optional<pf::Date> SqlDatabase::dateForQuery(std::string_view sql, const pf
 }
 
 bool SqlDatabase::tableExists(const std::string& tableName) {
-  std::shared_ptr<SqlResultSet> rs = executeQuery(
-      "select [sql] from sqlite_master where [type] = 'table' and lower(name) = ?", pf::text::lowercase(tableName));
+  std::shared_ptr<SqlResultSet> rs =
+      executeQuery("select [sql] from sqlite_master where [type] = 'table' and lower(name) = ?",
+                   pf::text::lowercase(tableName));
   if (!rs) return false;
   const bool exists = rs->next();
   rs->close();
@@ -75,7 +76,8 @@ bool SqlDatabase::columnExists(const std::string& columnName, const std::string&
   std::shared_ptr<SqlResultSet> rs = getTableSchema(pf::text::lowercase(inTableWithName));
   if (!rs) return false;
   bool exists = false;
-  while (!exists && rs->next()) exists = pf::text::lowercase(rs->stringForColumn("name").value_or("")) == column;
+  while (!exists && rs->next())
+    exists = pf::text::lowercase(rs->stringForColumn("name").value_or("")) == column;
   rs->close();
   return exists;
 }

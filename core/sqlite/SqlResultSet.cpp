@@ -13,19 +13,6 @@
 
 namespace {
 
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Compares a lower-cased column name with a name written in any case.
-bool sameName(const std::string& lower, std::string_view name) {
-  if (lower.size() != name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (lower[i] != lowerAscii(name[i])) return false;
-  }
-  return true;
-}
-
 // Up to this many columns a name is found by scanning rather than hashing.
 constexpr size_t kMaxScannedColumns = 16;
 
@@ -122,7 +109,7 @@ int SqlResultSet::columnIndexForName(std::string_view columnName) {
   const ColumnMap& map = columnNameToIndexMap();
   if (columnList_.size() <= kMaxScannedColumns) {
     for (const auto& [name, index] : columnList_) {
-      if (sameName(name, columnName)) return index;
+      if (pf::text::equalsIgnoringCase(name, columnName)) return index;
     }
   } else if (auto it = map.find(pf::text::lowercase(columnName)); it != map.end()) {
     return it->second;

@@ -72,8 +72,8 @@ class QaDemo {
       : address_(std::move(address)) {
     const auto at = [startedAt](const Json& object, const char* key) {
       const Json days = object.value(key, Json(0));
-      return startedAt +
-             static_cast<long long>((days.is_number() ? days.get<double>() : 0) * demo_json::kDaySeconds * 1000);
+      return startedAt + static_cast<long long>((days.is_number() ? days.get<double>() : 0) *
+                                                demo_json::kDaySeconds * 1000);
     };
     for (const Json& user : data.value("users", Json::array())) {
       profiles_[textMember(user, "userId")] = user;

@@ -151,7 +151,8 @@ TEST_F(CourseSyncConcurrencyTest, EveryWriteOfThePlayerDuringSyncsSurvives) {
   constexpr int kSyncs = 3;
   constexpr int kPlayed = 3;
   CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
-  ASSERT_EQ(count("select count(*) from sco_study_record where user_id = ?", {kLearner}), kCourseCount * kUnits);
+  ASSERT_EQ(count("select count(*) from sco_study_record where user_id = ?", {kLearner}),
+            kCourseCount * kUnits);
   VelkDBHelper::instance()->executeUpdate("delete from sco_study_record where sco_id like '%-0'");
   for (int c = 0; c < kCourseCount; ++c) completeElsewhere(c, 3, 70000);
 

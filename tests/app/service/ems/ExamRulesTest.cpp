@@ -19,7 +19,7 @@ std::shared_ptr<EmsQuestionItem> option(const std::string& id, bool selected = f
 }
 
 std::shared_ptr<EmsQuestion> examQuestion(const std::string& id, const std::string& type, float score = 10,
-                                      std::optional<std::string> answer = std::nullopt) {
+                                          std::optional<std::string> answer = std::nullopt) {
   auto q = std::make_shared<EmsQuestion>();
   q->questionId = id;
   q->type = type;

@@ -23,7 +23,8 @@ class BlgFeedSnapshotTest : public BlgFeedJourneyTest, public ::testing::WithPar
     auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
     for (int i = 0; i < 3; ++i) {
       loop->runUntil(pf::Clock::now() + 0.1);
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 10);
+      loop->runUntilTrue(
+          [&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 10);
     }
   }
   static bool isBackdrop(pf::Pixel pixel) { return pixelNear(pixel, 0xEE, 0xF0, 0xF4, 10) || pixelNear(pixel, 255, 255, 255, 6); }
