@@ -30,7 +30,7 @@ void TouchInjector::press(int finger, Point location) {
   fingers_[finger] = std::make_shared<Touch>(window_, location, Clock::now(), taps);
   lastTapCount_ = taps;
   lastTapAt_ = location;
-  send();
+  send(current());
 }
 
 void TouchInjector::move(int finger, Point location) {
@@ -48,7 +48,7 @@ void TouchInjector::moveAll(const std::map<int, Point>& locations) {
       touch->setPhase(Touch::Phase::Stationary, Clock::now());
     }
   }
-  if (moved) send();
+  if (moved) send(current());
 }
 
 void TouchInjector::lift(int finger) {
@@ -57,21 +57,29 @@ void TouchInjector::lift(int finger) {
   for (auto& [id, touch] : fingers_) touch->setPhase(Touch::Phase::Stationary, Clock::now());
   found->second->setPhase(Touch::Phase::Ended, Clock::now());
   lastTapTime_ = Clock::now();
-  send();
-  fingers_.erase(finger);
+  TouchSet touches = current();
+  // The finger is free before the event goes out: an action that waits modally (a confirmation)
+  // must take the next press.
+  fingers_.erase(found);
+  send(std::move(touches));
 }
 
 void TouchInjector::cancelAll() {
   if (fingers_.empty()) return;
   for (auto& [id, touch] : fingers_) touch->setPhase(Touch::Phase::Cancelled, Clock::now());
-  send();
+  TouchSet touches = current();
   fingers_.clear();
+  send(std::move(touches));
 }
 
-void TouchInjector::send() {
-  if (Application::sharedApplication().isIgnoringInteractionEvents()) return;
+TouchSet TouchInjector::current() const {
   TouchSet touches;
-  for (auto& [id, touch] : fingers_) touches.push_back(touch);
+  for (const auto& [id, touch] : fingers_) touches.push_back(touch);
+  return touches;
+}
+
+void TouchInjector::send(TouchSet touches) {
+  if (Application::sharedApplication().isIgnoringInteractionEvents()) return;
   const Event event(std::move(touches), Clock::now());
   auto window = window_;
   window->sendEvent(event);

@@ -1,14 +1,16 @@
 #pragma once
 // Turns finger positions into touch events for a window: a host's mouse, a test's script. Fingers are
 // numbered; each press starts a touch, moves update it and a lift ends it, and every change becomes
-// one event carrying all fingers down. Quick presses at one spot count up the tap count. Times come
-// from the installed clock. Main thread only.
+// one event carrying all fingers down. A lifted finger is free as its event goes out, so an action
+// that waits modally on that event (a confirmation) sees the next press. Quick presses at one spot
+// count up the tap count. Times come from the installed clock. Main thread only.
 
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/graphics/Point.h"
+#include "platform/ui/Responder.h"
 
 namespace pf {
 
@@ -30,7 +32,8 @@ class TouchInjector {
   bool isDown(int finger) const { return fingers_.contains(finger); }
 
  private:
-  void send();
+  TouchSet current() const;
+  void send(TouchSet touches);
   int tapCountAt(Point location) const;
 
   std::shared_ptr<Window> window_;

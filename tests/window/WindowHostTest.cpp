@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +16,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -87,7 +92,7 @@ TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) 
     close.type = SDL_QUIT;
     SDL_PushEvent(&close);
   });
-  auto guard = loop->performAfter(15, [&] { loop->stop(); });
+  auto guard = loop->performAfter(15, [&] { host.quit(); });
 
   const int frames = host.run();
   guard->invalidate();
@@ -141,10 +146,123 @@ TEST(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBri
     states.push_back(application.applicationState());
     host.quit();
   });
-  auto guard = loop->performAfter(15, [&] { loop->stop(); });
+  auto guard = loop->performAfter(15, [&] { host.quit(); });
   host.run();
   guard->invalidate();
   EXPECT_EQ(states, (std::vector{pf::Application::State::Background, pf::Application::State::Active}));
+  application.reset();
+  loop->clear();
+}
+
+// Steps that each wait for their condition (checked on the main loop, modal waits included) and then
+// act, one after the other: the test follows what the window shows instead of sleeping.
+class WindowHostTestSteps {
+ public:
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  explicit WindowHostTestSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_ = pf::Timer::make(0.05, true, [this](pf::Timer&) { next(); });
+    pf::RunLoop::main()->addTimer(timer_, pf::RunLoop::kCommonModes);
+  }
+  ~WindowHostTestSteps() { timer_->invalidate(); }
+  size_t done() const { return done_; }
+
+ private:
+  void next() {
+    if (done_ >= steps_.size() || !steps_[done_].ready()) return;
+    auto act = steps_[done_++].act;
+    act();
+  }
+  std::vector<Step> steps_;
+  size_t done_ = 0;
+  std::shared_ptr<pf::Timer> timer_;
+};
+
+// A real click through the X server, at a point of the screen.
+void clickThroughX(const pf::WindowHost& host, pf::Point at) {
+  const pf::Point in = host.windowPointOf(at);
+  const std::string command = "xdotool mousemove --window " + std::to_string(host.nativeWindow()) + " " +
+                              std::to_string(static_cast<int>(in.x)) + " " + std::to_string(static_cast<int>(in.y)) +
+                              " click 1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// What a window manager sends when the window's close button is pressed.
+void closeThroughX(const pf::WindowHost& host) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = host.nativeWindow();
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, host.nativeWindow(), False, NoEventMask, &event);
+  XCloseDisplay(display);
+}
+
+pf::Point centreOf(const pf::View& view) {
+  const Rect frame = view.convertRectToView(view.bounds(), nullptr);
+  return {frame.midX(), frame.midY()};
+}
+
+bool hasXdotool() {
+  return std::system("command -v xdotool >/dev/null 2>&1") == 0;
+}
+
+// A click opens a confirmation that waits modally; the next click on its button answers it (the
+// finger that opened it is up), and closing the window while a second one waits ends the wait
+// unanswered and quits.
+TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::AlertView::resetVisibleAlerts();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto submit = pf::Button::buttonWithType(pf::Button::Type::RoundedRect);
+  submit->setFrame(Rect(60, 200, 200, 60));
+  submit->setTitle("提交", pf::Control::kNormal);
+  window->addSubview(submit);
+  window->makeKeyAndVisible();
+  std::vector<long> answers;
+  submit->addAction(
+      [&](pf::Control&, unsigned) {
+        auto alert = std::make_shared<pf::AlertView>(std::nullopt, "提交吗？", std::weak_ptr<pf::AlertViewDelegate>(),
+                                                     "确定", std::vector<std::string>{"取消"});
+        answers.push_back(alert->showModal());
+      },
+      pf::Control::kTouchUpInside);
+  bool terminated = false;
+  auto observation = pf::NotificationCenter::defaultCenter().addObserver(
+      pf::Application::kWillTerminateNotification, nullptr, [&](const pf::Notification&) { terminated = true; });
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  const auto alertShows = [] { return !pf::AlertView::visibleAlerts().empty(); };
+  const auto firstButton = [] { return centreOf(*pf::AlertView::visibleAlerts().front()->buttons().front()); };
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, centreOf(*submit)); }},
+      {alertShows, [&] { clickThroughX(host, firstButton()); }},
+      {[&] { return answers.size() == 1; }, [&] { clickThroughX(host, centreOf(*submit)); }},
+      {alertShows, [&] { closeThroughX(host); }},
+  });
+  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 4u);
+  EXPECT_EQ(answers, (std::vector<long>{0, -1})) << "the first click answered; the close left the second unanswered";
+  EXPECT_TRUE(terminated);
+  EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
   application.reset();
   loop->clear();
 }

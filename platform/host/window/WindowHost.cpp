@@ -19,6 +19,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
@@ -52,6 +53,7 @@ struct WindowHost::Impl {
   double lastFrameAt = -1;
   bool mouseDown = false;
   bool pinching = false;
+  bool quitting = false;
   std::shared_ptr<Window> injectorWindow;
   std::unique_ptr<TouchInjector> injector;
   std::shared_ptr<Timer> safetyPump;
@@ -61,6 +63,7 @@ struct WindowHost::Impl {
 
   // The watcher thread waits on the display connection and asks the main loop to pump events.
   int displayFd = -1;
+  unsigned long nativeWindow = 0;
   int stopPipe[2] = {-1, -1};
   std::thread watcher;
   std::mutex pumpMutex;
@@ -119,13 +122,16 @@ struct WindowHost::Impl {
     }
   }
 
+  // The socket is read before the events are handled, so the watcher waits on again at once: an
+  // event's handling may wait modally (a confirmation) and must still hear the next click.
   void pumpFromWatcher() {
-    pump();
+    SDL_PumpEvents();
     {
       std::lock_guard lock(pumpMutex);
       pumpPending = false;
     }
     pumped.notify_all();
+    pump();
   }
 
   TouchInjector* fingers() {
@@ -224,8 +230,11 @@ struct WindowHost::Impl {
     if (code == SDLK_BACKSPACE) input->deleteBackward();
   }
 
+  // A modal wait in progress ends unanswered, so the runs nested in the main one return to it.
   void requestQuit() {
-    Application::sharedApplication().terminate();
+    if (!quitting) Application::sharedApplication().terminate();
+    quitting = true;
+    for (const auto& alert : AlertView::visibleAlerts()) alert->dismissByCode(-1, false);
     RunLoop::main()->stop();
   }
 
@@ -315,8 +324,10 @@ bool WindowHost::open(const std::string& title, std::string* error) {
   if (!SDL_GetWindowSurface(impl_->window)) return fail("cannot draw into the window");
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
     impl_->displayFd = ConnectionNumber(info.info.x11.display);
+    impl_->nativeWindow = info.info.x11.window;
+  }
   SDL_StartTextInput();
   return true;
 }
@@ -326,11 +337,17 @@ int WindowHost::run() {
   Impl& host = *impl_;
   Layer::setChangeObserver([&host] { host.scheduleFrame(); });
   host.startWatcher();
-  host.safetyPump = Timer::make(kSafetyPumpInterval, true, [&host](Timer&) { host.pump(); });
+  host.quitting = false;
+  host.safetyPump = Timer::make(kSafetyPumpInterval, true, [&host](Timer&) {
+    // A modal wait begun after the quit request ends too.
+    if (host.quitting) host.requestQuit();
+    host.pump();
+  });
   RunLoop::main()->addTimer(host.safetyPump, RunLoop::kCommonModes);
   host.scheduleFrame(true);
   host.pump();
-  RunLoop::main()->run();
+  // A stop lands in the innermost run, which may be a modal wait: the main run ends on the flag.
+  while (!host.quitting) RunLoop::main()->runUntilTrue([&host] { return host.quitting; }, 3600);
   Layer::setChangeObserver(nullptr);
   host.safetyPump->invalidate();
   if (host.frameTimer) host.frameTimer->invalidate();
@@ -343,6 +360,14 @@ void WindowHost::quit() {
   RunLoop::main()->post([impl = impl_.get(), token = std::weak_ptr<bool>(impl_->alive)] {
     if (token.lock()) impl->requestQuit();
   });
+}
+
+unsigned long WindowHost::nativeWindow() const {
+  return impl_->nativeWindow;
+}
+
+Point WindowHost::windowPointOf(Point point) const {
+  return {point.x * impl_->scale, point.y * impl_->scale};
 }
 
 int WindowHost::framesShown() const {

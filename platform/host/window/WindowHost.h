@@ -3,12 +3,14 @@
 // mouse becomes one finger; with Alt held, a second finger mirrors it around the window's centre, so
 // a drag pinches or turns. Typed text and the return and backspace keys go to the first responder.
 // A frame is drawn only when something changed or an animation runs; while idle the thread sleeps
-// in the run loop, woken by the window system's events. Minimising the window sends the application
-// to the background and restoring it brings it back. Closing the window (or quit()) terminates
-// the application and ends run(). Only the app binary, and its one test, link this. Main thread only.
+// in the run loop, woken by the window system's events, also while a modal wait runs. Minimising the
+// window sends the application to the background and restoring it brings it back. Closing the window
+// (or quit()) terminates the application and ends run(); a modal wait then in progress ends unanswered. Only the app binary, and its one test, link this. Main thread only.
 
 #include <memory>
 #include <string>
+
+#include "platform/graphics/Point.h"
 
 namespace pf {
 
@@ -26,6 +28,10 @@ class WindowHost {
   // Ends run() on the next turn of the main loop.
   void quit();
   int framesShown() const;
+  // The X11 window's id; 0 on another window system or before open.
+  unsigned long nativeWindow() const;
+  // Where a point of the screen shows in the window, in the window system's coordinates.
+  Point windowPointOf(Point point) const;
   // Copies the last frame shown to a PNG file (for a look from outside).
   bool saveScreenshot(const std::string& path) const;
 

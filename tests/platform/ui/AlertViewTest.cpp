@@ -113,6 +113,29 @@ TEST_F(AlertViewTest, AModalWaitAnswersTheTappedButtonWhileTimersKeepFiring) {
   ticker->invalidate();
 }
 
+// One touch screen: the tap that opens the wait is over before the wait begins, so the next tap on the
+// alert's button answers it. Faults caught: the opening finger still held, the next press dropped.
+TEST_F(AlertViewTest, AWaitOpenedByATapTakesTheNextTap) {
+  auto alert = std::make_shared<pf::AlertView>("提示", "提交吗？", std::weak_ptr<pf::AlertViewDelegate>(), "确定",
+                                               std::vector<std::string>{"取消"});
+  auto opener = pf::Button::buttonWithType(pf::Button::Type::Custom);
+  opener->setFrame(pf::Rect(20, 300, 200, 50));
+  window->addSubview(opener);
+  std::vector<long> answers;
+  opener->addAction([&](pf::Control&, unsigned) { answers.push_back(alert->showModal()); },
+                    pf::Control::kTouchUpInside);
+  pf::HeadlessHost host(window);
+  auto answerByTap = loop->performAfter(1, [&] {
+    ASSERT_EQ(alert->buttons().size(), 2u);
+    const pf::Rect frame = alert->buttons()[1]->frame();
+    host.tap(alert->convertPointToView({frame.midX(), frame.midY()}, nullptr));
+  });
+  auto fallback = loop->performAfter(5, [&] { alert->dismissByCode(-1, false); });
+  host.tap({120, 325});
+  fallback->invalidate();
+  EXPECT_EQ(answers, (std::vector<long>{1}));
+}
+
 TEST_F(AlertViewTest, ASecondAlertShownDuringAWaitGetsItsOwnAnswer) {
   auto first = std::make_shared<pf::AlertView>("提示", "first", std::weak_ptr<pf::AlertViewDelegate>(),
                                                "确定", std::vector<std::string>{"取消"});

@@ -229,6 +229,40 @@ TEST_F(EmsExamJourneyTest, ALimitWhileConfirmingSubmitsOnce) {
   EXPECT_TRUE(std::dynamic_pointer_cast<EmsSubmitResultViewController>(root->topViewController()));
 }
 
+// One touch screen for both taps: the confirmation opened by the tap on 提交 takes the next tap on
+// its 确定. Faults caught: the finger that opened it still held while the alert waits, so the tap on
+// 确定 was dropped and the idle limit force-submitted instead.
+TEST_F(EmsExamJourneyTest, TheConfirmationTakesTheTapAfterTheOneThatOpenedIt) {
+  openExamList();
+  auto process = enterExam(kSafety, 20);
+  ASSERT_TRUE(process);
+  for (int q = 0; q < 3; ++q) tapView(process->nextQuesBtn.lock());
+  holdConfirmation = true;
+  pf::HeadlessHost screen(window);
+  bool confirmedByTap = false;
+  auto confirm = loop->performAfter(1, [&] {
+    for (const auto& alert : pf::AlertView::visibleAlerts()) {
+      if (alert->message() != EmsProcessViewController::kConfirmMessage || alert->buttons().empty()) continue;
+      const auto& ok = alert->buttons().front();
+      ASSERT_EQ(ok->currentTitle(), "确定");
+      const pf::Rect frame = ok->convertRectToView(ok->bounds(), nullptr);
+      screen.tap({frame.midX(), frame.midY()});
+      confirmedByTap = !alert->isVisible();
+    }
+  });
+  const auto submit = process->nextQuesBtn.lock();
+  const pf::Rect frame = submit->convertRectToView(submit->bounds(), nullptr);
+  const size_t before = submissions();
+  screen.tap({frame.midX(), frame.midY()});
+  loop->runUntil(pf::Clock::now() + 2);
+  confirm->invalidate();
+  EXPECT_TRUE(confirmedByTap) << "the first tap on 确定 answered the confirmation";
+  EXPECT_EQ(submissions() - before, 1u);
+  auto result = std::dynamic_pointer_cast<EmsSubmitResultViewController>(root->topViewController());
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->exam->paper->forceSubmitted);
+}
+
 // Faults caught: a refused submission leaving the exam marked (the description then offers no
 // entry), a countdown that runs on, and no way to submit again.
 TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
