@@ -103,8 +103,15 @@ void AnsQuesDetailViewController::removeOverlays() {
 }
 
 void AnsQuesDetailViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {
-  if (resultHUD) resultHUD->hide(true);
+  // The error comes a turn after the call that failed: its own failure prompt stays for its time.
+  if (resultHUD && !showsFailurePrompt()) resultHUD->hide(true);
   BaseViewController::onError(error, requestUri);
+}
+
+bool AnsQuesDetailViewController::showsFailurePrompt() const {
+  if (!resultHUD || !resultHUD->isShowing()) return false;
+  const std::string shown = resultHUD->labelText().value_or("");
+  return shown == kShareFailed || shown == kCollectFailed || shown == kUncollectFailed;
 }
 
 void AnsQuesDetailViewController::makeEditor() {

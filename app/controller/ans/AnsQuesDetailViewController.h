@@ -97,5 +97,6 @@ class AnsQuesDetailViewController : public BaseViewController,
   void closeEditor();
   void removeOverlays();
   void showResult(const std::optional<std::string>& text, double seconds);
+  bool showsFailurePrompt() const;
   std::optional<std::string> editorText() const;
 };

@@ -64,13 +64,16 @@ void AnsQuesQuizViewController::leftBtnPressed() {
 }
 
 void AnsQuesQuizViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {
-  if (resultHUD) resultHUD->hide(true);
+  // The error comes a turn after the publish that failed: its failure prompt stays for its time.
+  const bool failureShown = resultHUD && resultHUD->isShowing() && resultHUD->labelText() == kPublishFailedMessage;
+  if (resultHUD && !failureShown) resultHUD->hide(true);
   BaseViewController::onError(error, requestUri);
 }
 
-void AnsQuesQuizViewController::hudWasHidden(ProgressHUD&) {
-  if (resultHUD && resultHUD->superview() && resultHUD->superview() == ViewUtil::getKeyWindow())
-    resultHUD->removeFromSuperview();
+void AnsQuesQuizViewController::hudWasHidden(ProgressHUD& hud) {
+  // Only the result's own hiding takes it off the window; a length warning hiding leaves it ready.
+  if (&hud != resultHUD.get()) return;
+  if (resultHUD->superview() && resultHUD->superview() == ViewUtil::getKeyWindow()) resultHUD->removeFromSuperview();
 }
 
 void AnsQuesQuizViewController::textViewDidChange(pf::TextView& textView) {

@@ -104,6 +104,35 @@ TEST_F(AnsEditorsTest, OnePublishAtATimeAndNoShareAfterAFailedOne) {
   EXPECT_EQ(window->subviews().size(), baseSubviews);
 }
 
+// Faults caught: "发布问题失败" hidden at once by the error that arrives a turn later; after a length
+// warning the publish result never shown (the warning's hiding took the result off the window).
+TEST_F(AnsEditorsTest, APublishResultShowsForItsTimeAfterAnErrorOrAWarning) {
+  for (const bool warnedFirst : {false, true}) {
+    SCOPED_TRACE(warnedFirst ? "after a length warning" : "a refused publish");
+    auto ask = openAsk();
+    auto area = ask->questionView.lock();
+    if (warnedFirst) {
+      enter(area, ansEditorsRepeat("问", 150), true);
+      ASSERT_EQ(warningOn(*ask->view()), "最大字数不能超过140");
+      loop->runUntil(pf::Clock::now() + 1.5);
+      ASSERT_FALSE(warningOn(*ask->view())) << "the warning has hidden";
+    } else {
+      area->setText("新问题：外部培训怎样报销？");
+      server->planFaults(kAddQuestionPath, {[](devserver::Exchange& exchange) { exchange.respond(500, "down\n"); }});
+    }
+    auto result = ask->resultHUD;
+    ask->distributeQues(nullptr);
+    loop->runUntil(pf::Clock::now() + 1);
+    EXPECT_EQ(result->labelText(), warnedFirst ? "发布成功" : "发布问题失败");
+    EXPECT_TRUE(result->isShowing());
+    EXPECT_EQ(result->superview(), window) << "shown on the key window";
+    loop->runUntil(pf::Clock::now() + 2.5);
+    EXPECT_FALSE(result->isShowing()) << "hides after 3 s";
+    ask.reset();
+    settle();
+  }
+}
+
 // Faults caught: the empty-question alert missing, or the publish control dead after it; a
 // published question not shared when asked to.
 TEST_F(AnsEditorsTest, AnEmptyQuestionAlertsAndTheControlWorksAgain) {
@@ -118,7 +147,7 @@ TEST_F(AnsEditorsTest, AnEmptyQuestionAlertsAndTheControlWorksAgain) {
   EXPECT_TRUE(ask->shouldBeSharedToWB());
   ask->distributeQues(nullptr);
   EXPECT_EQ(ask->resultHUD->labelText(), "发布成功");
-  EXPECT_EQ(callsTo(kShareQuestionPath), shares + 1);
+  ASSERT_EQ(callsTo(kShareQuestionPath), shares + 1);
   EXPECT_EQ(server->calls(kShareQuestionPath).back().text("questionId"), ask->question->questionId);
   EXPECT_EQ(ask->question->topicName, "学习方法，讲师");
 }

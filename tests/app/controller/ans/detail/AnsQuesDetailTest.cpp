@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "app/components/richlabel/RichLabel.h"
 #include "app/controller/ans/AnsQuesAnswerCell.h"
 #include "app/controller/ans/AnsQuesAnswerCountCell.h"
@@ -154,6 +156,44 @@ TEST_F(AnsQuesDetailTest, ShareRefusesAnEmptyTextAndReportsAFailure) {
   tapBarItem(*detail->ansTabBar, 1);
   tapQuick(detail->disV->leftBtn.lock());
   EXPECT_EQ(resultText(*detail), "成功分享到微博！");
+}
+
+// Faults caught: a failure prompt hidden at once by the error that reaches the screen on a later
+// turn of the main queue, so "收藏失败！" and the others flash and are gone.
+TEST_F(AnsQuesDetailTest, AFailurePromptStaysForItsTimeAfterTheErrorArrives) {
+  struct Case {
+    const char* question;
+    const char* failingPath;
+    int item;
+    const char* prompt;
+  };
+  const Case cases[] = {{"QA-001", "/v1/qa/question/cancelCollect", 2, "取消收藏失败"},
+                        {"QA-004", "/v1/qa/question/collect", 2, "收藏失败！"},
+                        {"QA-004", kShareOpenPath, 1, "分享到微博出错！"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    auto detail = openDetail(c.question);
+    auto refused = std::make_shared<std::atomic<int>>(0);
+    server->planFaults(c.failingPath, {[refused](devserver::Exchange& exchange) {
+                         ++*refused;
+                         failWith500(exchange);
+                       }});
+    if (c.item == 1) {
+      tapBarItem(*detail->ansTabBar, 1);
+      ASSERT_TRUE(showing(detail->disV));
+      tapQuick(detail->disV->leftBtn.lock());
+    } else {
+      tapBarQuick(*detail, c.item);
+    }
+    ASSERT_EQ(refused->load(), 1) << "the call was made and refused";
+    loop->runUntil(pf::Clock::now() + 0.4);
+    EXPECT_EQ(resultText(*detail), c.prompt);
+    EXPECT_TRUE(detail->resultHUD->isShowing()) << "still up 0.5 s after the tap";
+    loop->runUntil(pf::Clock::now() + 1);
+    EXPECT_FALSE(detail->resultHUD->isShowing()) << "hides after 0.8 s";
+    root->popViewControllerAnimated(false);
+    settle();
+  }
 }
 
 // Faults caught: an edit the server refused shown as saved; an edit control on other people's
