@@ -117,6 +117,8 @@ void CmsDetailBaseViewController::removeCourse() {
 }
 
 void CmsDetailBaseViewController::finishEditing() {
+  // The tab that asked takes its answer: the learner may have switched tabs while it ran.
+  isRequestingEditSelectingCourse = false;
   if (auto listener = delegate.lock()) listener->afterEditCourseSelectCondition(courseViewInfo_);
   progressHUD->hide(true);
   tableView()->reloadData();

@@ -1,5 +1,7 @@
 #include "app/controller/cms/CmsDetailDownloadCell.h"
 
+#include "app/controller/cms/CmsDownloadFailureNotice.h"
+
 #include "app/model/cms/ScoDownloadInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/service/cms/DownloadService.h"
@@ -57,6 +59,8 @@ void CmsDetailDownloadCell::setScoViewInfo(std::shared_ptr<ScoViewInfo> unit) {
   setHasBeninDownloading(record != nullptr);
   if (record && record->isComplete()) {
     if (auto label = downloadStateLabel.lock()) label->setText(kDownloaded);
+  } else if (record && (record->downloadState == DownloadInfo::kFailed || record->downloadState == DownloadInfo::kNotFound)) {
+    if (auto label = downloadStateLabel.lock()) label->setText(std::string(CmsDownloadFailureNotice::kFailedState));
   }
 }
 

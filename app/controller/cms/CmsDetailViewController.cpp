@@ -3,6 +3,7 @@
 #include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "app/controller/cms/CmsBriefViewController.h"
 #include "app/controller/cms/CmsCommentViewController.h"
+#include "app/controller/cms/CmsDownloadFailureNotice.h"
 #include "app/controller/cms/CmsDownloadViewCotnroller.h"
 #include "app/controller/cms/CmsStudyViewController.h"
 #include "app/model/cms/CourseViewInfo.h"
@@ -180,6 +181,12 @@ void CmsDetailViewController::downloadStartedRequest(const HttpRequest::Ptr&, co
 void CmsDetailViewController::downloadFinishedRequest(const HttpRequest::Ptr&, const Unit&) {
   refreshDownloadBadge();
   reloadDownloadTabIfShown();
+}
+
+void CmsDetailViewController::downloadFailedRequest(const HttpRequest::Ptr&, const Unit& scoId, const pf::ErrorPtr&) {
+  refreshDownloadBadge();
+  reloadDownloadTabIfShown();
+  CmsDownloadFailureNotice::show(*this, scoId);
 }
 
 void CmsDetailViewController::downloadHasBeenRemovedRequest(const HttpRequest::Ptr&, const Unit& scoId, int,

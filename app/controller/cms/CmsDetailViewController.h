@@ -70,6 +70,7 @@ class CmsDetailViewController : public pf::TabBarController,
 
   void downloadStartedRequest(const HttpRequest::Ptr& request, const Unit& scoId) override;
   void downloadFinishedRequest(const HttpRequest::Ptr& request, const Unit& scoId) override;
+  void downloadFailedRequest(const HttpRequest::Ptr& request, const Unit& scoId, const pf::ErrorPtr& errorInfo) override;
   void downloadHasBeenRemovedRequest(const HttpRequest::Ptr& request, const Unit& scoId, int downType,
                                      const pf::ErrorPtr& errorInfo) override;
 

@@ -11,6 +11,7 @@
 #include "app/controller/cms/CmsDownloadingCell.h"
 #include "app/controller/cms/CmsMainMediaPlayerViewController.h"
 #include "app/controller/cms/CmsScoDownloadedCell.h"
+#include "app/controller/cms/CmsDownloadFailureNotice.h"
 #include "app/controller/cms/CmsStudySelCosCell.h"
 #include "app/model/cmn/SelectedObject.h"
 #include "app/model/cms/CourseDownloadInfo.h"
@@ -293,6 +294,7 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::cellForRowAt
       ScoViewInfo unit;
       unit.scoId = sco->scoId;
       unit.scoName = sco->scoName;
+      unit.minStudyTime = sco->minStudyTime;
       if (auto record = dServer->scoStudyInfoOfScoInfo(sco)) {
         unit.currentPosition = record->currentPosition;
         unit.studyComplete = record->studyComplete;
@@ -494,8 +496,10 @@ void CmsDownloadCourseViewController::selectedMoreChapter() {
 
 void CmsDownloadCourseViewController::downloadStartedRequest(const HttpRequest::Ptr&, const Unit&) { refreshCounts(); }
 void CmsDownloadCourseViewController::downloadRefreshDownloadedProgress() { reloadTableSoon(); }
-void CmsDownloadCourseViewController::downloadFailedRequest(const HttpRequest::Ptr&, const Unit&, const pf::ErrorPtr&) {
+void CmsDownloadCourseViewController::downloadFailedRequest(const HttpRequest::Ptr&, const Unit& scoId,
+                                                            const pf::ErrorPtr&) {
   reloadTableSoon();
+  CmsDownloadFailureNotice::show(*this, scoId);
 }
 void CmsDownloadCourseViewController::downloadPausedRequest(const HttpRequest::Ptr&, const Unit&) { reloadTableSoon(); }
 void CmsDownloadCourseViewController::downloadWaitRequest(const HttpRequest::Ptr&, const Unit&) { reloadTableSoon(); }

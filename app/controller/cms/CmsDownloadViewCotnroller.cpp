@@ -4,6 +4,7 @@
 
 #include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "app/controller/cms/CmsDetailDownloadCell.h"
+#include "app/controller/cms/CmsDownloadFailureNotice.h"
 #include "app/controller/cms/CmsMainMediaPlayerViewController.h"
 #include "app/controller/cms/CmsUnitRows.h"
 #include "app/model/cms/CourseViewInfo.h"
@@ -214,6 +215,12 @@ void CmsDownloadViewCotnroller::downloadStartedRequest(const HttpRequest::Ptr&, 
 void CmsDownloadViewCotnroller::downloadFinishedRequest(const HttpRequest::Ptr&, const Unit&) {
   resetRightBadgeNumber();
   tableView()->reloadData();
+}
+
+void CmsDownloadViewCotnroller::downloadFailedRequest(const HttpRequest::Ptr&, const Unit& scoId, const pf::ErrorPtr&) {
+  resetRightBadgeNumber();
+  tableView()->reloadData();
+  CmsDownloadFailureNotice::show(*this, scoId);
 }
 
 void CmsDownloadViewCotnroller::downloadHasBeenRemovedRequest(const HttpRequest::Ptr&, const Unit& scoId, int,

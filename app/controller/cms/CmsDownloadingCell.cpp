@@ -1,5 +1,7 @@
 #include "app/controller/cms/CmsDownloadingCell.h"
 
+#include "app/controller/cms/CmsDownloadFailureNotice.h"
+
 #include "app/model/cms/CourseInfo.h"
 #include "app/model/cms/CourseSco.h"
 #include "app/model/cms/ScoDownloadInfo.h"
@@ -51,8 +53,9 @@ void CmsDownloadingCell::fillWithRecord(const ScoDownloadInfo& record) {
       prompt->setText(record.downloadState == 5 ? "视频信息不存在" : "网络请求中断");
       prompt->setTextColor(pf::Color::red());
     }
-    if (auto label = downloadStateLabel.lock()) label->setText(std::string("已暂停"));
-    if (auto bar = downloadProgressBar.lock(); bar && record.downloadState == 5) bar->setProgress(1);
+    // A failure is neither paused nor done; the server's error page for a missing file is no part of it.
+    if (auto label = downloadStateLabel.lock()) label->setText(std::string(CmsDownloadFailureNotice::kFailedState));
+    if (auto bar = downloadProgressBar.lock(); bar && record.downloadState == 5) bar->setProgress(0);
   } else if (prompt) {
     prompt->setTextColor(record.totalSize != 0 ? pf::Color::black() : pf::Color::lightGray());
   }

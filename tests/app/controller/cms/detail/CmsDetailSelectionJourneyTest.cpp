@@ -55,6 +55,26 @@ TEST_F(CmsDetailSelectionJourneyTest, TwoQuickTapsSelectOnceThenOfferRemovalAndP
       study->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0))));
 }
 
+// Faults caught: the waiting flag cleared only on the tab on show when the answer came, so after the
+// learner switched tabs while a selection ran, "选择"/"移除" on the first tab did nothing for good.
+TEST_F(CmsDetailSelectionJourneyTest, TheButtonWorksOnEveryTabAfterSwitchingWhileASelectionRuns) {
+  auto detail = openDetail(kUnselected);
+  tapRight(*detail);
+  ASSERT_TRUE(detail->studyTab()->isRequestingEditSelectingCourse);
+  detail->tabTapped(1);
+  loop->runUntilTrue([&] { return detail->courseViewInfo()->selected; }, 20);
+  settleDetail();
+  EXPECT_FALSE(detail->studyTab()->isRequestingEditSelectingCourse) << "the tab that asked still waits";
+  pickTab(*detail, 0);
+  ASSERT_EQ(rightTitle(*detail), CmsDetailViewController::kRemoveText);
+  alertAnswer = 1;
+  const size_t asked = alerts.size();
+  tapRight(*detail);
+  settleDetail();
+  ASSERT_EQ(alerts.size(), asked + 1) << "移除 did nothing";
+  EXPECT_EQ(alerts.back(), CmsDetailBaseViewController::kRemoveMessage);
+}
+
 // Faults caught: "取消" removing anyway or clearing download marks; a removal from the catalogue
 // closing the detail; one from the learner's own courses leaving it open.
 TEST_F(CmsDetailSelectionJourneyTest, RemovalKeepsOrClosesTheDetailByWhereItWasOpened) {

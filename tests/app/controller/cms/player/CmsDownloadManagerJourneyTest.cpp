@@ -13,11 +13,14 @@
 #include "app/controller/cms/CmsDetailDownloadCell.h"
 #include "app/controller/cms/CmsDetailViewClasses.h"
 #include "app/controller/cms/CmsDownloadCourseViewController.h"
+#include "app/controller/cms/CmsDownloadFailureNotice.h"
 #include "app/controller/cms/CmsDownloadDeleteBar.h"
 #include "app/controller/cms/CmsDownloadSwitchBar.h"
 #include "app/controller/cms/CmsDownloadViewCotnroller.h"
 #include "app/controller/cms/CmsDownloadingCell.h"
 #include "app/controller/cms/CmsScoDownloadedCell.h"
+#include "app/controller/cms/CmsStudySelCosCell.h"
+#include "app/service/cms/CoursePlayerService.h"
 #include "app/model/cmn/SelectedObject.h"
 #include "app/model/cms/CourseDownloadInfo.h"
 #include "app/model/cms/CourseInfo.h"
@@ -156,7 +159,7 @@ TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
       list->cellForRowAtIndexPath(pf::IndexPath::forRow(rowOfUnit(*manager, "SCO-004-GONE"), 0)));
   ASSERT_TRUE(gone);
   EXPECT_EQ(gone->downloadPromptLabel.lock()->text(), "视频信息不存在");
-  EXPECT_EQ(gone->downloadStateLabel.lock()->text(), "已暂停");
+  EXPECT_EQ(gone->downloadStateLabel.lock()->text(), CmsDownloadFailureNotice::kFailedState);
   tapRow(*list, rowOfUnit(*manager, "SCO-004-GONE"));
   EXPECT_EQ(record("SCO-004-GONE")->downloadState, 5) << "a missing unit was resumed";
 
@@ -376,6 +379,90 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
   for (const auto& alert : pf::AlertView::visibleAlerts()) shown.push_back(alert->message().value_or(""));
   EXPECT_EQ(shown, std::vector<std::string>{CmsDetailDownloadCell::kNoDownloadMessage});
   for (const auto& alert : pf::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+}
+
+// Catches: the manager's unit rows of a TWOSCREEN course built without the unit's minimum study time,
+// so a unit half studied shows a negative position and no bar instead of 50 %.
+TEST_F(CmsDownloadManagerJourneyTest, ATwoScreenUnitRowShowsItsRateOverTheMinimumStudyTime) {
+  auto course = courseNamed("CRS-002");
+  ASSERT_EQ(course->courseStandard, "TWOSCREEN");
+  auto selected = CourseService().addSelectCourse(course, pf::Date::now(), pf::Date{pf::Date::now().seconds + 86400});
+  ASSERT_TRUE(selected && selected->selected);
+  auto unit = unitOf(*courseNamed("CRS-002"), "SCO-002-01");
+  ASSERT_TRUE(unit);
+  ASSERT_EQ(unit->minStudyTime, 30000) << "the demo unit's minimum";
+  unit->currentPosition = 15000;
+  CoursePlayerService().saveStudyRecordWithCourse(courseNamed("CRS-002"), unit, 15, 50);
+  auto service = DownloadService::instance();
+  service->startDownloadingSco(unit);
+  waitFor([&] { return service->downloadingScos().empty(); }, 30);
+  ASSERT_TRUE(record("SCO-002-01") && record("SCO-002-01")->hasDownloaded);
+  service->getDownloadInfos();
+  auto studied = service->scoStudyInfoOfScoInfo(service->scoInfoWithScoId(std::string("SCO-002-01")));
+  ASSERT_TRUE(studied);
+  ASSERT_EQ(studied->currentPosition, 15000);
+
+  auto manager = openManager();
+  manager->downloadSwitchBar->downloadedBtnClick();
+  auto list = table(*manager);
+  ASSERT_EQ(manager->editableItems->size(), 1u);
+  tapRow(*list, 0);
+  ASSERT_EQ(manager->downType(), CmsDownloadCourseViewController::kDownloadedUnits);
+  auto row = std::dynamic_pointer_cast<CmsStudySelCosCell>(list->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(row);
+  auto bar = row->studyProgress.lock();
+  EXPECT_FALSE(bar->isHidden()) << "the unit's bar";
+  EXPECT_NEAR(bar->progress(), 0.5, 0.01) << "15 s of a 30 s minimum";
+  EXPECT_EQ(row->progressValueLable.lock()->text(), "50.0%");
+  pf::HeadlessHost host(window);
+  writeSnapshot(host, "download-twoscreen-units.png");
+}
+
+// Catches: a unit the server has no file for reading "已暂停" under a full bar in the manager and
+// "下载中" in the course's download tab, with nothing telling the learner that it failed.
+TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadSaysSoWhereverItShows) {
+  auto detail = std::make_shared<CmsDetailViewController>();
+  detail->setHidesBottomBarWhenPushed(true);
+  detail->viewType = CmsDetailViewController::kViewTypeMyCourses;
+  detail->setCourseViewInfo(courseNamed("CRS-004"));
+  root->pushViewController(detail, false);
+  runFor(1);
+  detail->tabTapped(3);
+  runFor(1);
+  auto tab = std::dynamic_pointer_cast<CmsDownloadViewCotnroller>(detail->downloadTab());
+  ASSERT_TRUE(tab);
+  auto missing = unitOf(*detail->courseViewInfo(), "SCO-004-GONE");
+  ASSERT_TRUE(missing);
+  tab->startDownloadSco(missing);
+  waitFor([&] { return record("SCO-004-GONE") && record("SCO-004-GONE")->downloadState == 5; });
+  runFor(0.3);
+  const std::string message = "“" + missing->scoName.value_or("") + "”下载失败：视频信息不存在";
+  const auto shown = boxes();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), message), shown.end()) << "no message said it failed";
+  {
+    pf::HeadlessHost host(window);
+    writeSnapshot(host, "download-failed-notice.png");
+  }
+  std::shared_ptr<CmsDetailDownloadCell> row;
+  for (long i = 1; i < tab->tableView()->numberOfRowsInSection(0) && !row; ++i) {
+    tab->tableView()->scrollToRowAtIndexPath(pf::IndexPath::forRow(i, 0), pf::TableView::ScrollPosition::Middle, false);
+    runFor(0.05);
+    auto cell = std::dynamic_pointer_cast<CmsDetailDownloadCell>(tab->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(i, 0)));
+    if (cell && cell->scoViewInfo() && cell->scoViewInfo()->scoId == "SCO-004-GONE") row = cell;
+  }
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->downloadStateLabel.lock()->text(), CmsDownloadFailureNotice::kFailedState) << "the course tab";
+
+  auto manager = openManager();
+  const long at = rowOfUnit(*manager, "SCO-004-GONE");
+  ASSERT_GE(at, 0);
+  auto gone = std::dynamic_pointer_cast<CmsDownloadingCell>(table(*manager)->cellForRowAtIndexPath(pf::IndexPath::forRow(at, 0)));
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->downloadStateLabel.lock()->text(), CmsDownloadFailureNotice::kFailedState);
+  EXPECT_EQ(gone->downloadPromptLabel.lock()->text(), "视频信息不存在");
+  EXPECT_LT(gone->downloadProgressBar.lock()->progress(), 1) << "a full bar reads as done";
+  pf::HeadlessHost host(window);
+  writeSnapshot(host, "download-failed-manager.png");
 }
 
 }  // namespace cms_download_manager_journey_test

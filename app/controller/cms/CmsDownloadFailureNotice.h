@@ -1,0 +1,22 @@
+#pragma once
+// The message a failed download leaves, shown by whichever download screen observes the service: the
+// unit's name and why ("网络请求中断", or "视频信息不存在" when the server has no file), for a moment
+// on the screen's window. The rows keep the failure too; this tells the learner when it happens.
+//
+// Main thread only.
+
+#include <optional>
+#include <string>
+
+namespace pf {
+class ViewController;
+}
+
+class CmsDownloadFailureNotice {
+ public:
+  static constexpr char kFailedState[] = "下载失败";
+
+  // "“<unit>”下载失败：<cause>", read from the unit's download record.
+  static std::string messageFor(const std::optional<std::string>& scoId);
+  static void show(pf::ViewController& screen, const std::optional<std::string>& scoId);
+};
