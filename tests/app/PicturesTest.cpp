@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "platform/graphics/Bitmap.h"
@@ -96,6 +98,32 @@ TEST(PicturesTest, TheBlogBarButtonIsLightUnderItsDarkBlueTitle) {
   constexpr unsigned rgb = BlgBaseViewController::kRightTitleRGB;
   const int title = ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
   EXPECT_GT(middle.red + middle.green + middle.blue, title + 300);
+}
+
+// Faults caught: the result faces' mouths drawn the long way round the circle, a frown on a pass and
+// tusks on a fail. Points are fractions of the face (the picture less 6 % on each side).
+TEST(PicturesTest, TheResultFacesSmileOnAPassAndFrownOnAFail) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> mouth;  // on the white stroke
+    std::vector<std::pair<double, double>> bare;   // where the long way round would draw
+  };
+  const Case cases[] = {
+      {"EMS_SRZT_emotion_pass", {{0.5, 0.74}, {0.35, 0.70}, {0.65, 0.70}}, {{0.5, 0.30}, {0.28, 0.52}}},
+      {"EMS_SRZT_emotion_unpass", {{0.5, 0.64}, {0.35, 0.68}, {0.65, 0.68}}, {{0.28, 0.86}, {0.72, 0.86}}},
+  };
+  for (const auto& c : cases) {
+    const auto picture = pf::Image::withContentsOfFile(std::string(MARLUNE_BUNDLE_DIR) + "/" + c.name + "@2x.png");
+    ASSERT_TRUE(picture) << c.name;
+    const auto& bitmap = *picture->bitmap();
+    const double inset = bitmap.width() * 0.06, side = bitmap.width() - 2 * inset;
+    auto white = [&](std::pair<double, double> at) {
+      const pf::Pixel p = bitmap.pixel(static_cast<int>(inset + side * at.first), static_cast<int>(inset + side * at.second));
+      return p.red > 220 && p.green > 220 && p.blue > 220;
+    };
+    for (const auto& at : c.mouth) EXPECT_TRUE(white(at)) << c.name << " mouth at " << at.first << "," << at.second;
+    for (const auto& at : c.bare) EXPECT_FALSE(white(at)) << c.name << " stroke at " << at.first << "," << at.second;
+  }
 }
 
 }  // namespace

@@ -328,7 +328,7 @@ void paintFace(const Picture& p, GraphicsContext& g, const Rect& all) {
     const bool happy = mood == "pass";
     const Point centre{x + w * 0.5, happy ? y + w * 0.52 : y + w * 0.86};
     mouth.addArc(centre, w * 0.22, happy ? 0.2 * std::numbers::pi : 1.2 * std::numbers::pi,
-                 happy ? 0.8 * std::numbers::pi : 1.8 * std::numbers::pi, false);
+                 happy ? 0.8 * std::numbers::pi : 1.8 * std::numbers::pi, true);
   }
   g.strokePath(mouth);
 }

@@ -55,6 +55,21 @@ class DemoEmsTest : public OpenServerFixture {
   OpenPaperService papers_{delegate};
 };
 
+// Fault caught: demo exams that force-submit after 5 to 15 idle seconds, before anyone can read a
+// question. Each allows minutes or has no limit; one short limit is kept on purpose for trying it.
+TEST_F(DemoEmsTest, IdleLimitsAreMinutesButForOneShortOne) {
+  const auto answer = exams.loadExamsAfter(pf::Date{100'000'000});
+  ASSERT_TRUE(answer && answer->results);
+  std::vector<std::string> short_;
+  for (const pf::Value& element : *answer->results) {
+    auto listed = element.objectAs<EmsExam>();
+    ASSERT_TRUE(listed);
+    if (listed->maxIdleTime > 0 && listed->maxIdleTime < 300) short_.push_back(listed->examId.value_or(""));
+  }
+  EXPECT_EQ(short_, std::vector<std::string>{"EX-PRODUCT"});
+  EXPECT_EQ(exam("EX-PRODUCT")->maxIdleTime, 15);
+}
+
 TEST_F(DemoEmsTest, ListsEveryExamWithTheLearnersStanding) {
   const auto answer = exams.loadExamsAfter(pf::Date{100'000'000});
   ASSERT_TRUE(answer && answer->results);
