@@ -121,6 +121,12 @@ std::optional<CourseCatalogue> CourseCatalogue::read(const std::string& path, st
   return CourseCatalogue(std::move(data));
 }
 
+std::string CourseCatalogue::learnerName(const std::string& userId, const std::string& fallback) const {
+  const json learners = data_.value("learners", json::object());
+  const auto found = learners.find(userId);
+  return found != learners.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
 const json* CourseCatalogue::course(const std::string& courseId) const {
   return findIn(data_.at("courses"), "id", courseId);
 }

@@ -36,6 +36,8 @@ class CourseCatalogue {
   const nlohmann::json& promotionSeeds() const { return data_.at("promotions"); }
   const nlohmann::json& recordSeeds() const { return data_.at("records"); }
   const nlohmann::json& commentSeeds() const { return data_.at("comments"); }
+  // The name a learner's comments show: his profile's name from "learners", else the given fallback.
+  std::string learnerName(const std::string& userId, const std::string& fallback) const;
 
   // A course as CourseInfo reads it.
   nlohmann::json courseJson(const nlohmann::json& course, const std::string& host) const;

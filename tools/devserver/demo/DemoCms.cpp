@@ -268,7 +268,7 @@ class Installer {
           if (!content || content->empty())
             return OpenAnswer::error("dsc.content.empty", "评论内容不能为空！");
           return OpenAnswer::json(
-              courses->comments.add(*courseId, {user.userId, user.loginName}, *content).dump());
+              courses->comments.add(*courseId, {user.userId, courses->catalogue.learnerName(user.userId, user.loginName)}, *content).dump());
         });
     add("/v1/dsc/discuss/replyCourse", {"content", "commentIdPath", "courseId"},
         [courses](const OpenCall& call, const OpenUser& user) {
@@ -278,7 +278,7 @@ class Installer {
           if (!content || content->empty())
             return OpenAnswer::error("dsc.content.empty", "回复内容不能为空！");
           const std::optional<json> reply = courses->comments.reply(
-              *courseId, call.text("commentIdPath").value_or(""), {user.userId, user.loginName}, *content);
+              *courseId, call.text("commentIdPath").value_or(""), {user.userId, courses->catalogue.learnerName(user.userId, user.loginName)}, *content);
           if (!reply)
             return OpenAnswer::error("dsc.discuss.notfound", "评论不存在！",
                                      call.text("commentIdPath").value_or("null"));

@@ -414,7 +414,7 @@ TEST_F(CourseRemoteServices, CommentsArriveWithTheirRepliesMappedAsComments) {
   const auto replied = (*again->rows)[2].objectAs<Discuss>();
   ASSERT_EQ(replied->discussList.size(), 3u);
   EXPECT_EQ(replied->discussList[2]->content, "我也觉得");
-  EXPECT_EQ(replied->lastReplyPerson, "learner");
+  EXPECT_EQ(replied->lastReplyPerson, "林晓") << "the learner's name, as every module shows it";
 }
 
 TEST_F(CourseRemoteServices, RefusedCallsAnswerNothingAndTellTheDelegateThePath) {

@@ -135,7 +135,7 @@ TEST_F(AnsTopicAndPersonalTest, ThePersonalPageOpensItsListsAndUnhighlightsOnSli
   window->setRootViewController(tabs);
   root = navigation;
   settle();
-  EXPECT_EQ(page->userNameLabel.lock()->text(), "学员小林");
+  EXPECT_EQ(page->userNameLabel.lock()->text(), "林晓") << "the name the menu shows";
   EXPECT_EQ(page->collectCountLabel.lock()->text(), "1");
   EXPECT_EQ(page->quizCountLabel.lock()->text(), std::to_string(page->userQAInfo->questionCount));
 

@@ -208,7 +208,7 @@ TEST_F(BlgProfileTest, TheOwnTabShowsTheSignedInUserAndItsListsAreTheirs) {
   EXPECT_FALSE(own->showsOtherUser());
   EXPECT_TRUE(own->attentionBtn.lock()->isHidden());
   EXPECT_FALSE(own->collectBtn.lock()->isHidden());
-  EXPECT_EQ(own->userName.lock()->text(), "学员小林");
+  EXPECT_EQ(own->userName.lock()->text(), "林晓") << "the name the menu shows";
   EXPECT_EQ(own->leftUpLabel.lock()->text(), "5");
   EXPECT_TRUE(blgDeck->isEnabled());
 }

@@ -71,7 +71,7 @@ TEST_F(CmsCommentJourneyTest, TwentyFiveCommentsComeInTwoPages) {
 }
 
 // Faults caught: a posted comment not shown on return; the editor staying after the post; a second
-// "发表" during the post sending twice.
+// "发表" during the post sending twice; the learner's comment signed with his login "learner".
 TEST_F(CmsCommentJourneyTest, APostedCommentLeadsPageOneOnReturn) {
   std::shared_ptr<CmsDetailViewController> detail;
   auto tab = openComments(detail);
@@ -89,6 +89,10 @@ TEST_F(CmsCommentJourneyTest, APostedCommentLeadsPageOneOnReturn) {
   EXPECT_EQ(callsTo(kCommentPath) - before, 1u);
   ASSERT_FALSE(tab->comments.empty());
   EXPECT_EQ(tab->comments.front()->content, "讲得好，受益匪浅");
+  // His own comment carries the name the menu shows, not his sign-in name.
+  auto row = std::dynamic_pointer_cast<CmsCommentCell>(tab->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->userNameLabel.lock()->text(), "林晓");
 }
 
 // Faults caught: a posted reply missing from the detail or shown last.
