@@ -1,15 +1,18 @@
-// Pages from the network read as the web view shows them: any bytes as HTML, recovered, into a title,
-// the body's markup and blocks of text. Block text is valid UTF-8 (broken bytes read as U+FFFD) and
-// every link's range lies inside its block's text, is not empty and splits no surrogate pair.
+// Pages from the network, as the web view shows them: any bytes read into a bounded document, laid
+// out by the layout engine over our container, drawn, given their pictures (one failing, the others
+// arriving), laid out and drawn again, and asked for links, fragments and text. Nothing may crash,
+// hang or leak, and the text read back is valid UTF-8.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/foundation/Utf16.h"
 #include "platform/foundation/Utf8.h"
-#include "platform/ui/HtmlPage.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/web/PageDocument.h"
 
 namespace {
 
@@ -27,28 +30,34 @@ bool webHtmlValidUtf8(const std::string& text) {
   return true;
 }
 
-bool webHtmlSplitsPair(const std::u16string& units, std::size_t index) {
-  return index > 0 && index < units.size() && units[index - 1] >= 0xD800 && units[index - 1] <= 0xDBFF &&
-         units[index] >= 0xDC00 && units[index] <= 0xDFFF;
+void webHtmlDraw(const pf::PageDocument& page) {
+  static const auto bitmap = pf::Bitmap::create(160, 240);
+  pf::GraphicsContext context(bitmap, 0.5);
+  page.draw(context, pf::Rect(0, 0, 320, 480));
+  const pf::Size size = page.size();
+  if (size.height > 480) page.draw(context, pf::Rect(0, size.height / 2, 320, 480));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const pf::HtmlPage page = pf::HtmlPage::read(std::string(reinterpret_cast<const char*>(data), size));
-  for (const auto& block : page.blocks) {
-    if (block.text.empty()) webHtmlFail("empty block", block.text);
-    if (!webHtmlValidUtf8(block.text)) webHtmlFail("broken UTF-8 in a block", block.text);
-    const std::u16string units = pf::utf16::encode(block.text);
-    for (const auto& link : block.links) {
-      const std::size_t end = link.range.location + link.range.length;
-      if (link.range.length == 0 || end > units.size() || webHtmlSplitsPair(units, link.range.location) ||
-          webHtmlSplitsPair(units, end)) {
-        std::fprintf(stderr, "link %zu+%zu in a block of %zu units\n", link.range.location, link.range.length,
-                     units.size());
-        webHtmlFail("link off its text", block.text);
-      }
-    }
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const pf::PageSource source = pf::PageSource::read(bytes);
+  pf::PageDocument page(source, "http://127.0.0.1/lecture/page.html");
+  page.layOut(size % 2 ? 320 : 980, 480);
+  webHtmlDraw(page);
+  static const auto picture = pf::Image::withBitmap(pf::Bitmap::create(3, 2));
+  bool first = true;
+  for (const auto& url : page.takeWantedPictures()) {
+    page.setPicture(url, first ? nullptr : picture);
+    first = false;
   }
+  page.layOut(320, 480);
+  webHtmlDraw(page);
+  const std::string text = page.text();
+  if (!webHtmlValidUtf8(text)) webHtmlFail("broken UTF-8 in the page's text", text);
+  if (!webHtmlValidUtf8(source.title)) webHtmlFail("broken UTF-8 in the title", source.title);
+  (void)page.linkAt({10, 10});
+  (void)page.fragmentTop("a");
   return 0;
 }

@@ -1,20 +1,21 @@
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
+#include <cmath>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/net/UrlContents.h"
-#include "platform/text/AttributedString.h"
-#include "platform/text/Font.h"
-#include "platform/text/Framesetter.h"
-#include "platform/text/TextFrame.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/web/PageAddress.h"
+#include "platform/web/PageDocument.h"
+#include "platform/web/PageResources.h"
+#include "platform/web/PageSource.h"
+#include "platform/web/PageTileView.h"
 
 namespace pf {
 
@@ -22,15 +23,11 @@ namespace {
 
 constexpr char kUrlErrorDomain[] = "NSURLErrorDomain";
 constexpr long kUnsupportedUrl = -1002;
-constexpr long kFileDoesNotExist = -1100;
-constexpr long kFileIsDirectory = -1101;
-constexpr long kNoPermissionsToReadFile = -1102;
 constexpr long kDataLengthExceedsMaximum = -1103;
 constexpr long kCannotLoadFromNetwork = -2000;
 constexpr double kPageTimeout = 30;
-// Pages on disk are small documents; anything larger is not one.
-constexpr std::uintmax_t kMaxLocalPageBytes = 8u << 20;
-constexpr double kPageMargin = 8;
+// The height of one band of the drawn page, in view points.
+constexpr double kWebTileHeight = 512;
 
 bool isHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -44,30 +41,18 @@ bool isFileUrl(const std::string& url) {
   return true;
 }
 
-struct LocalPage {
-  std::string html;
-  long errorCode = 0;
-  std::string description;
-};
+std::string webWithoutFragment(const std::string& url) {
+  return url.substr(0, url.find('#'));
+}
 
-// Regular files only, and within the size limit: devices, pipes and folders never reach the parser.
-LocalPage readLocalPage(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status))
-    return {{}, kFileDoesNotExist, "The requested URL was not found on this server."};
-  if (std::filesystem::is_directory(status)) return {{}, kFileIsDirectory, "The requested URL is a folder."};
-  if (!std::filesystem::is_regular_file(status))
-    return {{}, kNoPermissionsToReadFile, "The requested URL is not a regular file."};
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxLocalPageBytes)
-    return {{}, kDataLengthExceedsMaximum, "The requested file is too large to show."};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {{}, kNoPermissionsToReadFile, "The requested file cannot be read."};
-  std::string html(static_cast<std::size_t>(size), '\0');
-  in.read(html.data(), static_cast<std::streamsize>(html.size()));
-  html.resize(static_cast<std::size_t>(in.gcount()));
-  return {std::move(html), 0, {}};
+std::string webFragmentOf(const std::string& url) {
+  const auto at = url.find('#');
+  return at == std::string::npos ? std::string() : url.substr(at + 1);
+}
+
+bool webImportsSheets(const PageSource& source) {
+  return std::any_of(source.styleSheetTexts.begin(), source.styleSheetTexts.end(),
+                     [](const std::string& sheet) { return !PageAddress::importsOf(sheet).empty(); });
 }
 
 }  // namespace
@@ -93,9 +78,20 @@ void WebView::attachScrollView() {
   tap_->setCancelsTouchesInView(false);
   tap_->addTarget(weak_from_this(), [this](GestureRecognizer&) { handleTap(); });
   scrollView_->addGestureRecognizer(tap_);
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  offsetObservation_ = scrollView_->observeContentOffset([weak](ScrollView&, Point) {
+    if (auto self = weak.lock()) self->updateTiles();
+  });
 }
 
 WebView::~WebView() = default;
+
+void WebView::setScalesPageToFit(bool scales) {
+  if (scales == scalesPageToFit_) return;
+  scalesPageToFit_ = scales;
+  needsPageLayout_ = true;
+  setNeedsLayout();
+}
 
 void WebView::loadRequest(const std::string& url) {
   navigate(url, WebViewDelegate::NavigationType::Other);
@@ -107,45 +103,31 @@ void WebView::navigate(const std::string& url, WebViewDelegate::NavigationType t
 }
 
 std::string WebView::resolveLink(const std::string& link) const {
-  const std::string href = link.substr(0, link.find('#'));
-  if (href.empty()) return {};
-  if (href.find("://") != std::string::npos || href.rfind("about:", 0) == 0 || href.rfind("mailto:", 0) == 0)
-    return href;
-  constexpr std::string_view scheme = "file://";
-  if (url_.rfind(scheme, 0) != 0) return href;  // fails as unsupported when loaded
-  if (href[0] == '/') return std::string(scheme) + href;
-  const std::string folder = url_.substr(0, url_.rfind('/') + 1);
-  return folder + href;
+  if (link.empty() || link[0] == '#') return {};
+  const std::string resolved = PageAddress::resolve(link, url_);
+  // What does not resolve is loaded as written, and fails as unsupported then.
+  return resolved.empty() ? link : resolved;
 }
 
 void WebView::handleTap() {
+  if (!page_ || pageScale_ <= 0) return;
   const Point at = tap_->locationInView(scrollView_.get());
-  const auto href = linkAt(at);
+  const auto href = page_->linkAt({at.x / pageScale_, at.y / pageScale_});
   if (!href) return;
   const std::string url = resolveLink(*href);
-  if (url.empty()) return;
+  if (url.empty() || (webWithoutFragment(url) == webWithoutFragment(url_) && url.find('#') != std::string::npos))
+    return scrollToFragment(webFragmentOf(*href));
   // Only a page read from disk may lead to another file: a page from the network never opens one.
   if (isFileUrl(url) && !isFileUrl(url_)) return fail(kUnsupportedUrl, "unsupported URL " + url);
   navigate(url, WebViewDelegate::NavigationType::LinkClicked);
 }
 
-std::optional<std::string> WebView::linkAt(Point point) const {
-  for (size_t i = 0; i < labels_.size() && i < blocks_.size(); ++i) {
-    const Rect frame = labels_[i]->frame();
-    if (!frame.contains(point) || blocks_[i].links.empty()) continue;
-    // Laid out as the label draws it, to find the character under the finger.
-    TextAttributes attributes;
-    attributes.font = labels_[i]->font();
-    Framesetter setter(AttributedString(blocks_[i].text, attributes));
-    const auto frameOfText = setter.createFrame({}, Rect(0, 0, frame.width(), frame.height()));
-    const auto index = frameOfText->characterIndexAt({point.x - frame.minX(), point.y - frame.minY()});
-    if (!index) return std::nullopt;
-    for (const auto& link : blocks_[i].links) {
-      if (*index >= link.range.location && *index < link.range.location + link.range.length) return link.href;
-    }
-    return std::nullopt;
-  }
-  return std::nullopt;
+void WebView::scrollToFragment(const std::string& fragment) {
+  if (!page_) return;
+  const auto top = page_->fragmentTop(fragment);
+  if (!top) return;
+  const double most = std::max(0.0, scrollView_->contentSize().height - scrollView_->bounds().height());
+  scrollView_->setContentOffset({scrollView_->contentOffset().x, std::clamp(*top * pageScale_, 0.0, most)});
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
@@ -166,12 +148,14 @@ void WebView::reload() {
 void WebView::stopLoading() {
   ++generation_;
   loading_ = false;
+  picturesAwaited_ = 0;
 }
 
 void WebView::start(const std::string& url, std::string html, bool fromFile) {
   url_ = url;
   fromFile_ = fromFile;
   loading_ = true;
+  picturesAwaited_ = 0;
   const unsigned generation = ++generation_;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   RunLoop::main()->post([weak, generation, html = std::move(html), fromFile] {
@@ -183,22 +167,19 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
   if (generation != generation_) return;  // stopped or replaced
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
   if (generation != generation_) return;
-  std::string html = given;
-  if (fromFile) {
-    if (isHttpUrl(url_)) return fetchPage(generation);
-    constexpr std::string_view scheme = "file://";
-    if (url_.rfind(scheme, 0) != 0) return fail(kUnsupportedUrl, "unsupported URL " + url_);
-    LocalPage page = readLocalPage(url_.substr(scheme.size()));
-    if (page.errorCode != 0) return fail(page.errorCode, page.description);
-    html = std::move(page.html);
-  }
-  show(html);
+  if (!fromFile) return show(given);
+  if (isHttpUrl(url_)) return fetchPage(generation);
+  constexpr std::string_view scheme = "file://";
+  if (url_.rfind(scheme, 0) != 0) return fail(kUnsupportedUrl, "unsupported URL " + url_);
+  auto page = PageResources::readLocalFile(webWithoutFragment(url_).substr(scheme.size()), kMaxPageBytes);
+  if (page.errorCode != 0) return fail(page.errorCode, page.description);
+  show(page.bytes);
 }
 
 // Read off the main thread; whatever the status, the answer's body is the page (a 404 page shows).
 void WebView::fetchPage(unsigned generation) {
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation, url = url_] {
+  DispatchQueue::global()->async([weak, generation, url = webWithoutFragment(url_)] {
     auto result = std::make_shared<UrlContents::Result>(UrlContents::readPage(url, kPageTimeout));
     DispatchQueue::main()->async([weak, generation, result] {
       auto self = weak.lock();
@@ -206,17 +187,73 @@ void WebView::fetchPage(unsigned generation) {
       if (!result->data) {
         return self->fail(kCannotLoadFromNetwork, result->error ? result->error->localizedDescription() : "");
       }
-      if (result->data->size() > kMaxLocalPageBytes) return self->fail(kDataLengthExceedsMaximum, "page too large");
+      if (result->data->size() > kMaxPageBytes) return self->fail(kDataLengthExceedsMaximum, "page too large");
       self->show(std::string(result->data->begin(), result->data->end()));
     });
   });
 }
 
+// The page is read at once; its linked style sheets, if any, are fetched off the main thread before
+// it is laid out, as a browser holds the first drawing for them.
 void WebView::show(const std::string& html) {
+  if (html.size() > kMaxPageBytes) return fail(kDataLengthExceedsMaximum, "page too large");
   html_ = html;
-  parse(html);
-  layOutBlocks();
+  auto source = std::make_shared<const PageSource>(PageSource::read(html));
+  title_ = source->title;
+  bodyHtml_ = source->bodyHtml;
+  viewportWidth_ = source->viewportWidth;
+  const unsigned generation = generation_;
+  if (source->styleSheetLinks.empty() && !webImportsSheets(*source)) return build(generation, source, {});
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  DispatchQueue::global()->async([weak, generation, source, url = url_] {
+    auto sheets = std::make_shared<std::map<std::string, std::string>>(
+        PageResources::fetchStyleSheets(url, source->styleSheetLinks, source->styleSheetTexts, PageLimits()));
+    DispatchQueue::main()->async([weak, generation, source, sheets] {
+      if (auto self = weak.lock()) self->build(generation, source, std::move(*sheets));
+    });
+  });
+}
+
+void WebView::build(unsigned generation, std::shared_ptr<const PageSource> source,
+                    std::map<std::string, std::string> styleSheets) {
+  if (generation != generation_) return;
+  page_ = std::make_shared<PageDocument>(*source, webWithoutFragment(url_), std::move(styleSheets));
+  laidOutWidth_ = 0;
+  needsPageLayout_ = true;
+  scrollView_->setContentOffset({0, 0});
+  layOutPage();
+  finishIfComplete();
+}
+
+void WebView::fetchPictures(unsigned generation) {
+  if (!page_) return;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  for (const std::string& url : page_->takeWantedPictures()) {
+    ++picturesAwaited_;
+    DispatchQueue::global()->async([weak, generation, url, pageUrl = webWithoutFragment(url_)] {
+      auto image = PageResources::fetchPicture(url, pageUrl, PageLimits());
+      DispatchQueue::main()->async([weak, generation, url, image] {
+        if (auto self = weak.lock()) self->pictureArrived(generation, url, image);
+      });
+    });
+  }
+}
+
+void WebView::pictureArrived(unsigned generation, const std::string& url, std::shared_ptr<const Image> image) {
+  if (generation != generation_ || !page_) return;
+  page_->setPicture(url, std::move(image));
+  if (picturesAwaited_ > 0) --picturesAwaited_;
+  needsPageLayout_ = true;
+  // Pictures arriving together are laid out once; the last one at once, before the load finishes.
+  if (picturesAwaited_ == 0) layOutPage();
+  else setNeedsLayout();
+  finishIfComplete();
+}
+
+void WebView::finishIfComplete() {
+  if (!loading_ || picturesAwaited_ > 0) return;
   loading_ = false;
+  scrollToFragment(webFragmentOf(url_));
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }
 
@@ -224,13 +261,6 @@ void WebView::fail(long code, const std::string& description) {
   loading_ = false;
   auto error = Error::make(kUrlErrorDomain, code, description);
   if (auto d = delegate()) d->didFailLoadWithError(*this, *error);
-}
-
-void WebView::parse(const std::string& html) {
-  HtmlPage page = HtmlPage::read(html);
-  title_ = std::move(page.title);
-  bodyHtml_ = std::move(page.bodyHtml);
-  blocks_ = std::move(page.blocks);
 }
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) const {
@@ -241,41 +271,65 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
   return {};
 }
 
-void WebView::layoutSubviews() {
-  layOutBlocks();
+std::string WebView::pageText() const {
+  return page_ ? page_->text() : std::string();
 }
 
-void WebView::layOutBlocks() {
+void WebView::layoutSubviews() {
+  layOutPage();
+}
+
+void WebView::layOutPage() {
   attachScrollView();
   scrollView_->setFrame(bounds());
-  while (!scrollView_->subviews().empty()) scrollView_->subviews().back()->removeFromSuperview();
-  labels_.clear();
-  const double width = std::max(0.0, bounds().width() - 2 * kPageMargin);
-  double y = kPageMargin;
-  static const double kHeadingSizes[] = {0, 24, 20, 18, 16, 14, 13};
-  for (const auto& block : blocks_) {
-    auto label = std::make_shared<Label>();
-    label->setNumberOfLines(0);
-    label->setLineBreakMode(LineBreakMode::wordWrap);
-    label->setText(block.text);
-    switch (block.kind) {
-      case Block::Kind::Heading:
-        label->setFont(Font::boldSystemFont(kHeadingSizes[block.level]));
-        break;
-      case Block::Kind::Preformatted:
-        label->setFont(Font::withNameOrSystem("Monospace", 13));
-        break;
-      default:
-        label->setFont(Font::systemFont(scalesPageToFit_ ? 14 : 16));
-        break;
-    }
-    const Size fit = label->sizeThatFits({width, 1e6});
-    label->setFrame(Rect(kPageMargin, y, width, fit.height));
-    scrollView_->addSubview(label);
-    labels_.push_back(label);
-    y += fit.height + kPageMargin;
+  const double viewWidth = bounds().width();
+  if (!page_ || viewWidth < 1) {
+    tiles_.clear();
+    return;
   }
-  scrollView_->setContentSize({bounds().width(), y});
+  int layoutWidth = static_cast<int>(std::floor(viewWidth));
+  if (scalesPageToFit_ && viewportWidth_ >= 0)
+    layoutWidth = viewportWidth_ > 0 ? viewportWidth_ : kDefaultViewportWidth;
+  const double scale = scalesPageToFit_ ? viewWidth / layoutWidth : 1.0;
+  if (needsPageLayout_ || layoutWidth != laidOutWidth_ || scale != pageScale_) {
+    page_->layOut(layoutWidth, static_cast<int>(std::ceil(bounds().height() / scale)));
+    laidOutWidth_ = layoutWidth;
+    pageScale_ = scale;
+    needsPageLayout_ = false;
+    // Bands drawn before show the old layout.
+    for (auto& [index, tile] : tiles_) tile->removeFromSuperview();
+    tiles_.clear();
+  }
+  const Size size = page_->size();
+  scrollView_->setContentSize({std::max(viewWidth, size.width * scale), size.height * scale});
+  updateTiles();
+  fetchPictures(generation_);
+}
+
+// Bands cover what is visible and a screen above and below it; the rest are let go.
+void WebView::updateTiles() {
+  if (!page_ || pageScale_ <= 0) return;
+  const Size content = scrollView_->contentSize();
+  const Rect visible = scrollView_->bounds();
+  const long count = static_cast<long>(std::ceil(content.height / kWebTileHeight));
+  const long first = std::max(0L, static_cast<long>(std::floor((visible.minY() - visible.height()) / kWebTileHeight)));
+  const long last = std::min(count - 1, static_cast<long>(std::floor((visible.maxY() + visible.height()) / kWebTileHeight)));
+  for (auto it = tiles_.begin(); it != tiles_.end();) {
+    if (it->first >= first && it->first <= last) {
+      ++it;
+      continue;
+    }
+    it->second->removeFromSuperview();
+    it = tiles_.erase(it);
+  }
+  for (long index = first; index <= last; ++index) {
+    if (tiles_.count(index)) continue;
+    const double top = index * kWebTileHeight;
+    auto tile = std::make_shared<PageTileView>(
+        Rect(0, top, content.width, std::min(kWebTileHeight, content.height - top)), page_, pageScale_);
+    scrollView_->insertSubview(tile, 0);
+    tiles_.emplace(index, std::move(tile));
+  }
 }
 
 }  // namespace pf

@@ -1,25 +1,31 @@
 #pragma once
-// Shows an HTML page as readable text: headings, paragraphs, list items and line breaks in simple
-// block layout, pictures by their alt text, in a scroll view. Pages come from a file or http address
-// or an HTML string; the delegate is asked before a load starts and hears its start, finish or failure.
-// A tap on a link asks the delegate (as a clicked link) and loads its address when allowed.
-// No script runs: evaluation answers only "document.title" and "document.body.innerHTML". Main thread only.
+// Shows an HTML page as a browser draws it: laid out with its style sheets (inline, <style> and
+// linked ones) over our user-agent sheet, with its pictures, tables, lists and links, in a scroll
+// view. Pages come from a file or http address or an HTML string; the delegate is asked before a load
+// starts and hears its start, its finish (once the page's style sheets and pictures have come or
+// failed) or its failure. Linked sheets and pictures load off the main thread through the network
+// stack; the page lays out again as each picture arrives. With scalesPageToFit the page lays out at
+// its viewport's width (a <meta name="viewport"> width, else 980 CSS pixels) and is scaled to the
+// view's width; without, it lays out at the view's width. A tap on a link asks the delegate (as a
+// clicked link) and loads its address when allowed; a fragment scrolls to its anchor. No script runs:
+// evaluation answers only "document.title" and "document.body.innerHTML". Main thread only.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "platform/ui/HtmlPage.h"
 #include "platform/ui/View.h"
 
 namespace pf {
 
 class Error;
-class Label;
+class PageDocument;
+class PageTileView;
 class ScrollView;
 class TapGestureRecognizer;
 class WebView;
+struct PageSource;
 
 class WebViewDelegate {
  public:
@@ -38,8 +44,10 @@ class WebViewDelegate {
 class WebView : public View {
   PF_OBJECT(WebView, View)
 
-  using Link = HtmlPage::Link;
-  using Block = HtmlPage::Block;
+  // The largest page read (from disk, the network or a string).
+  static constexpr std::size_t kMaxPageBytes = 8u << 20;
+  // The layout width of a page that names no viewport, when scaled to fit.
+  static constexpr int kDefaultViewportWidth = 980;
 
   WebView();
   explicit WebView(const Rect& frame);
@@ -58,14 +66,20 @@ class WebView : public View {
   bool isLoading() const { return loading_; }
   const std::string& requestURL() const { return url_; }
   bool scalesPageToFit() const { return scalesPageToFit_; }
-  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+  void setScalesPageToFit(bool scales);
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
   // Answers "document.title" and "document.body.innerHTML"; anything else answers "".
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
-  const std::vector<Block>& blocks() const { return blocks_; }
-  // The address a link resolves to against the page's address; empty for an in-page fragment.
+  // The address a link resolves to against the page's address, fragment kept; empty for a fragment
+  // of this page.
   std::string resolveLink(const std::string& link) const;
+
+  // The page shown (null before the first), and view points per CSS pixel of it.
+  const PageDocument* page() const { return page_.get(); }
+  double pageScale() const { return pageScale_; }
+  // The page's text as laid out.
+  std::string pageText() const;
 
   void layoutSubviews() override;
   void didMoveToSuperview() override;
@@ -74,25 +88,36 @@ class WebView : public View {
   void attachScrollView();
   void navigate(const std::string& url, WebViewDelegate::NavigationType type);
   void handleTap();
-  std::optional<std::string> linkAt(Point pointInContent) const;
   void start(const std::string& url, std::string html, bool fromFile);
   void finishLoad(unsigned generation, const std::string& html, bool fromFile);
   void fetchPage(unsigned generation);
   void show(const std::string& html);
+  void build(unsigned generation, std::shared_ptr<const PageSource> source,
+             std::map<std::string, std::string> styleSheets);
+  void fetchPictures(unsigned generation);
+  void pictureArrived(unsigned generation, const std::string& url, std::shared_ptr<const class Image> image);
+  void finishIfComplete();
   void fail(long code, const std::string& description);
-  void parse(const std::string& html);
-  void layOutBlocks();
+  void layOutPage();
+  void updateTiles();
+  void scrollToFragment(const std::string& fragment);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
   std::shared_ptr<TapGestureRecognizer> tap_;
-  // The labels showing the blocks, in order.
-  std::vector<std::shared_ptr<Label>> labels_;
+  std::shared_ptr<void> offsetObservation_;
+  std::shared_ptr<PageDocument> page_;
+  // Bands of the page near what is visible, by index.
+  std::map<long, std::shared_ptr<PageTileView>> tiles_;
   std::string url_;
   std::string html_;
   std::string title_;
   std::string bodyHtml_;
-  std::vector<Block> blocks_;
+  int viewportWidth_ = 0;
+  int laidOutWidth_ = 0;
+  double pageScale_ = 1;
+  bool needsPageLayout_ = false;
+  std::size_t picturesAwaited_ = 0;
   unsigned generation_ = 0;
   bool loading_ = false;
   bool scalesPageToFit_ = false;

@@ -13,7 +13,7 @@
 #include "platform/foundation/Utf8.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/web/PageDocument.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tools/devserver/Answers.h"
@@ -22,7 +22,6 @@
 namespace {
 
 using pf::WebView;
-using BlockKind = WebView::Block::Kind;
 
 class PageLog : public pf::WebViewDelegate {
  public:
@@ -67,7 +66,8 @@ TEST_F(WebViewTest, AStringLoadsAfterTheDelegateAgreesThenStartsAndFinishes) {
   web->loadHTMLString(kPage, "http://127.0.0.1/lecture/");
   EXPECT_EQ(log->events, (std::vector<std::string>{"should http://127.0.0.1/lecture/"}));
   EXPECT_TRUE(web->isLoading());
-  drain();
+  // The picture is asked of a port where nothing listens: the page finishes once it has failed.
+  loop->runUntilTrue([&] { return log->events.size() >= 3; }, 10);
   EXPECT_EQ(log->events,
             (std::vector<std::string>{"should http://127.0.0.1/lecture/", "start loading", "finish 第一章"}));
   EXPECT_FALSE(web->isLoading());
@@ -77,18 +77,15 @@ TEST_F(WebViewTest, AStringLoadsAfterTheDelegateAgreesThenStartsAndFinishes) {
             "<script>document.write('no')</script><div>end</div>");
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("alert(1)"), "");
 
-  const std::vector<std::pair<BlockKind, std::string>> expected = {
-      {BlockKind::Heading, "Unit one"},
-      {BlockKind::Paragraph, "First line\nsecond line"},
-      {BlockKind::ListItem, "\u2022 alpha"},
-      {BlockKind::ListItem, "\u2022 beta [chart]"},
-      {BlockKind::Paragraph, "end"}};
-  ASSERT_EQ(web->blocks().size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(web->blocks()[i].kind, expected[i].first);
-    EXPECT_EQ(web->blocks()[i].text, expected[i].second);
-  }
-  EXPECT_EQ(web->scrollView()->subviews().size(), expected.size());
+  // Script is neither run nor shown; the text reads as laid out.
+  const std::string text = web->pageText();
+  for (const char* shown : {"Unit one", "First line", "second line", "alpha", "end"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+  for (const char* hidden : {"alert", "document.write", "第一章"})
+    EXPECT_EQ(text.find(hidden), std::string::npos) << hidden << " in " << text;
+  ASSERT_TRUE(web->page());
+  EXPECT_EQ(web->page()->boxesOf("li").size(), 2u);
+  EXPECT_EQ(web->page()->boxesOf("h1").at(0).width(), 320 - 16) << "laid out at the view's width";
   EXPECT_GT(web->scrollView()->contentSize().height, 100);
 }
 
@@ -134,57 +131,31 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   std::filesystem::remove_all(folder);
 }
 
-TEST_F(WebViewTest, ScalingThePageToFitSetsItsTextSmallerButNotItsHeadings) {
-  std::string page = "<h1>Unit</h1>";
-  for (int i = 0; i < 6; ++i) page += "<p>A paragraph long enough to wrap over several lines of the page.</p>";
-  double heights[2] = {};
-  for (bool scales : {false, true}) {
-    web->setScalesPageToFit(scales);
-    web->loadHTMLString(page, "");
+// Without scaling the page lays out at the view's width; scaled to fit, at its viewport's width (980
+// CSS pixels unless a viewport names one), drawn at the view's width.
+TEST_F(WebViewTest, ScalingToFitLaysOutAtTheViewportWidth) {
+  const struct {
+    bool scales;
+    std::string meta;
+    int layoutWidth;
+  } cases[] = {
+      {false, "", 320},
+      {true, "", 980},
+      {true, "<meta name=viewport content='width=640'>", 640},
+      {true, "<meta name=viewport content='width=device-width'>", 320},
+      {false, "<meta name=viewport content='width=640'>", 320},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meta + (c.scales ? " scaled" : ""));
+    web->setScalesPageToFit(c.scales);
+    web->loadHTMLString(c.meta + "<style>body{margin:0}</style><div id=w>wide</div>", "");
     drain();
     web->layoutIfNeeded();
-    const auto& views = web->scrollView()->subviews();
-    ASSERT_EQ(views.size(), 7u);
-    auto heading = std::dynamic_pointer_cast<pf::Label>(views[0]);
-    auto text = std::dynamic_pointer_cast<pf::Label>(views[1]);
-    ASSERT_TRUE(heading && text);
-    EXPECT_EQ(heading->font()->pointSize(), 24) << scales;
-    EXPECT_EQ(text->font()->pointSize(), scales ? 14 : 16) << scales;
-    EXPECT_LE(text->frame().maxX(), 320) << "the text wraps within the width";
-    heights[scales] = web->scrollView()->contentSize().height;
+    ASSERT_TRUE(web->page());
+    EXPECT_EQ(web->page()->boxesOf("#w").at(0).width(), c.layoutWidth);
+    EXPECT_DOUBLE_EQ(web->pageScale(), 320.0 / c.layoutWidth);
+    EXPECT_DOUBLE_EQ(web->scrollView()->contentSize().width, 320);
   }
-  EXPECT_LT(heights[1], heights[0]);
-}
-
-// A block inside a link ends the block: each part of the link's text is linked in its own block, on
-// whole characters; broken UTF-8 reads as U+FFFD.
-TEST_F(WebViewTest, LinkRangesStayOnTheirTextAcrossBlocksAndBrokenBytes) {
-  web->loadHTMLString("<div>éé abc<a href=\"h\">x<div>y</div>😀😀</a></div>"
-                      "<p>a\xff\xfe b <a href=\"g\">\xc3z</a></p>",
-                      "");
-  drain();
-  ASSERT_EQ(web->blocks().size(), 4u);
-  const struct {
-    std::string text;
-    pf::utf16::Range range;
-  } expected[] = {{"éé abcx", {6, 1}}, {"y", {0, 1}}, {"😀😀", {0, 4}}};
-  for (std::size_t i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(web->blocks()[i].text, expected[i].text);
-    ASSERT_EQ(web->blocks()[i].links.size(), 1u);
-    EXPECT_EQ(web->blocks()[i].links[0].range, expected[i].range);
-    EXPECT_EQ(web->blocks()[i].links[0].href, "h");
-  }
-  const std::string& broken = web->blocks()[3].text;
-  for (std::size_t pos = 0; pos < broken.size();) {
-    const auto c = pf::utf8::decode(broken, pos);
-    EXPECT_TRUE(c.codePoint != pf::utf8::kReplacementCharacter || broken.compare(pos, 3, "\xEF\xBF\xBD") == 0)
-        << "a broken byte at " << pos;
-    pos += c.size;
-  }
-  ASSERT_EQ(web->blocks()[3].links.size(), 1u);
-  const auto link = web->blocks()[3].links[0].range;
-  EXPECT_LE(link.location + link.length, pf::utf16::length(broken));
 }
 
 class WebLinkTest : public WebViewTest {
@@ -196,11 +167,11 @@ class WebLinkTest : public WebViewTest {
     std::ofstream(folder / "more" / "next.html") << "<title>Next</title><p>there</p>";
     std::ofstream(folder / "index.html")
         << "<title>Index</title>"
-           "<p><a href='more/next.html#part'>Next page, next page</a></p>"
-           "<p>Plain words with no link at all in them</p>"
-           "<p><a href='#top'>Back to the top of the page</a></p>"
-           "<p><a href='http://127.0.0.1:1/away'>Away from the files</a></p>"
-           "<ul><li>Read this, then <a href='more/next.html'>go on</a></li></ul>";
+           "<p id=b0><a href='more/next.html#part'>Next page, next page</a></p>"
+           "<p id=b1>Plain words with no link at all in them</p>"
+           "<p id=b2><a href='#top'>Back to the top of the page</a></p>"
+           "<p id=b3><a href='http://127.0.0.1:1/away'>Away from the files</a></p>"
+           "<ul><li id=b4>Read this, then <a href='more/next.html'>go on</a></li></ul>";
     web->loadRequest(url("index.html"));
     drain();
     web->layoutIfNeeded();
@@ -214,25 +185,20 @@ class WebLinkTest : public WebViewTest {
   std::string url(const std::string& name) const { return "file://" + (folder / name).string(); }
   // A point on the first characters of a block, in the window.
   pf::Point onBlock(size_t index) const {
-    const auto frame = web->scrollView()->subviews()[index]->frame();
-    return {frame.minX() + 15, frame.minY() + 8};
+    const auto boxes = web->page()->boxesOf("#b" + std::to_string(index));
+    EXPECT_EQ(boxes.size(), 1u);
+    const double scale = web->pageScale();
+    const pf::Point inContent{(boxes.at(0).minX() + 8) * scale, (boxes.at(0).minY() + 8) * scale};
+    return web->scrollView()->convertPointToView(inContent, nullptr);
   }
   std::filesystem::path folder;
 };
 
-TEST_F(WebLinkTest, ALinksTextAndAddressAreKeptWithItsBlock) {
-  ASSERT_EQ(web->blocks().size(), 5u);
-  ASSERT_EQ(web->blocks()[0].links.size(), 1u);
-  EXPECT_EQ(web->blocks()[0].links[0].range, (pf::utf16::Range{0, 20}));
-  EXPECT_EQ(web->blocks()[0].links[0].href, "more/next.html#part");
-  EXPECT_TRUE(web->blocks()[1].links.empty());
-  // "• Read this, then go on": after the bullet.
-  ASSERT_EQ(web->blocks()[4].links.size(), 1u);
-  EXPECT_EQ(web->blocks()[4].links[0].range, (pf::utf16::Range{18, 5}));
+TEST_F(WebLinkTest, LinksResolveAgainstThePage) {
   const struct {
     std::string href, resolved;
   } cases[] = {
-      {"more/next.html#part", url("more/next.html")},
+      {"more/next.html#part", url("more/next.html") + "#part"},
       {"#top", ""},
       {"/etc/page.html", "file:///etc/page.html"},
       {"http://127.0.0.1:1/away", "http://127.0.0.1:1/away"},
@@ -248,8 +214,8 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
     std::vector<std::string> events;
     std::string loaded;
   } cases[] = {
-      {"allowed", 0, true, {"should " + url("more/next.html"), "start loading", "finish Next"}, url("more/next.html")},
-      {"refused", 0, false, {"should " + url("more/next.html")}, url("index.html")},
+      {"allowed", 0, true, {"should " + url("more/next.html#part"), "start loading", "finish Next"}, url("more/next.html#part")},
+      {"refused", 0, false, {"should " + url("more/next.html#part")}, url("index.html")},
       {"plain text", 1, true, {}, url("index.html")},
       {"in-page fragment", 2, true, {}, url("index.html")},
       {"not a file", 3, true, {"should http://127.0.0.1:1/away", "start loading", "fail -2000"}, "http://127.0.0.1:1/away"},
@@ -274,7 +240,7 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
     for (auto type : log->types) EXPECT_EQ(type, pf::WebViewDelegate::NavigationType::LinkClicked) << c.what;
   }
   // A page from the network never opens a local file, whatever its link says.
-  web->loadHTMLString("<p><a href='" + url("more/next.html") + "'>Local file, local file</a></p>", "http://127.0.0.1/");
+  web->loadHTMLString("<p id=b0><a href='" + url("more/next.html") + "'>Local file, local file</a></p>", "http://127.0.0.1/");
   drain();
   web->layoutIfNeeded();
   log->events.clear();

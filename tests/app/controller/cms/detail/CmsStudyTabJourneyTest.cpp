@@ -230,10 +230,8 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
     }
     if (c.course == std::string("CRS-002")) {
       EXPECT_NE(brief->brief->find("&lt;b&gt;&amp;"), std::string::npos);
-      bool shownAsText = false;
-      for (const auto& block : cell->courseBriefView.lock()->blocks())
-        shownAsText = shownAsText || block.text.find("<b>&") != std::string::npos;
-      EXPECT_TRUE(shownAsText) << "markup characters of the course stay text";
+      EXPECT_NE(cell->courseBriefView.lock()->pageText().find("<b>&"), std::string::npos)
+          << "markup characters of the course stay text";
     }
     root->popViewControllerAnimated(false);
     settleDetail(0.3);

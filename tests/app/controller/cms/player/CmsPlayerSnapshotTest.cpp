@@ -68,7 +68,7 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   runFor(0.5);
   host.render();
   writeSnapshot(host, "cms_lecture" + suffix());
-  EXPECT_FALSE(lecture->webView->blocks().empty());
+  EXPECT_FALSE(lecture->webView->pageText().empty());
   tapBack(lecture->headerView);
   runFor(1);
 

@@ -1,0 +1,176 @@
+#include "platform/web/PageDocument.h"
+
+#include <cmath>
+#include <set>
+
+#include "platform/graphics/CairoHandle.h"
+#include "platform/web/PageContainer.h"
+#include "platform/web/UserAgentSheet.h"
+
+namespace pf {
+
+struct PageDocument::Impl {
+  Impl(const std::string& baseUrl, const PageLimits& limits) : container(baseUrl, limits) {
+    context.load_master_stylesheet(kUserAgentSheet);
+  }
+  litehtml::context context;
+  PageContainer container;
+  litehtml::document::ptr document;
+  std::set<std::string> listed;
+  int width = 0;
+};
+
+namespace {
+
+Rect pageRectOf(const litehtml::position& box) {
+  return Rect(box.x, box.y, box.width, box.height);
+}
+
+const litehtml::element* pageFindFragment(const litehtml::element& element, const std::string& name) {
+  const char* id = element.get_attr("id");
+  if (id && name == id) return &element;
+  const char* tag = element.get_tagName();
+  const char* anchorName = element.get_attr("name");
+  if (tag && std::string_view(tag) == "a" && anchorName && name == anchorName) return &element;
+  for (std::size_t i = 0; i < element.get_children_count(); ++i) {
+    if (auto found = pageFindFragment(*element.get_child(static_cast<int>(i)), name)) return found;
+  }
+  return nullptr;
+}
+
+bool pageIsInlineDisplay(litehtml::style_display display) {
+  return display == litehtml::display_inline || display == litehtml::display_inline_text ||
+         display == litehtml::display_inline_block;
+}
+
+void pageAppendCollapsed(std::string& out, const std::string& text) {
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f';
+    if (!space) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ' && out.back() != '\n') {
+      out += ' ';
+    }
+  }
+}
+
+void pageBreakLine(std::string& out) {
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (!out.empty() && out.back() != '\n') out += '\n';
+}
+
+// The text as a reader sees it: spaces collapsed, blocks and breaks on lines of their own.
+void pageCollectText(const litehtml::element& element, std::string& out) {
+  if (element.get_display() == litehtml::display_none) return;
+  if (element.get_children_count() == 0) {
+    if (element.is_break()) return pageBreakLine(out);
+    std::string text;
+    const_cast<litehtml::element&>(element).get_text(text);
+    return pageAppendCollapsed(out, text);
+  }
+  const bool block = !pageIsInlineDisplay(element.get_display());
+  if (block) pageBreakLine(out);
+  for (std::size_t i = 0; i < element.get_children_count(); ++i)
+    pageCollectText(*element.get_child(static_cast<int>(i)), out);
+  if (block) pageBreakLine(out);
+}
+
+}  // namespace
+
+PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
+                           std::map<std::string, std::string> styleSheets, const PageLimits& limits)
+    : impl_(std::make_unique<Impl>(baseUrl, limits)) {
+  impl_->container.setStyleSheets(std::move(styleSheets));
+  impl_->document = litehtml::document::createFromUTF8(source.html.c_str(), &impl_->container, &impl_->context);
+}
+
+PageDocument::~PageDocument() = default;
+
+void PageDocument::layOut(int width, int viewportHeight) {
+  impl_->width = std::max(1, width);
+  impl_->container.setViewport(impl_->width, std::max(1, viewportHeight));
+  if (!impl_->document) return;
+  impl_->document->media_changed();
+  impl_->document->render(impl_->width);
+}
+
+int PageDocument::width() const {
+  return impl_->width;
+}
+
+Size PageDocument::size() const {
+  if (!impl_->document) return {};
+  return {static_cast<double>(impl_->document->width()), static_cast<double>(impl_->document->height())};
+}
+
+void PageDocument::draw(GraphicsContext& context, const Rect& clip) const {
+  if (!impl_->document) return;
+  cairo_t* cr = cairoHandle(context);
+  cairo_save(cr);
+  const int x = static_cast<int>(std::floor(clip.minX())), y = static_cast<int>(std::floor(clip.minY()));
+  const litehtml::position box(x, y, static_cast<int>(std::ceil(clip.maxX())) - x,
+                               static_cast<int>(std::ceil(clip.maxY())) - y);
+  cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+  cairo_clip(cr);
+  impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &box);
+  cairo_restore(cr);
+}
+
+std::optional<std::string> PageDocument::linkAt(Point point) const {
+  if (!impl_->document) return std::nullopt;
+  const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
+  for (auto element = impl_->document->root()->get_element_by_point(x, y, x, y); element;
+       element = element->parent()) {
+    const char* tag = element->get_tagName();
+    const char* href = element->get_attr("href");
+    if (tag && std::string_view(tag) == "a" && href) return std::string(href);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> PageDocument::fragmentTop(const std::string& fragment) const {
+  if (!impl_->document || fragment.empty()) return std::nullopt;
+  const litehtml::element* found = pageFindFragment(*impl_->document->root(), fragment);
+  if (!found) return std::nullopt;
+  return found->get_placement().y;
+}
+
+std::vector<Rect> PageDocument::boxesOf(const std::string& selector) const {
+  std::vector<Rect> boxes;
+  if (!impl_->document) return boxes;
+  for (const auto& element : impl_->document->root()->select_all(selector))
+    boxes.push_back(pageRectOf(element->get_placement()));
+  return boxes;
+}
+
+std::string PageDocument::text() const {
+  std::string text;
+  if (!impl_->document) return text;
+  pageCollectText(*impl_->document->root(), text);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+std::vector<std::string> PageDocument::takeWantedPictures() {
+  std::vector<std::string> wanted;
+  for (const auto& [url, picture] : impl_->container.pictures()) {
+    if (picture.state == PageContainer::PictureState::Wanted && impl_->listed.insert(url).second)
+      wanted.push_back(url);
+  }
+  return wanted;
+}
+
+void PageDocument::setPicture(const std::string& url, std::shared_ptr<const Image> image) {
+  auto& picture = impl_->container.pictures()[url];
+  picture.state = image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed;
+  picture.image = std::move(image);
+}
+
+bool PageDocument::awaitsPictures() const {
+  for (const auto& [url, picture] : impl_->container.pictures()) {
+    if (picture.state == PageContainer::PictureState::Wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace pf

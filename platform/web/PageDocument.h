@@ -1,0 +1,61 @@
+#pragma once
+// A page laid out and drawn as a browser does: the bounded source (PageSource) given to the layout
+// engine with our user-agent sheet, the style sheets fetched for it and the pictures that have
+// arrived. Lengths are CSS pixels; the page draws into a drawing context in that space (a caller
+// scales it). Pictures the page wants are listed for the caller to fetch, and the page lays out again
+// when one arrives. One thread at a time (the main thread for a web view).
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Rect.h"
+#include "platform/web/PageSource.h"
+
+namespace pf {
+
+class GraphicsContext;
+class Image;
+
+class PageDocument {
+ public:
+  // `styleSheets` maps the addresses of linked and imported sheets to their text.
+  PageDocument(const PageSource& source, const std::string& baseUrl,
+               std::map<std::string, std::string> styleSheets = {}, const PageLimits& limits = {});
+  ~PageDocument();
+  PageDocument(const PageDocument&) = delete;
+  PageDocument& operator=(const PageDocument&) = delete;
+
+  // Lays the page out at the width (CSS pixels); the viewport's height is what media queries see.
+  void layOut(int width, int viewportHeight);
+  int width() const;
+  // The page's full size after layout.
+  Size size() const;
+  // Draws what lies in the clip (page space) at the context's current transform.
+  void draw(GraphicsContext& context, const Rect& clip) const;
+
+  // The address of the link under the point, as written.
+  std::optional<std::string> linkAt(Point point) const;
+  // The top of the element a fragment names (its id, or an anchor's name).
+  std::optional<double> fragmentTop(const std::string& fragment) const;
+  // The border boxes of the elements the CSS selector matches, in page space.
+  std::vector<Rect> boxesOf(const std::string& selector) const;
+  // The page's text as laid out (white space collapsed), for reading and tests.
+  std::string text() const;
+
+  // Addresses of pictures the page wants that no one has fetched yet; each is listed once.
+  std::vector<std::string> takeWantedPictures();
+  // A fetched picture, or nullptr when it failed: its box stays and shows its alternative text. The
+  // caller lays the page out again.
+  void setPicture(const std::string& url, std::shared_ptr<const Image> image);
+  // Pictures the page may still get.
+  bool awaitsPictures() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pf

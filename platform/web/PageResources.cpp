@@ -1,0 +1,106 @@
+#include "platform/web/PageResources.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/graphics/Image.h"
+#include "platform/net/Url.h"
+#include "platform/net/UrlContents.h"
+#include "platform/web/PageAddress.h"
+
+namespace pf {
+
+namespace {
+
+constexpr long kResourceFileDoesNotExist = -1100;
+constexpr long kResourceFileIsDirectory = -1101;
+constexpr long kResourceNoPermissions = -1102;
+constexpr long kResourceTooLarge = -1103;
+constexpr double kResourceTimeout = 30;
+
+// The path of a file address, without its query and fragment, percent escapes decoded.
+std::string pageFilePathOf(const std::string& url) {
+  const auto parsed = Url::parse(url);
+  return parsed ? parsed->path() : std::string();
+}
+
+}  // namespace
+
+PageResources::LocalFile PageResources::readLocalFile(const std::string& path, std::size_t maxBytes) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status))
+    return {{}, kResourceFileDoesNotExist, "The requested URL was not found on this server."};
+  if (std::filesystem::is_directory(status)) return {{}, kResourceFileIsDirectory, "The requested URL is a folder."};
+  // Devices, pipes and sockets never reach the parser.
+  if (!std::filesystem::is_regular_file(status))
+    return {{}, kResourceNoPermissions, "The requested URL is not a regular file."};
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > maxBytes) return {{}, kResourceTooLarge, "The requested file is too large to show."};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {{}, kResourceNoPermissions, "The requested file cannot be read."};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return {std::move(bytes), 0, {}};
+}
+
+PageResources::Fetched PageResources::fetch(const std::string& url, const std::string& pageUrl,
+                                            std::size_t maxBytes) {
+  if (!PageAddress::mayFetch(url, pageUrl)) return {};
+  const auto parsed = Url::parse(url);
+  if (parsed->scheme() == "file") {
+    LocalFile file = readLocalFile(pageFilePathOf(url), maxBytes);
+    if (file.errorCode != 0) return {};
+    return {true, std::move(file.bytes)};
+  }
+  const UrlContents::Result result = UrlContents::read(url, kResourceTimeout);
+  if (!result.data || result.data->size() > maxBytes) return {};
+  return {true, std::string(result.data->begin(), result.data->end())};
+}
+
+std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::string& pageUrl,
+                                                                   const std::vector<std::string>& links,
+                                                                   const std::vector<std::string>& pageSheets,
+                                                                   const PageLimits& limits) {
+  struct Wanted {
+    std::string url;
+    int depth;
+  };
+  std::deque<Wanted> queue;
+  std::size_t asked = 0;
+  auto want = [&](const std::string& reference, const std::string& base, int depth) {
+    const std::string url = PageAddress::resolve(reference, base);
+    if (url.empty() || depth > limits.maxImportDepth || asked >= limits.maxStyleSheets) return;
+    ++asked;
+    queue.push_back({url, depth});
+  };
+  for (const auto& link : links) want(link, pageUrl, 0);
+  for (const auto& sheet : pageSheets)
+    for (const auto& import : PageAddress::importsOf(sheet)) want(import, pageUrl, 1);
+  std::map<std::string, std::string> sheets;
+  std::size_t bytes = 0;
+  for (const auto& sheet : pageSheets) bytes += sheet.size();
+  while (!queue.empty()) {
+    const Wanted next = queue.front();
+    queue.pop_front();
+    if (sheets.count(next.url)) continue;
+    Fetched fetched = fetch(next.url, pageUrl, limits.maxResourceBytes);
+    if (!fetched.ok) continue;
+    bytes += fetched.bytes.size();
+    if (bytes > limits.maxStyleBytes) break;
+    for (const auto& import : PageAddress::importsOf(fetched.bytes)) want(import, next.url, next.depth + 1);
+    sheets.emplace(next.url, std::move(fetched.bytes));
+  }
+  return sheets;
+}
+
+std::shared_ptr<const Image> PageResources::fetchPicture(const std::string& url, const std::string& pageUrl,
+                                                         const PageLimits& limits) {
+  const Fetched fetched = fetch(url, pageUrl, limits.maxResourceBytes);
+  if (!fetched.ok) return nullptr;
+  return Image::withData({reinterpret_cast<const std::uint8_t*>(fetched.bytes.data()), fetched.bytes.size()});
+}
+
+}  // namespace pf

@@ -1,0 +1,48 @@
+#pragma once
+// What a page needs besides its own bytes, fetched through the platform's network stack (http and
+// https, with its proxies, credentials and TLS checks) or from disk for a page read from disk: style
+// sheets with their imports, and pictures decoded within the decoders' pixel budget. Every fetch is
+// bounded in size; a page from the network never reads a file. The fetching calls block: call them
+// off the main thread.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web/PageSource.h"
+
+namespace pf {
+
+class Image;
+
+class PageResources {
+ public:
+  // The bytes of a local file: a regular file within the size bound.
+  struct LocalFile {
+    std::string bytes;
+    // The platform's URL error code, 0 when read.
+    long errorCode = 0;
+    std::string description;
+  };
+  static LocalFile readLocalFile(const std::string& path, std::size_t maxBytes);
+
+  // The linked sheets and what they and the page's own sheets import, by address, within the
+  // bounds of count and import depth; a sheet that fails is left out.
+  static std::map<std::string, std::string> fetchStyleSheets(const std::string& pageUrl,
+                                                             const std::vector<std::string>& links,
+                                                             const std::vector<std::string>& pageSheets,
+                                                             const PageLimits& limits);
+  // nullptr when it cannot be read or decoded.
+  static std::shared_ptr<const Image> fetchPicture(const std::string& url, const std::string& pageUrl,
+                                                   const PageLimits& limits);
+
+  // The bytes at the address, or nullopt-like empty with ok false.
+  struct Fetched {
+    bool ok = false;
+    std::string bytes;
+  };
+  static Fetched fetch(const std::string& url, const std::string& pageUrl, std::size_t maxBytes);
+};
+
+}  // namespace pf

@@ -1,0 +1,219 @@
+#include "platform/web/PageSource.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <memory>
+
+#include "platform/foundation/Utf8.h"
+
+namespace pf {
+
+namespace {
+
+struct PageDocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+using PageXmlDoc = std::unique_ptr<xmlDoc, PageDocFree>;
+
+// Broken sequences and NUL read as U+FFFD, so the parser and everything after it see valid UTF-8.
+std::string validPageText(const std::string& bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[pos]);
+    if (byte != 0 && byte < 0x80) {
+      text += static_cast<char>(byte);
+      ++pos;
+      continue;
+    }
+    const utf8::Character c = utf8::decode(bytes, pos);
+    utf8::append(text, c.codePoint == 0 ? utf8::kReplacementCharacter : c.codePoint);
+    pos += c.size;
+  }
+  return text;
+}
+
+PageXmlDoc parsePageBytes(const std::string& bytes) {
+  if (bytes.size() > INT_MAX) return nullptr;
+  // No network, no noise: broken markup recovered; libxml2's own depth limit stays on.
+  return PageXmlDoc(htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                       HTML_PARSE_NONET));
+}
+
+std::string pageNodeName(const xmlNode* node) {
+  return node->name ? reinterpret_cast<const char*>(node->name) : "";
+}
+
+std::string pageAttribute(xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, BAD_CAST name);
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+std::string pageLowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+xmlNode* findPageElement(xmlNode* node, const std::string& name) {
+  for (; node; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE && pageNodeName(node) == name) return node;
+    if (auto found = findPageElement(node->children, name)) return found;
+  }
+  return nullptr;
+}
+
+std::string pageTextOf(xmlNode* node) {
+  xmlChar* content = xmlNodeGetContent(node);
+  std::string text = content ? reinterpret_cast<const char*>(content) : "";
+  xmlFree(content);
+  return text;
+}
+
+std::string pageDumpChildren(xmlDoc* doc, xmlNode* parent) {
+  // Unformatted, so the markup reads back as it was written.
+  std::unique_ptr<xmlOutputBuffer, int (*)(xmlOutputBuffer*)> out(xmlAllocOutputBuffer(nullptr),
+                                                                  xmlOutputBufferClose);
+  for (xmlNode* child = parent->children; child; child = child->next)
+    htmlNodeDumpFormatOutput(out.get(), doc, child, "UTF-8", 0);
+  xmlOutputBufferFlush(out.get());
+  return std::string(reinterpret_cast<const char*>(xmlOutputBufferGetContent(out.get())),
+                     xmlOutputBufferGetSize(out.get()));
+}
+
+// "width=device-width, initial-scale=1" or "width=640".
+int pageViewportWidthOf(const std::string& content) {
+  const std::string text = pageLowerAscii(content);
+  auto at = text.find("width");
+  while (at != std::string::npos && at > 0 && text[at - 1] == '-') at = text.find("width", at + 1);
+  if (at == std::string::npos) return 0;
+  at = text.find_first_not_of(" \t", at + 5);
+  if (at == std::string::npos || text[at] != '=') return 0;
+  at = text.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos) return 0;
+  if (text.compare(at, 12, "device-width") == 0) return -1;
+  int width = 0;
+  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), width);
+  (void)end;
+  if (error != std::errc() || width <= 0) return 0;
+  // As phones do: a viewport between 200 and 10000 pixels wide.
+  return std::clamp(width, 200, 10000);
+}
+
+class PageBounder {
+ public:
+  PageBounder(const PageLimits& limits, PageSource& source) : limits_(limits), source_(source) {}
+
+  void walk(xmlNode* parent, int depth) {
+    for (xmlNode* node = parent->children; node;) {
+      xmlNode* next = node->next;
+      if (!keep(node, depth)) {
+        xmlUnlinkNode(node);
+        xmlFreeNode(node);
+      } else if (node->type == XML_ELEMENT_NODE) {
+        walk(node, depth + 1);
+      }
+      node = next;
+    }
+  }
+
+ private:
+  bool keep(xmlNode* node, int depth) {
+    if (node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE) return false;
+    if (node->type != XML_ELEMENT_NODE) return true;
+    const std::string name = pageNodeName(node);
+    // No script runs, and nothing else may start one.
+    if (name == "script" || name == "iframe" || name == "object" || name == "embed" || name == "frame" ||
+        name == "frameset" || name == "template")
+      return false;
+    if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cut();
+    if (name == "style" || (name == "link" && isStyleSheetLink(node))) {
+      if (++styleSheets_ > limits_.maxStyleSheets) return cut();
+      if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
+      if (name == "style") {
+        std::string text = pageTextOf(node);
+        styleBytes_ += text.size();
+        if (styleBytes_ > limits_.maxStyleBytes) return cut();
+        source_.styleSheetTexts.push_back(std::move(text));
+      }
+    }
+    if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" && source_.viewportWidth == 0)
+      source_.viewportWidth = pageViewportWidthOf(pageAttribute(node, "content"));
+    boundAttributes(node);
+    return true;
+  }
+
+  bool cut() {
+    source_.bounded = true;
+    return false;
+  }
+
+  static bool isStyleSheetLink(xmlNode* node) {
+    return pageLowerAscii(pageAttribute(node, "rel")).find("stylesheet") != std::string::npos;
+  }
+
+  void boundAttributes(xmlNode* node) {
+    for (xmlAttr* attribute = node->properties; attribute;) {
+      xmlAttr* next = attribute->next;
+      const std::string name = pageLowerAscii(reinterpret_cast<const char*>(attribute->name));
+      const std::string value = pageAttribute(node, reinterpret_cast<const char*>(attribute->name));
+      // Event handlers never run; they are dropped with anything oversized.
+      if (value.size() > limits_.maxAttributeBytes) {
+        xmlRemoveProp(attribute);
+        source_.bounded = true;
+      } else if (name.rfind("on", 0) == 0) {
+        xmlRemoveProp(attribute);
+      } else if (name == "colspan" || name == "rowspan") {
+        boundSpan(node, attribute, value);
+      }
+      attribute = next;
+    }
+  }
+
+  // A table's grid is as large as its spans: each is cut to the bound.
+  void boundSpan(xmlNode* node, xmlAttr* attribute, const std::string& value) {
+    long span = 1;
+    const auto first = value.find_first_not_of(" \t\n");
+    if (first != std::string::npos) {
+      const auto [end, error] = std::from_chars(value.data() + first, value.data() + value.size(), span);
+      (void)end;
+      if (error == std::errc::result_out_of_range) span = limits_.maxSpan;
+      if (error == std::errc::invalid_argument) span = 1;
+    }
+    if (span >= 1 && span <= limits_.maxSpan) return;
+    const std::string bounded = std::to_string(std::clamp<long>(span, 1, limits_.maxSpan));
+    xmlSetProp(node, attribute->name, BAD_CAST bounded.c_str());
+    source_.bounded = true;
+  }
+
+  const PageLimits& limits_;
+  PageSource& source_;
+  std::size_t elements_ = 0;
+  std::size_t styleSheets_ = 0;
+  std::size_t styleBytes_ = 0;
+};
+
+}  // namespace
+
+PageSource PageSource::read(const std::string& bytes, const PageLimits& limits) {
+  PageSource source;
+  if (bytes.empty()) return source;
+  PageXmlDoc doc = parsePageBytes(validPageText(bytes));
+  if (!doc) return source;
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  if (!root) return source;
+  if (xmlNode* title = findPageElement(root, "title")) source.title = pageTextOf(title);
+  if (xmlNode* body = findPageElement(root, "body")) source.bodyHtml = pageDumpChildren(doc.get(), body);
+  PageBounder(limits, source).walk(reinterpret_cast<xmlNode*>(doc.get()), 0);
+  source.html = pageDumpChildren(doc.get(), reinterpret_cast<xmlNode*>(doc.get()));
+  return source;
+}
+
+}  // namespace pf

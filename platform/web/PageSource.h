@@ -1,0 +1,53 @@
+#pragma once
+// A page's bytes read into what the renderer may be given: recovered from broken markup, with the
+// page's title, its body's markup as written and the style sheets it links, and cut to the page
+// bounds (nesting depth, element count, attribute size, table spans) so that whatever the bytes hold,
+// the layout engine sees a bounded, well-formed, UTF-8 document without script. Any thread.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+struct PageLimits {
+  // Deeper elements are dropped with their content.
+  int maxDepth = 64;
+  // Elements past this many are dropped.
+  std::size_t maxElements = 10000;
+  // Longer attribute values are dropped.
+  std::size_t maxAttributeBytes = 16 << 10;
+  // Larger column and row spans are cut to this.
+  int maxSpan = 64;
+  // Linked and embedded style sheets taken, in document order (imports counted too).
+  std::size_t maxStyleSheets = 16;
+  // The text of all style sheets of a page together (selectors are matched against every element):
+  // sheets past it are left out.
+  std::size_t maxStyleBytes = 256 << 10;
+  // Imports inside imports followed this deep.
+  int maxImportDepth = 3;
+  // Pictures fetched for one page; later ones keep their box unfilled.
+  std::size_t maxPictures = 64;
+  // One style sheet's or picture's bytes.
+  std::size_t maxResourceBytes = 4 << 20;
+};
+
+struct PageSource {
+  static PageSource read(const std::string& bytes, const PageLimits& limits = {});
+
+  // The bounded document, serialized again for the layout engine.
+  std::string html;
+  std::string title;
+  // The body's children as written (before the bounds are applied).
+  std::string bodyHtml;
+  // Addresses of <link rel="stylesheet"> as written, in order.
+  std::vector<std::string> styleSheetLinks;
+  // The text of the page's <style> elements, for the sheets they import.
+  std::vector<std::string> styleSheetTexts;
+  // A <meta name="viewport"> width in CSS pixels; 0 when none, -1 for "device-width".
+  int viewportWidth = 0;
+  // Something was cut to the bounds.
+  bool bounded = false;
+};
+
+}  // namespace pf

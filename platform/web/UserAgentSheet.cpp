@@ -1,0 +1,62 @@
+#include "platform/web/UserAgentSheet.h"
+
+namespace pf {
+
+const char* const kUserAgentSheet = R"css(
+html { display: block; position: relative; }
+head, title, meta, link, style, script, noscript, template, base, area, param, datalist { display: none; }
+[hidden] { display: none; }
+body { display: block; margin: 8px; height: 100%; }
+address, article, aside, blockquote, center, dd, details, dialog, dir, div, dl, dt, fieldset, figcaption,
+figure, footer, form, header, hgroup, hr, legend, main, menu, nav, ol, p, pre, section, summary, ul {
+  display: block;
+}
+p, blockquote, figure, dl, pre { margin-top: 1em; margin-bottom: 1em; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+dd { margin-left: 40px; }
+h1 { display: block; font-size: 2em; margin-top: 0.67em; margin-bottom: 0.67em; font-weight: bold; }
+h2 { display: block; font-size: 1.5em; margin-top: 0.83em; margin-bottom: 0.83em; font-weight: bold; }
+h3 { display: block; font-size: 1.17em; margin-top: 1em; margin-bottom: 1em; font-weight: bold; }
+h4 { display: block; font-size: 1em; margin-top: 1.33em; margin-bottom: 1.33em; font-weight: bold; }
+h5 { display: block; font-size: 0.83em; margin-top: 1.67em; margin-bottom: 1.67em; font-weight: bold; }
+h6 { display: block; font-size: 0.67em; margin-top: 2.33em; margin-bottom: 2.33em; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, cite, em, var, address, dfn { font-style: italic; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: 0.83em; }
+sub { vertical-align: sub; }
+sup { vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+u, ins { text-decoration: underline; }
+center { text-align: center; }
+hr { border: 1px inset #a0a0a0; margin-top: 0.5em; margin-bottom: 0.5em; height: 0; }
+ol, ul, dir, menu { padding-left: 40px; margin-top: 1em; margin-bottom: 1em; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul, ol ul { list-style-type: circle; }
+ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
+ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+li { display: list-item; }
+table { display: table; border-collapse: separate; border-spacing: 2px; border-color: gray; }
+table[border] { border-style: outset; }
+table[border] td, table[border] th { border: 1px inset gray; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { text-align: center; }
+caption { display: table-caption; text-align: center; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+img { display: inline-block; }
+br { display: block; }
+a:link { color: #0000ee; text-decoration: underline; cursor: pointer; }
+a:visited { color: #551a8b; text-decoration: underline; }
+abbr[title], acronym[title] { text-decoration: underline; }
+input, textarea, select, button { display: inline-block; }
+)css";
+
+}  // namespace pf

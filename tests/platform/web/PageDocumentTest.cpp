@@ -1,0 +1,185 @@
+#include "platform/web/PageDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+
+namespace {
+
+std::unique_ptr<pf::PageDocument> pageOf(const std::string& html, int width = 320,
+                                         std::map<std::string, std::string> sheets = {}) {
+  auto page = std::make_unique<pf::PageDocument>(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html",
+                                                 std::move(sheets));
+  page->layOut(width, 480);
+  return page;
+}
+
+std::shared_ptr<pf::Bitmap> pageDrawn(const pf::PageDocument& page, int width, int height, double scale = 1) {
+  auto bitmap = pf::Bitmap::create(static_cast<int>(width * scale), static_cast<int>(height * scale));
+  pf::GraphicsContext context(bitmap, scale);
+  page.draw(context, pf::Rect(0, 0, width, height));
+  return bitmap;
+}
+
+pf::Rect pageOnly(const pf::PageDocument& page, const std::string& selector) {
+  const auto boxes = page.boxesOf(selector);
+  EXPECT_EQ(boxes.size(), 1u) << selector;
+  return boxes.empty() ? pf::Rect() : boxes[0];
+}
+
+std::shared_ptr<const pf::Image> pagePicture(int width, int height) {
+  auto bitmap = pf::Bitmap::create(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap->setPixel(x, y, {0, 128, 0, 255});
+  return pf::Image::withBitmap(bitmap);
+}
+
+// Style sheets of every kind reach the layout: our defaults, <style>, inline styles, linked sheets
+// and their imports (a sheet importing itself, or two importing each other, end there).
+TEST(PageDocumentTest, StyleSheetsOfEveryKindApply) {
+  auto page = pageOf(
+      "<link rel=stylesheet href='/css/a.css'><style>.s { margin-left: 30px }</style>"
+      "<p class=s id=s>style</p><p style='margin-left: 40px' id=i>inline</p><p class=a id=a>linked</p>"
+      "<p class=b id=b>imported</p><h1 id=h>default</h1>",
+      320,
+      {{"http://127.0.0.1/css/a.css", "@import 'b.css'; @import url(a.css); .a { margin-left: 50px }"},
+       {"http://127.0.0.1/css/b.css", "@import '/css/a.css'; .b { margin-left: 60px }"}});
+  const struct {
+    const char* id;
+    double x;
+  } cases[] = {{"#s", 38}, {"#i", 48}, {"#a", 58}, {"#b", 68}, {"#h", 8}};
+  for (const auto& c : cases) EXPECT_EQ(pageOnly(*page, c.id).minX(), c.x) << c.id;
+  EXPECT_NEAR(pageOnly(*page, "#h").height(), 37, 3) << "h1 is 2em";
+}
+
+// Text wraps within the width: Latin at spaces, Chinese between characters, and closing punctuation
+// stays with the character before it.
+TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
+  const std::string chinese =
+      "<p id=c style='font-size:16px'>学习是一个持续的过程，我们需要在每一天都保持好奇心。课程的内容分为三个部分，"
+      "每个部分都有练习和测验。</p>";
+  const std::string latin =
+      "<p id=l style='font-size:16px'>Learning is a continuous process and every unit of this course ends with "
+      "a short exercise.</p>";
+  for (const auto& html : {chinese, latin}) {
+    auto page = pageOf(html, 200);
+    const auto box = page->boxesOf("p").at(0);
+    EXPECT_EQ(box.width(), 184);
+    EXPECT_GE(box.height(), 3 * 16) << "wrapped over several lines: " << html;
+    EXPECT_LE(page->size().width, 200);
+  }
+  auto page = pageOf(chinese, 200);
+  EXPECT_NE(page->text().find("过程，我们"), std::string::npos);
+}
+
+// Backgrounds with radii, borders and list markers are pageDrawn where the layout puts them.
+TEST(PageDocumentTest, BackgroundsBordersAndMarkersAreDrawn) {
+  auto page = pageOf(
+      "<style>body{margin:0} #r{margin:10px;width:100px;height:60px;background:#ff0000;border-radius:20px}"
+      "#t{border-collapse:collapse;margin:10px} #t td{border:2px solid #0000ff;width:50px;height:20px}"
+      "ol{margin:10px 0 0 0;padding-left:40px;color:#000}</style>"
+      "<div id=r></div><table id=t><tr><td></td><td></td></tr></table><ol><li>one</li><li>two</li></ol>"
+      "<p><a href='#x' id=a style='font-size:20px'>link</a></p>");
+  auto bitmap = pageDrawn(*page, 320, 300, 2);
+  auto at = [&](double x, double y) { return bitmap->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2)); };
+  EXPECT_EQ(at(60, 40).red, 255) << "the middle of the rounded box";
+  EXPECT_EQ(at(11, 11).alpha, 0) << "outside its rounded corner";
+  const pf::Rect table = pageOnly(*page, "#t");
+  EXPECT_EQ(at(table.minX() + 1, table.midY()).blue, 255) << "the table's left border";
+  EXPECT_EQ(at(table.minX() + 10, table.midY()).alpha, 0) << "inside a cell";
+  const pf::Rect item = page->boxesOf("li").at(0);
+  bool marker = false;
+  for (double x = item.minX() - 30; x < item.minX(); x += 0.5)
+    for (double y = item.minY(); y < item.maxY(); y += 0.5) marker = marker || at(x, y).alpha > 128;
+  EXPECT_TRUE(marker) << "the list's number is pageDrawn left of its item";
+  // The link's words are glyphs apart; its underline is one unbroken run of its colour.
+  const double top = page->boxesOf("p").back().minY();
+  int longestRun = 0;
+  for (double y = top; y < top + 30; y += 0.5) {
+    int run = 0;
+    for (double x = 0; x < 100; x += 0.5) {
+      run = at(x, y).blue > 200 && at(x, y).red < 50 && at(x, y).alpha > 200 ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+    }
+  }
+  EXPECT_GT(longestRun, 2 * 25) << "a link is underlined along its width";
+}
+
+// Pictures are listed once for the caller to fetch; the page lays out again at the picture's size, a
+// failed one keeps the size the page gives it or shows its alternative text, and past the bound
+// pictures are not fetched.
+TEST(PageDocumentTest, PicturesAreWantedOnceAndSizeTheirBoxes) {
+  std::string html =
+      "<img id=a src='diagram.png'><img id=b src='/missing.png' alt='[the diagram]'>"
+      "<img id=c src='gone.png' width=120 height=40><div id=d style=\"background:url('bg.png');height:30px\"></div>"
+      "<img id=f src='file:///etc/passwd' alt=local>";
+  for (int i = 0; i < 70; ++i) html += "<img src='many" + std::to_string(i) + ".png'>";
+  auto page = pageOf(html);
+  auto wanted = page->takeWantedPictures();
+  EXPECT_EQ(wanted.size(), pf::PageLimits().maxPictures - 1) << "a local file from a network page is never wanted";
+  EXPECT_EQ(wanted[0], "http://127.0.0.1/lecture/bg.png");
+  EXPECT_TRUE(page->takeWantedPictures().empty());
+  EXPECT_TRUE(page->awaitsPictures());
+  page->setPicture("http://127.0.0.1/lecture/diagram.png", pagePicture(200, 100));
+  page->setPicture("http://127.0.0.1/missing.png", nullptr);
+  page->setPicture("http://127.0.0.1/lecture/gone.png", nullptr);
+  page->setPicture("http://127.0.0.1/lecture/bg.png", pagePicture(10, 10));
+  page->layOut(320, 480);
+  EXPECT_EQ(pageOnly(*page, "#a").size, (pf::Size{200, 100}));
+  EXPECT_GT(pageOnly(*page, "#b").width(), 50) << "the alternative text keeps a box";
+  EXPECT_EQ(pageOnly(*page, "#c").size, (pf::Size{120, 40}));
+  EXPECT_GT(pageOnly(*page, "#f").width(), 10);
+  auto bitmap = pageDrawn(*page, 320, 400);
+  const pf::Rect a = pageOnly(*page, "#a");
+  EXPECT_EQ(bitmap->pixel(static_cast<int>(a.midX()), static_cast<int>(a.midY())).green, 128);
+  const pf::Rect d = pageOnly(*page, "#d");
+  EXPECT_EQ(bitmap->pixel(static_cast<int>(d.maxX() - 3), static_cast<int>(d.midY())).green, 128)
+      << "the background picture repeats across its box";
+}
+
+TEST(PageDocumentTest, LinksAndFragmentsAreFoundWhereTheyAreLaidOut) {
+  auto page = pageOf("<p><a href='next.html#part'><b>Next</b> page</a></p><div style='height:900px'></div>"
+                     "<h2 id=part>Part</h2><a name=old></a>");
+  const pf::Rect link = page->boxesOf("a").at(0);
+  EXPECT_EQ(page->linkAt({link.minX() + 2, link.midY()}), "next.html#part");
+  EXPECT_EQ(page->linkAt({link.minX() + 2, link.maxY() + 30}), std::nullopt);
+  EXPECT_EQ(page->fragmentTop("part"), pageOnly(*page, "#part").minY());
+  EXPECT_GT(*page->fragmentTop("part"), 900);
+  EXPECT_TRUE(page->fragmentTop("old").has_value());
+  EXPECT_FALSE(page->fragmentTop("nowhere").has_value());
+}
+
+// Bad pages still lay out and draw, in bounded time.
+TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
+  std::string deep;
+  for (int i = 0; i < 3000; ++i) deep += "<div style='padding-left:1px'><span>";
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "<span>w" + std::to_string(i) + "</span> ";
+  std::string selectors = "<style>";
+  for (int i = 0; selectors.size() < pf::PageLimits().maxStyleBytes; ++i) selectors += ".c" + std::to_string(i) + " p{}";
+  std::string cells = "<table border=1>";
+  for (int i = 0; i < 50; ++i) cells += "<tr><td colspan=100000 rowspan=100000>x</td></tr>";
+  const std::string cases[] = {
+      deep,
+      many,
+      selectors + "</style>" + many.substr(0, 6000),
+      cells + "</table>",
+      "<p style='font-size:99999999px;width:-5px;margin:1e30px'>huge</p>",
+      "<div style='border-radius:999999px;border:3px dashed red;height:20px'>x</div>",
+      "<p style='" + std::string(100000, ';') + "'>x</p><style>" + std::string(50000, '{') + "</style>",
+      "\xff\xfe\x00<p>\xc3\x28\xa0\xa1</p>",
+      "<ol start=-5><li value=999999999999>a</li></ol><ul style='list-style-image:url(x.png)'><li>b</li></ul>",
+  };
+  for (const auto& html : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    auto page = pageOf(html);
+    pageDrawn(*page, 320, 480);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << html.substr(0, 60);
+  }
+}
+
+}  // namespace

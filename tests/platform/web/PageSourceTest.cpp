@@ -1,0 +1,117 @@
+#include "platform/web/PageSource.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Utf8.h"
+
+namespace {
+
+std::string pageNested(int depth) {
+  std::string html;
+  for (int i = 0; i < depth; ++i) html += "<div>";
+  html += "deep";
+  for (int i = 0; i < depth; ++i) html += "</div>";
+  return html;
+}
+
+std::size_t pageCountOf(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+bool pageValidUtf8(const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto c = pf::utf8::decode(text, pos);
+    if (c.codePoint == pf::utf8::kReplacementCharacter && text.compare(pos, 3, "\xEF\xBF\xBD") != 0) return false;
+    pos += c.size;
+  }
+  return true;
+}
+
+// The title and the body's markup come from the page as written; script never reaches the layout.
+TEST(PageSourceTest, TitleBodyAndLinksAreReadAndScriptIsDropped) {
+  const auto source = pf::PageSource::read(
+      "<html><head><title>第一章</title><link rel='stylesheet' href='a.css'><link rel=icon href=i.png>"
+      "<meta name='viewport' content='width=640, initial-scale=1'><style>@import 'b.css';</style>"
+      "<script>alert(1)</script></head><body onload='x()'><p onclick='y()'>Hi</p><script>z()</script></body></html>");
+  EXPECT_EQ(source.title, "第一章");
+  EXPECT_EQ(source.bodyHtml, "<p onclick=\"y()\">Hi</p><script>z()</script>");
+  EXPECT_EQ(source.styleSheetLinks, std::vector<std::string>{"a.css"});
+  EXPECT_EQ(source.styleSheetTexts, std::vector<std::string>{"@import 'b.css';"});
+  EXPECT_EQ(source.viewportWidth, 640);
+  EXPECT_EQ(source.html.find("script"), std::string::npos) << source.html;
+  EXPECT_EQ(source.html.find("onclick"), std::string::npos);
+  EXPECT_EQ(source.html.find("onload"), std::string::npos);
+  EXPECT_FALSE(source.bounded);
+}
+
+TEST(PageSourceTest, ViewportWidths) {
+  const struct {
+    std::string content;
+    int width;
+  } cases[] = {{"width=device-width, initial-scale=1", -1}, {"initial-scale=1", 0}, {"width = 500", 500},
+               {"width=99999999999", 0}, {"width=10", 200}, {"width=20000", 10000}, {"", 0}};
+  for (const auto& c : cases) {
+    const auto source = pf::PageSource::read("<meta name=viewport content='" + c.content + "'><p>x</p>");
+    EXPECT_EQ(source.viewportWidth, c.width) << c.content;
+  }
+}
+
+// Whatever the bytes, the layout engine gets a bounded document of valid UTF-8.
+TEST(PageSourceTest, BadInputIsCutToTheBounds) {
+  pf::PageLimits limits;
+  std::string manyElements;
+  for (int i = 0; i < 25000; ++i) manyElements += "<p>x</p>";
+  std::string manySheets;
+  for (int i = 0; i < 30; ++i) manySheets += "<style>p{}</style><link rel=stylesheet href=s" + std::to_string(i) + ".css>";
+  const struct {
+    const char* what;
+    std::string html;
+    std::function<void(const pf::PageSource&)> check;
+  } cases[] = {
+      {"deep nesting", pageNested(5000),
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.bounded);
+         EXPECT_LE(pageCountOf(s.html, "<div>"), static_cast<std::size_t>(limits.maxDepth));
+       }},
+      {"thousands of elements", manyElements,
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.bounded);
+         EXPECT_LE(pageCountOf(s.html, "<p>"), limits.maxElements);
+         EXPECT_GT(pageCountOf(s.html, "<p>"), limits.maxElements - 10);
+       }},
+      {"huge attribute", "<p title='" + std::string(1 << 20, 'a') + "' class=k>x</p>",
+       [](const pf::PageSource& s) {
+         EXPECT_TRUE(s.bounded);
+         EXPECT_LT(s.html.size(), 1000u);
+         EXPECT_NE(s.html.find("class=\"k\""), std::string::npos);
+       }},
+      {"huge spans", "<table><tr><td colspan=999999999999>a</td><td rowspan=100000>b</td><td colspan=-3>c</td></tr></table>",
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.bounded);
+         EXPECT_NE(s.html.find("colspan=\"" + std::to_string(limits.maxSpan) + "\""), std::string::npos) << s.html;
+         EXPECT_NE(s.html.find("rowspan=\"" + std::to_string(limits.maxSpan) + "\""), std::string::npos);
+         EXPECT_NE(s.html.find("colspan=\"1\""), std::string::npos);
+       }},
+      {"too many style sheets", manySheets,
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.bounded);
+         EXPECT_EQ(s.styleSheetLinks.size() + s.styleSheetTexts.size(), limits.maxStyleSheets);
+       }},
+      {"invalid UTF-8", "<title>\xff\xfe</title><p>a\xc3z \xed\xa0\x80 \xf4\x90\x80\x80</p>",
+       [](const pf::PageSource& s) {
+         EXPECT_TRUE(pageValidUtf8(s.html)) << s.html;
+         EXPECT_TRUE(pageValidUtf8(s.title));
+       }},
+      {"broken markup", "<table><p><li></td><b><i></b></i><</>>&#xFFFFFFFF;&bogus;<img src=",
+       [](const pf::PageSource& s) { EXPECT_FALSE(s.html.empty()); }},
+      {"NUL bytes", std::string("<p>a\0b</p>\0\0", 12), [](const pf::PageSource& s) { EXPECT_TRUE(pageValidUtf8(s.html)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.check(pf::PageSource::read(c.html, limits));
+  }
+}
+
+}  // namespace
