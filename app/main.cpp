@@ -8,9 +8,12 @@
 //                                    PNG per screen and a contact sheet in DIR/index.html; fails on
 //                                    what a screen shows wrong (MARLUNE_SCREEN picks the profile)
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -20,6 +23,7 @@
 #include "app/tour/TourCommand.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/window/WindowHost.h"
 #include "platform/ui/AlertView.h"
@@ -47,11 +51,24 @@ bool hasOption(const std::vector<std::string>& args, const std::string& name) {
   return false;
 }
 
-int runHeadless(const std::string& snapshot) {
-  auto& application = pf::Application::sharedApplication();
-  application.launch();
-  pf::HeadlessHost host;
-  host.runPending();
+// Work the program started on other threads (the store lookup, a sign-in on the pool) would meet the
+// statics as they are destroyed after main returns. The application's termination cancels and joins
+// what it owns. Work on the pool gets a moment to end; as on the device, the main loop runs no more
+// after termination, so work waiting on it does not end: the preferences are written and the process
+// ends with that work, without the statics being destroyed under it.
+constexpr auto kBackgroundWorkGrace = std::chrono::seconds(1);
+
+int endAfterBackgroundWork(int code) {
+  const auto giveUp = std::chrono::steady_clock::now() + kBackgroundWorkGrace;
+  while (pf::RunLoop::pendingWorkCount() > 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (pf::RunLoop::pendingWorkCount() == 0) return code;
+  pf::UserDefaults::standardUserDefaults()->synchronize();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+int writeFirstScreen(pf::HeadlessHost& host, const std::string& snapshot) {
   if (snapshot.empty()) return 0;
   if (!host.writePng(snapshot)) {
     std::fprintf(stderr, "could not write the first screen to %s\n", snapshot.c_str());
@@ -59,6 +76,16 @@ int runHeadless(const std::string& snapshot) {
   }
   std::printf("first screen written to %s\n", snapshot.c_str());
   return 0;
+}
+
+int runHeadless(const std::string& snapshot) {
+  auto& application = pf::Application::sharedApplication();
+  application.launch();
+  pf::HeadlessHost host;
+  host.runPending();
+  const int code = writeFirstScreen(host, snapshot);
+  application.terminate();
+  return code;
 }
 
 // The demo's mail application, so its menu and square entries open something in the window.
@@ -91,11 +118,7 @@ int runInWindow(const std::string& snapshot) {
   return written ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  pf::RunLoop::setMainThread();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
   if (hasOption(args, "--walkthrough")) {
     InitService().initAll();
     std::printf("A learner's day against the server:\n");
@@ -110,8 +133,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "--tour needs the folder to write the pictures to\n");
       return 2;
     }
-    return TourCommand::run(folder);
+    const int code = TourCommand::run(folder);
+    pf::Application::sharedApplication().terminate();
+    return code;
   }
   if (hasOption(args, "--headless")) return runHeadless(optionValue(args, "--snapshot"));
   return runInWindow(optionValue(args, "--snapshot"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  pf::RunLoop::setMainThread();
+  return endAfterBackgroundWork(run(std::vector<std::string>(argv + 1, argv + argc)));
 }
