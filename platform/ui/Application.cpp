@@ -152,9 +152,26 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool) {
   chromeChanged_ = true;
 }
 
+// In the screen's coordinates, which never turn: along the edge that is the interface's top (the side
+// placeForOrientation leaves free), so in landscape the bar's height is the frame's width.
 Rect Application::statusBarFrame() const {
   if (statusBarHidden_) return Rect();
-  return Rect(0, 0, Screen::mainScreen().bounds().width(), kStatusBarHeight);
+  const Rect screen = Screen::mainScreen().bounds();
+  switch (statusBarOrientation_) {
+    case InterfaceOrientation::PortraitUpsideDown:
+      return Rect(0, screen.height() - kStatusBarHeight, screen.width(), kStatusBarHeight);
+    case InterfaceOrientation::LandscapeLeft:
+      return Rect(screen.width() - kStatusBarHeight, 0, kStatusBarHeight, screen.height());
+    case InterfaceOrientation::LandscapeRight:
+      return Rect(0, 0, kStatusBarHeight, screen.height());
+    case InterfaceOrientation::Portrait:
+      break;
+  }
+  return Rect(0, 0, screen.width(), kStatusBarHeight);
+}
+
+double Application::statusBarHeight() const {
+  return statusBarHidden_ ? 0 : kStatusBarHeight;
 }
 
 void Application::setStatusBarOrientation(InterfaceOrientation orientation, bool) {

@@ -102,7 +102,10 @@ class Application : public Responder {
   void setStatusBarHidden(bool hidden, bool animated = false);
   StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+  // In screen coordinates: a strip along the interface's top edge, empty when hidden.
   Rect statusBarFrame() const;
+  // The strip's thickness whatever the orientation (0 when hidden).
+  double statusBarHeight() const;
   InterfaceOrientation statusBarOrientation() const { return statusBarOrientation_; }
   void setStatusBarOrientation(InterfaceOrientation orientation, bool animated = false);
   bool isNetworkActivityIndicatorVisible() const { return networkActivityIndicatorVisible_; }

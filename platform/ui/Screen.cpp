@@ -48,9 +48,19 @@ void Screen::apply(Profile profile, double scale) {
   }
 }
 
+// The bounds less the status bar's strip, on whichever edge it lies.
 Rect Screen::applicationFrame() const {
-  const double bar = Application::sharedApplication().statusBarFrame().height();
-  return Rect(bounds_.origin.x, bounds_.origin.y + bar, bounds_.width(), bounds_.height() - bar);
+  const Rect bar = Application::sharedApplication().statusBarFrame();
+  Rect frame = bounds_;
+  if (bar.isEmpty()) return frame;
+  if (bar.width() < bounds_.width()) {
+    frame.size.width -= bar.width();
+    if (bar.origin.x <= bounds_.origin.x) frame.origin.x += bar.width();
+  } else {
+    frame.size.height -= bar.height();
+    if (bar.origin.y <= bounds_.origin.y) frame.origin.y += bar.height();
+  }
+  return frame;
 }
 
 }  // namespace pf

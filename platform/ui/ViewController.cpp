@@ -84,7 +84,7 @@ std::shared_ptr<View> topAncestor(const std::shared_ptr<View>& view) {
 void placeForOrientation(View& view, Application::InterfaceOrientation orientation) {
   using O = Application::InterfaceOrientation;
   const Rect screen = Screen::mainScreen().bounds();
-  const double bar = Application::sharedApplication().statusBarFrame().height();
+  const double bar = Application::sharedApplication().statusBarHeight();
   const double w = screen.width(), h = screen.height();
   switch (orientation) {
     case O::Portrait:

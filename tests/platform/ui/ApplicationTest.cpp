@@ -40,6 +40,32 @@ TEST_F(ApplicationTest, ScreenProfilesSetBoundsScaleAndIdiom) {
   EXPECT_EQ(Screen::mainScreen().applicationFrame(), pf::Rect(0, 0, 320, 480));
 }
 
+// Fault caught: a status bar frame that ignores the orientation, so in landscape the bar's height
+// (the frame's width there) is the screen's width and turned screens start 320 points low.
+TEST_F(ApplicationTest, TheStatusBarLiesAlongTheInterfacesTopEdgeInScreenCoordinates) {
+  using O = Application::InterfaceOrientation;
+  struct Case {
+    O orientation;
+    pf::Rect bar, applicationFrame;
+  };
+  auto& application = Application::sharedApplication();
+  for (const auto& c : {Case{O::Portrait, {0, 0, 320, 20}, {0, 20, 320, 460}},
+                        Case{O::PortraitUpsideDown, {0, 460, 320, 20}, {0, 0, 320, 460}},
+                        Case{O::LandscapeLeft, {300, 0, 20, 480}, {0, 0, 300, 480}},
+                        Case{O::LandscapeRight, {0, 0, 20, 480}, {20, 0, 300, 480}}}) {
+    const int n = static_cast<int>(c.orientation);
+    application.setStatusBarHidden(false);
+    application.setStatusBarOrientation(c.orientation);
+    EXPECT_EQ(application.statusBarFrame(), c.bar) << n;
+    EXPECT_EQ(application.statusBarHeight(), 20) << n;
+    EXPECT_EQ(Screen::mainScreen().applicationFrame(), c.applicationFrame) << n;
+    application.setStatusBarHidden(true);
+    EXPECT_TRUE(application.statusBarFrame().isEmpty()) << n;
+    EXPECT_EQ(application.statusBarHeight(), 0) << n;
+    EXPECT_EQ(Screen::mainScreen().applicationFrame(), Screen::mainScreen().bounds()) << n;
+  }
+}
+
 TEST_F(ApplicationTest, LifeCycleReachesDelegateAndObserversInOrder) {
   struct Log : pf::ApplicationDelegate {
     std::vector<std::string> calls;

@@ -108,6 +108,22 @@ TEST_F(PanelDeckLookupTest, WrapperForwardsAppearanceAndSitsBelowTheStatusBar) {
   EXPECT_EQ(wrapper->statusBarHeight(), status);
 }
 
+// Fault caught: in landscape the bar's height read from a frame that ignores the orientation (the
+// screen's width), so the wrapped view started 320 points low.
+TEST_F(PanelDeckLookupTest, InLandscapeTheWrapperSitsBelowTheStatusBarAsInPortrait) {
+  using O = pf::Application::InterfaceOrientation;
+  for (const O orientation : {O::LandscapeLeft, O::LandscapeRight}) {
+    pf::Application::sharedApplication().setStatusBarOrientation(orientation);
+    auto inner = std::make_shared<Page>("inner", journal, kOtherColor);
+    const pf::Rect before = inner->view()->frame();
+    auto wrapper = WrapController::create(inner);
+    EXPECT_EQ(wrapper->statusBarHeight(), pf::Application::kStatusBarHeight);
+    EXPECT_EQ(wrapper->view()->frame(), (pf::Rect{{before.origin.x, before.origin.y + 20},
+                                                  {before.size.width, before.size.height - 20}}));
+  }
+  EXPECT_EQ(PanelDeckController::create()->statusBarHeight(), pf::Application::kStatusBarHeight);
+}
+
 TEST_F(PanelDeckLookupTest, SideControllerHugsTheDecksEdge) {
   showAppDeck();
   deck->setLeftSize(44);
