@@ -96,7 +96,6 @@ std::shared_ptr<PanelDeckController> PanelDeckController::create(Controller cent
                                                                  Controller bottom) {
   auto deck = std::make_shared<PanelDeckController>();
   deck->setCenterController(std::move(center));
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) deck->setLedgeValue(kDefaultLedge, side);
   if (left) deck->setLeftController(std::move(left));
   if (right) deck->setRightController(std::move(right));
   if (top) deck->setTopController(std::move(top));

@@ -358,7 +358,7 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
 
   Controller centerController_;
   Controller controllers_[5];
-  double ledge_[5] = {0, 0, 0, 0, 0};
+  double ledge_[5] = {0, kDefaultLedge, kDefaultLedge, kDefaultLedge, kDefaultLedge};
   DeckAppearanceState sideAppeared_[5] = {DeckAppearanceHidden, DeckAppearanceHidden, DeckAppearanceHidden,
                                           DeckAppearanceHidden, DeckAppearanceHidden};
   std::weak_ptr<pf::ViewController> slidingController_;

@@ -48,6 +48,18 @@ TEST_F(PanelDeckModelTest, DeckBuiltWithCentreAndLeftHasTheDefaults) {
   EXPECT_EQ(deck->ledgeOffsetForSide(9), 0);
 }
 
+// Fault caught: the default ledges set only by create(), so a deck made with its constructor had
+// ledges 0 and an opened side left nothing of the centre to tap.
+TEST_F(PanelDeckModelTest, ADeckMadeWithItsConstructorHasTheDefaultLedges) {
+  auto made = std::make_shared<PanelDeckController>();
+  const double width = pf::Screen::mainScreen().bounds().width();
+  const double height = pf::Screen::mainScreen().bounds().height();
+  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) EXPECT_EQ(made->ledge(side), 44) << side;
+  EXPECT_EQ(made->ledgeOffsetForSide(DeckSideLeft), width - 44);
+  EXPECT_EQ(made->ledgeOffsetForSide(DeckSideBottom), 44 - height);
+  EXPECT_EQ(made->ledge(DeckSideNone), 0);
+}
+
 TEST_F(PanelDeckModelTest, SizesBeforeTheFirstAppearanceAreStoredWithoutAnimation) {
   deck = PanelDeckController::create(plain(), plain());
   bool completed = false;
