@@ -19,7 +19,9 @@
 #include "platform/ui/CurrentContext.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/Window.h"
+#include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
 
 namespace {
@@ -179,10 +181,11 @@ void ProgressHUD::hide(bool animated) {
 }
 
 void ProgressHUD::hide(bool animated, double afterDelay) {
-  std::erase_if(delayedHides_, [](const auto& timer) { return !timer->isValid(); });
+  std::erase_if(delayedHides_, [](const DelayedHide& pending) { return !pending.timer->isValid(); });
   auto self = sharedAs<ProgressHUD>();
   delayedHides_.push_back(
-      pf::RunLoop::current()->performAfter(afterDelay, [self, animated] { self->hide(animated); }));
+      {pf::RunLoop::current()->performAfter(afterDelay, [self, animated] { self->hide(animated); }),
+       !showStarted_.has_value()});
 }
 
 void ProgressHUD::showUsingAnimation(bool animated) {
@@ -238,8 +241,14 @@ void ProgressHUD::done() {
 }
 
 void ProgressHUD::cancelPendingHides() {
-  for (const auto& timer : delayedHides_) timer->invalidate();
-  delayedHides_.clear();
+  std::erase_if(delayedHides_, [](DelayedHide& pending) {
+    if (pending.forNextShow && pending.timer->isValid()) {
+      pending.forNextShow = false;
+      return false;
+    }
+    pending.timer->invalidate();
+    return true;
+  });
   if (minShowTimer_) minShowTimer_->invalidate();
   minShowTimer_.reset();
 }
@@ -327,7 +336,12 @@ void ProgressHUD::attachSubviews() {
 
 void ProgressHUD::applyObservedChange(const std::string& key) {
   if (key == "progress") {
-    if (const auto round = std::dynamic_pointer_cast<RoundProgressView>(indicator_)) round->setProgress(progress());
+    // Whatever indicator can show it: the pie or ring, the platform's bar, or a custom view.
+    if (const auto indicating = std::dynamic_pointer_cast<ProgressIndicating>(indicator_)) {
+      indicating->setProgress(progress());
+    } else if (const auto bar = std::dynamic_pointer_cast<pf::ProgressView>(indicator_)) {
+      bar->setProgress(progress());
+    }
     return;
   }
   if (key == "mode" || key == "customView") updateIndicators();

@@ -5,8 +5,10 @@
 // showing and stay a minimum time once shown, can run work on a queue or thread while shown and
 // hide itself after, and then tells its delegate and its completion block that it has gone.
 //
-// A show cancels any hide still pending (a delayed hide, the minimum-show wait, a hide animation),
-// and a hide cancels a pending grace show, so a reused overlay is never hidden by an old timer.
+// A show cancels any hide still pending from an earlier showing (a delayed hide, the minimum-show
+// wait, a hide animation), and a hide cancels a pending grace show, so a reused overlay is never hidden
+// by an old timer. A delayed hide asked for while the overlay is hidden is for the show that follows
+// (a toast styled before it is shown), and that show keeps it.
 // A transform set by the caller (a player turned to landscape) is kept through showing, hiding and
 // rotation; on a window the overlay turns with the status bar instead.
 //
@@ -161,6 +163,7 @@ class ProgressHUD : public pf::View {
   void applyObservedChange(const std::string& key);
   // Runs the view update now on the main thread, else later on the main queue while the overlay lives.
   void onMain(const std::string& key);
+  // Cancels the hides of earlier showings; those asked for while hidden now belong to this one.
   void cancelPendingHides();
   void cancelGraceShow();
   void fitToSuperview();
@@ -211,7 +214,11 @@ class ProgressHUD : public pf::View {
   std::shared_ptr<pf::Label> detailsLabel_;
   std::shared_ptr<pf::Timer> graceTimer_;
   std::shared_ptr<pf::Timer> minShowTimer_;
-  std::vector<std::shared_ptr<pf::Timer>> delayedHides_;
+  struct DelayedHide {
+    std::shared_ptr<pf::Timer> timer;
+    bool forNextShow = false;
+  };
+  std::vector<DelayedHide> delayedHides_;
   std::optional<double> showStarted_;
   pf::Size size_;
   bool useAnimation_ = false;

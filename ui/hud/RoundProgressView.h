@@ -3,8 +3,9 @@
 // Every change redraws. Main thread only.
 
 #include "platform/ui/View.h"
+#include "ui/hud/ProgressIndicating.h"
 
-class RoundProgressView : public pf::View {
+class RoundProgressView : public pf::View, public ProgressIndicating {
   PF_OBJECT(RoundProgressView, pf::View)
 
   static constexpr double kSide = 37;
@@ -14,7 +15,7 @@ class RoundProgressView : public pf::View {
   explicit RoundProgressView(const pf::Rect& frame);
 
   float progress() const { return progress_; }
-  void setProgress(float progress);
+  void setProgress(float progress) override;
   bool isAnnular() const { return annular_; }
   void setAnnular(bool annular);
   const pf::Color& progressTintColor() const { return progressTint_; }

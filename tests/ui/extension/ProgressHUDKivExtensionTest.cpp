@@ -95,6 +95,22 @@ TEST_P(ToastTest, AMessageOnAnOverlayNeverShownStaysInvisibleYetHidesAndLeaves) 
   EXPECT_EQ(hud->superview(), nullptr);
 }
 
+// Fault caught: the show that follows the message cancelled the toast's hide, so it never went.
+TEST_P(ToastTest, AToastStyledBeforeItIsShownStillHidesAndLeaves) {
+  auto hud = ProgressHUD::initWithView(window);
+  window->addSubview(hud);
+  hud->setDelegate(journal);
+  ProgressHUDKivExtension::showAndDismissWithMessage(*hud, "收藏失败！");
+  hud->show(true);
+  runUntil(1.49);
+  EXPECT_EQ(hud->alpha(), 1);
+  EXPECT_EQ(hud->detailsLabel()->text(), "收藏失败！");
+  runUntil(2);
+  ASSERT_EQ(journal->hiddenAt.size(), 1u);
+  EXPECT_NEAR(journal->hiddenAt[0], 1.8, 1e-6);
+  EXPECT_EQ(hud->superview(), nullptr);
+}
+
 TEST_P(ToastTest, AReshownToastIsNotHiddenByTheEarlierTimer) {
   auto hud = ProgressHUD::initWithView(window);
   window->addSubview(hud);

@@ -15,7 +15,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Device.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressView.h"
 #include "tests/platform/ui/UiTest.h"
+#include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
 
 namespace {
@@ -216,6 +218,56 @@ TEST_F(ProgressHUDTest, AShowCancelsTheHidesStillPendingSoAReusedOverlayStays) {
   runUntil(4);
   EXPECT_EQ(hud->alpha(), 1);
   EXPECT_EQ(journal->events.size(), 1u);
+}
+
+// Fault caught: a delayed hide asked for before the show was cancelled by that show, so the overlay
+// stayed up for ever; one from an earlier showing must still be cancelled by the next.
+TEST_F(ProgressHUDTest, ADelayedHideAskedForWhileHiddenIsKeptByTheShowThatFollows) {
+  auto hud = addHud();
+  hud->hide(true, 1.5);
+  runUntil(0.2);
+  hud->show(true);
+  runUntil(1.49);
+  EXPECT_EQ(hud->alpha(), 1);
+  runUntil(2);
+  EXPECT_EQ(journal->events, std::vector<std::string>{hiddenAt(1.8)});
+
+  // That hide belonged to the show: a second show cancels it as any earlier showing's.
+  hud->hide(true, 1.5);
+  runUntil(2.5);
+  hud->show(true);
+  runUntil(3);
+  hud->show(true);
+  runUntil(5);
+  EXPECT_EQ(hud->alpha(), 1);
+  EXPECT_EQ(journal->events.size(), 1u);
+}
+
+// Fault caught: progress passed only to the overlay's own pie, so a custom progress view never moved.
+TEST_F(ProgressHUDTest, ProgressReachesACustomIndicatorThatShowsIt) {
+  struct Steps : pf::View, ProgressIndicating {
+    void setProgress(float progress) override { seen.push_back(progress); }
+    std::vector<float> seen;
+  };
+  auto steps = std::make_shared<Steps>();
+  auto bar = std::make_shared<pf::ProgressView>(pf::ProgressView::Style::Bar);
+  auto round = std::make_shared<RoundProgressView>();
+  auto hud = addHud();
+  hud->setMode(ProgressHUD::kCustomView);
+  const auto shown = [&](const std::shared_ptr<pf::View>& view) {
+    if (view == steps) return steps->seen.empty() ? -1.0f : steps->seen.back();
+    if (view == bar) return bar->progress();
+    return round->progress();
+  };
+  for (const std::shared_ptr<pf::View>& view : std::vector<std::shared_ptr<pf::View>>{steps, bar, round}) {
+    hud->setCustomView(view);
+    ASSERT_EQ(hud->indicator(), view);
+    hud->setProgress(0.4f);
+    EXPECT_FLOAT_EQ(shown(view), 0.4f);
+    std::thread([&] { hud->setProgress(0.7f); }).join();  // from a worker, applied on the main queue
+    runUntil(pf::Clock::now() + 0.1);
+    EXPECT_FLOAT_EQ(shown(view), 0.7f);
+  }
 }
 
 TEST_F(ProgressHUDTest, ModesSwapTheIndicatorAndTheRingSurvivesAPieMode) {
