@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "app/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
@@ -89,6 +91,25 @@ TEST_F(UpdatePromptJourneyTest, ANewerStoreVersionIsOfferedAfterLaunch) {
   newer->setCheckAtLaunch(true);
   waitForLookup(*newer);
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
+}
+
+// Fault caught: the application's launch not turning the automatic check on (every other case here
+// turns it on by hand), so no learner ever hears of a new version.
+TEST_F(UpdatePromptJourneyTest, TheApplicationsLaunchAsksTheStore) {
+  devserver::DemoStore::publish("1.10", "更快的同步");
+  auto prompt = running("1.9");
+  ASSERT_FALSE(prompt->checkAtLaunch());
+  // The launch reads the server's address as the program does.
+  ASSERT_EQ(setenv("MARLUNE_SERVER_HOST", server->host().c_str(), 1), 0);
+  auto& application = pf::Application::sharedApplication();
+  application.setDelegate(std::make_shared<AppDelegate>());
+  const bool launched = application.launch();
+  unsetenv("MARLUNE_SERVER_HOST");
+  ASSERT_TRUE(launched);
+  EXPECT_EQ(VersionPrompt::sharedInstance(), prompt);
+  waitForLookup(*prompt);
+  EXPECT_EQ(lookups(), 1u);
+  EXPECT_EQ(alertText(), "New version available (1.10)|更快的同步");
 }
 
 // Faults caught: a reminder that does not hold the automatic checks off for a day, or holds them off
