@@ -538,6 +538,8 @@ void HttpReadStream::pump() {
       break;
     } else if (result.status == IoResult::Status::Closed) {
       onPeerClosed();
+    } else if (answerStandsWithoutItsEnd()) {
+      endCutAnswer();
     } else {
       failTransfer(!response_ && sendError_ ? sendError_ : result.error);
     }
@@ -626,8 +628,25 @@ void HttpReadStream::onPeerClosed() {
   }
   decoder_->finish();
   if (decoder_->state() == HttpBodyDecoder::State::Done) return onBodyComplete(false);
+  if (answerStandsWithoutItsEnd()) return endCutAnswer();
   failTransfer(StreamError::network(StreamError::kConnectionLost,
                                     "the server closed the connection: " + decoder_->failure()));
+}
+
+// A server that refuses a request before reading all of it (a proxy asking for credentials while an
+// upload is on its way) closes with the rest unread, which resets the connection and can cut off the
+// end of its answer. The answer's head still stands, so the client can act on it (send credentials,
+// follow a redirect, show the refusal). A success cut off that way stays an error: its body is the
+// result, and a part of it must not pass for the whole.
+bool HttpReadStream::answerStandsWithoutItsEnd() const {
+  if (!response_) return false;
+  const int status = response_->statusCode();
+  return status < 200 || status >= 300;
+}
+
+void HttpReadStream::endCutAnswer() {
+  dropConnection();
+  onBodyComplete(false);
 }
 
 void HttpReadStream::onBodyComplete(bool bytesLeftOver) {

@@ -9,7 +9,9 @@
 //
 // Persistent connections: a stream that attempts them parks its socket once its response is complete
 // and the server allows reuse; a later stream with the same stream id to the same server takes it.
-// Errors carry StreamError domains and codes.
+// Errors carry StreamError domains and codes. An answer other than a success whose connection closes
+// or resets before its body ends is delivered as far as it came, ending there: a server refusing a
+// request it has not read to the end (a proxy's 407 to an upload) resets the connection.
 //
 // Thread rules: made with make(); every member may be called from any thread (the state has a lock),
 // but the client runs on the scheduled loop, and the usual caller is that loop's thread. The stream
@@ -136,6 +138,9 @@ class HttpReadStream : public std::enable_shared_from_this<HttpReadStream> {
   bool fillOutgoing();
   void take(std::string_view bytes);
   void onPeerClosed();
+  // After the head: whether an answer cut off by a closed or reset connection is still delivered.
+  bool answerStandsWithoutItsEnd() const;
+  void endCutAnswer();
   void onBodyComplete(bool bytesLeftOver);
   bool serverAllowsReuse() const;
   void fail(ErrorPtr error);

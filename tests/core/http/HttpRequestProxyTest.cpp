@@ -187,6 +187,36 @@ TEST_F(HttpRequestProxyTest, AnUploadAsTheFirstRequestAnswersTheProxysEarlyChall
   }
 }
 
+// Fault caught: the proxy's challenge page cut off by its reset (the upload's rest unread) failed the
+// request with "Connection reset by peer" instead of retrying with the proxy credentials.
+TEST_F(HttpRequestProxyTest, AnUploadRetriesWithCredentialsWhenTheProxysChallengeIsCutByItsReset) {
+  const std::string page(4000, 'p');
+  server.routeOnHead("http://upload.test/*", [page](devserver::Exchange& exchange) {
+    exchange.sendHead(407, {{"Proxy-Authenticate", "Basic realm=\"Gate\""},
+                            {"Connection", "close"},
+                            {"Content-Length", std::to_string(page.size())}});
+    exchange.write(std::string_view(page).substr(0, 100));
+    exchange.pause(0.05);  // lets the bytes leave before the reset overtakes them
+    exchange.reset();
+  }, "Proxy-Authorization");
+  server.route("http://upload.test/*", [](devserver::Exchange& exchange) {
+    exchange.respond(200, std::to_string(exchange.request().body.size()));
+  });
+  useEnvironment({{"http_proxy", proxyAddress()}});
+  HttpRequest::Ptr r = request("http://upload.test/files");
+  r->appendPostData(pf::Data(1 << 20, 'u'));
+  r->proxyUsername.set("pu");
+  r->proxyPassword.set("pp");
+  r->startSynchronous();
+  EXPECT_EQ(r->error.get(), nullptr) << r->error.get()->localizedDescription();
+  EXPECT_EQ(r->responseStatusCode, 200);
+  EXPECT_EQ(r->responseString(), std::to_string(1 << 20));
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests().back().header("Proxy-Authorization"), "Basic cHU6cHA=");
+  if (r->proxyCredentials.get())
+    HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(*r->proxyCredentials.get());
+}
+
 // An https request through an HTTP proxy is tunnelled; the proxy's 407 on CONNECT is answered with the
 // proxy credentials, which stay with the proxy.
 TEST_F(HttpRequestProxyTest, HttpsGoesThroughTheProxysTunnelAndAnswersItsChallenge) {

@@ -51,6 +51,56 @@ TEST_F(HttpReadStreamProxyTest, KeptAliveConnectionsToTheProxyServeAnyServerBehi
   EXPECT_EQ(proxy.connectionCount(), 1);
 }
 
+// Fault caught: the connection reset (or its end) after the head of a proxy's refusal failed the
+// exchange ("Connection reset by peer"), so the credential flow never saw the 407. The proxy answers on
+// the head, sends part of its page and resets with the request's body unread: a GET meets the reset on
+// a read, an upload mostly on a write first. A success cut off alike stays an error.
+TEST_F(HttpReadStreamProxyTest, AnAnswerOtherThanSuccessCutOffByAResetIsStillTheAnswer) {
+  const std::string page(4000, 'p');
+  const auto cutAnswer = [page](int status) {
+    return [page, status](devserver::Exchange& exchange) {
+      exchange.sendHead(status, {{"Proxy-Authenticate", "Basic realm=\"Gate\""},
+                                 {"Connection", "close"},
+                                 {"Content-Length", std::to_string(page.size())}});
+      exchange.write(std::string_view(page).substr(0, 100));
+      exchange.pause(0.05);  // lets the bytes leave before the reset overtakes them
+      exchange.reset();
+    };
+  };
+  proxy.routeOnHead("http://upload.test/*", cutAnswer(407));
+  proxy.routeOnHead("http://cut.test/*", cutAnswer(200));
+  const struct {
+    const char* name;
+    const char* url;
+    std::size_t bodySize;
+    std::optional<int> status;  // nullopt: the exchange fails
+  } cases[] = {{"refused GET", "http://upload.test/page", 0, 407},
+               {"refused upload", "http://upload.test/files", 1 << 20, 407},
+               {"cut success", "http://cut.test/page", 0, std::nullopt},
+               {"cut success of an upload", "http://cut.test/files", 1 << 20, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = HttpMessage::makeRequest(c.bodySize > 0 ? "POST" : "GET", *Url::parse(c.url));
+    if (c.bodySize > 0) {
+      request->setHeaderField("Content-Length", std::to_string(c.bodySize));
+      request->setBody(Data(c.bodySize, 'u'));
+    }
+    auto s = HttpReadStream::make(request);
+    s->setHttpProxy(std::make_pair(std::string("127.0.0.1"), proxy.port()));
+    const pf_test::StreamRun run = pf_test::runStream(s);
+    if (!c.status) {
+      EXPECT_TRUE(run.error);
+      EXPECT_FALSE(run.ended);
+      continue;
+    }
+    EXPECT_TRUE(run.ended) << (run.error ? run.error->localizedDescription() : "no end");
+    if (!run.ended || !run.response) continue;
+    EXPECT_EQ(run.response->statusCode(), *c.status);
+    EXPECT_EQ(run.response->headerField("Proxy-Authenticate"), "Basic realm=\"Gate\"");
+    EXPECT_EQ(run.body, page.substr(0, 100));
+  }
+}
+
 // The server behind the proxies: TLS with a certificate made for `name` (and 127.0.0.1).
 class Origin {
  public:
