@@ -21,7 +21,9 @@
 #include "app/controller/ScreenClasses.h"
 #include "app/service/cmn/InitService.h"
 #include "app/tour/TourCommand.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
@@ -103,6 +105,9 @@ int runInWindow(const std::string& snapshot) {
     std::printf("no window: %s (run with a display, or pass --headless --snapshot FILE)\n", error.c_str());
     return 0;
   }
+  // The calls' log goes to a file in the app's home; the terminal keeps warnings and errors.
+  const std::string logPath = pf::Sandbox::libraryPath() + "/Logs/marlune.log";
+  if (!pf::Log::setFile(logPath)) std::fprintf(stderr, "the log stays here: cannot write %s\n", logPath.c_str());
   registerDemoMailApplication();
   pf::Application::sharedApplication().launch();
   bool written = true;

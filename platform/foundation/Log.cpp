@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 namespace pf {
 namespace {
@@ -19,6 +21,17 @@ struct CaptureRegistry {
 
 CaptureRegistry& captureRegistry() {
   static CaptureRegistry* const instance = new CaptureRegistry;
+  return *instance;
+}
+
+// The log file, when one is set; written under its lock.
+struct LogFile {
+  std::mutex mutex;
+  std::FILE* file = nullptr;
+};
+
+LogFile& logFile() {
+  static LogFile* const instance = new LogFile;
   return *instance;
 }
 
@@ -54,12 +67,48 @@ void Log::write(std::string_view message) {
   }
   if (quiet()) return;
   const std::string start = prefix();
+  {
+    LogFile& log = logFile();
+    std::lock_guard lock(log.mutex);
+    if (log.file) {
+      std::fwrite(start.data(), 1, start.size(), log.file);
+      std::fwrite(message.data(), 1, message.size(), log.file);
+      std::fputc('\n', log.file);
+      std::fflush(log.file);
+      if (!isWarningOrError(message)) return;
+    }
+  }
   // Holding the stream keeps lines from several threads apart without copying a long message.
   flockfile(stderr);
   std::fwrite(start.data(), 1, start.size(), stderr);
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::fputc('\n', stderr);
   funlockfile(stderr);
+}
+
+bool Log::setFile(const std::string& path) {
+  std::FILE* opened = nullptr;
+  if (!path.empty()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    opened = std::fopen(path.c_str(), "a");
+    if (!opened) return false;
+  }
+  LogFile& log = logFile();
+  std::lock_guard lock(log.mutex);
+  if (log.file) std::fclose(log.file);
+  log.file = opened;
+  return true;
+}
+
+bool Log::isWarningOrError(std::string_view message) {
+  static constexpr std::string_view kSigns[] = {"error", "fail", "warn", "exception", "refused",
+                                                "错误", "失败", "异常"};
+  std::string lower(message);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::any_of(std::begin(kSigns), std::end(kSigns),
+                     [&](std::string_view sign) { return lower.find(sign) != std::string::npos; });
 }
 
 Log::Capture::Capture() {

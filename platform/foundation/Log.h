@@ -1,6 +1,7 @@
 #pragma once
 // The platform log: one line per message on standard error, prefixed with the time and the process.
-// Tests capture what is logged with Log::Capture.
+// A program with a window sends it to a file instead, and standard error then shows only the messages
+// that tell of a warning or an error. Tests capture what is logged with Log::Capture.
 
 #include <mutex>
 #include <string>
@@ -14,6 +15,11 @@ namespace pf {
 class Log {
  public:
   static void write(std::string_view message);
+  // Appends every message to the file from now on (its folder is made); false, with the log left on
+  // standard error, when the file cannot be opened. An empty path goes back to standard error alone.
+  static bool setFile(const std::string& path);
+  // Whether a message tells of a warning or an error (what standard error still shows with a file).
+  static bool isWarningOrError(std::string_view message);
 
   // While alive, every logged message (without prefix) is also kept here, from any thread.
   class Capture {

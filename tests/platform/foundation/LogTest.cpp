@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -56,6 +60,30 @@ TEST(LogStderrTest, PrefixesTimeAndProcess) {
   std::string written = testing::internal::GetCapturedStderr();
   static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Marlune\[\d+:\d+\] hello\n)");
   EXPECT_TRUE(std::regex_match(written, line)) << written;
+}
+
+// With a file, every message goes there and standard error keeps only warnings and errors.
+TEST(LogStderrTest, AFileTakesEveryMessageAndTheTerminalOnlyWarningsAndErrors) {
+  const char* setting = std::getenv("MARLUNE_LOG");
+  if (setting && std::string_view(setting) == "quiet") GTEST_SKIP() << "log is quiet";
+  const std::string folder = testing::TempDir() + "log-file-test-" + std::to_string(getpid());
+  const std::string path = folder + "/Logs/calls.log";
+  ASSERT_TRUE(Log::setFile(path));
+  testing::internal::CaptureStderr();
+  Log::write("Received json string of response status code 200 : {}");
+  Log::write("error opening!: 14");
+  Log::write("下载失败");
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  Log::setFile("");
+  std::ifstream in(path);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(folder);
+  EXPECT_THAT(terminal, testing::Not(testing::HasSubstr("status code 200")));
+  EXPECT_THAT(terminal, testing::HasSubstr("error opening!: 14"));
+  EXPECT_THAT(terminal, testing::HasSubstr("下载失败"));
+  for (const char* line : {"status code 200", "error opening!", "下载失败"})
+    EXPECT_THAT(file, testing::HasSubstr(line));
+  EXPECT_FALSE(Log::setFile("/proc/marlune-none/calls.log")) << "a folder that cannot be made";
 }
 
 }  // namespace
