@@ -157,6 +157,10 @@ class ViewController : public Responder {
   }
   virtual void didRotateFromInterfaceOrientation(Orientation from) { (void)from; }
   Orientation interfaceOrientation() const;
+  // A screen that draws itself turned for a device held sideways says so; a host that shows the
+  // device (a desktop window) may then show it turned. Nothing in the app's own rotation changes.
+  bool wantsDeviceSideways() const { return wantsDeviceSideways_; }
+  void setWantsDeviceSideways(bool sideways) { wantsDeviceSideways_ = sideways; }
   static unsigned maskOf(Orientation orientation) { return 1u << static_cast<unsigned>(orientation); }
   // Turns the key window's root controller to the device's orientation when it agrees; answers
   // whether it turned.
@@ -197,6 +201,7 @@ class ViewController : public Responder {
   std::shared_ptr<NavigationItem> navigationItem_;
   std::shared_ptr<TabBarItem> tabBarItem_;
   bool hidesBottomBarWhenPushed_ = false;
+  bool wantsDeviceSideways_ = false;
   AppearanceState appearance_ = AppearanceState::Disappeared;
   bool appearanceAnimated_ = false;
   std::weak_ptr<ViewController> parent_;

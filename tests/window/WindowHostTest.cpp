@@ -21,7 +21,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -76,16 +78,17 @@ TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) 
   loop->performAfter(0.6, [&] {
     framesWhenIdle = host.framesShown();
     host.saveScreenshot(shot);
-    // Mouse at (160, 160) points = (320, 320) pixels at scale 2.
-    pushMouse(SDL_MOUSEBUTTONDOWN, 320, 320);
-    pushMouse(SDL_MOUSEBUTTONUP, 320, 320);
+    const pf::Point at = host.windowPointOf({160, 160});
+    pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
+    pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
   });
   loop->performAfter(1.2, [&] { framesLater = host.framesShown(); });
   loop->performAfter(1.3, [&] {
     square->setBackgroundColor(Color::blue());
     // On the status bar, above the window's own views.
-    pushMouse(SDL_MOUSEBUTTONDOWN, 20, 20);
-    pushMouse(SDL_MOUSEBUTTONUP, 20, 20);
+    const pf::Point bar = host.windowPointOf({10, 10});
+    pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(bar.x), static_cast<int>(bar.y));
+    pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(bar.x), static_cast<int>(bar.y));
   });
   loop->performAfter(1.8, [&] {
     SDL_Event close{};
@@ -106,9 +109,14 @@ TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) 
   EXPECT_EQ(list->contentOffset().y, 0) << "a click on the status bar scrolls to the top";
   auto image = pf::Image::withContentsOfFile(shot);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->bitmap()->width(), 640);
-  EXPECT_EQ(image->bitmap()->pixel(320, 320), (pf::Pixel{255, 0, 0, 255}));
-  EXPECT_EQ(image->bitmap()->pixel(100, 600), (pf::Pixel{255, 255, 255, 255}));
+  // The largest whole or half scale that fits the display: 2 on a display 1000 pixels tall or more.
+  const int width = image->bitmap()->width();
+  EXPECT_EQ(width % 160, 0) << width;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h >= 1000) EXPECT_EQ(width, 640);
+  const pf::Point onSquare = host.windowPointOf({160, 160}), below = host.windowPointOf({50, 300});
+  EXPECT_EQ(image->bitmap()->pixel(static_cast<int>(onSquare.x), static_cast<int>(onSquare.y)), (pf::Pixel{255, 0, 0, 255}));
+  EXPECT_EQ(image->bitmap()->pixel(static_cast<int>(below.x), static_cast<int>(below.y)), (pf::Pixel{255, 255, 255, 255}));
   if (const char* keep = std::getenv("MARLUNE_SNAPSHOT_DIR"))
     host.saveScreenshot(std::string(keep) + "/window-host.png");
   loop->clear();
@@ -263,6 +271,142 @@ TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
   EXPECT_EQ(answers, (std::vector<long>{0, -1})) << "the first click answered; the close left the second unanswered";
   EXPECT_TRUE(terminated);
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
+  application.reset();
+  loop->clear();
+}
+
+void runX(const std::string& command) {
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string onWindow(const pf::WindowHost& host) {
+  return " --window " + std::to_string(host.nativeWindow()) + " ";
+}
+
+pf::Pixel shownPixel(const std::string& shot, pf::Point at) {
+  auto image = pf::Image::withContentsOfFile(shot);
+  if (!image) return {};
+  return image->bitmap()->pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+}
+
+// The device as a desktop learner handles it, through the X server: Ctrl+Right turns the shown device
+// (the window swaps its sides, a click still lands on what it shows), a sideways screen turns it by
+// itself and back when it goes, a resized window scales the picture keeping its aspect, the wheel
+// scrolls the list under the pointer and Ctrl+wheel pinches there.
+TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto square = std::make_shared<pf::View>(Rect(20, 40, 60, 60));
+  square->setBackgroundColor(Color::red());
+  window->addSubview(square);
+  int taps = 0;
+  auto tapper = std::make_shared<pf::TapGestureRecognizer>();
+  tapper->addTarget([&](pf::GestureRecognizer&) { ++taps; });
+  square->addGestureRecognizer(tapper);
+  auto list = std::make_shared<pf::ScrollView>(Rect(0, 200, 320, 120));
+  list->setContentSize({320, 2000});
+  window->addSubview(list);
+  auto photo = std::make_shared<pf::View>(Rect(0, 340, 320, 140));
+  double pinched = 1;
+  auto pinch = std::make_shared<pf::PinchGestureRecognizer>();
+  pinch->addTarget([&](pf::GestureRecognizer& g) { pinched = static_cast<pf::PinchGestureRecognizer&>(g).scale(); });
+  photo->addGestureRecognizer(pinch);
+  window->addSubview(photo);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  pf_test::TemporaryFolder folder;
+  const std::string shot = folder.path() + "/frame.png";
+  const auto sizeOf = [&] {
+    auto image = pf::Image::withContentsOfFile(shot);
+    return image ? pf::Size{static_cast<double>(image->bitmap()->width()), static_cast<double>(image->bitmap()->height())}
+                 : pf::Size{};
+  };
+  pf::Size upright, turned, resized;
+  pf::Pixel turnedSquare, resizedSquare;
+  std::vector<int> turnsSeen;
+  int frames = 0;
+  const auto frameAfter = [&] { return host.framesShown() > frames; };
+  const auto mark = [&] { frames = host.framesShown(); };
+  auto sideways = std::make_shared<pf::ViewController>();
+  sideways->setWantsDeviceSideways(true);
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; },
+       [&] {
+         host.saveScreenshot(shot);
+         upright = sizeOf();
+         mark();
+         runX("xdotool key" + onWindow(host) + "ctrl+Right");
+       }},
+      {[&] { return host.turns() == 1 && frameAfter() && host.saveScreenshot(shot) && sizeOf().width > upright.width; },
+       [&] {
+         turned = sizeOf();
+         turnedSquare = shownPixel(shot, host.windowPointOf({50, 70}));
+         clickThroughX(host, {50, 70});
+       }},
+      {[&] { return taps == 1; },
+       [&] {
+         mark();
+         runX("xdotool key" + onWindow(host) + "ctrl+Left");
+       }},
+      {[&] { return host.turns() == 0 && frameAfter() && host.saveScreenshot(shot) && sizeOf() == upright; },
+       [&] {
+         mark();
+         runX("xdotool windowsize " + std::to_string(host.nativeWindow()) + " 400 1000");
+       }},
+      {[&] { return frameAfter() && host.saveScreenshot(shot) && sizeOf().width == 400; },
+       [&] {
+         resized = sizeOf();
+         resizedSquare = shownPixel(shot, host.windowPointOf({50, 70}));
+         const pf::Point over = host.windowPointOf({160, 260});
+         runX("xdotool mousemove" + onWindow(host) + std::to_string(static_cast<int>(over.x)) + " " +
+              std::to_string(static_cast<int>(over.y)) + " click 5 click 5 click 5");
+       }},
+      {[&] { return list->contentOffset().y > 60 && !list->isDecelerating() && !list->isDragging(); },
+       [&] {
+         const pf::Point over = host.windowPointOf({160, 410});
+         runX("xdotool mousemove" + onWindow(host) + std::to_string(static_cast<int>(over.x)) + " " +
+              std::to_string(static_cast<int>(over.y)) + " keydown ctrl click 4 click 4 click 4 keyup ctrl");
+       }},
+      {[&] { return pinched > 1.2; },
+       [&] {
+         mark();
+         sideways->view()->setFrame(pf::Screen::mainScreen().bounds());
+         window->addSubview(sideways->view());
+       }},
+      {[&] { return frameAfter() && host.turns() == 3; },
+       [&] {
+         turnsSeen.push_back(host.turns());
+         mark();
+         sideways->view()->removeFromSuperview();
+       }},
+      {[&] { return frameAfter() && host.turns() == 0; }, [&] { host.quit(); }},
+  });
+  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 9u);
+  EXPECT_EQ(upright.width, turned.height) << "a quarter turn swaps the window's sides";
+  EXPECT_EQ(upright.height, turned.width);
+  EXPECT_EQ(turnedSquare, (pf::Pixel{255, 0, 0, 255})) << "the square shows where a click on it lands";
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(resized.width, 400);
+  EXPECT_EQ(resized.height, 1000);
+  EXPECT_EQ(resizedSquare, (pf::Pixel{255, 0, 0, 255}));
+  EXPECT_NEAR(host.windowPointOf({320, 0}).x - host.windowPointOf({0, 0}).x, 400, 1) << "as wide as the window";
+  EXPECT_GT(list->contentOffset().y, 60) << "the wheel scrolled the list under the pointer";
+  EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
+  EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
   application.reset();
   loop->clear();
 }

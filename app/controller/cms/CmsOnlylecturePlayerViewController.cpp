@@ -23,6 +23,7 @@ void CmsOnlylecturePlayerViewController::initService() {
 
 void CmsOnlylecturePlayerViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  setWantsDeviceSideways(true);
   const pf::Rect screen = pf::Screen::mainScreen().bounds();
   const double W = screen.width();
   const double H = screen.height();

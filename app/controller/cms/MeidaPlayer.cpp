@@ -31,6 +31,7 @@ MeidaPlayer::~MeidaPlayer() = default;
 
 void MeidaPlayer::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  setWantsDeviceSideways(true);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   pf::Application::sharedApplication().setStatusBarOrientation(pf::Application::InterfaceOrientation::LandscapeRight,
                                                                false);

@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -28,6 +29,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -37,15 +39,43 @@ namespace {
 constexpr double kFrameInterval = 1.0 / 60;
 // Events the window system queued without a byte on its socket (rare) wait at most this long.
 constexpr double kSafetyPumpInterval = 0.25;
+// Room kept for the window's title bar when choosing its size.
+constexpr int kTitleBarAllowance = 40;
+
+// The device at the largest whole or half scale that fits the display's usable area (at least half).
+Size fittingWindowSize(SDL_Window* window) {
+  const Size device = Screen::mainScreen().bounds().size;
+  SDL_Rect usable{0, 0, 0, 0};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+    return {device.width * 2, device.height * 2};
+  double fit = 0.5;
+  for (double k = 0.5; k <= 8; k += 0.5)
+    if (device.width * k <= usable.w && device.height * k <= usable.h - kTitleBarAllowance) fit = k;
+  return {std::round(device.width * fit), std::round(device.height * fit)};
+}
 
 }  // namespace
 
 struct WindowHost::Impl {
   SDL_Window* window = nullptr;
   bool sdlStarted = false;
+  // The window's pixels, and its pixels per window-system unit (above 1 on a dense display).
   int pixelWidth = 0;
   int pixelHeight = 0;
+  double density = 1;
+  // Pixels per point of the shown device, and where the device's picture starts in the window's pixels.
   double scale = 1;
+  Point pictureOrigin;
+  // Quarter turns clockwise the device is shown with: the learner's, and the one a sideways screen adds.
+  int learnerTurns = 0;
+  bool sidewaysScreenOnTop = false;
+  // The wheel drags a finger of its own (or pinches with two) until it rests.
+  bool wheeling = false;
+  bool wheelPinching = false;
+  Point wheelAt;
+  double wheelSpread = 0;
+  std::shared_ptr<Timer> wheelRest;
   std::shared_ptr<Bitmap> frame;
   int frames = 0;
   bool frameScheduled = false;
@@ -54,6 +84,8 @@ struct WindowHost::Impl {
   bool mouseDown = false;
   bool pinching = false;
   bool quitting = false;
+  // The modifier keys as of the event being handled (SDL's own state is already at the queue's end).
+  Uint16 keyMods = 0;
   std::shared_ptr<Window> injectorWindow;
   std::unique_ptr<TouchInjector> injector;
   std::shared_ptr<Timer> safetyPump;
@@ -144,7 +176,95 @@ struct WindowHost::Impl {
     return injector.get();
   }
 
-  Point toPoints(int x, int y) const { return {x / scale, y / scale}; }
+  int turns() const { return (learnerTurns + (sidewaysScreenOnTop ? 3 : 0)) % 4; }
+
+  // The device's size as shown, in points: its sides swap when turned a quarter.
+  Size shownSize() const {
+    const Size device = Screen::mainScreen().bounds().size;
+    return turns() % 2 ? Size{device.height, device.width} : device;
+  }
+
+  // The picture keeps the device's aspect, as large as the window allows, centred.
+  void fitPicture() {
+    SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    density = width > 0 ? static_cast<double>(pixelWidth) / width : 1;
+    const Size shown = shownSize();
+    scale = std::max(0.05, std::min(pixelWidth / shown.width, pixelHeight / shown.height));
+    pictureOrigin = {(pixelWidth - shown.width * scale) / 2, (pixelHeight - shown.height * scale) / 2};
+    frame.reset();
+  }
+
+  // A device point as shown, and back (points of the shown picture).
+  Point turned(Point p) const {
+    const Size device = Screen::mainScreen().bounds().size;
+    switch (turns()) {
+      case 1: return {device.height - p.y, p.x};
+      case 2: return {device.width - p.x, device.height - p.y};
+      case 3: return {p.y, device.width - p.x};
+      default: return p;
+    }
+  }
+  Point unturned(Point s) const {
+    const Size device = Screen::mainScreen().bounds().size;
+    switch (turns()) {
+      case 1: return {s.y, device.height - s.x};
+      case 2: return {device.width - s.x, device.height - s.y};
+      case 3: return {device.width - s.y, s.x};
+      default: return s;
+    }
+  }
+
+  // Window-system coordinates to device points, and back.
+  Point toPoints(double x, double y) const {
+    return unturned({(x * density - pictureOrigin.x) / scale, (y * density - pictureOrigin.y) / scale});
+  }
+  Point toWindow(Point p) const {
+    const Point s = turned(p);
+    return {(s.x * scale + pictureOrigin.x) / density, (s.y * scale + pictureOrigin.y) / density};
+  }
+
+  // Turns the shown device by quarter turns; the window swaps its sides to keep the picture's size.
+  void turnBy(int quarters) {
+    const int before = turns();
+    learnerTurns = ((learnerTurns + quarters) % 4 + 4) % 4;
+    showTurn(before);
+  }
+  void showTurn(int before) {
+    if (turns() == before) return;
+    if (injector) injector->cancelAll();
+    mouseDown = false;
+    if ((turns() - before) % 2 != 0) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(window, &width, &height);
+      SDL_SetWindowSize(window, height, width);
+    }
+    fitPicture();
+    scheduleFrame(true);
+  }
+
+  // A full-screen screen that draws itself turned for a sideways device, showing in the key window.
+  static bool wantsSideways(const View& view, const Rect& screen) {
+    if (view.isHidden() || view.alpha() <= 0.01) return false;
+    if (auto controller = std::dynamic_pointer_cast<ViewController>(view.viewController());
+        controller && controller->wantsDeviceSideways()) {
+      const Rect shown = view.convertRectToView(view.bounds(), nullptr).intersection(screen);
+      if (!shown.isNull() && shown.size.width * shown.size.height >= 0.9 * screen.size.width * screen.size.height)
+        return true;
+    }
+    for (const auto& sub : view.subviews())
+      if (wantsSideways(*sub, screen)) return true;
+    return false;
+  }
+  void followSidewaysScreen() {
+    auto key = Application::sharedApplication().keyWindow();
+    const bool sideways = key && !key->isHidden() && wantsSideways(*key, Screen::mainScreen().bounds());
+    if (sideways == sidewaysScreenOnTop) return;
+    const int before = turns();
+    sidewaysScreenOnTop = sideways;
+    showTurn(before);
+  }
 
   Point mirrored(Point p) const {
     const Rect screen = Screen::mainScreen().bounds();
@@ -163,12 +283,18 @@ struct WindowHost::Impl {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) scheduleFrame(true);
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          fitPicture();
+          scheduleFrame(true);
+        }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && injector) injector->cancelAll();
         // Minimised is the desktop's way of leaving the application for another.
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sharedApplication().enterBackground();
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::sharedApplication().enterForeground();
         break;
       case SDL_MOUSEBUTTONDOWN:
+        // A click gives the window the keyboard where no window manager does.
+        if (SDL_GetKeyboardFocus() != window) SDL_SetWindowInputFocus(window);
         if (event.button.button == SDL_BUTTON_LEFT) press(toPoints(event.button.x, event.button.y));
         break;
       case SDL_MOUSEMOTION:
@@ -177,23 +303,86 @@ struct WindowHost::Impl {
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT) lift();
         break;
+      case SDL_MOUSEWHEEL:
+        wheel(event.wheel);
+        break;
       case SDL_TEXTINPUT:
         if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get()))
           input->insertText(event.text.text);
         break;
+      case SDL_KEYUP:
+        keyMods = event.key.keysym.mod;
+        break;
       case SDL_KEYDOWN:
-        key(event.key.keysym.sym);
+        keyMods = event.key.keysym.mod;
+        if ((event.key.keysym.mod & KMOD_CTRL) && event.key.keysym.sym == SDLK_LEFT) {
+          turnBy(-1);
+        } else if ((event.key.keysym.mod & KMOD_CTRL) && event.key.keysym.sym == SDLK_RIGHT) {
+          turnBy(1);
+        } else {
+          key(event.key.keysym.sym);
+        }
         break;
       default:
         break;
     }
   }
 
+  // A wheel step drags a finger of its own from the pointer, as a swipe on the glass would; with Ctrl
+  // it spreads or closes two fingers around the pointer. The fingers lift once the wheel rests.
+  static constexpr double kWheelStep = 40;
+  static constexpr double kWheelRest = 0.06;
+  void wheel(const SDL_MouseWheelEvent& event) {
+    if (mouseDown) return;
+    auto* touch = fingers();
+    if (!touch) return;
+    const double flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const double dx = event.preciseX * flip * kWheelStep, dy = event.preciseY * flip * kWheelStep;
+    const bool pinch = (keyMods & KMOD_CTRL) != 0;
+    if (wheeling && pinch != wheelPinching) restWheel();
+    if (!wheeling) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      wheeling = true;
+      wheelPinching = pinch;
+      wheelAt = turned(toPoints(x, y));
+      wheelSpread = 60;
+      if (pinch) {
+        touch->press(kWheelFinger, unturned({wheelAt.x - wheelSpread, wheelAt.y}));
+        touch->press(kWheelFinger + 1, unturned({wheelAt.x + wheelSpread, wheelAt.y}));
+      } else {
+        touch->press(kWheelFinger, unturned(wheelAt));
+      }
+    }
+    if (pinch) {
+      wheelSpread = std::clamp(wheelSpread * std::pow(1.15, event.preciseY * flip), 12.0, 400.0);
+      touch->moveAll({{kWheelFinger, unturned({wheelAt.x - wheelSpread, wheelAt.y})},
+                      {kWheelFinger + 1, unturned({wheelAt.x + wheelSpread, wheelAt.y})}});
+    } else {
+      // Up on the wheel shows what is above: the finger moves down (and right for left).
+      wheelAt = {wheelAt.x - dx, wheelAt.y + dy};
+      touch->move(kWheelFinger, unturned(wheelAt));
+    }
+    if (wheelRest) wheelRest->invalidate();
+    wheelRest = RunLoop::main()->performAfter(kWheelRest, [this] { restWheel(); }, RunLoop::kCommonModes);
+  }
+  void restWheel() {
+    if (wheelRest) wheelRest->invalidate();
+    wheelRest.reset();
+    if (!wheeling) return;
+    wheeling = false;
+    if (!injector) return;
+    injector->lift(kWheelFinger);
+    if (wheelPinching) injector->lift(kWheelFinger + 1);
+  }
+  static constexpr int kWheelFinger = 10;
+
   void press(Point at) {
     auto* touch = fingers();
     if (!touch) return;
+    restWheel();
     mouseDown = true;
-    pinching = (SDL_GetModState() & KMOD_ALT) != 0;
+    pinching = (keyMods & KMOD_ALT) != 0;
     // The status bar is not the window's: a click on it scrolls to the top instead of touching.
     auto& application = Application::sharedApplication();
     if (!pinching && !application.isStatusBarHidden() && application.statusBarFrame().contains(at)) {
@@ -272,14 +461,39 @@ struct WindowHost::Impl {
     if (source) SDL_FreeSurface(source);
   }
 
+  // Points of the device as shown: the picture's place in the window, then the turn.
+  void placeDevice(GraphicsContext& context) const {
+    const Size device = Screen::mainScreen().bounds().size;
+    context.translate(pictureOrigin.x / scale, pictureOrigin.y / scale);
+    switch (turns()) {
+      case 1:
+        context.translate(device.height, 0);
+        context.rotate(M_PI / 2);
+        break;
+      case 2:
+        context.translate(device.width, device.height);
+        context.rotate(M_PI);
+        break;
+      case 3:
+        context.translate(0, device.width);
+        context.rotate(-M_PI / 2);
+        break;
+      default:
+        break;
+    }
+  }
+
   void drawFrame() {
     frameScheduled = false;
     drawing = true;
+    followSidewaysScreen();
     if (!frame) frame = Bitmap::create(pixelWidth, pixelHeight);
     {
       GraphicsContext context(frame, scale);
       context.setFillColor(Color::black());
-      context.fillRect(Screen::mainScreen().bounds());
+      context.fillRect({{0, 0}, {pixelWidth / scale, pixelHeight / scale}});
+      placeDevice(context);
+      context.clip(Screen::mainScreen().bounds());
       if (auto key = Application::sharedApplication().keyWindow(); key && !key->isHidden()) {
         key->layoutIfNeeded();
         LayerRenderer::render(*key->layer(), context);
@@ -314,14 +528,21 @@ bool WindowHost::open(const std::string& title, std::string* error) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
   impl_->sdlStarted = true;
-  const Screen& screen = Screen::mainScreen();
-  impl_->scale = screen.scale();
-  impl_->pixelWidth = static_cast<int>(std::lround(screen.bounds().width() * impl_->scale));
-  impl_->pixelHeight = static_cast<int>(std::lround(screen.bounds().height() * impl_->scale));
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   impl_->pixelWidth, impl_->pixelHeight, SDL_WINDOW_SHOWN);
+                                   static_cast<int>(std::lround(Screen::mainScreen().bounds().width() * 2)),
+                                   static_cast<int>(std::lround(Screen::mainScreen().bounds().height() * 2)),
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (impl_->window) {
+    const Size fits = fittingWindowSize(impl_->window);
+    SDL_SetWindowSize(impl_->window, static_cast<int>(fits.width), static_cast<int>(fits.height));
+    SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_ShowWindow(impl_->window);
+    // Without a window manager nobody gives the window the keyboard: it takes it.
+    SDL_SetWindowInputFocus(impl_->window);
+  }
   if (!impl_->window) return fail("cannot open a window");
   if (!SDL_GetWindowSurface(impl_->window)) return fail("cannot draw into the window");
+  impl_->fitPicture();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
@@ -367,7 +588,11 @@ unsigned long WindowHost::nativeWindow() const {
 }
 
 Point WindowHost::windowPointOf(Point point) const {
-  return {point.x * impl_->scale, point.y * impl_->scale};
+  return impl_->toWindow(point);
+}
+
+int WindowHost::turns() const {
+  return impl_->turns();
 }
 
 int WindowHost::framesShown() const {
@@ -376,7 +601,7 @@ int WindowHost::framesShown() const {
 
 bool WindowHost::saveScreenshot(const std::string& path) const {
   if (!impl_->frame || impl_->frames == 0) return false;
-  auto png = Image::withBitmap(impl_->frame, impl_->scale)->pngData();
+  auto png = Image::withBitmap(impl_->frame, 1)->pngData();
   if (!png) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));

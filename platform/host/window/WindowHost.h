@@ -1,7 +1,12 @@
 #pragma once
 // Shows the key window in a real desktop window (SDL2) and runs the main run loop behind it. The
-// mouse becomes one finger; with Alt held, a second finger mirrors it around the window's centre, so
-// a drag pinches or turns. Typed text and the return and backspace keys go to the first responder.
+// window opens at the largest whole or half scale of the device that fits the display, and may be
+// resized: the device's picture keeps its aspect, drawn at the window's own pixels. Ctrl+Left and
+// Ctrl+Right turn the shown device a quarter, as a device simulator does; while a full-screen screen
+// that draws itself for a sideways device shows, the device is shown turned for it. The mouse becomes
+// one finger; the wheel drags a finger of its own (Ctrl+wheel pinches around the pointer); with Alt
+// held, a second finger mirrors the mouse around the window's centre, so a drag pinches or turns.
+// Typed text and the return and backspace keys go to the first responder.
 // A frame is drawn only when something changed or an animation runs; while idle the thread sleeps
 // in the run loop, woken by the window system's events, also while a modal wait runs. Minimising the
 // window sends the application to the background and restoring it brings it back. Closing the window
@@ -32,6 +37,8 @@ class WindowHost {
   unsigned long nativeWindow() const;
   // Where a point of the screen shows in the window, in the window system's coordinates.
   Point windowPointOf(Point point) const;
+  // Quarter turns clockwise the device is shown with now.
+  int turns() const;
   // Copies the last frame shown to a PNG file (for a look from outside).
   bool saveScreenshot(const std::string& path) const;
 
