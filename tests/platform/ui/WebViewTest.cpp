@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Utf8.h"
+#include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
 #include "platform/web/PageDocument.h"
@@ -306,3 +307,112 @@ TEST_F(WebViewTest, HttpPagesFinishWithTheirBodyWhateverTheStatus) {
 }
 
 }  // namespace web_view_http_test
+
+namespace web_view_resources_test {
+
+std::string webTestPng(int width, int height) {
+  auto bitmap = pf::Bitmap::create(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) bitmap->setPixel(x, y, {0, 160, 0, 255});
+  const auto png = pf::Image::withBitmap(bitmap)->pngData();
+  return std::string(png->begin(), png->end());
+}
+
+// A page's sheets and pictures come over the network off the main thread; the load finishes once
+// they have come or failed, laid out with them. A failed picture keeps its box; a huge one is past the
+// decoders' budget and fails the same way.
+TEST_F(WebViewTest, LinkedSheetsAndPicturesLoadBeforeTheFinish) {
+  devserver::DevServer server;
+  server.route("/lecture/page.css", [](devserver::Exchange& exchange) {
+    exchange.respond(200, "@import 'more.css'; #a { margin-left: 30px }", {{"Content-Type", "text/css"}});
+  });
+  server.route("/lecture/more.css", [](devserver::Exchange& exchange) {
+    exchange.respond(200, "@import 'page.css'; #b { margin-left: 40px }", {{"Content-Type", "text/css"}});
+  });
+  const std::string png = webTestPng(150, 50);
+  server.route("/lecture/diagram.png", [png](devserver::Exchange& exchange) {
+    exchange.respond(200, png, {{"Content-Type", "image/png"}});
+  });
+  server.route("/lecture/huge.png", [](devserver::Exchange& exchange) {
+    // A header claiming 100000 x 100000 pixels.
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    static const char kHeader[] = "\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0";
+    bytes += std::string(kHeader, sizeof kHeader - 1);
+    exchange.respond(200, bytes, {{"Content-Type", "image/png"}});
+  });
+  ASSERT_TRUE(server.start());
+  web->loadRequest(server.url("/lecture/index.html"));
+  web->loadHTMLString(
+      "<title>Pictures</title><link rel=stylesheet href='page.css'><p id=a>a</p><p id=b>b</p>"
+      "<img id=d src='diagram.png'><img id=m src='missing.png' alt='the missing diagram'>"
+      "<img id=h src='huge.png' width=30 height=20><div id=g style=\"background:url(diagram.png);height:10px\"></div>",
+      server.url("/lecture/index.html"));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 4; }, 20));
+  EXPECT_EQ(log->events.back(), "finish Pictures");
+  EXPECT_FALSE(web->isLoading());
+  const auto box = [&](const char* selector) { return web->page()->boxesOf(selector).at(0); };
+  EXPECT_EQ(box("#a").minX(), 38);
+  EXPECT_EQ(box("#b").minX(), 48);
+  EXPECT_EQ(box("#d").size, (pf::Size{150, 50}));
+  EXPECT_GT(box("#m").width(), 40) << "the missing picture shows its alternative text";
+  EXPECT_EQ(box("#h").size, (pf::Size{30, 20}));
+  std::size_t diagramFetches = 0;
+  for (const auto& request : server.requests()) diagramFetches += request.path == "/lecture/diagram.png";
+  EXPECT_EQ(diagramFetches, 1u) << "a picture used twice is fetched once";
+  pf::HeadlessHost host(window);
+  host.render();
+  const pf::Rect d = box("#d");
+  EXPECT_EQ(host.pixelAt({d.midX(), d.midY()}).green, 160) << "the picture is drawn";
+}
+
+// Bounds a page from anywhere meets: its size, then (inside the pre-pass) depth, elements and sheets.
+TEST_F(WebViewTest, OversizedPagesFailAndBadPagesShow) {
+  web->loadHTMLString(std::string(pf::WebView::kMaxPageBytes + 1, 'a'), "");
+  drain();
+  EXPECT_EQ(log->events.back(), "fail -1103");
+  std::string deep = "<title>Deep</title>";
+  for (int i = 0; i < 2000; ++i) deep += "<blockquote>";
+  deep += "bottom";
+  web->loadHTMLString(deep, "");
+  drain();
+  EXPECT_EQ(log->events.back(), "finish Deep");
+  EXPECT_EQ(web->pageText().find("bottom"), std::string::npos) << "content past the depth bound is dropped";
+  web->loadHTMLString("<title>\xff\xfe</title><p>\xc3\x28 ok</p>", "");
+  drain();
+  EXPECT_EQ(log->events.back(), "finish \xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_NE(web->pageText().find("ok"), std::string::npos);
+}
+
+// A long page is drawn in a few bands near what is visible, whatever its length; a fragment scrolls
+// to its anchor.
+TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
+  std::string page = "<p><a id=jump href='#end'>to the end</a></p>";
+  for (int i = 0; i < 300; ++i) page += "<p>Paragraph " + std::to_string(i) + " of a long lecture.</p>";
+  page += "<h2 id=end>The end</h2>";
+  web->loadHTMLString(page, "");
+  drain();
+  web->layoutIfNeeded();
+  const double height = web->scrollView()->contentSize().height;
+  ASSERT_GT(height, 10000);
+  auto bands = [&] {
+    std::size_t count = 0;
+    for (const auto& view : web->scrollView()->subviews()) count += std::string(view->objectClass().name()) == "PageTileView";
+    return count;
+  };
+  EXPECT_LE(bands(), 3u);
+  pf::HeadlessHost host(window);
+  const auto link = web->page()->boxesOf("#jump").at(0);
+  host.tap({link.minX() + 5, link.midY()});
+  drain();
+  const double end = web->page()->boxesOf("#end").at(0).minY();
+  EXPECT_NEAR(web->scrollView()->contentOffset().y, std::min(end, height - 400), 1);
+  EXPECT_LE(bands(), 3u);
+  host.render();
+  const auto after = web->page()->boxesOf("#end").at(0);
+  bool drawn = false;
+  for (double x = after.minX(); x < after.minX() + 60; x += 1)
+    drawn = drawn || host.pixelAt({x, after.midY() - web->scrollView()->contentOffset().y}).red < 100;
+  EXPECT_TRUE(drawn) << "the band at the anchor is drawn";
+}
+
+}  // namespace web_view_resources_test
