@@ -21,6 +21,7 @@ struct PageContainer::Font {
   double lineThickness = 1;
   double strikePosition = 0;  // above the baseline
   int ascent = 0;
+  int descent = 0;
   ~Font() { pango_font_description_free(description); }
 };
 
@@ -230,9 +231,10 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
   font->strikePosition = fromPango(pango_font_metrics_get_strikethrough_position(metrics));
   pango_font_metrics_unref(metrics);
   font->ascent = static_cast<int>(std::lround(ascent));
+  font->descent = static_cast<int>(std::lround(descent));
   if (fm) {
     fm->ascent = font->ascent;
-    fm->descent = static_cast<int>(std::lround(descent));
+    fm->descent = font->descent;
     fm->height = fm->ascent + fm->descent;
     pango_layout_set_font_description(layout_, font->description);
     pango_layout_set_text(layout_, "x", 1);
@@ -333,11 +335,12 @@ void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
       cairo_fill(cr);
       break;
     default:
-      // Counted markers are written by the engine; one drawn here is its number.
-      if (marker.font && marker.index > 0) {
+      // Counted markers: the number, centred on the marker's box as the item's text is.
+      if (auto* font = reinterpret_cast<Font*>(marker.font); font && marker.index > 0) {
         const std::string number = std::to_string(marker.index) + ".";
         litehtml::position at = p;
         at.x = p.x + p.width - text_width(number.c_str(), marker.font);
+        at.y = p.y + p.height / 2 - (font->ascent + font->descent) / 2;
         drawPlainText(cr, number, marker.font, marker.color, at);
       }
       break;

@@ -26,6 +26,28 @@ Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
 }
 
+// The border box, as a browser reports an element's rectangle: an inline element's is the union of
+// its line boxes, a block's its content box with padding and borders around it.
+Rect pageBorderBoxOf(const litehtml::element& element) {
+  if (element.get_display() == litehtml::display_inline) {
+    litehtml::position::vector boxes;
+    const_cast<litehtml::element&>(element).get_inline_boxes(boxes);
+    if (boxes.empty()) return {};
+    Rect all = pageRectOf(boxes.front());
+    for (const auto& box : boxes) all = all.unionWith(pageRectOf(box));
+    // Line boxes are relative to the element's parent's content box.
+    litehtml::position origin;
+    if (auto parent = element.parent()) origin = parent->get_placement();
+    return all.offsetBy(origin.x, origin.y);
+  }
+  litehtml::position box = element.get_placement();
+  box.x -= element.padding_left() + element.border_left();
+  box.y -= element.padding_top() + element.border_top();
+  box.width += element.padding_left() + element.border_left() + element.padding_right() + element.border_right();
+  box.height += element.padding_top() + element.border_top() + element.padding_bottom() + element.border_bottom();
+  return pageRectOf(box);
+}
+
 const litehtml::element* pageFindFragment(const litehtml::element& element, const std::string& name) {
   const char* id = element.get_attr("id");
   if (id && name == id) return &element;
@@ -132,14 +154,14 @@ std::optional<double> PageDocument::fragmentTop(const std::string& fragment) con
   if (!impl_->document || fragment.empty()) return std::nullopt;
   const litehtml::element* found = pageFindFragment(*impl_->document->root(), fragment);
   if (!found) return std::nullopt;
-  return found->get_placement().y;
+  return pageBorderBoxOf(*found).minY();
 }
 
 std::vector<Rect> PageDocument::boxesOf(const std::string& selector) const {
   std::vector<Rect> boxes;
   if (!impl_->document) return boxes;
   for (const auto& element : impl_->document->root()->select_all(selector))
-    boxes.push_back(pageRectOf(element->get_placement()));
+    boxes.push_back(pageBorderBoxOf(*element));
   return boxes;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/devserver/demo/CourseCatalogue.h"
 #include "tools/devserver/demo/CourseComments.h"
 #include "tools/devserver/demo/CourseRecords.h"
+#include "tools/devserver/demo/DemoLecture.h"
 #include "tools/devserver/demo/DemoPicture.h"
 #include "tools/devserver/demo/DemoVideo.h"
 
@@ -82,27 +83,6 @@ OpenAnswer noSuchCourse(const std::optional<std::string>& courseId) {
 
 constexpr char kMissingLecturePage[] =
     "<html><head><title>404 Not Found</title></head><body><h1>404 Not Found</h1></body></html>\n";
-
-std::string lecturePage(const std::string& title) {
-  std::string escaped;
-  for (char c : title) {
-    switch (c) {
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '&':
-        escaped += "&amp;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escaped +
-         "</title></head>\n<body><h1>" + escaped + "</h1>\n<p>本讲义为演示内容。</p></body></html>\n";
-}
 
 // "/media/cms/video/SCO-1.mp4" with prefix and suffix gives "SCO-1"; nothing for another shape.
 std::optional<std::string> fileId(const std::string& path, const std::string& prefix,
@@ -293,12 +273,20 @@ class Installer {
       if (const auto id = fileId(path, CourseCatalogue::kVideoPath, ".mp4")) {
         if (const auto seconds = courses->catalogue.videoSeconds(*id))
           return answers::ranged(DemoVideo::mp4(*seconds))(exchange);
-      } else if (const auto scoId = fileId(path, CourseCatalogue::kLecturePath, ".html")) {
-        if (courses->catalogue.lectureMissing(*scoId)) {
+      } else if (path == std::string(CourseCatalogue::kLecturePath) + DemoLecture::kStyleSheetName) {
+        return exchange.respond(200, DemoLecture::styleSheet(), {{"Content-Type", "text/css; charset=utf-8"}});
+      } else if (path == std::string(CourseCatalogue::kLecturePath) + DemoLecture::kDiagramName) {
+        return exchange.respond(200, DemoLecture::diagramPng(), {{"Content-Type", "image/png"}});
+      } else if (const auto name = fileId(path, CourseCatalogue::kLecturePath, ".html")) {
+        const auto second = DemoLecture::secondPageOf(*name);
+        const std::string scoId = second.value_or(*name);
+        if (courses->catalogue.lectureMissing(scoId)) {
           return exchange.respond(200, kMissingLecturePage, {{"Content-Type", "text/html"}});
         }
-        if (const auto title = courses->catalogue.lectureTitle(*scoId)) {
-          return exchange.respond(200, lecturePage(*title), {{"Content-Type", "text/html; charset=utf-8"}});
+        if (const auto title = courses->catalogue.lectureTitle(scoId)) {
+          const std::string page =
+              second ? DemoLecture::secondPage(scoId, *title) : DemoLecture::firstPage(scoId, *title);
+          return exchange.respond(200, page, {{"Content-Type", "text/html; charset=utf-8"}});
         }
       } else if (const auto courseId = fileId(path, CourseCatalogue::kCoverPath, ".png")) {
         if (courses->catalogue.course(*courseId)) return DemoPicture::answer(exchange, *courseId);

@@ -37,10 +37,17 @@ std::array<unsigned char, 3> DemoPicture::colour(const std::string& name) {
 std::string DemoPicture::png(const std::string& name, int width, int height) {
   const auto [red, green, blue] = colour(name);
   const char rgb[3] = {static_cast<char>(red), static_cast<char>(green), static_cast<char>(blue)};
+  std::string pixels;
+  for (int i = 0; i < width * height; ++i) pixels.append(rgb, 3);
+  return encodeRgb(width, height, pixels);
+}
+
+std::string DemoPicture::encodeRgb(int width, int height, const std::string& rgb) {
   std::string rows;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
   for (int y = 0; y < height; ++y) {
     rows += '\0';  // no filter
-    for (int x = 0; x < width; ++x) rows.append(rgb, 3);
+    rows.append(rgb, static_cast<std::size_t>(y) * rowBytes, rowBytes);
   }
   uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
   std::string packed(packedSize, '\0');

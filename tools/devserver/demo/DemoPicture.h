@@ -15,6 +15,8 @@ class DemoPicture {
   static constexpr int kHeight = 120;
 
   static std::string png(const std::string& name, int width = kWidth, int height = kHeight);
+  // A PNG of the pixels given as rows of 8-bit red, green and blue.
+  static std::string encodeRgb(int width, int height, const std::string& rgb);
   // The one colour of the picture of that name, as red, green and blue.
   static std::array<unsigned char, 3> colour(const std::string& name);
   // Answers the picture with an ETag naming it, or 304 when the request already holds that ETag.
