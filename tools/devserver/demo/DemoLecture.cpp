@@ -31,27 +31,27 @@ std::string lectureHead(const std::string& title) {
 std::string DemoLecture::firstPage(const std::string& scoId, const std::string& title) {
   const std::string shown = lectureEscaped(title);
   return lectureHead(title) +
-         "<body>\n<div class=\"banner\"><h1>" + shown +
+         "<body>\n<div class=\"banner\" id=\"banner\"><h1>" + shown +
          "</h1><p class=\"meta\">讲义 · Lecture notes</p></div>\n"
          "<h2 id=\"goals\">一、学习目标 <span class=\"en\">Objectives</span></h2>\n"
-         "<p>本讲围绕<strong>“" + shown +
+         "<p id=\"intro\">本讲围绕<strong>“" + shown +
          "”</strong>展开，帮助学员在工作中建立清晰的思路，并把方法落实到每天的具体任务里。"
          "学完之后，你应当能够用自己的话说明核心概念，并在团队中加以运用。</p>\n"
          "<p class=\"en\">This unit walks through the core ideas step by step. Read the key points, study the "
          "diagram, then try the exercises on the next page.</p>\n"
-         "<ol class=\"steps\"><li>理解概念 <span class=\"en\">Understand the concepts</span></li>"
+         "<ol class=\"steps\" id=\"steps\"><li>理解概念 <span class=\"en\">Understand the concepts</span></li>"
          "<li>分析案例 <span class=\"en\">Analyse a case</span></li>"
          "<li>动手练习 <span class=\"en\">Practise</span></li></ol>\n"
          "<h2 id=\"points\">二、要点对照 <span class=\"en\">Key points</span></h2>\n"
-         "<table class=\"grid\"><tr><th>阶段</th><th>Stage</th><th>要点</th></tr>"
+         "<table class=\"grid\" id=\"grid\"><tr><th>阶段</th><th>Stage</th><th>要点</th></tr>"
          "<tr><td>准备</td><td>Prepare</td><td>明确目标与范围</td></tr>"
          "<tr><td>实施</td><td>Act</td><td>按计划推进，及时沟通</td></tr>"
          "<tr><td>复盘</td><td>Review</td><td>总结经验，持续改进</td></tr></table>\n"
-         "<div class=\"figure\"><img src=\"" + kDiagramName + "\" width=\"" + std::to_string(kDiagramWidth) +
+         "<div class=\"figure\"><img id=\"diagram\" src=\"" + kDiagramName + "\" width=\"" + std::to_string(kDiagramWidth) +
          "\" height=\"" + std::to_string(kDiagramHeight) +
          "\" alt=\"流程示意图 Process diagram\"><p class=\"caption\">图 1　准备、实施、复盘 "
          "<span class=\"en\">Figure 1: prepare, act, review</span></p></div>\n"
-         "<p class=\"note\">提示：点击下方链接进入练习页。</p>\n"
+         "<p class=\"note\" id=\"note\">提示：点击下方链接进入练习页。</p>\n"
          "<p class=\"nav\"><a id=\"next\" href=\"" + scoId + "-2.html\">下一页：练习 Next: exercises &rarr;</a></p>\n"
          "</body></html>\n";
 }
