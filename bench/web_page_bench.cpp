@@ -1,0 +1,300 @@
+// A 200 KB lecture page (the demo lecture's sections repeated, its sheet in a <style>, its diagram
+// given) in a 320x480 phone window at scale 2.
+// - Layout and drawing: our web view (bounds pre-pass, the layout engine over our container, the
+//   first screen drawn through the headless host) against the layout engine with a bare Cairo and
+//   Pango container laying out the same page and drawing the same screen straight into a surface;
+//   and, for information, headless Chromium printing the page to a picture (process start included).
+// - Scrolling: the web view scrolled 9 points a frame, each frame rendered through the headless host,
+//   against drawing the visible part of the laid-out page straight into a bitmap each frame.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <litehtml/litehtml.h>
+#include <pango/pangocairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/support/RatioReporter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/VirtualClock.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "platform/web/PageDocument.h"
+#include "platform/web/UserAgentSheet.h"
+#include "tools/devserver/demo/DemoLecture.h"
+
+namespace {
+
+constexpr double kWidth = 320, kHeight = 480, kScale = 2, kStep = 9;
+constexpr char kBaseUrl[] = "http://127.0.0.1/media/cms/lecture/SCO-1.html";
+constexpr char kDiagramUrl[] = "http://127.0.0.1/media/cms/lecture/diagram.png";
+
+const std::string& lecturePage() {
+  static const std::string page = [] {
+    const std::string first = devserver::DemoLecture::firstPage("SCO-1", "读懂三张报表");
+    const std::string body = first.substr(first.find("<body>") + 6, first.find("</body>") - first.find("<body>") - 6);
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Lecture</title><style>" +
+                       devserver::DemoLecture::styleSheet() + "</style></head><body>";
+    while (html.size() < 200 * 1024) html += body;
+    return html + "</body></html>";
+  }();
+  return page;
+}
+
+std::shared_ptr<const pf::Image> diagram() {
+  static const auto image = [] {
+    const std::string png = devserver::DemoLecture::diagramPng();
+    return pf::Image::withData({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()});
+  }();
+  return image;
+}
+
+// The web view in a phone window, its picture answered at once (no network in the timing).
+struct WebWindow {
+  WebWindow() {
+    pf::Clock::install(std::make_shared<pf::VirtualClock>());
+    pf::RunLoop::setMainThread();
+    pf::Screen::configure(pf::Screen::Profile::Phone);
+    window = std::make_shared<pf::Window>();
+    window->makeKeyAndVisible();
+    web = std::make_shared<pf::WebView>(pf::Rect(0, 0, kWidth, kHeight));
+    window->addSubview(web);
+  }
+  ~WebWindow() {
+    window.reset();
+    pf::Clock::install(nullptr);
+  }
+  void load() {
+    web->loadHTMLString(lecturePage(), kBaseUrl);
+    pf::RunLoop::main()->runUntil(pf::Clock::now());
+  }
+  std::shared_ptr<pf::Window> window;
+  std::shared_ptr<pf::WebView> web;
+};
+
+void BM_WebViewLayoutDraw(benchmark::State& state) {
+  WebWindow view;
+  pf::HeadlessHost host(view.window);
+  for (auto _ : state) {
+    view.load();
+    benchmark::DoNotOptimize(host.render());
+  }
+  state.counters["page_height"] = view.web->scrollView()->contentSize().height;
+}
+
+// The least a container can do: Pango fonts and widths, text, colour backgrounds, solid borders, discs.
+class BareContainer : public litehtml::document_container {
+ public:
+  BareContainer() : layout_(pango_layout_new(context())) {}
+  ~BareContainer() { g_object_unref(layout_); }
+  static PangoContext* context() {
+    static PangoContext* shared = [] {
+      PangoFontMap* map = pango_cairo_font_map_new();
+      PangoContext* made = pango_font_map_create_context(map);
+      pango_cairo_context_set_resolution(made, 72);
+      return made;
+    }();
+    return shared;
+  }
+  litehtml::uint_ptr create_font(const char* face, int size, int weight, litehtml::font_style italic, unsigned,
+                                 litehtml::font_metrics* fm) override {
+    auto* font = pango_font_description_from_string(face);
+    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+    pango_font_description_set_weight(font, PangoWeight(weight));
+    if (italic == litehtml::fontStyleItalic) pango_font_description_set_style(font, PANGO_STYLE_ITALIC);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context(), font, nullptr);
+    fm->ascent = pango_font_metrics_get_ascent(metrics) / PANGO_SCALE;
+    fm->descent = pango_font_metrics_get_descent(metrics) / PANGO_SCALE;
+    fm->height = fm->ascent + fm->descent;
+    fm->x_height = fm->ascent / 2;
+    pango_font_metrics_unref(metrics);
+    return reinterpret_cast<litehtml::uint_ptr>(font);
+  }
+  void delete_font(litehtml::uint_ptr font) override {
+    pango_font_description_free(reinterpret_cast<PangoFontDescription*>(font));
+  }
+  int text_width(const char* text, litehtml::uint_ptr font) override {
+    pango_layout_set_font_description(layout_, reinterpret_cast<PangoFontDescription*>(font));
+    pango_layout_set_text(layout_, text, -1);
+    int width = 0;
+    pango_layout_get_size(layout_, &width, nullptr);
+    return width / PANGO_SCALE;
+  }
+  void draw_text(litehtml::uint_ptr hdc, const char* text, litehtml::uint_ptr font, litehtml::web_color color,
+                 const litehtml::position& pos) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    pango_layout_set_font_description(layout_, reinterpret_cast<PangoFontDescription*>(font));
+    pango_layout_set_text(layout_, text, -1);
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0);
+    cairo_move_to(cr, pos.x, pos.y);
+    pango_cairo_show_layout(cr, layout_);
+  }
+  int pt_to_px(int pt) const override { return pt * 96 / 72; }
+  int get_default_font_size() const override { return 16; }
+  const char* get_default_font_name() const override { return "sans-serif"; }
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    cairo_arc(cr, marker.pos.x + marker.pos.width / 2.0, marker.pos.y + marker.pos.height / 2.0,
+              marker.pos.width / 2.0, 0, 6.3);
+    cairo_fill(cr);
+  }
+  void load_image(const char*, const char*, bool) override {}
+  void get_image_size(const char*, const char*, litehtml::size& sz) override {
+    sz.width = devserver::DemoLecture::kDiagramWidth;
+    sz.height = devserver::DemoLecture::kDiagramHeight;
+  }
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    if (!bg.image.empty()) {
+      const auto& bitmap = *diagram()->bitmap();
+      cairo_surface_t* surface = cairo_image_surface_create_for_data(
+          const_cast<unsigned char*>(bitmap.data()), CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height(),
+          bitmap.stride());
+      cairo_set_source_surface(cr, surface, bg.position_x, bg.position_y);
+      cairo_paint(cr);
+      cairo_surface_destroy(surface);
+      return;
+    }
+    if (bg.color.alpha == 0) return;
+    cairo_set_source_rgba(cr, bg.color.red / 255.0, bg.color.green / 255.0, bg.color.blue / 255.0, 1);
+    cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
+    cairo_fill(cr);
+  }
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override {
+    auto* cr = reinterpret_cast<cairo_t*>(hdc);
+    cairo_set_source_rgb(cr, b.top.color.red / 255.0, b.top.color.green / 255.0, b.top.color.blue / 255.0);
+    if (b.top.width) cairo_rectangle(cr, p.x, p.y, p.width, b.top.width);
+    if (b.bottom.width) cairo_rectangle(cr, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width);
+    if (b.left.width) cairo_rectangle(cr, p.x, p.y, b.left.width, p.height);
+    if (b.right.width) cairo_rectangle(cr, p.right() - b.right.width, p.y, b.right.width, p.height);
+    cairo_fill(cr);
+  }
+  void set_caption(const char*) override {}
+  void set_base_url(const char*) override {}
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+  void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
+  void set_cursor(const char*) override {}
+  void transform_text(litehtml::tstring&, litehtml::text_transform) override {}
+  void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+  void set_clip(const litehtml::position&, const litehtml::border_radiuses&, bool, bool) override {}
+  void del_clip() override {}
+  void get_client_rect(litehtml::position& client) const override { client = {0, 0, int(kWidth), int(kHeight)}; }
+  std::shared_ptr<litehtml::element> create_element(const char*, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+  void get_media_features(litehtml::media_features& media) const override {
+    media.type = litehtml::media_type_screen;
+    media.width = media.device_width = int(kWidth);
+    media.height = media.device_height = int(kHeight);
+  }
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "zh";
+    culture = "zh-CN";
+  }
+
+ private:
+  PangoLayout* layout_;
+};
+
+void BM_BareLayoutDraw(benchmark::State& state) {
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
+  for (auto _ : state) {
+    BareContainer container;
+    litehtml::context context;
+    context.load_master_stylesheet(pf::kUserAgentSheet);
+    auto document = litehtml::document::createFromUTF8(lecturePage().c_str(), &container, &context);
+    document->render(int(kWidth));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kScale, kScale);
+    const litehtml::position clip(0, 0, int(kWidth), int(kHeight));
+    document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+  }
+  cairo_surface_destroy(surface);
+}
+
+void BM_ChromiumScreenshot(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "web-page-bench";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "lecture.html") << lecturePage();
+  const std::string command =
+      "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync --hide-scrollbars "
+      "--user-data-dir=" + (folder / "profile").string() + " --window-size=320,480 --force-device-scale-factor=2 "
+      "--screenshot=" + (folder / "shot.png").string() + " file://" + (folder / "lecture.html").string() +
+      " >/dev/null 2>&1";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("no chromium");
+  }
+  std::filesystem::remove_all(folder);
+}
+
+void BM_WebViewScrollFrame(benchmark::State& state) {
+  WebWindow view;
+  view.load();
+  pf::HeadlessHost host(view.window);
+  const double end = view.web->scrollView()->contentSize().height - kHeight;
+  double y = 0;
+  for (auto _ : state) {
+    y = y + kStep > end ? 0 : y + kStep;
+    view.web->scrollView()->setContentOffset({0, y});
+    benchmark::DoNotOptimize(host.render());
+  }
+}
+
+void BM_DirectVisibleDraw(benchmark::State& state) {
+  pf::PageDocument page(pf::PageSource::read(lecturePage()), kBaseUrl);
+  page.layOut(int(kWidth), int(kHeight));
+  for (const auto& url : page.takeWantedPictures()) page.setPicture(url, diagram());
+  page.layOut(int(kWidth), int(kHeight));
+  auto bitmap = pf::Bitmap::create(int(kWidth * kScale), int(kHeight * kScale));
+  const double end = page.size().height - kHeight;
+  double y = 0;
+  for (auto _ : state) {
+    y = y + kStep > end ? 0 : y + kStep;
+    pf::GraphicsContext context(bitmap, kScale);
+    context.setFillColor(pf::Color::white());
+    context.fillRect(pf::Rect(0, 0, kWidth, kHeight));
+    context.translate(0, -y);
+    page.draw(context, pf::Rect(0, y, kWidth, kHeight));
+    benchmark::DoNotOptimize(bitmap->data());
+  }
+}
+
+BENCHMARK(BM_WebViewLayoutDraw)->Apply(bench::configure);
+BENCHMARK(BM_BareLayoutDraw)->Apply(bench::configure);
+BENCHMARK(BM_ChromiumScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)
+    ->ComputeStatistics("min", bench::fastest);
+BENCHMARK(BM_WebViewScrollFrame)->Apply(bench::configure);
+BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RatioReporter reporter("web page");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.printRatio("200 KB lecture laid out and its first screen drawn at 320 pt, scale 2",
+                      "BM_WebViewLayoutDraw", "bare litehtml+Cairo", "BM_BareLayoutDraw");
+  reporter.printRatio("the same page against headless Chromium printing it to a picture (process included)",
+                      "BM_WebViewLayoutDraw", "chromium --screenshot", "BM_ChromiumScreenshot");
+  reporter.printRatio("200 KB lecture scrolled 9 points a frame", "BM_WebViewScrollFrame",
+                      "visible part drawn directly", "BM_DirectVisibleDraw");
+  benchmark::Shutdown();
+  return 0;
+}
