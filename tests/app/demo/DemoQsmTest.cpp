@@ -112,6 +112,7 @@ TEST_F(DemoQsmTest, AcceptsOneSubmissionOfAnOpenSurveyAndRefusesWhatDoesNotFit) 
   EXPECT_TRUE(submit("QS-001", "QO-001,QO-004", typed));
   // What the learner typed reaches the server as valid JSON, unchanged.
   const auto calls = server.calls(OpenSurveyService::kBatchSubmitUri);
+  ASSERT_FALSE(calls.empty());
   const pf::Value sent = pf::JsonSerialization::JSONObjectWithString(calls.back().parameters.at("surveys"));
   ASSERT_TRUE(sent.isArray());
   EXPECT_EQ((*sent.array())[0]["userAnswers"],

@@ -54,6 +54,7 @@ TEST_F(DemoCatalogueStackTest, TheFirstTopLevelCategoryOpensFourPanels) {
   EXPECT_EQ(opened, (std::vector<std::string>{"管理技能", "团队管理", "团队建设", "激励机制"}));
   EXPECT_EQ(container->viewControllersStack().size(), 4u);
   EXPECT_TRUE(container->slideViews()->subviews()[0]->isHidden());
+  ASSERT_FALSE(root->childCategories.empty());
   const auto& management = root->childCategories.front()->childCategories;
   ASSERT_EQ(management.size(), 2u);
   EXPECT_EQ(management[0]->childCategories.size(), 3u);  // a row that shows "3"

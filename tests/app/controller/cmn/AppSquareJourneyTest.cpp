@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/AppPlazaViewController.h"
 #include "app/model/cmn/MobileApp.h"
 #include "core/db/VelkDBHelper.h"
@@ -50,6 +51,52 @@ TEST_F(AppSquareJourneyTest, TheVisitorLandsOnTheSquare) {
   EXPECT_TRUE(square->currentDate->text().value_or("").find("星期") != std::string::npos);
 }
 
+// Faults caught: a last page with fewer than six entries that the finger cannot reach (the grid or the
+// page control counting whole pages only), so the plaza user's last two entries never show.
+TEST_F(AppSquareJourneyTest, SwipingLeftReachesTheLastPartlyFilledPage) {
+  auto login = showLogin();
+  fill(*login, "demo", "plaza", "plaza123");
+  tapView(login->loginBtn.lock());
+  ASSERT_TRUE(deck());
+  auto menu = std::dynamic_pointer_cast<AppNavigatorViewController>(deck()->leftController());
+  ASSERT_TRUE(menu);
+  deck()->openLeftView(false);
+  settle();
+  const auto& rows = menu->resourceArr();
+  long squareRow = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i]->appName == "应用广场") squareRow = static_cast<long>(i);
+  ASSERT_GE(squareRow, 0) << "the menu's square row";
+  auto table = menu->tableView;
+  table->scrollToRowAtIndexPath(pf::IndexPath::forRow(squareRow, 0), pf::TableView::ScrollPosition::Middle, false);
+  settle();
+  const pf::Rect row = table->convertRectToView(table->rectForRowAtIndexPath(pf::IndexPath::forRow(squareRow, 0)), nullptr);
+  pf::HeadlessHost(window).tap({row.midX(), row.midY()});
+  settle();
+  auto center = deck()->centerController();
+  if (auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(center)) center = navigation->topViewController();
+  auto square = std::dynamic_pointer_cast<AppPlazaViewController>(center);
+  ASSERT_TRUE(square) << "the square opened from the menu";
+  const long entries = static_cast<long>(square->resourceArr().size());
+  ASSERT_EQ(entries % AppPlazaViewController::kItemsPerPage, 2) << "the demo's last page holds two";
+  const long pages = AppPlazaViewController::pageCount(static_cast<size_t>(entries));
+  auto control = square->pageControl.lock();
+  EXPECT_EQ(control->numberOfPages(), pages);
+  auto grid = square->gridView();
+  const pf::Rect frame = grid->convertRectToView(grid->bounds(), nullptr);
+  pf::HeadlessHost host(window);
+  for (long page = 1; page < pages + 1; ++page) {
+    host.drag({{frame.maxX() - 20, frame.midY()}, {frame.midX(), frame.midY()}, {frame.minX() + 20, frame.midY()}}, 0.2);
+    loop->runUntil(pf::Clock::now() + 1.5);
+  }
+  EXPECT_EQ(control->currentPage(), pages - 1) << "the page control's last dot";
+  EXPECT_NEAR(grid->contentOffset().x, (pages - 1) * grid->bounds().width(), 1) << "the grid rests on the last page";
+  auto last = grid->cellForItemAtIndex(entries - 1);
+  ASSERT_TRUE(last) << "the last entry is laid out";
+  const pf::Rect shown = last->convertRectToView(last->bounds(), nullptr);
+  EXPECT_TRUE(frame.contains({shown.midX(), shown.midY()})) << "the last entry shows on screen";
+}
+
 // Faults caught: pulling right that does not open the menu, a grid that scrolls under the open menu,
 // or one that stays frozen after the menu closed.
 TEST_F(AppSquareJourneyTest, PullingThePageRightOpensTheMenuAndClosingItFreesTheGrid) {
@@ -89,6 +136,7 @@ TEST_F(AppSquareJourneyTest, AnEntryLaunchesItsApplicationOrOffersTheStore) {
     opened.clear();
     std::optional<std::string> message;
     pf::DispatchQueue::main()->after(0.5, [&] {
+      ASSERT_FALSE(pf::AlertView::visibleAlerts().empty());
       auto alert = pf::AlertView::visibleAlerts().back();
       message = alert->message();
       alert->dismissWithClickedButtonIndex(button, false);
@@ -105,6 +153,7 @@ TEST_F(AppSquareJourneyTest, AReusedCellShowsOnlyItsNewEntry) {
   VelkDBHelper::instance();
   auto square = signInAsVisitor();
   ASSERT_TRUE(square);
+  ASSERT_FALSE(square->resourceArr().empty());
   square->resourceArr().front()->reminder = 120;
   auto& grid = *square->gridView();
   auto cell = square->cellForItemAtIndex(grid, 0);

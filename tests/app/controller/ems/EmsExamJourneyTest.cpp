@@ -272,10 +272,25 @@ TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
   tapView(optionCell(*process, 2));
   for (int q = 0; q < 3; ++q) tapView(process->nextQuesBtn.lock());
   server->planFaults(kSubmitPath, {devserver::answers::text(500, "down")});
+  // The fields the device's marking writes, as they were before the refused submission.
+  struct MarkingFields {
+    std::optional<std::string> status;
+    float totalScore, userExamScore, score;
+    bool showResult, passed;
+    float credit, paperScore;
+    bool operator==(const MarkingFields&) const = default;
+  };
+  auto markingOf = [](const EmsExam& exam) {
+    return MarkingFields{exam.status,          exam.totalScore,    exam.userExamScore, exam.score,
+                         exam.paper->showResult, exam.paper->passed, exam.paper->credit, exam.paper->score};
+  };
+  const MarkingFields unmarked = markingOf(*process->exam);
   tapView(process->nextQuesBtn.lock());
   loop->runUntil(pf::Clock::now() + 2);
   EXPECT_EQ(process->state(), EmsProcessViewController::State::Failed);
+  EXPECT_TRUE(markingOf(*process->exam) == unmarked) << "the device's marking stayed on the exam";
   EXPECT_FALSE(process->leftTimeTimer);
+  ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.back().message, "试卷提交失败，请检查网络后重试！");
   EXPECT_EQ(ExamService::joinTypeOfExam(*process->exam, pf::Date::now()), ExamService::kJoin)
       << "the marking went back";
@@ -317,6 +332,26 @@ TEST_F(EmsExamJourneyTest, LeavingKeepsTheAnswersAndReentryRestartsTheTime) {
   for (const auto& item : again->exam->paper->questions[0]->items) chosen += item->selected ? 1 : 0;
   EXPECT_EQ(chosen, 1);
   EXPECT_TRUE(again->exam->paper->questions[0]->items[2]->selected);
+}
+
+// Faults caught: a changed answer of the question on show lost when the learner presses Back at once
+// (only a question change saved the answers).
+TEST_F(EmsExamJourneyTest, AnAnswerChangedJustBeforeBackIsRestoredOnReentry) {
+  openExamList();
+  auto process = enterExam(kSafety, 0);
+  ASSERT_TRUE(process);
+  tapView(optionCell(*process, 0));
+  tapView(process->nextQuesBtn.lock());
+  tapView(process->lastQuesBtn.lock());
+  tapView(optionCell(*process, 2));
+  tapView(process->backBtn.lock());
+  process.reset();
+  loop->runUntil(pf::Clock::now() + 1);
+
+  auto again = enterExam(kSafety, 0);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(optionCell(*again, 2)->optionSeleted()) << "the changed answer";
+  EXPECT_FALSE(optionCell(*again, 0)->optionSeleted()) << "the answer saved before the change";
 }
 
 // Faults caught: typed text lost when the learner moves on without ending the edit, and erasing to
@@ -383,6 +418,7 @@ TEST_F(EmsExamJourneyTest, TheSheetCountsRowsAndJumpsByPlace) {
   ASSERT_TRUE(process);
   auto& sheet = *process->showAllQuesViewController;
   auto table = std::make_shared<pf::TableView>();
+  ASSERT_FALSE(process->exam->paper->questions.empty());
   const auto model = process->exam->paper->questions.front();
   for (const auto& [count, rows] : std::vector<std::pair<size_t, long>>{{0, 0}, {10, 2}, {11, 3}}) {
     sheet.questions.assign(count, model);

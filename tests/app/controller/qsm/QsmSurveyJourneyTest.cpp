@@ -137,6 +137,46 @@ TEST_F(QsmSurveyJourneyTest, SingleChoiceOtherTakesTextOnlyWhileChosen) {
   EXPECT_EQ(process->currQuesIndex, 0u);
 }
 
+// Faults caught: a single choice restored on 上一题 or on re-entry that keeps the restored option
+// selected when the learner chooses another, so the question sends two answers.
+TEST_F(QsmSurveyJourneyTest, ARestoredSingleChoiceKeepsOnlyTheNewChoice) {
+  for (const bool reentry : {false, true}) {
+    SCOPED_TRACE(reentry ? "re-entry" : "上一题");
+    openSurveyList();
+    auto process = startAnswering(kTraining);
+    ASSERT_TRUE(process);
+    tapOption(*process, 1);
+    tapView(process->nextQuesBtn.lock());
+    ASSERT_EQ(process->currQuesIndex, 1u);
+    if (reentry) {
+      process->backBtnClick();
+      loop->runUntil(pf::Clock::now() + 0.5);
+      root->popToRootViewControllerAnimated(false);
+      settle();
+      process = startAnswering(kTraining);
+      ASSERT_TRUE(process);
+    } else {
+      tapView(process->lastQuesBtn.lock());
+    }
+    ASSERT_EQ(process->currQuesIndex, 0u);
+    auto question = (*process->survey->questions)[0];
+    if (!(*question->items)[1]->selected) {
+      ADD_FAILURE() << "the first choice was not restored";
+      continue;
+    }
+    tapOption(*process, 2);
+    std::vector<int> chosen;
+    for (size_t i = 0; i < question->items->size(); ++i)
+      if ((*question->items)[i]->selected) chosen.push_back(static_cast<int>(i));
+    EXPECT_EQ(chosen, std::vector<int>{2});
+    EXPECT_FALSE(optionCell(*process, 1)->optionSeleted()) << "the restored row still shows chosen";
+    process->backBtnClick();
+    loop->runUntil(pf::Clock::now() + 0.5);
+    root->popToRootViewControllerAnimated(false);
+    settle();
+  }
+}
+
 // Faults caught: a multiple choice that empties "other"'s text when another option is chosen, or
 // keeps it when "other" itself is cleared.
 TEST_F(QsmSurveyJourneyTest, MultipleChoiceOtherKeepsItsTextUntilItIsCleared) {
@@ -181,7 +221,7 @@ TEST_F(QsmSurveyJourneyTest, TheLearnerAnswersTheTrainingSurveyOnce) {
   process->nextBtnClick(process->nextQuesBtn.lock());
   process->nextBtnClick(process->nextQuesBtn.lock());
   loop->runUntil(pf::Clock::now() + 1);
-  EXPECT_EQ(submissions() - before, 1u);
+  ASSERT_EQ(submissions() - before, 1u);
   ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.front(), QsmProcessViewController::kConfirmMessage);
   const auto sent = server->calls(kSubmitPath).back().parameters.at("surveys");

@@ -129,6 +129,20 @@ TEST_F(SettingsJourneyTest, SyncingSendsProgressMadeOnTheDevice) {
   EXPECT_FALSE(ProgressHUD::HUDForView(*centre()->view())) << "the overlay went with the sync";
 }
 
+// Faults caught: a logout that leaves the login screen's logged-out flag unset, so the login screen
+// signs the learner in again by itself (the test below comes through a session expiry, which sets it).
+TEST_F(SettingsJourneyTest, LogoutSetsTheLoggedOutFlag) {
+  auto screen = openSettings();
+  ASSERT_TRUE(screen);
+  auto login = std::dynamic_pointer_cast<LoginViewController>(root->viewControllers().front());
+  ASSERT_TRUE(login);
+  ASSERT_FALSE(login->isLogout) << "signed in without a session expiry";
+  tapRow(SettingViewController::kLogout);
+  EXPECT_EQ(stack(), std::vector<std::string>{"LoginViewController"});
+  EXPECT_TRUE(login->isLogout);
+  EXPECT_FALSE(login->isSigningIn());
+}
+
 // Faults caught: a logout that keeps the user, the server session or the download service (a next
 // learner signing in offline would work in this account), a login screen that signs in again by
 // itself, a stack left above it.

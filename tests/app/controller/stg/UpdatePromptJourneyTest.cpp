@@ -69,6 +69,7 @@ TEST_F(UpdatePromptJourneyTest, ANewerStoreVersionIsOfferedAfterLaunch) {
   waitForLookup(*prompt);
   EXPECT_EQ(lookups(), 1u);
   ASSERT_EQ(alertText(), "New version available (1.10)|更快的同步");
+  ASSERT_FALSE(pf::AlertView::visibleAlerts().empty());
   const auto alert = pf::AlertView::visibleAlerts().back();
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "Ignore");
   EXPECT_EQ(alert->buttonTitleAtIndex(1), "Download");
@@ -168,6 +169,7 @@ TEST_F(UpdatePromptJourneyTest, NothingNewerSaysSoOnlyWhenAskedAndFailuresStayQu
   waitForLookup(*prompt);
   EXPECT_EQ(lookups(), 2u) << "one check at a time";
   ASSERT_EQ(alertText(), "|" + std::string(VersionPrompt::kAlreadyLatestKey));
+  ASSERT_FALSE(pf::AlertView::visibleAlerts().empty());
   EXPECT_EQ(pf::AlertView::visibleAlerts().back()->buttonTitleAtIndex(0), "确定");
   press(0);
 

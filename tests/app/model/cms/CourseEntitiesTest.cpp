@@ -142,6 +142,7 @@ TEST(CourseScoCompare, AStableSortByItKeepsTwoAndTwoAndAHalfInArrivalOrder) {
   units = {unit("d", "2.5"), unit("b", "2")};
   std::stable_sort(units.begin(), units.end(),
                    [](const auto& l, const auto& r) { return l->compare(*r) < 0; });
+  ASSERT_FALSE(units.empty());
   EXPECT_EQ(*units.front()->scoId, "d");
 }
 

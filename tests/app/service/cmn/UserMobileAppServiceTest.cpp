@@ -142,6 +142,7 @@ TEST_F(UserMobileAppServiceTest, SideMenuBySideOrderWithTheSquareEntryLastAndOnl
 
   const auto menu = service->getLeftMenuApps();
   EXPECT_EQ(codes(menu), (std::vector<std::string>{"up_my_course", "ems_my_exam", "square_app"}));
+  ASSERT_FALSE(menu.empty());
   EXPECT_EQ(menu.back()->appName, "应用广场");
   EXPECT_EQ(menu.back()->appType, "DEFAULT");
   // Offered on the other platform only: not in the square even though marked for it.

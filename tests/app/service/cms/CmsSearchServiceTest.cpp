@@ -54,6 +54,7 @@ TEST_F(CmsSearchServiceTest, NewestSearchComesFirstAndARepeatMovesUpWithoutANewR
   search("沟通");
   EXPECT_EQ(history(), (std::vector<std::string>{"沟通", "领导力", "safety"}));
   EXPECT_EQ(storedRows(), 3);
+  ASSERT_FALSE(searches_->findAllCourseSearchInfo().empty());
   const auto newest = searches_->findAllCourseSearchInfo().front();
   EXPECT_EQ(newest->userId, "U1");
   EXPECT_DOUBLE_EQ(newest->lastTime->seconds, pf::VirtualClock::kDefaultWallOrigin + 4);
@@ -67,6 +68,7 @@ TEST_F(CmsSearchServiceTest, TheEleventhSearchPushesOutTheOldest) {
   EXPECT_EQ(history(), expected);
   // Searching an old text again reorders and never evicts.
   search("t2");
+  ASSERT_FALSE(history().empty());
   EXPECT_EQ(history().front(), "t2");
   EXPECT_EQ(history().size(), 10u);
   search("t12");
@@ -81,9 +83,11 @@ TEST_F(CmsSearchServiceTest, EachUserKeepsAHistoryOfHisOwn) {
   search("u1-5");  // the same text as another user's is a search of his own
   for (int i = 1; i <= 10; ++i) search("u2-" + std::to_string(i));
   EXPECT_EQ(history().size(), 10u);
+  ASSERT_FALSE(history().empty());
   EXPECT_EQ(history().back(), "u2-1");
   signIn("U1");
   EXPECT_EQ(history().size(), 10u);
+  ASSERT_FALSE(history().empty());
   EXPECT_EQ(history().front(), "u1-10");
   EXPECT_EQ(history().back(), "u1-1");
 }

@@ -149,6 +149,7 @@ TEST_F(DownloadRemovalTest, RemovingAUnitDeletesOnlyFilesNoOtherLearnerHolds) {
     EXPECT_EQ(std::filesystem::exists(c.file), c.fileStays);
     EXPECT_EQ(rowCount(c.scoId), c.rowsLeft);
     EXPECT_EQ(service->sdiWithScoId(c.scoId), nullptr);
+    ASSERT_FALSE(observer->events.empty());
     EXPECT_EQ(observer->events.back(), std::string("removed ") + c.scoId);
   }
   EXPECT_EQ(storedState("S1", "U2"), DownloadInfo::kFinished);

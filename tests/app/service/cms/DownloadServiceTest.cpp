@@ -248,6 +248,7 @@ TEST_F(DownloadServiceTest, AnotherLearnersPartialDownloadIsResumedFromTheShared
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/held/a.mp4")));
   EXPECT_EQ(storedState("S1", "U2"), DownloadInfo::kWaiting);
   ASSERT_TRUE(runUntil([&] { return finished("S1"); }));
+  ASSERT_FALSE(rangesSentTo("/held/a.mp4").empty());
   EXPECT_EQ(rangesSentTo("/held/a.mp4").back(), "bytes=" + std::to_string(partial) + "-");
   EXPECT_EQ(contentOf(*service->sdiWithScoId("S1")->savePath), videoOf("/v/a.mp4"));
 }
@@ -312,6 +313,7 @@ TEST_F(DownloadServiceTest, RemovingADownloadingUnitStopsItAndLeavesNoFile) {
   auto ticked = std::make_shared<SelectedObject>(pf::Value(record));
   ticked->selected = true;
   service->removeDownloadScosInMarkableDownloadScos(std::vector{ticked});
+  ASSERT_FALSE(observer->events.empty());
   EXPECT_EQ(observer->events.back(), "removed S1");
   EXPECT_EQ(observer->count("paused S1"), 1u);
   EXPECT_LT(

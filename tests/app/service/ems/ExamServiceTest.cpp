@@ -120,6 +120,7 @@ TEST_F(ExamServiceTest, ListsExamsWithTheirStatusEvenWithoutTimes) {
   EXPECT_EQ((*exams)[0]->statusText, "进入考试");
   EXPECT_EQ((*exams)[1]->statusText, "即将开始");
   EXPECT_EQ((*exams)[2]->statusText, "考试未通过");
+  ASSERT_FALSE(server.calls(kExams).empty());
   EXPECT_EQ(server.calls(kExams).back().parameters.at("lastUpdateTime"), "100000000000");
 
   fail(kExams);
@@ -278,6 +279,7 @@ TEST_F(ExamServiceTest, OnlyASuccessfulSubmissionForgetsTheKeptAnswers) {
   }
   // Marked on the device (the typed question waits for a marker) and sent as marked.
   EXPECT_EQ(e->status, "unjudged");
+  ASSERT_FALSE(server.calls(kSubmit).empty());
   const std::string sent = server.calls(kSubmit).back().parameters.at("papers");
   EXPECT_NE(sent.find("\"isJoin\" : true"), std::string::npos) << sent;
   EXPECT_NE(sent.find("\"userAnswer\" : \"true\""), std::string::npos) << sent;

@@ -37,6 +37,7 @@ TEST_F(OpenExamServicesTest, MissingExamIdsAreSentAsTheServerExpects) {
   EXPECT_EQ(papers.getLastPaper(std::nullopt), nullptr);
   EXPECT_FALSE(sent("/v1/ems/paper/getLastPaper").contains("examId"));
   papers.getLastPaper("E\"1");
+  ASSERT_FALSE(server.calls("/v1/ems/paper/getLastPaper").empty());
   EXPECT_EQ(server.calls("/v1/ems/paper/getLastPaper").back().text("examId"), "E\"1");
 }
 

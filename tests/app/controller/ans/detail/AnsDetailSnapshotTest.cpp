@@ -60,6 +60,7 @@ TEST_P(AnsDetailSnapshotTest, DetailAndAnswerEditor) {
       detail->qesDVC->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(2, 0)));
   ASSERT_TRUE(answer);
   expectInside(answer->agreeBtn.lock(), "praise control");
+  ASSERT_FALSE(detail->qesDVC->answerList.empty());
   const auto longest = detail->qesDVC->answerList.back();
   ASSERT_GT(longest->content->size(), 300u) << "the demo's long answer";
   const double grown = detail->qesDVC->tableView()->rectForRowAtIndexPath(

@@ -135,12 +135,14 @@ TEST_F(AnsQuestionListTest, ALateLoadMoreAfterARefreshAddsNoRow) {
 // nobody started joins the rows.
 TEST_F(AnsQuestionListTest, LoadMoreGoesOnWithTheSearchedText) {
   openList(AnsQuesViewController::kSearchAll);
+  ASSERT_FALSE(server->calls(kQuestionsPath).empty());
   const auto searched = server->calls(kQuestionsPath).back().parameters.at("title");
   list->searchBar->setText("灭火");
   list->textDidChange(*list->searchBar, " 灭火 ");
   EXPECT_EQ(list->searchBarText, "灭火");
   ASSERT_TRUE(list->loadMore());
   waitForLoads();
+  ASSERT_FALSE(server->calls(kQuestionsPath).empty());
   EXPECT_EQ(server->calls(kQuestionsPath).back().parameters.at("title"), searched);
   EXPECT_EQ(list->qesInfoList.size(), 28u);
   EXPECT_TRUE(unique(rowIds()));

@@ -65,6 +65,7 @@ TEST_F(BlgSquareTest, ATypedTextIsSearchedInWhicheverSegmentShows) {
 
   square->searchBlogBtnPressed();
   waitForList(*blogs);
+  ASSERT_FALSE(server->calls(kCorpPath).empty());
   EXPECT_EQ(textParameter(server->calls(kCorpPath).back(), "content"), "王");
   ASSERT_TRUE(blogs->resourceArr);
   for (const auto& blog : *blogs->resourceArr) EXPECT_NE(blog->content->find("王"), std::string::npos);

@@ -43,6 +43,7 @@ TEST_F(CmsCatalogueJourneyTest, PagesTheGeneratedCatalogueToItsEndAndRetriesAFai
   loadNextPage();
   ASSERT_EQ(allList()->resourceArr->size(), 40u);
   EXPECT_EQ((*allList()->resourceArr)[20]->id, "GEN-20") << "the failed page is asked again, not skipped";
+  ASSERT_FALSE(server->calls(kCataloguePath).empty());
   EXPECT_EQ(server->calls(kCataloguePath).back().parameters.count("page"), 1u);
   loadNextPage();
   EXPECT_EQ(allList()->resourceArr->size(), 45u);
@@ -135,6 +136,21 @@ TEST_F(CmsCatalogueJourneyTest, ARefusedOrUnitlessSelectedCourseStaysClosed) {
   openCourse(allList(), "CRS-001");
   EXPECT_TRUE(waitForBox(CmsCourseTableViewController::kNoUnits));
   EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
+}
+
+// Faults caught: a catalogue refreshed offline that says nothing, leaves its spinner on or empties its
+// rows.
+TEST_F(CmsCatalogueJourneyTest, ARefreshOfflineSaysSoAndKeepsTheRows) {
+  ASSERT_TRUE(signIn());
+  pickTab(0);
+  waitForList(allList());
+  const auto shown = idsOf(*allList());
+  ASSERT_FALSE(shown.empty());
+  setOnline(false);
+  ASSERT_TRUE(allList()->refreshData());
+  EXPECT_TRUE(waitForBox(CmsCourseTableViewController::kOffline));
+  EXPECT_FALSE(allList()->isRefreshing());
+  EXPECT_EQ(idsOf(*allList()), shown);
 }
 
 // Faults caught: the categories pushed while offline, or without the side menu locked.

@@ -195,6 +195,7 @@ TEST_F(CmsCategoryJourneyTest, AllCoursesAndLeavesOpenCourseLists) {
   auto list = result->categoryResultTableViewController.lock();
   waitForList(list);
   EXPECT_GE(list->resourceArr->size(), 10u);
+  ASSERT_FALSE(server->calls(kCataloguePath).empty());
   EXPECT_EQ(server->calls(kCataloguePath).back().parameters.at("categoryId"), "\"CAT-MGT\"");
   tabStack(0)->popViewControllerAnimated(false);
   settle();

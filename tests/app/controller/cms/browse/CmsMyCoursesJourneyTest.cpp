@@ -86,6 +86,11 @@ TEST_F(CmsMyCoursesJourneyTest, TheLearnersOpenRule) {
   EXPECT_EQ(callsTo(kPurviewPath), purviewCalls) << "a desktop course never reaches the check";
   EXPECT_EQ(tabStack(1)->viewControllers().size(), 1u);
 
+  server->planFaults(kPurviewPath, {devserver::answers::text(200, "false")});
+  openCourse(myList(), "CRS-004");
+  EXPECT_TRUE(waitForBox(CmsCourseTableViewController::kRestricted)) << "online, the server's refusal shows";
+  EXPECT_EQ(tabStack(1)->viewControllers().size(), 1u) << "a refused course opened";
+
   setOnline(false);
   openCourse(myList(), "CRS-004");
   settle();

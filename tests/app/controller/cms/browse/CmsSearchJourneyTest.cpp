@@ -71,6 +71,7 @@ TEST_F(CmsSearchJourneyTest, HistoryKeepsTenDistinctTextsNewestFirst) {
   EXPECT_FALSE(results()->isLocalResource);
   EXPECT_EQ(idsOf(*results()), (std::vector<std::string>{"CRS-001", "CRS-010"}));
   search()->searchBarTextDidBeginEditing(*search()->mainSearchBar.lock());
+  ASSERT_FALSE(history().empty());
   EXPECT_EQ(history().front(), "沟通");
 }
 

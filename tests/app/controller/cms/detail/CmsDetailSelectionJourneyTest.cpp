@@ -86,9 +86,11 @@ TEST_F(CmsDetailSelectionJourneyTest, RemovalKeepsOrClosesTheDetailByWhereItWasO
   alertAnswer = 1;
   tapRight(*detail);
   settleDetail();
+  ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.back(), CmsDetailBaseViewController::kRemoveMessage);
   EXPECT_EQ(callsTo(kRemovePath), 0u);
   EXPECT_TRUE(detail->courseViewInfo()->selected);
+  ASSERT_FALSE(detail->courseViewInfo()->scoInfoList.empty());
   EXPECT_TRUE(detail->courseViewInfo()->scoInfoList.front()->hasDownload);
 
   alertAnswer = 0;
@@ -98,6 +100,7 @@ TEST_F(CmsDetailSelectionJourneyTest, RemovalKeepsOrClosesTheDetailByWhereItWasO
   EXPECT_EQ(root->topViewController(), detail) << "from the catalogue the detail stays";
   EXPECT_FALSE(detail->courseViewInfo()->selected);
   EXPECT_EQ(rightTitle(*detail), CmsDetailViewController::kSelectText);
+  ASSERT_FALSE(detail->courseViewInfo()->scoInfoList.empty());
   EXPECT_FALSE(detail->courseViewInfo()->scoInfoList.front()->hasDownload);
 
   select(*detail);

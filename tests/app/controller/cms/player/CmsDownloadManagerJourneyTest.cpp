@@ -343,6 +343,7 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
   runFor(0.5);
 
   holdAlerts = true;
+  ASSERT_FALSE(unselected->scoInfoList.empty());
   tab->startDownloadSco(unselected->scoInfoList.front());
   runFor(0.3);
   ASSERT_FALSE(alerts.empty());
@@ -359,6 +360,7 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
   setCellular();
   if (!CommonService().g3PromptStatus()) CommonService().switchDownloadPromptStatus();
   alertAnswer = 1;
+  ASSERT_FALSE(tab->courseViewInfo()->scoInfoList.empty());
   auto unit = tab->courseViewInfo()->scoInfoList.front();
   holdVideo(*unit);
   tab->startDownloadSco(unit);
@@ -371,6 +373,7 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
   ASSERT_TRUE(row);
   EXPECT_EQ(row->downloadStateLabel.lock()->text(), "下载中");
 
+  ASSERT_FALSE(courseNamed("CRS-006")->scoInfoList.empty());
   auto lectureOnly = courseNamed("CRS-006")->scoInfoList.front();
   row->setScoViewInfo(lectureOnly);
   holdAlerts = true;

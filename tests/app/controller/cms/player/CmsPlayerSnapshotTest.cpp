@@ -62,6 +62,7 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   runFor(1);
 
   auto documents = courseNamed("CRS-006");
+  ASSERT_FALSE(documents->scoInfoList.empty());
   auto lecture = lectureOf(*openUnit(documents, documents->scoInfoList.front(), 0));
   ASSERT_TRUE(lecture);
   loop->runUntilTrue([&] { return !lecture->webView->isLoading(); }, 10);
