@@ -13,5 +13,14 @@ marlune_configure() {
   if [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14$' "$cache"; then
     rm -rf "$cache" "$build/CMakeFiles"
   fi
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "$@"
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_UNITY_BUILD="${MARLUNE_UNITY:-ON}" "$@"
+}
+
+# `marlune_release_configure` configures the optimised build scripts/run, scripts/tour and scripts/bench
+# share (MARLUNE_BUILD_DIR, default build/release) and sets `build` to it: one set of options, so each
+# script reuses what another compiled.
+marlune_release_configure() {
+  build=${MARLUNE_BUILD_DIR:-build/release}
+  marlune_configure . "$build" -DCMAKE_BUILD_TYPE=Release -DMARLUNE_BENCH=ON >/dev/null
 }
