@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/foundation/Clock.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
@@ -98,11 +99,31 @@ void clipToMask(const Layer& layer, GraphicsContext& context) {
   context.concat(shown->transformToSuperlayer().inverted());
 }
 
+// A backing store drawn at the scale it was made for, where the layer is only moved, goes on pixel for
+// pixel at the nearest whole pixel: stretched onto fractional bounds, every label of every frame was
+// resampled, most of the time of a scrolled list.
+void drawBacking(const Image& backing, const Rect& bounds, GraphicsContext& context) {
+  const AffineTransform m = context.ctm();
+  const double scale = context.scale();
+  if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || backing.scale() != scale) {
+    backing.draw(context, bounds);
+    return;
+  }
+  const auto snapped = [scale](double user, double offset) {
+    return std::round((user + offset) * scale) / scale - offset;
+  };
+  const Bitmap& bitmap = *backing.bitmap();
+  context.drawBitmap(bitmap,
+                     Rect(snapped(bounds.minX(), m.tx), snapped(bounds.minY(), m.ty), bitmap.width() / scale,
+                          bitmap.height() / scale),
+                     false);
+}
+
 void drawContents(Layer& model, const Layer& shown, GraphicsContext& context) {
   if (const auto& contents = shown.contents())
     contents->draw(context, shown.bounds(), shown.contentsGravity());
   refreshBacking(model, context.scale());
-  if (const auto& backing = model.backingStore()) backing->draw(context, shown.bounds());
+  if (const auto& backing = model.backingStore()) drawBacking(*backing, shown.bounds(), context);
   shown.drawContent(context);
 }
 
