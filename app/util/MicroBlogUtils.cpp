@@ -19,6 +19,13 @@ std::tm blogLocalTime(std::time_t t) {
   return out;
 }
 
+// Days in a month (0 = January) of the Gregorian calendar.
+int blogDaysInMonth(long year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 1 && leap ? 29 : kDays[month];
+}
+
 // The local time of `from` moved by whole months and days (the day clamped to the month's end, as a
 // calendar does), the clock time kept.
 std::time_t blogShiftedTime(const std::tm& from, int months, int days) {
@@ -26,16 +33,9 @@ std::time_t blogShiftedTime(const std::tm& from, int months, int days) {
   const int monthIndex = t.tm_mon + months;
   t.tm_year += monthIndex >= 0 ? monthIndex / 12 : (monthIndex - 11) / 12;
   t.tm_mon = ((monthIndex % 12) + 12) % 12;
-  std::tm firstOfMonth = t;
-  firstOfMonth.tm_mday = 1;
-  firstOfMonth.tm_isdst = -1;
-  // Days in the target month: the first of the next month minus one day.
-  std::tm probe = firstOfMonth;
-  probe.tm_mon += 1;
-  probe.tm_mday = 0;
-  probe.tm_hour = 12;
-  std::mktime(&probe);
-  if (t.tm_mday > probe.tm_mday) t.tm_mday = probe.tm_mday;
+  // Counted rather than asked of mktime, which reads the time zone file on every call.
+  const int monthDays = blogDaysInMonth(t.tm_year + 1900, t.tm_mon);
+  if (t.tm_mday > monthDays) t.tm_mday = monthDays;
   t.tm_mday += days;
   t.tm_isdst = -1;
   return std::mktime(&t);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace pf {
 
@@ -45,8 +47,41 @@ Size StringDrawing::sizeOfText(std::string_view text, const Font& font) {
   return sizeOfText(text, font, {kUnbounded, kUnbounded}, LineBreakMode::wordWrap);
 }
 
+namespace {
+
+// Sizes measured on this thread, by text, font, constraints and mode: list cells measure the same short
+// texts (counts, dates, names) again for every row they show.
+struct StringDrawingMeasuredSizes {
+  static constexpr std::size_t kLimit = 1024;
+  std::unordered_map<std::string, Size> sizes;
+
+  static std::string keyOf(std::string_view text, const Font& font, Size constraints, LineBreakMode mode) {
+    std::string key = font.familyName();
+    key += '\n';
+    for (double number : {font.pointSize(), double(font.isBold()), double(font.isItalic()), constraints.width,
+                          constraints.height, double(static_cast<int>(mode))}) {
+      key += std::to_string(number);
+      key += ';';
+    }
+    key += text;
+    return key;
+  }
+};
+
+}  // namespace
+
 Size StringDrawing::sizeOfText(std::string_view text, const Font& font, Size constraints,
                                LineBreakMode mode) {
+  thread_local StringDrawingMeasuredSizes measured;
+  std::string key = StringDrawingMeasuredSizes::keyOf(text, font, constraints, mode);
+  if (const auto found = measured.sizes.find(key); found != measured.sizes.end()) return found->second;
+  if (measured.sizes.size() >= StringDrawingMeasuredSizes::kLimit) measured.sizes.clear();
+  const Size size = measureText(text, font, constraints, mode);
+  measured.sizes.emplace(std::move(key), size);
+  return size;
+}
+
+Size StringDrawing::measureText(std::string_view text, const Font& font, Size constraints, LineBreakMode mode) {
   const auto data = layOut(text, font, Rect(0, 0, drawingLimit(constraints.width), drawingLimit(constraints.height)), mode,
                            TextAlignment::left, std::nullopt);
   double width = std::ceil(data->usedWidth - 1e-9);

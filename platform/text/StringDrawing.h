@@ -26,6 +26,9 @@ class StringDrawing {
                        TextAlignment alignment = TextAlignment::left);
   // The text, or its longest start followed by "…" that fits the width on one line.
   static std::string truncatedText(std::string_view text, const Font& font, double width);
+
+ private:
+  static Size measureText(std::string_view text, const Font& font, Size constraints, LineBreakMode mode);
 };
 
 }  // namespace pf

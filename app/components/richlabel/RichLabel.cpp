@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/components/richlabel/RichLabelColor.h"
+#include "app/components/richlabel/RichLabelLayoutCache.h"
 #include "app/components/richlabel/RichLabelMarkupParser.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -30,7 +31,8 @@ bool linkTouchesLine(std::size_t start, std::size_t end, pf::utf16::Range line) 
 }  // namespace
 
 struct RichLabel::LaidOutText {
-  std::shared_ptr<const pf::Framesetter> framesetter;
+  // The styled text and its measurements, shared with every label showing the same.
+  std::shared_ptr<RichLabelLayoutCache::Entry> styled;
   std::vector<RichLabelComponentPtr> links;
   // The measurement at a width, with no height limit, and the last frame cut from it.
   double width = std::nan("");
@@ -195,22 +197,39 @@ void RichLabel::render(pf::GraphicsContext* context) {
 }
 
 const RichLabel::LaidOutText& RichLabel::laidOut(pf::Size size) {
-  if (!laidOut_) {
-    pf::AttributedString styled(*plainText_);
-    RichLabelStyler styler(base_, links_);
-    laidOut_ = std::make_shared<LaidOutText>();
-    laidOut_->links = styler.style(styled, highlighted_ ? highlightedTextComponents_ : textComponents_);
-    laidOut_->framesetter = std::make_shared<const pf::Framesetter>(std::move(styled));
-  }
+  if (!laidOut_) laidOut_ = std::make_shared<LaidOutText>(styledText());
   LaidOutText& text = *laidOut_;
   if (text.width != size.width) {
-    text.measured = text.framesetter->measure({0, 0}, {size.width, FLT_MAX});
+    text.measured = std::isnan(size.width) ? text.styled->framesetter->measure({0, 0}, {size.width, FLT_MAX})
+                                           : RichLabelLayoutCache::measurement(*text.styled, size.width);
     text.width = size.width;
     text.frame.reset();
   }
   if (!text.frame || text.frame->rect().size != size) {
-    text.frame = text.framesetter->createFrame({0, 0}, {0, 0, size.width, size.height}, *text.measured.frame);
+    text.frame =
+        text.styled->framesetter->createFrame({0, 0}, {0, 0, size.width, size.height}, *text.measured.frame);
   }
+  return text;
+}
+
+RichLabel::LaidOutText RichLabel::styledText() {
+  const auto& spans = highlighted_ ? highlightedTextComponents_ : textComponents_;
+  RichLabelLayoutCache& cache = RichLabelLayoutCache::shared();
+  const std::optional<std::string> key = RichLabelLayoutCache::keyOf(*plainText_, spans, base_, links_);
+  LaidOutText text;
+  if (key) text.styled = cache.find(*key);
+  if (text.styled) {
+    text.links = RichLabelStyler::markSpans(spans);
+    links_ = text.styled->linksAfter;
+    return text;
+  }
+  pf::AttributedString styled(*plainText_);
+  RichLabelStyler styler(base_, links_);
+  text.links = styler.style(styled, spans);
+  text.styled = std::make_shared<RichLabelLayoutCache::Entry>();
+  text.styled->framesetter = std::make_shared<const pf::Framesetter>(std::move(styled));
+  text.styled->linksAfter = links_;
+  if (key) cache.insert(*key, text.styled);
   return text;
 }
 

@@ -9,6 +9,8 @@
 // cancelled). The link-button settings that font tags carry (title colour, backgrounds, title size)
 // stay with the label for its lifetime. The text laid out for a width is kept until the text, the
 // width or a setting that styles it changes: a size asked for and the drawing that follows share it.
+// Labels share what they laid out (RichLabelLayoutCache): a cell refilled with a row it showed before
+// lays nothing out again.
 // Main thread only.
 
 #include <array>
@@ -110,6 +112,8 @@ class RichLabel : public pf::View {
   void initialize();
   // The styled text laid out at the size's width, in a frame of the size.
   const LaidOutText& laidOut(pf::Size size);
+  // The text styled for the current settings, from the shared cache when another label styled the same.
+  LaidOutText styledText();
   // Drops the laid-out text: the next layout styles it again.
   void restyle() { laidOut_.reset(); }
   void takeParse(const RichLabelExtractedComponentPtr& parsed);

@@ -67,6 +67,23 @@ std::vector<RichLabelComponentPtr> RichLabelStyler::style(pf::AttributedString& 
   return links;
 }
 
+std::vector<RichLabelComponentPtr> RichLabelStyler::markSpans(const std::vector<RichLabelComponentPtr>& spans) {
+  std::vector<RichLabelComponentPtr> links;
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    spans[i]->componentIndex = static_cast<int>(i);
+    if (lowered(spans[i]->tagLabel.value_or("")) != "a") continue;
+    unquoteHref(*spans[i]);
+    links.push_back(spans[i]);
+  }
+  return links;
+}
+
+void RichLabelStyler::unquoteHref(RichLabelComponent& span) {
+  if (auto href = span.attributes.find("href"); href != span.attributes.end()) {
+    href->second = withoutSingleQuotes(href->second);
+  }
+}
+
 bool RichLabelStyler::styleSpan(RichLabelComponent& span, pf::AttributedString& text) {
   const std::string tag = lowered(span.tagLabel.value_or(""));
   const bool fits = spanRangeFits(span, text.length());
@@ -75,9 +92,7 @@ bool RichLabelStyler::styleSpan(RichLabelComponent& span, pf::AttributedString& 
   if (tag == "a") {
     // A link joins the list whatever its range; only links that fit get buttons.
     if (fits) styleLink(span, text, range);
-    if (auto href = span.attributes.find("href"); href != span.attributes.end()) {
-      href->second = withoutSingleQuotes(href->second);
-    }
+    unquoteHref(span);
     return true;
   }
   if (tag == "font") {

@@ -39,6 +39,9 @@ class RichLabelStyler {
 
   // The base attributes over the whole text, then every span in list order; answers the link spans.
   std::vector<RichLabelComponentPtr> style(pf::AttributedString& text, const std::vector<RichLabelComponentPtr>& spans);
+  // What style leaves on the spans without styling any text (their indexes, links' addresses
+  // unquoted), for text styled before from the same spans; answers the link spans.
+  static std::vector<RichLabelComponentPtr> markSpans(const std::vector<RichLabelComponentPtr>& spans);
 
   void applyParagraphStyleToText(pf::AttributedString& text, const RichLabelComponent::Attributes& attributes,
                                  pf::utf16::Range range) const;
@@ -54,6 +57,7 @@ class RichLabelStyler {
   void applyUnderlineColor(const std::string& value, pf::AttributedString& text, pf::utf16::Range range) const;
 
  private:
+  static void unquoteHref(RichLabelComponent& span);
   // Styles one span; answers whether it is a link.
   bool styleSpan(RichLabelComponent& span, pf::AttributedString& text);
   void styleLink(RichLabelComponent& span, pf::AttributedString& text, pf::utf16::Range range);
