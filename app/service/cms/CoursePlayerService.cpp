@@ -46,22 +46,32 @@ CoursePlayerService::CoursePlayerService(std::weak_ptr<ServiceDelegate> delegate
 void CoursePlayerService::saveStudyRecordWithCourse(const Course& course, const Sco& sco,
                                                     double currentStudyTime, double totalTime) {
   if (!course || !sco) return;
-  if (course->courseStandard == CourseStandard::kThreeScreen)
-    saveThreeScreenStudyRecordWithCourse(course, sco, totalTime);
-  else if (course->courseStandard == CourseStandard::kTwoScreen)
-    saveTwoScreenStudyRecord(course, sco, totalTime);
-  else
-    saveOnlinePackageStudyRecord(course, sco, currentStudyTime);
+  inOneTransaction([&] {
+    if (course->courseStandard == CourseStandard::kThreeScreen)
+      saveThreeScreenStudyRecordWithCourse(course, sco, totalTime);
+    else if (course->courseStandard == CourseStandard::kTwoScreen)
+      saveTwoScreenStudyRecord(course, sco, totalTime);
+    else
+      saveOnlinePackageStudyRecord(course, sco, currentStudyTime);
+  });
 }
 
 void CoursePlayerService::saveStudyRecordOnlyLectureWithCourse(const Course& course, const Sco& sco,
                                                                double currentStudyTime) {
   if (!course) return;
   if (course->courseStandard == CourseStandard::kThreeScreen) return;
-  if (course->courseStandard == CourseStandard::kTwoScreen)
-    saveTwoScreenStudyRecordOnlyLectureWithCourse(course, sco, currentStudyTime);
-  else
-    saveOnlinePackageStudyRecordOnlyLectureWithCourse(course, currentStudyTime);
+  inOneTransaction([&] {
+    if (course->courseStandard == CourseStandard::kTwoScreen)
+      saveTwoScreenStudyRecordOnlyLectureWithCourse(course, sco, currentStudyTime);
+    else
+      saveOnlinePackageStudyRecordOnlyLectureWithCourse(course, currentStudyTime);
+  });
+}
+
+// A save's reads and writes share one connection and one commit: each statement on a connection of its
+// own, committed alone, cost the player's halt many times the statements' own work.
+void CoursePlayerService::inOneTransaction(const std::function<void()>& save) {
+  dbHelper->queueInTransaction([&](VelkDBHelper&, bool&) { save(); });
 }
 
 void CoursePlayerService::saveThreeScreenStudyRecordWithCourse(const Course& course, const Sco& sco,
@@ -199,7 +209,7 @@ void CoursePlayerService::completeUnit(const Course& course, const Sco& sco) {
       unit->studyComplete = true;
       unit->studyRate = 100.0f;
     }
-  courseService_->updateCourseReminder();
+  // The course's rate written next asks the badge's count.
   updateCourseStudyRateWithCourseViewInfo(course);
 }
 

@@ -14,6 +14,7 @@
 // connection on another thread, and writes through a connection of its own meanwhile.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,7 @@ class CoursePlayerService : public BaseService {
   // Makes the learner's row of the unit when there is none.
   void ensureUnitRecord(const Course& course, const Sco& sco);
   void completeUnit(const Course& course, const Sco& sco);
+  void inOneTransaction(const std::function<void()>& save);
   // Rule of the package standard on the course's rate and time; true when the rate was below 100.
   bool addStudyTime(const Course& course, double seconds);
   void writeCourseRateAndTime(const Course& course, const Sco& sco);

@@ -240,6 +240,25 @@ TEST_F(VelkDBHelperTest, RemovingTheDatabaseRemovesItsLogFiles) {
   EXPECT_EQ(count("course_info"), 0);
 }
 
+// A file replaced behind the store's back is the one its next operations read and write: a connection
+// kept open across operations would still read the old one (and replay the old one's log).
+TEST_F(VelkDBHelperTest, AFileReplacedBehindTheStoreIsTheOneItUsesNext) {
+  ASSERT_TRUE(store().insertObject(course("a", "1")));
+  const std::string other = dbPath() + ".other";
+  {
+    VelkDBHelper second(fixture("store_mapping.xml"), other);
+    ASSERT_TRUE(second.createDatabase());
+    ASSERT_TRUE(second.insertObject(course("b", "2")));
+  }
+  std::filesystem::rename(other, dbPath());
+  EXPECT_FALSE(storedCourse(store(), "a"));
+  ASSERT_TRUE(storedCourse(store(), "b"));
+  ASSERT_TRUE(store().insertObject(course("c", "3")));
+  VelkDBHelper reader(fixture("store_mapping.xml"), dbPath());
+  EXPECT_TRUE(storedCourse(reader, "c"));
+  EXPECT_EQ(count("course_info"), 2);
+}
+
 TEST_F(VelkDBHelperTest, ContractFaultsCarryTheirMessages) {
   const pf::ObjectPtr none;
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
