@@ -1,10 +1,12 @@
 #include "core/open/RequestUtil.h"
 
+
 #include <mutex>
 
 #include "core/http/HttpRequestError.h"
 #include "core/http/RequestLogRedactor.h"
 #include "core/json/JsonUtil.h"
+#include "core/open/BodyLog.h"
 #include "core/open/HttpRemoteTransport.h"
 #include "core/open/OpenError.h"
 #include "core/open/ServiceManager.h"
@@ -63,7 +65,7 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, const 
   if (requestUri == ServiceManager::kLoginUri) {
     received += RequestLogRedactor::kMask;
   } else {
-    received.append(answer.body.begin(), answer.body.end());
+    received += BodyLog::text(std::string(answer.body.begin(), answer.body.end()));
   }
   pf::Log::write(RequestLogRedactor::redact(std::move(received)));
   if (hasException(answer)) return fail(error, serverError(answer.body));

@@ -186,6 +186,14 @@ class Writer {
     for (std::size_t i = 0; i < s.size();) {
       auto c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
+        // A run of plain characters goes on in one piece.
+        std::size_t end = i;
+        while (end < s.size() && plainInJson(static_cast<unsigned char>(s[end]))) ++end;
+        if (end > i) {
+          out_.append(s, i, end - i);
+          i = end;
+          continue;
+        }
         writeEscaped(c);
         ++i;
         continue;
@@ -200,6 +208,8 @@ class Writer {
     out_ += '"';
     return true;
   }
+
+  static bool plainInJson(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
   void writeEscaped(unsigned char c) {
     switch (c) {

@@ -1,0 +1,19 @@
+#pragma once
+// How the open-interface client writes a request's or an answer's body into the log: its secrets
+// masked (RequestLogRedactor) and, unless whole bodies are asked for (MARLUNE_LOG_BODIES=1 in the
+// environment, or setLogsWholeBodies), only its beginning with the size of the whole: a sync's
+// bodies of 10,000 records, written out in full, cost more than writing the records themselves.
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+class BodyLog {
+ public:
+  static constexpr std::size_t kShownBytes = 2048;
+
+  static bool logsWholeBodies();
+  static void setLogsWholeBodies(bool whole);
+  // The body as the log shows it.
+  static std::string text(std::string body);
+};
