@@ -121,7 +121,7 @@ RemoteTransport::Request RequestUtil::createRequest(const std::string& requestUr
       .method = "POST",
       .headers = {{"Content-Type", "application/json"}},
       .body = postData,
-      .timeoutSeconds = static_cast<double>(configuration.timeoutInSeconds),
+      .timeoutSeconds = configuration.timeoutInSeconds,
   };
 }
 

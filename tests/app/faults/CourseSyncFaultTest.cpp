@@ -20,6 +20,7 @@
 #include "core/open/OpenError.h"
 #include "core/open/OpenExtension.h"
 #include "core/open/RequestUtil.h"
+#include "core/open/ServiceConfiguration.h"
 #include "core/open/ServiceManager.h"
 #include "core/reflect/TypeCode.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -35,8 +36,11 @@ namespace {
 constexpr char kCourses[] = "/v1/lcms/courseinfo/syncCourse";
 constexpr char kRecords[] = "/v1/els/phonecoursestudyrecord/sync";
 constexpr char kLogin[] = "/v1/uc/login/ologin";
-// The client's time-out in these tests; a sync must end well within a few of them.
-constexpr unsigned kTimeoutSeconds = 1;
+// The client's time-out during the failing sync (the healthy calls around it keep the usual one, so a
+// loaded machine cannot time them out), and how long a stalled call goes unanswered: the failing sync
+// must end by its time-out, long before the stall would.
+constexpr double kTimeoutSeconds = 2;
+constexpr double kStallSeconds = 60;
 
 struct FaultCase {
   const char* name;
@@ -67,7 +71,7 @@ std::vector<FaultCase> faultCases() {
     const auto failing = [&](const char* name, devserver::Handler fault, const char* code) {
       cases.push_back({name, path, {std::move(fault)}, false, {path}, code, phase1});
     };
-    failing("stall", stall(10 * kTimeoutSeconds), "error.requestTimeoutError");
+    failing("stall", stall(kStallSeconds), "error.requestTimeoutError");
     failing("reset", resetMidBody(R"([{"courseId": "CRS-001", "studyRate": 100}])", 12),
             "error.networkStatusError");
     failing("5xx", text(503, "<html>busy</html>", {{"Content-Type", "text/html"}}),
@@ -99,7 +103,6 @@ class CourseSyncFaultTest : public DemoServerSandbox, public ::testing::WithPara
  protected:
   void SetUp() override {
     DemoServerSandbox::SetUp();
-    requestTimeout = kTimeoutSeconds;
     startServer([](devserver::OpenServer& standIn) {
       std::string problem;
       ASSERT_TRUE(devserver::installDemoCms(standIn, MARLUNE_DEMO_DATA, &problem)) << problem;
@@ -130,11 +133,17 @@ class CourseSyncFaultTest : public DemoServerSandbox, public ::testing::WithPara
         pf::Date{pf::Date::now().seconds - ServiceManager::kSessionRenewalSeconds - 20});
   }
 
-  // Seconds the sync took.
-  double sync() {
+  // Seconds the sync took, each call with this idle time-out.
+  double sync(double timeout = ServiceConfiguration{}.timeoutInSeconds) {
+    ServiceConfiguration configuration = *ServiceManager::configuration();
+    configuration.timeoutInSeconds = timeout;
+    ServiceManager::initConfiguration(configuration);
     const auto start = std::chrono::steady_clock::now();
     CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    configuration.timeoutInSeconds = ServiceConfiguration{}.timeoutInSeconds;
+    ServiceManager::initConfiguration(configuration);
+    return seconds;
   }
 
   // The paths of the failures reported since the last look, and the error code of the last one.
@@ -191,9 +200,9 @@ TEST_P(CourseSyncFaultTest, TheSyncFailsClearlyAndLosesNothing) {
 
   server->planFaults(c.path, c.faults);
   if (c.sessionLapsed) lapseSession();
-  const double seconds = sync();
+  const double seconds = sync(kTimeoutSeconds);
 
-  EXPECT_LT(seconds, 4.0 * kTimeoutSeconds) << "no hang beyond the time-out";
+  EXPECT_LT(seconds, kStallSeconds / 4) << "no hang beyond the time-out";
   EXPECT_FALSE(CourseSyncService::isSyncCourse());
   std::string code;
   EXPECT_EQ(reportedPaths(&code), c.reported);

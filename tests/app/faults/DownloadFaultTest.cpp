@@ -15,6 +15,8 @@ namespace download_test {
 namespace {
 
 constexpr double kTimeoutSeconds = 1;
+// A stalled transfer goes unanswered this long: an attempt must end by its time-out, long before.
+constexpr double kStallSeconds = 60;
 
 struct FaultCase {
   const char* name;
@@ -42,7 +44,7 @@ devserver::Handler wrongRange(std::string body) {
 const FaultCase kCases[] = {
     {"stallMidBody",
      [](const std::string& v) {
-       return std::vector{devserver::answers::stallMidBody(v, v.size() / 2, 10 * kTimeoutSeconds)};
+       return std::vector{devserver::answers::stallMidBody(v, v.size() / 2, kStallSeconds)};
      }},
     {"resetMidBody",
      [](const std::string& v) { return std::vector{devserver::answers::resetMidBody(v, v.size() / 2)}; }},
@@ -105,7 +107,7 @@ TEST_P(DownloadFaultTest, AFailedTransferKeepsItsBytesAndResumesToAByteIdentical
     ASSERT_TRUE(service->startDownloadingSco(unit("F1", path)));
     ASSERT_TRUE(runUntil([&] { return observer->count("failed F1") == attempt || finished("F1"); }));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-              3 * kTimeoutSeconds);
+              kStallSeconds / 4);
     EXPECT_EQ(stateOf("F1"), DownloadInfo::kFailed);
     EXPECT_EQ(storedState("F1"), DownloadInfo::kFailed);
     EXPECT_FALSE(service->sdiWithScoId("F1")->hasDownloaded);

@@ -24,12 +24,17 @@ struct JourneyFault {
   devserver::Handler handler;
 };
 
+// On the virtual clock no time passes while a call is under way, so a stalled call ends with the
+// stand-in's reset after this much real time: each stall of the walk costs that much.
+constexpr double kStallSeconds = 0.5;
+
 std::vector<JourneyFault> journeyFaults() {
   using namespace devserver::answers;
-  return {{"stall", stall(3)},
+  return {{"stall", stall(kStallSeconds)},
           {"reset", resetMidBody(R"({"hasException": false, "data": [1, 2, 3]})", 9)},
           {"5xx", text(503, "<html>busy</html>", {{"Content-Type", "text/html"}})},
-          {"garbage", text(200, R"({"addList": [{"id": )", {{"Content-Type", "application/json;charset=UTF-8"}})}};
+          {"garbage",
+           text(200, R"({"addList": [{"id": )", {{"Content-Type", "application/json;charset=UTF-8"}})}};
 }
 
 class LearnerJourneyFaultTest : public LearnerJourneyTest,

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,7 +81,7 @@ class DemoServerSandbox : public AppSandbox {
   }
 
   // The remote calls' time-out from the next launch on.
-  std::uint32_t requestTimeout = ServiceConfiguration{}.timeoutInSeconds;
+  double requestTimeout = ServiceConfiguration{}.timeoutInSeconds;
   std::unique_ptr<devserver::OpenServer> server;
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
 

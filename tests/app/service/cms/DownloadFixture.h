@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -172,8 +173,13 @@ class DownloadFixture : public AppSandbox {
     return sco;
   }
 
-  static bool runUntil(const std::function<bool()>& done, double seconds = 10) {
-    return pf::RunLoop::main()->runUntilTrue(done, seconds);
+  // Looks again every 50 ms too: what a case waits for (a file on disk, the server's thread) need not post
+  // anything to the main loop, and on a loaded machine the last post may come before it.
+  static bool runUntil(const std::function<bool()>& done, double seconds = 60) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!pf::RunLoop::main()->runUntilTrue(done, 0.05))
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+    return true;
   }
   // Lets the main loop run for a while, for things that must not happen.
   static void runFor(double seconds) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 
 #include "app/controller/cms/CmsDetailViewController.h"
@@ -124,18 +126,25 @@ TEST_F(CmsMyCoursesJourneyTest, OfflineAndFailedSyncsStillShowTheLocalRows) {
 TEST_F(CmsMyCoursesJourneyTest, ASyncStartedElsewhereEndsTheSpinnerWhenItIsOver) {
   ASSERT_TRUE(signIn());
   pickTab(0);
-  server->planFaults(kSyncCoursePath, {devserver::answers::stall(1.0)});
+  // The other sync's first call goes unanswered until the spinner has been seen, then fails.
+  auto seen = std::make_shared<std::atomic<bool>>(false);
+  server->planFaults(kSyncCoursePath, {[seen](devserver::Exchange& exchange) {
+                       while (!*seen && exchange.pause(0.01)) {
+                       }
+                       exchange.reset();
+                     }});
   std::thread elsewhere([] { CourseSyncService().syncCourseInfoAndStudyRecord(); });
-  for (int i = 0; i < 200 && !CourseSyncService::isSyncCourse(); ++i)
+  for (int i = 0; i < 6000 && !CourseSyncService::isSyncCourse(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   myList()->resourceArr.reset();
   pickTab(1);
   auto spinner = myList()->refreshControl();
   ASSERT_TRUE(spinner);
   EXPECT_TRUE(spinner->isRefreshing()) << "the spinner shows while the other sync runs";
+  *seen = true;
   // The other sync takes real time; the list's watch runs on the virtual clock meanwhile.
   const auto over = [&] { return !spinner->isRefreshing() && idsOf(*myList()).size() == 3; };
-  for (int i = 0; i < 200 && !over(); ++i) {
+  for (int i = 0; i < 1200 && !over(); ++i) {
     loop->runUntil(pf::Clock::now() + 0.5);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

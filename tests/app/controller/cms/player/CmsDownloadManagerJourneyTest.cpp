@@ -55,10 +55,11 @@ class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
     runFor(0.5);
     return shown.manager;
   }
-  // The unit's video address answers nothing for a while, so its download stays unfinished.
+  // The unit's video address answers nothing until the stand-in stops, so its download stays unfinished
+  // however slowly the machine runs the case.
   void holdVideo(ScoViewInfo& unit) {
     const std::string path = "/held/" + unit.scoId.value_or("") + ".mp4";
-    server->route(path, devserver::answers::stall(8));
+    server->route(path, devserver::answers::stall(600));
     unit.videoUrl = server->url(path);
   }
   void setCellular() {

@@ -79,7 +79,7 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   for (const char* id : {"SCO-001-02", "SCO-001-03"}) service->startDownloadingSco(unitOf(*course, id));
   loop->runUntilTrue([&] { return service->downloadingScos().empty(); }, 20);
   auto held = unitOf(*course, "SCO-001-05");
-  server->route("/held/snapshot.mp4", devserver::answers::stall(6));
+  server->route("/held/snapshot.mp4", devserver::answers::stall(600));  // until the stand-in stops
   held->videoUrl = server->url("/held/snapshot.mp4");
   service->startDownloadingSco(held);
   auto missing = unitOf(*courseNamed("CRS-004"), "SCO-004-01");
