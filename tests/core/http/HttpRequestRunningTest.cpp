@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <thread>
 
+#include "core/http/RequestThread.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/VirtualClock.h"
 #include "platform/net/HostResolver.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
@@ -72,15 +76,22 @@ TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkA
   EXPECT_TRUE(otherWorkRan);
 }
 
-// An idle request fails with code 2 after its time-out; a body earns half as long again.
+// An idle request fails with code 2 after its time-out; a body earns half as long again. The request
+// runs on a virtual clock the test moves in steps, each handled by the request thread before the next, so
+// the time it fails at is exact on a machine however loaded: the status timer (every 0.25 s) finds it
+// idle past its limit, counted from its last activity (the sent body shows at the first tick).
 TEST_F(HttpRequestRunningTest, TimesOutAfterTheIdleTimeRule) {
-  server.route("/stall", devserver::answers::stall(3));
+  server.route("/stall", devserver::answers::stall(60));
   const struct {
     const char* name;
     bool withBody;
-    double atLeast;
-    double atMost;
-  } cases[] = {{"no body", false, 0.4, 0.4 + 0.5}, {"with a body", true, 0.6, 0.6 + 0.5}};
+    double failsAt;
+  } cases[] = {{"no body", false, 0.5}, {"with a body", true, 0.25 + 0.75}};
+  auto clock = std::make_shared<pf::VirtualClock>();
+  pf::Clock::install(clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { pf::Clock::install(nullptr); }
+  } realClockAgain;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto request = get("/stall");
@@ -89,13 +100,21 @@ TEST_F(HttpRequestRunningTest, TimesOutAfterTheIdleTimeRule) {
       request->setRequestMethod("POST");
       request->appendPostData(pf::Data(1000, 'x'));
     }
-    const auto start = std::chrono::steady_clock::now();
-    request->startSynchronous();
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t asked = server.requests().size();
+    const double start = clock->monotonic();
+    request->startAsynchronous();
+    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests().size(), asked + 1);
+    while (!request->complete && clock->monotonic() - start < 5) {
+      clock->advance(0.125);
+      std::promise<void> handled;
+      RequestThread::runLoop()->post([&] { handled.set_value(); });
+      handled.get_future().wait();
+    }
     ASSERT_EQ(errorCode(*request), 2);
     EXPECT_EQ(request->error.get()->localizedDescription(), "The request timed out");
-    EXPECT_GT(took, c.atLeast);
-    EXPECT_LT(took, c.atMost);
+    EXPECT_EQ(clock->monotonic() - start, c.failsAt);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "support/TemporaryFolder.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -220,9 +221,10 @@ TEST(GifDecoderTest, FramesBeyondATinyScreenCountTheirOwnArea) {
   // Each frame fits the budget alone; together they decode 44 million pixels for a 1 x 1 picture.
   const auto bytes = hugeFramesOnTinyScreen(2000, 2000, 11);
   EXPECT_LT(bytes.size(), 100'000u);
-  const auto started = std::chrono::steady_clock::now();
+  // CPU time, not the wall clock: the bound is on the decoder's work, whatever else the machine runs.
+  const auto started = pf_test::threadCpuTime();
   EXPECT_FALSE(GifDecoder::decode(bytes));
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+  EXPECT_LT(pf_test::threadCpuTime() - started, std::chrono::milliseconds(500));
   const auto few = GifDecoder::decode(hugeFramesOnTinyScreen(2000, 2000, 3));
   ASSERT_TRUE(few);
   EXPECT_EQ(few->frames.size(), 3u);

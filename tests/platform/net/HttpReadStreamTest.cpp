@@ -213,7 +213,7 @@ TEST_F(HttpReadStreamTest, NeverHandsOutAParkedConnectionTheServerHasClosed) {
   });
   auto first = stream("/drop", true, 9);
   EXPECT_TRUE(runStream(first).ended);
-  ASSERT_TRUE(RunLoop::current()->runUntilTrue([&] { return server.openConnectionCount() == 0; }, 5.0));
+  ASSERT_TRUE(RunLoop::current()->runUntilTrue([&] { return server.openConnectionCount() == 0; }, 30.0));
   StreamRun run = runStream(stream("/text", true, 9));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.body, "hello");
@@ -230,7 +230,7 @@ TEST_F(HttpReadStreamTest, AnUnscheduledStreamWaitsAndAPrivateModeShutsOutOtherR
   EXPECT_FALSE(loop->runUntilTrue([&] { return done; }, 0.2));
   EXPECT_TRUE(run.events.empty());
   paused->schedule(loop);
-  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 5.0));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 30.0));
   EXPECT_EQ(run.body, "hello");
   paused->setClient(0, nullptr);
 
@@ -240,7 +240,7 @@ TEST_F(HttpReadStreamTest, AnUnscheduledStreamWaitsAndAPrivateModeShutsOutOtherR
   bool quietDone = false;
   pf_test::startStream(quiet, quietRun, quietDone, privateMode);
   EXPECT_FALSE(loop->runUntilTrue([&] { return quietDone; }, 0.2));
-  EXPECT_TRUE(loop->runUntilTrue([&] { return quietDone; }, 5.0, privateMode));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return quietDone; }, 30.0, privateMode));
   EXPECT_EQ(quietRun.body, "hello");
   quiet->setClient(0, nullptr);
 }
@@ -267,10 +267,10 @@ TEST_F(HttpReadStreamTest, LooksNamesUpWithoutBlockingTheLoop) {
   pf_test::startStream(slow, run, done);
   bool otherWorkRan = false;
   loop->post([&] { otherWorkRan = true; });
-  EXPECT_TRUE(loop->runUntilTrue([&] { return otherWorkRan; }, 2.0));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return otherWorkRan; }, 30.0));
   EXPECT_FALSE(done);
   release.set_value();
-  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 5.0));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 30.0));
   EXPECT_EQ(run.body, "hello");
   slow->setClient(0, nullptr);
 

@@ -29,7 +29,8 @@ std::string evaluate(const std::string& expression) {
                                       },
                                       [] { return std::string("10.1.9.9"); },
                                       [] { return wednesdayMorning(); }};
-  ScriptHeap heap({}, host.now);
+  // A time limit no loaded machine reaches: these cases are about the helpers' answers.
+  ScriptHeap heap({std::chrono::minutes(10)}, host.now);
   std::string failure;
   if (!PacHelperFunctions::install(heap, host, failure)) return "install failed: " + failure;
   if (!heap.evaluate("function probe() { return String(" + expression + "); }", "probe", failure)) {

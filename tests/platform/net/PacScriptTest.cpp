@@ -6,10 +6,15 @@
 #include <ctime>
 #include <map>
 
+#include "tests/support/ThreadCpuTime.h"
+
 namespace pf {
 namespace {
 
 using Type = ProxyEntry::Type;
+
+// The time limit runs on the wall clock: cases that are not about it get one no loaded machine reaches.
+const ScriptHeap::Limits kPacTestRoomyLimits{std::chrono::minutes(10), 16u << 20};
 
 std::string describe(const std::vector<ProxyEntry>& entries) {
   std::string out;
@@ -111,7 +116,7 @@ TEST_P(PacEvaluationTest, FollowsTheScript) {
   const EvaluationCase& c = GetParam();
   const PacScript::Host host = machine(c.ownAddress, c.now);
   ErrorPtr error;
-  auto script = PacScript::compile(kCorporateScript, &error, {}, host);
+  auto script = PacScript::compile(kCorporateScript, &error, kPacTestRoomyLimits, host);
   ASSERT_TRUE(script) << error->localizedDescription();
   auto entries = script->proxiesFor(c.url, c.host, &error, host);
   ASSERT_TRUE(entries) << error->localizedDescription();
@@ -147,14 +152,14 @@ struct RefusedCase {
   const char* name;
   std::string script;
   const char* reason;
+  std::chrono::milliseconds timeLimit = kPacTestRoomyLimits.time;
 };
 
 class PacRefusedTest : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(PacRefusedTest, CannotEvaluate) {
   ErrorPtr error;
-  EXPECT_EQ(PacScript::compile(GetParam().script, &error, {std::chrono::milliseconds(200)}, machine()),
-            nullptr);
+  EXPECT_EQ(PacScript::compile(GetParam().script, &error, {GetParam().timeLimit}, machine()), nullptr);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->domain(), PacScript::kErrorDomain);
   EXPECT_EQ(error->code(), PacScript::kCannotEvaluate);
@@ -176,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"UnterminatedComment", R"(function FindProxyForURL(url, host) { return "DIRECT"; } /*)",
                     "SyntaxError"},
         RefusedCase{"ThrowsWhileLoading", "throw new Error('no rules today');", "no rules today"},
-        RefusedCase{"LoopsWhileLoading", "var n = 1; while (n) {}", "ran longer than 200 ms"},
+        RefusedCase{"LoopsWhileLoading", "var n = 1; while (n) {}", "ran longer than 200 ms",
+                    std::chrono::milliseconds(200)},
         RefusedCase{"TooLong", std::string(PacScript::kMaxScriptLength + 1, ' '), "longer than"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -202,7 +208,8 @@ TEST(PacScriptTest, EvaluatesOrdinaryJavaScript) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ErrorPtr error;
-    auto script = PacScript::compile("function FindProxyForURL(url, host) {" + c.body + "}", &error);
+    auto script = PacScript::compile("function FindProxyForURL(url, host) {" + c.body + "}", &error,
+                                     kPacTestRoomyLimits);
     ASSERT_TRUE(script) << error->localizedDescription();
     auto entries = script->proxiesFor("http://b.example/", "b.example", &error, machine());
     ASSERT_TRUE(entries) << error->localizedDescription();
@@ -221,7 +228,7 @@ TEST(PacScriptTest, LongChainsEvaluate) {
   for (int i = 0; i < 1000; ++i) source += " || dnsDomainIs(host, \".d" + std::to_string(i) + "\")";
   source += ") return \"DIRECT\";\nelse return \"SOCKS s:1\"; }";
 
-  auto script = PacScript::compile(source);
+  auto script = PacScript::compile(source, nullptr, kPacTestRoomyLimits);
   ASSERT_TRUE(script);
   EXPECT_EQ(describe(*script->proxiesFor("http://h499.example/", "h499.example", nullptr, machine())),
             "HTTP p499:1");
@@ -229,12 +236,15 @@ TEST(PacScriptTest, LongChainsEvaluate) {
   EXPECT_EQ(describe(*script->proxiesFor("http://x.other/", "x.other", nullptr, machine())), "SOCKS s:1");
 }
 
-// Scripts that load but fail when asked: each ends with an error, within its limits.
+// Scripts that load but fail when asked: each ends with an error, within its limits. The time limit
+// is on the wall clock, so only the cases that are about it have a short one (a loaded machine would
+// stop the others by time too); the CPU time spent past the limit does not depend on the load.
 TEST(PacScriptTest, FailuresWhileEvaluatingAreErrors) {
   using std::chrono::milliseconds;
-  const ScriptHeap::Limits usual{milliseconds(300), 16u << 20};
+  const ScriptHeap::Limits usual = kPacTestRoomyLimits;
+  const ScriptHeap::Limits shortTime{milliseconds(300), 16u << 20};
   // Memory runs out long before the time does.
-  const ScriptHeap::Limits littleMemory{milliseconds(20000), 2u << 20};
+  const ScriptHeap::Limits littleMemory{kPacTestRoomyLimits.time, 2u << 20};
   const struct {
     const char* name;
     std::string body;
@@ -245,8 +255,8 @@ TEST(PacScriptTest, FailuresWhileEvaluatingAreErrors) {
       {"a boolean", "return isPlainHostName(host);", usual, "answered no text"},
       {"throws", R"(throw new Error("rules are being updated");)", usual, "rules are being updated"},
       {"unknown name", R"(if (proxy) return "DIRECT";)", usual, "ReferenceError"},
-      {"loops forever", "while (true) {}", usual, "ran longer than 300 ms"},
-      {"loops forever, catching", "for (;;) { try { while (true) {} } catch (e) {} }", usual,
+      {"loops forever", "while (true) {}", shortTime, "ran longer than 300 ms"},
+      {"loops forever, catching", "for (;;) { try { while (true) {} } catch (e) {} }", shortTime,
        "ran longer than 300 ms"},
       {"recurses forever", "function f(n) { return f(n + 1) + 1; } return f(0);", usual, "RangeError"},
       {"allocates without end", "var a = []; for (;;) a.push(new Array(10000).join('x') + a.length);",
@@ -254,13 +264,19 @@ TEST(PacScriptTest, FailuresWhileEvaluatingAreErrors) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto script =
-        PacScript::compile("function FindProxyForURL(url, host) {" + c.body + "}", nullptr, c.limits);
-    ASSERT_TRUE(script);
-    const auto started = std::chrono::steady_clock::now();
     ErrorPtr error;
+    auto script =
+        PacScript::compile("function FindProxyForURL(url, host) {" + c.body + "}", &error, c.limits);
+    if (!script) {
+      // A loaded machine may use up a short time limit in the engine's set-up already: the same failure.
+      ASSERT_NE(error, nullptr);
+      EXPECT_NE(error->localizedDescription().find(c.reason), std::string::npos)
+          << error->localizedDescription();
+      continue;
+    }
+    const auto started = pf_test::threadCpuTime();
     EXPECT_FALSE(script->proxiesFor("http://b.example/", "b.example", &error, machine()));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, c.limits.time + std::chrono::seconds(2));
+    EXPECT_LT(pf_test::threadCpuTime() - started, c.limits.time + std::chrono::seconds(2));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code(), PacScript::kCannotEvaluate);
     EXPECT_NE(error->localizedDescription().find(c.reason), std::string::npos)
@@ -277,13 +293,18 @@ TEST(PacScriptTest, LongBuiltInWorkEndsNearTheTimeLimit) {
         "p:1';",
         "var a = []; for (var i = 0; i < 300000; i++) a.push(Math.random()); a.sort(); return 'DIRECT';"}) {
     SCOPED_TRACE(body);
-    auto script = PacScript::compile(std::string("function FindProxyForURL(url, host) {") + body + "}",
-                                     nullptr, limits);
-    ASSERT_TRUE(script);
-    const auto started = std::chrono::steady_clock::now();
     ErrorPtr error;
+    auto script =
+        PacScript::compile(std::string("function FindProxyForURL(url, host) {") + body + "}", &error, limits);
+    if (!script) {
+      // A loaded machine may use up the time limit in the engine's set-up already: the same failure.
+      ASSERT_NE(error, nullptr);
+      EXPECT_NE(error->localizedDescription().find("ran longer than"), std::string::npos);
+      continue;
+    }
+    const auto started = pf_test::threadCpuTime();
     EXPECT_FALSE(script->proxiesFor("http://b.example/", "b.example", &error, machine()));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, limits.time + std::chrono::seconds(2));
+    EXPECT_LT(pf_test::threadCpuTime() - started, limits.time + std::chrono::seconds(2));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code(), PacScript::kCannotEvaluate);
   }
@@ -291,7 +312,8 @@ TEST(PacScriptTest, LongBuiltInWorkEndsNearTheTimeLimit) {
 
 TEST(PacScriptTest, EveryEvaluationStartsFromTheScript) {
   auto script = PacScript::compile(
-      R"(var calls = 0; function FindProxyForURL(url, host) { calls++; return "PROXY p:" + calls; })");
+      R"(var calls = 0; function FindProxyForURL(url, host) { calls++; return "PROXY p:" + calls; })",
+      nullptr, kPacTestRoomyLimits);
   ASSERT_TRUE(script);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(describe(*script->proxiesFor("http://b.example/", "b.example", nullptr, machine())),
@@ -320,7 +342,8 @@ class ShellExpressionTest : public testing::TestWithParam<ShellCase> {};
 
 TEST_P(ShellExpressionTest, MatchesStarsAndQuestionMarks) {
   auto script = PacScript::compile("function FindProxyForURL(url, host) { if (shExpMatch(host, \"" +
-                                   GetParam().pattern + "\")) return \"DIRECT\"; return \"PROXY p:1\"; }");
+                                       GetParam().pattern + "\")) return \"DIRECT\"; return \"PROXY p:1\"; }",
+                                   nullptr, kPacTestRoomyLimits);
   ASSERT_TRUE(script);
   auto entries = script->proxiesFor("http://x/", GetParam().host, nullptr, machine());
   ASSERT_TRUE(entries);

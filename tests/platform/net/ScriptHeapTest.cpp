@@ -11,19 +11,20 @@ namespace {
 // (names, arguments, the program's file name): each operation must fail with the reason, never take
 // the process down.
 TEST(ScriptHeapTest, OperationsPastTheTimeLimitFailWithTheReason) {
-  ScriptHeap heap({std::chrono::milliseconds(20), 16u << 20}, {});
+  // Long enough for the first script on a loaded machine; then the test waits the limit out.
+  ScriptHeap heap({std::chrono::milliseconds(1000), 16u << 20}, {});
   ASSERT_NE(heap.context(), nullptr);
   std::string failure;
   ASSERT_TRUE(heap.evaluate("function f(a) { return a; }", "first", failure)) << failure;
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::this_thread::sleep_until(heap.deadline() + std::chrono::milliseconds(10));
 
   const std::string longName(200, 'n');
   EXPECT_FALSE(heap.evaluate("var late = 1;", longName, failure));
-  EXPECT_EQ(failure, "it ran longer than 20 ms");
+  EXPECT_EQ(failure, "it ran longer than 1000 ms");
   EXPECT_FALSE(heap.isFunction("notDefinedAnywhere"));
   failure.clear();
   EXPECT_EQ(heap.call("f", {std::string(300, 'x')}, failure), std::nullopt);
-  EXPECT_EQ(failure, "it ran longer than 20 ms");
+  EXPECT_EQ(failure, "it ran longer than 1000 ms");
 }
 
 // The engine's own set-up is not held to the limits (a failure there has nothing to catch it); the
@@ -49,7 +50,7 @@ TEST(ScriptHeapTest, LimitsTooTightForTheEnginesSetUpFailTheFirstScript) {
 }
 
 TEST(ScriptHeapTest, CallsReportMissingFunctionsAndThrownErrors) {
-  ScriptHeap heap({}, {});
+  ScriptHeap heap({std::chrono::minutes(10)}, {});
   std::string failure;
   ASSERT_TRUE(heap.evaluate("function f(a, b) { return a + b; } function g() { throw new Error('no'); }",
                             "script", failure))

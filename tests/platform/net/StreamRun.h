@@ -1,6 +1,6 @@
 #pragma once
 // Runs a read stream on the test thread's run loop the way the engine drives one: one read of at most
-// 16 KiB per "bytes available" event, until the end or an error (five seconds at most).
+// 16 KiB per "bytes available" event, until the end or an error (30 s at most, for a loaded machine).
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ inline StreamRun runStream(const std::shared_ptr<pf::HttpReadStream>& stream,
   StreamRun run;
   bool done = false;
   startStream(stream, run, done, mode);
-  EXPECT_TRUE(pf::RunLoop::current()->runUntilTrue([&] { return done; }, 5.0, mode));
+  EXPECT_TRUE(pf::RunLoop::current()->runUntilTrue([&] { return done; }, 30.0, mode));
   run.response = stream->responseHeader();
   stream->setClient(0, nullptr);
   return run;
