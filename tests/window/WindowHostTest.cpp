@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -39,6 +38,42 @@ void pushMouse(Uint32 type, int x, int y) {
   event.button.x = x;
   event.button.y = y;
   SDL_PushEvent(&event);
+}
+
+// Steps that each wait for their condition (checked on the main loop, modal waits included) and then
+// act, one after the other: the test follows what the window shows instead of sleeping.
+class WindowHostTestSteps {
+ public:
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> act;
+  };
+  explicit WindowHostTestSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    timer_ = pf::Timer::make(0.05, true, [this](pf::Timer&) { next(); });
+    pf::RunLoop::main()->addTimer(timer_, pf::RunLoop::kCommonModes);
+  }
+  ~WindowHostTestSteps() { timer_->invalidate(); }
+  size_t done() const { return done_; }
+
+ private:
+  void next() {
+    if (done_ >= steps_.size() || !steps_[done_].ready()) return;
+    auto act = steps_[done_++].act;
+    act();
+  }
+  std::vector<Step> steps_;
+  size_t done_ = 0;
+  std::shared_ptr<pf::Timer> timer_;
+};
+
+// True once the count has stayed the same for half a second of checks: the window is idle.
+std::function<bool()> steadyFor(std::function<int()> count) {
+  return [count, last = -1, checks = 0]() mutable {
+    const int now = count();
+    checks = now == last ? checks + 1 : 0;
+    last = now;
+    return checks >= 10;
+  };
 }
 
 // Opens the window on the real clock, taps the red square with the mouse, looks at the frames and
@@ -75,36 +110,42 @@ TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) 
   pf_test::TemporaryFolder folder;
   const std::string shot = folder.path() + "/frame.png";
   int framesWhenIdle = -1, framesLater = -1;
-  loop->performAfter(0.6, [&] {
-    framesWhenIdle = host.framesShown();
-    host.saveScreenshot(shot);
-    const pf::Point at = host.windowPointOf({160, 160});
-    pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
-    pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+  const auto frames = [&] { return host.framesShown(); };
+  WindowHostTestSteps steps({
+      {[&, idle = steadyFor(frames)]() mutable { return frames() >= 1 && idle(); },
+       [&] {
+         framesWhenIdle = frames();
+         host.saveScreenshot(shot);
+         const pf::Point at = host.windowPointOf({160, 160});
+         pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
+         pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+       }},
+      {[&, idle = steadyFor(frames)]() mutable { return taps == 1 && idle(); },
+       [&] {
+         framesLater = frames();
+         square->setBackgroundColor(Color::blue());
+         // On the status bar, above the window's own views.
+         const pf::Point bar = host.windowPointOf({10, 10});
+         pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(bar.x), static_cast<int>(bar.y));
+         pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(bar.x), static_cast<int>(bar.y));
+       }},
+      {[&] { return list->contentOffset().y == 0 && frames() > framesLater; },
+       [] {
+         SDL_Event close{};
+         close.type = SDL_QUIT;
+         SDL_PushEvent(&close);
+       }},
   });
-  loop->performAfter(1.2, [&] { framesLater = host.framesShown(); });
-  loop->performAfter(1.3, [&] {
-    square->setBackgroundColor(Color::blue());
-    // On the status bar, above the window's own views.
-    const pf::Point bar = host.windowPointOf({10, 10});
-    pushMouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(bar.x), static_cast<int>(bar.y));
-    pushMouse(SDL_MOUSEBUTTONUP, static_cast<int>(bar.x), static_cast<int>(bar.y));
-  });
-  loop->performAfter(1.8, [&] {
-    SDL_Event close{};
-    close.type = SDL_QUIT;
-    SDL_PushEvent(&close);
-  });
-  auto guard = loop->performAfter(15, [&] { host.quit(); });
+  auto guard = loop->performAfter(60, [&] { host.quit(); });
 
-  const int frames = host.run();
+  const int framesAtEnd = host.run();
   guard->invalidate();
 
   EXPECT_TRUE(terminated) << "closing the window terminates the application";
-  EXPECT_LT(pf::Clock::now(), 15.0 + 1e9) << "ended by the close, not the guard";
+  EXPECT_EQ(steps.done(), 3u) << "ended by the close, not the guard";
   EXPECT_GE(framesWhenIdle, 1);
   EXPECT_EQ(framesLater, framesWhenIdle) << "no frames while nothing changes";
-  EXPECT_GT(frames, framesLater) << "a change draws a frame";
+  EXPECT_GT(framesAtEnd, framesLater) << "a change draws a frame";
   EXPECT_EQ(taps, 1) << "the mouse click is a tap";
   EXPECT_EQ(list->contentOffset().y, 0) << "a click on the status bar scrolls to the top";
   auto image = pf::Image::withContentsOfFile(shot);
@@ -145,16 +186,23 @@ TEST(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBri
   if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
   application.launch();
   std::vector<pf::Application::State> states;
-  loop->performAfter(0.2, [&] { pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); });
-  loop->performAfter(0.4, [&] {
-    states.push_back(application.applicationState());
-    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+  const auto is = [&](pf::Application::State state) {
+    return [&, state] { return application.applicationState() == state; };
+  };
+  WindowHostTestSteps steps({
+      {[] { return true; }, [] { pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED); }},
+      {is(pf::Application::State::Background),
+       [&] {
+         states.push_back(application.applicationState());
+         pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+       }},
+      {is(pf::Application::State::Active),
+       [&] {
+         states.push_back(application.applicationState());
+         host.quit();
+       }},
   });
-  loop->performAfter(0.6, [&] {
-    states.push_back(application.applicationState());
-    host.quit();
-  });
-  auto guard = loop->performAfter(15, [&] { host.quit(); });
+  auto guard = loop->performAfter(60, [&] { host.quit(); });
   host.run();
   guard->invalidate();
   EXPECT_EQ(states, (std::vector{pf::Application::State::Background, pf::Application::State::Active}));
@@ -162,38 +210,12 @@ TEST(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBri
   loop->clear();
 }
 
-// Steps that each wait for their condition (checked on the main loop, modal waits included) and then
-// act, one after the other: the test follows what the window shows instead of sleeping.
-class WindowHostTestSteps {
- public:
-  struct Step {
-    std::function<bool()> ready;
-    std::function<void()> act;
-  };
-  explicit WindowHostTestSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
-    timer_ = pf::Timer::make(0.05, true, [this](pf::Timer&) { next(); });
-    pf::RunLoop::main()->addTimer(timer_, pf::RunLoop::kCommonModes);
-  }
-  ~WindowHostTestSteps() { timer_->invalidate(); }
-  size_t done() const { return done_; }
-
- private:
-  void next() {
-    if (done_ >= steps_.size() || !steps_[done_].ready()) return;
-    auto act = steps_[done_++].act;
-    act();
-  }
-  std::vector<Step> steps_;
-  size_t done_ = 0;
-  std::shared_ptr<pf::Timer> timer_;
-};
-
 // A real click through the X server, at a point of the screen.
 void clickThroughX(const pf::WindowHost& host, pf::Point at) {
   const pf::Point in = host.windowPointOf(at);
   const std::string command = "xdotool mousemove --window " + std::to_string(host.nativeWindow()) + " " +
-                              std::to_string(static_cast<int>(in.x)) + " " + std::to_string(static_cast<int>(in.y)) +
-                              " click 1";
+                              std::to_string(static_cast<int>(in.x)) + " " +
+                              std::to_string(static_cast<int>(in.y)) + " click 1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
@@ -242,21 +264,25 @@ TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
   std::vector<long> answers;
   submit->addAction(
       [&](pf::Control&, unsigned) {
-        auto alert = std::make_shared<pf::AlertView>(std::nullopt, "提交吗？", std::weak_ptr<pf::AlertViewDelegate>(),
-                                                     "确定", std::vector<std::string>{"取消"});
+        auto alert =
+            std::make_shared<pf::AlertView>(std::nullopt, "提交吗？", std::weak_ptr<pf::AlertViewDelegate>(),
+                                            "确定", std::vector<std::string>{"取消"});
         answers.push_back(alert->showModal());
       },
       pf::Control::kTouchUpInside);
   bool terminated = false;
   auto observation = pf::NotificationCenter::defaultCenter().addObserver(
-      pf::Application::kWillTerminateNotification, nullptr, [&](const pf::Notification&) { terminated = true; });
+      pf::Application::kWillTerminateNotification, nullptr,
+      [&](const pf::Notification&) { terminated = true; });
 
   pf::WindowHost host;
   std::string error;
   if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const auto alertShows = [] { return !pf::AlertView::visibleAlerts().empty(); };
-  const auto firstButton = [] { return centreOf(*pf::AlertView::visibleAlerts().front()->buttons().front()); };
+  const auto firstButton = [] {
+    return centreOf(*pf::AlertView::visibleAlerts().front()->buttons().front());
+  };
   WindowHostTestSteps steps({
       {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, centreOf(*submit)); }},
       {alertShows, [&] { clickThroughX(host, firstButton()); }},
@@ -268,7 +294,8 @@ TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
   guard->invalidate();
 
   EXPECT_EQ(steps.done(), 4u);
-  EXPECT_EQ(answers, (std::vector<long>{0, -1})) << "the first click answered; the close left the second unanswered";
+  EXPECT_EQ(answers, (std::vector<long>{0, -1}))
+      << "the first click answered; the close left the second unanswered";
   EXPECT_TRUE(terminated);
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
   application.reset();
