@@ -36,11 +36,25 @@ namespace {
 constexpr char kCourses[] = "/v1/lcms/courseinfo/syncCourse";
 constexpr char kRecords[] = "/v1/els/phonecoursestudyrecord/sync";
 constexpr char kLogin[] = "/v1/uc/login/ologin";
-// The client's time-out during the failing sync (the healthy calls around it keep the usual one, so a
-// loaded machine cannot time them out), and how long a stalled call goes unanswered: the failing sync
-// must end by its time-out, long before the stall would.
+// The client's time-out for a stalled call, and how long the stall lasts: the sync must end by the
+// time-out, long before the stall would. The calls after the stalled one get the usual time-out again;
+// the one before a stalled phase 2 keeps the short one, which a healthy answer beats on a loaded machine.
 constexpr double kTimeoutSeconds = 2;
 constexpr double kStallSeconds = 60;
+
+void setRequestTimeout(double seconds) {
+  ServiceConfiguration configuration = *ServiceManager::configuration();
+  configuration.timeoutInSeconds = seconds;
+  ServiceManager::initConfiguration(configuration);
+}
+
+// Once the call has reached the stand-in, the next calls go out with the usual time-out.
+devserver::Handler stalled() {
+  return [](devserver::Exchange& exchange) {
+    setRequestTimeout(ServiceConfiguration{}.timeoutInSeconds);
+    devserver::answers::stall(kStallSeconds)(exchange);
+  };
+}
 
 struct FaultCase {
   const char* name;
@@ -71,7 +85,7 @@ std::vector<FaultCase> faultCases() {
     const auto failing = [&](const char* name, devserver::Handler fault, const char* code) {
       cases.push_back({name, path, {std::move(fault)}, false, {path}, code, phase1});
     };
-    failing("stall", stall(kStallSeconds), "error.requestTimeoutError");
+    failing("stall", stalled(), "error.requestTimeoutError");
     failing("reset", resetMidBody(R"([{"courseId": "CRS-001", "studyRate": 100}])", 12),
             "error.networkStatusError");
     failing("5xx", text(503, "<html>busy</html>", {{"Content-Type", "text/html"}}),
@@ -133,16 +147,13 @@ class CourseSyncFaultTest : public DemoServerSandbox, public ::testing::WithPara
         pf::Date{pf::Date::now().seconds - ServiceManager::kSessionRenewalSeconds - 20});
   }
 
-  // Seconds the sync took, each call with this idle time-out.
+  // Seconds the sync took, its calls starting with this idle time-out.
   double sync(double timeout = ServiceConfiguration{}.timeoutInSeconds) {
-    ServiceConfiguration configuration = *ServiceManager::configuration();
-    configuration.timeoutInSeconds = timeout;
-    ServiceManager::initConfiguration(configuration);
+    setRequestTimeout(timeout);
     const auto start = std::chrono::steady_clock::now();
     CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    configuration.timeoutInSeconds = ServiceConfiguration{}.timeoutInSeconds;
-    ServiceManager::initConfiguration(configuration);
+    setRequestTimeout(ServiceConfiguration{}.timeoutInSeconds);
     return seconds;
   }
 
@@ -200,7 +211,8 @@ TEST_P(CourseSyncFaultTest, TheSyncFailsClearlyAndLosesNothing) {
 
   server->planFaults(c.path, c.faults);
   if (c.sessionLapsed) lapseSession();
-  const double seconds = sync(kTimeoutSeconds);
+  const bool stalls = c.errorCode == "error.requestTimeoutError";
+  const double seconds = stalls ? sync(kTimeoutSeconds) : sync();
 
   EXPECT_LT(seconds, kStallSeconds / 4) << "no hang beyond the time-out";
   EXPECT_FALSE(CourseSyncService::isSyncCourse());
