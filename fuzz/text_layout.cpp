@@ -1,8 +1,10 @@
 // Text layout of any text: an attributed string made of the bytes, styled over ranges that may fall
-// inside a character, laid out at a suggested size and in frames. Every range a run, a line or a hit
-// test gives stays inside the text and never splits a surrogate pair, a frame of the suggested size
-// shows all the suggestion covered, and frames cut from a measurement hold what new ones hold.
-// Input: a width byte, a style byte, two range bytes, the text.
+// inside a character, with letter spacing that may be negative, laid out at a suggested size and in
+// frames, of the whole text and of a part starting anywhere (inside a character too). Every range a run,
+// a line, a frame or a hit test gives stays inside the text and never splits a surrogate pair, a frame
+// of the suggested size shows all the suggestion covered, and frames cut from a measurement hold what
+// new ones hold.
+// Input: a width and kern byte, a style byte, two range bytes, the text.
 
 #include <cmath>
 #include <cstdint>
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr double kTextLayoutWidths[] = {0, 1, 13, 40, 120, 320, 1e9};
+constexpr double kTextLayoutKerns[] = {0, 1.5, -1.5, -4};
 
 struct TextLayoutChecker {
   std::u16string units;
@@ -47,7 +50,7 @@ struct TextLayoutChecker {
 pf::LineBreakMode textLayoutBreakMode(std::uint8_t style) { return static_cast<pf::LineBreakMode>(style % 6); }
 
 pf::AttributedString textLayoutString(std::string_view text, std::uint8_t style, std::uint8_t from,
-                                      std::uint8_t to) {
+                                      std::uint8_t to, double kern) {
   static const auto plain = pf::Font::systemFont(15);
   static const auto bold = pf::Font::boldSystemFont(22);
   pf::AttributedString string(text);
@@ -68,7 +71,7 @@ pf::AttributedString textLayoutString(std::string_view text, std::uint8_t style,
   const std::size_t end = length == 0 ? 0 : to % (length + 1);
   const pf::utf16::Range styled{std::min(start, end), std::max(start, end) - std::min(start, end)};
   string.setFont(styled, bold);
-  if (style & 0x80) string.setKern(styled, 1.5);
+  if (kern != 0) string.setKern(style & 0x80 ? pf::utf16::Range{0, length} : styled, kern);
   string.setLink(styled, "h");
   return string;
 }
@@ -110,31 +113,38 @@ void checkFrame(const pf::TextFrame& frame, const TextLayoutChecker& checker) {
   }
 }
 
+// A frame of the size suggested for the range shows all the suggestion covered.
+void checkSuggestedFrame(const pf::Framesetter& framesetter, pf::utf16::Range range, double width,
+                         const TextLayoutChecker& checker) {
+  const auto suggested = framesetter.suggestFrameSize(range, {width, std::numeric_limits<double>::max()});
+  checker.checkRange(suggested.fitRange, "fit range");
+  if (!(suggested.size.width >= 0 && suggested.size.height >= 0 && std::isfinite(suggested.size.width) &&
+        std::isfinite(suggested.size.height))) {
+    checker.fail("suggested size", 0, 0);
+  }
+  const auto fitting = framesetter.createFrame(range, {0, 0, suggested.size.width, suggested.size.height});
+  checkFrame(*fitting, checker);
+  const pf::utf16::Range shown = fitting->visibleStringRange();
+  if (shown.location != suggested.fitRange.location || shown.length < suggested.fitRange.length) {
+    checker.fail("a frame of the suggested size shows less", shown.length, suggested.fitRange.length);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 4), size - 4);
-  pf::AttributedString string = textLayoutString(text, data[1], data[2], data[3]);
+  const double kern = kTextLayoutKerns[data[0] / std::size(kTextLayoutWidths) % std::size(kTextLayoutKerns)];
+  pf::AttributedString string = textLayoutString(text, data[1], data[2], data[3], kern);
   TextLayoutChecker checker{pf::utf16::encode(string.string())};
   if (checker.units.size() != string.length()) checker.fail("length differs", string.length(), 0);
   checkRuns(string, checker);
 
   const pf::Framesetter framesetter(std::move(string));
   const double width = kTextLayoutWidths[data[0] % std::size(kTextLayoutWidths)];
-  const auto suggested =
-      framesetter.suggestFrameSize({0, 0}, {width, std::numeric_limits<double>::max()});
-  checker.checkRange(suggested.fitRange, "fit range");
-  if (!(suggested.size.width >= 0 && suggested.size.height >= 0 && std::isfinite(suggested.size.width) &&
-        std::isfinite(suggested.size.height))) {
-    checker.fail("suggested size", 0, 0);
-  }
-  const auto fitting = framesetter.createFrame({0, 0}, {0, 0, suggested.size.width, suggested.size.height});
-  checkFrame(*fitting, checker);
-  const pf::utf16::Range shown = fitting->visibleStringRange();
-  if (shown.location != suggested.fitRange.location || shown.length < suggested.fitRange.length) {
-    checker.fail("a frame of the suggested size shows less", shown.length, suggested.fitRange.length);
-  }
+  checkSuggestedFrame(framesetter, {0, 0}, width, checker);
+  const auto suggested = framesetter.suggestFrameSize({0, 0}, {width, std::numeric_limits<double>::max()});
   // Frames cut from the measurement's frame hold what frames laid out anew hold.
   const auto measured = framesetter.measure({0, 0}, {width, std::numeric_limits<double>::max()});
   for (const double height : {0.0, suggested.size.height / 2, suggested.size.height}) {
@@ -147,9 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       checker.fail("a cut frame differs", cut->lines().size(), fresh->lines().size());
     }
   }
-  // A frame shorter than the text, starting inside it.
-  const std::size_t from = checker.units.size() / 3;
-  const auto part = framesetter.createFrame({from, 0}, {0, 0, width, 40});
-  checkFrame(*part, checker);
+  // Frames of a part of the text, starting anywhere in it: shorter than the text, and at the size
+  // suggested for the part.
+  const std::size_t from = data[2] % (checker.units.size() + 1);
+  for (const double height : {0.0, 40.0}) checkFrame(*framesetter.createFrame({from, 0}, {0, 0, width, height}), checker);
+  checkSuggestedFrame(framesetter, {from, data[3] % (checker.units.size() + 1)}, width, checker);
   return 0;
 }

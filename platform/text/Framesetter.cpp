@@ -44,7 +44,7 @@ std::shared_ptr<TextFrame> Framesetter::createFrame(utf16::Range range, const Re
 std::shared_ptr<TextFrame> Framesetter::createFrame(utf16::Range range, const Rect& rect,
                                                     const TextFrame& earlier) const {
   const auto& whole = earlier.data_;
-  if (whole->text == text_ && whole->range == TextLayoutData::rangeWithin(range, text_->length())) {
+  if (whole->text == text_ && whole->range == TextLayoutData::rangeWithin(range, *index_)) {
     if (auto data = TextLayoutData::cropped(whole, rect.standardized()))
       return std::make_shared<TextFrame>(data);
   }

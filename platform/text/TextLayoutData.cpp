@@ -185,7 +185,7 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
   auto data = std::make_shared<TextLayoutData>();
   data->rect = rect;
   const std::string& s = text->string();
-  data->range = rangeWithin(range, text->length());
+  data->range = rangeWithin(range, *index);
   const std::size_t startUnit = data->range.location, endUnit = startUnit + data->range.length;
   data->truncation = truncation;
   const double width = rect.size.width, height = rect.size.height;
@@ -271,10 +271,12 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
   return data;
 }
 
-utf16::Range TextLayoutData::rangeWithin(utf16::Range range, std::size_t length) {
+utf16::Range TextLayoutData::rangeWithin(utf16::Range range, const TextIndex& index) {
+  const std::size_t length = index.units();
   const std::size_t start = std::min(range.location, length);
   const std::size_t end = range.length == 0 || range.length > length - start ? length : start + range.length;
-  return {start, end - start};
+  const std::size_t from = index.characterStart(start);
+  return {from, index.characterStart(end) - from};
 }
 
 std::shared_ptr<TextLayoutData> TextLayoutData::cropped(const std::shared_ptr<const TextLayoutData>& whole,

@@ -18,6 +18,9 @@ class TextIndex {
   std::size_t byteOf(std::size_t unit) const { return unitToByte_[std::min(unit, unitToByte_.size() - 1)]; }
   // The unit of the character holding the byte.
   std::size_t unitOf(std::size_t byte) const { return byteToUnit_[std::min(byte, byteToUnit_.size() - 1)]; }
+  // The first unit of the character holding the unit (a surrogate pair's first).
+  std::size_t characterStart(std::size_t unit) const { return unitOf(byteOf(unit)); }
+  std::size_t units() const { return byteToUnit_.back(); }
 
  private:
   std::vector<std::uint32_t> unitToByte_;
@@ -74,8 +77,10 @@ struct TextLayoutData {
   static std::shared_ptr<TextLayoutData> layOut(std::shared_ptr<const AttributedString> text,
                                                 std::shared_ptr<const TextIndex> index, utf16::Range range,
                                                 const Rect& rect, Truncation truncation);
-  // The range a layout of the range covers: to the text's end for a length of 0, clipped to the text.
-  static utf16::Range rangeWithin(utf16::Range range, std::size_t length);
+  // The range a layout of the range covers: to the text's end for a length of 0, clipped to the text,
+  // its ends moved back to the start of a character they fall inside (a surrogate pair is laid out whole
+  // from its start, and not at all when the range ends inside it).
+  static utf16::Range rangeWithin(utf16::Range range, const TextIndex& index);
   // The lines of a layout shortened per paragraph that a rect of its width and no more height holds, placed
   // in that rect: what laying the range out there gives (a paragraph's lines do not depend on the height),
   // without laying it out again. Null for any other rect or layout.

@@ -227,6 +227,33 @@ TEST(FramesetterTest, OffsetsAndIndexesCountUtf16AcrossAnEmoji) {
   EXPECT_FALSE(frame->characterIndexAt({2, 90}));
 }
 
+// Fault caught: a range starting inside a surrogate pair gave a frame whose visible range started
+// between the pair's two units (an empty frame's, and the suggestion's for a part of the text). A frame
+// lays out the character whole from its start; a range ending inside one leaves it out.
+TEST(FramesetterTest, RangesInsideASurrogatePairTakeTheCharacterFromItsStart) {
+  // Units: a=0, emoji=1..2, b=3, emoji=4..5.
+  const Framesetter framesetter(styled(std::string("a") + kFrameEmoji + "b" + kFrameEmoji));
+  const struct {
+    utf16::Range asked;
+    double height;
+    utf16::Range visible;
+  } cases[] = {
+      {{2, 0}, 100, {1, 5}}, {{2, 0}, 0, {1, 0}},  {{2, 2}, 100, {1, 3}}, {{0, 2}, 100, {0, 1}},
+      {{5, 0}, 100, {4, 2}}, {{5, 1}, 0, {4, 0}},  {{3, 2}, 100, {3, 1}}, {{6, 0}, 0, {6, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("asked " + std::to_string(c.asked.location) + "+" + std::to_string(c.asked.length) +
+                 ", height " + std::to_string(c.height));
+    EXPECT_EQ(framesetter.createFrame(c.asked, Rect(0, 0, 500, c.height))->visibleStringRange(), c.visible);
+    const auto suggested = framesetter.suggestFrameSize(c.asked, {500, c.height});
+    EXPECT_EQ(suggested.fitRange, c.visible);
+    // A frame cut from that measurement agrees.
+    const auto measured = framesetter.measure(c.asked, {500, 3.4e38});
+    EXPECT_EQ(framesetter.createFrame(c.asked, Rect(0, 0, 500, c.height), *measured.frame)->visibleStringRange(),
+              c.visible);
+  }
+}
+
 // Fault caught: a position far past a line (a justified line in a very wide frame is that wide) overflowed
 // the layout engine's integer units.
 TEST(FramesetterTest, PositionsFarPastALineGiveItsEnd) {
