@@ -91,9 +91,11 @@ TEST(FramesetterTest, SuggestedSizeCountsIndentsAndKern) {
       {"head and tail indents", {.firstLineHeadIndent = 12, .headIndent = 12, .tailIndent = 9}, 0},
       {"first line indent", {.firstLineHeadIndent = 20}, 0},
       {"indents and kern", {.firstLineHeadIndent = 6, .headIndent = 6, .tailIndent = 6}, 2},
+      {"negative kern", {}, -1.5},
+      {"wide negative kern", {}, -4},
   };
   for (const auto& c : cases) {
-    for (const char* text : {"Hello world", "学习：沟通 skills 一二三"}) {
+    for (const char* text : {"Hello world", "学习：沟通 skills 一二三", "שלום עולם abc", "abc مرحبا بالعالم def"}) {
       SCOPED_TRACE(std::string(c.what) + ": " + text);
       AttributedString string = styled(text, 15, c.style);
       if (c.kern != 0) string.setKern({0, string.length()}, c.kern);
