@@ -47,7 +47,10 @@ void CmsOnlylecturePlayerViewController::viewDidLoad() {
 void CmsOnlylecturePlayerViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   pf::Application::sharedApplication().setStatusBarHidden(true);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
+  if (auto navigation = navigationController()) {
+    if (!barHiddenBefore_) barHiddenBefore_ = navigation->isNavigationBarHidden();
+    navigation->setNavigationBarHidden(true);
+  }
   if (!scoViewInfo) return;
   webView->loadRequest(scoViewInfo->lectureUrl.value_or(""));
   if (auto title = headerView->titleLabel.lock()) title->setText(scoViewInfo->scoName.value_or(""));
@@ -56,7 +59,11 @@ void CmsOnlylecturePlayerViewController::viewWillAppear(bool animated) {
 void CmsOnlylecturePlayerViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
   pf::Application::sharedApplication().setStatusBarHidden(false);
-  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
+  // The root bar is shared by every later screen: hand it back as it was found.
+  if (auto navigation = navigationController(); navigation && barHiddenBefore_) {
+    navigation->setNavigationBarHidden(*barHiddenBefore_);
+  }
+  barHiddenBefore_.reset();
 }
 
 void CmsOnlylecturePlayerViewController::webViewDidFinishLoad(pf::WebView& page) {

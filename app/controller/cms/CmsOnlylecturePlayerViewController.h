@@ -52,4 +52,7 @@ class CmsOnlylecturePlayerViewController : public BaseViewController,
   void showMissingLecture();
   // Pops the container when it is still the top screen.
   void popPlayer();
+
+  // Whether the navigation bar was hidden when the player covered it; none while not shown.
+  std::optional<bool> barHiddenBefore_;
 };

@@ -117,4 +117,35 @@ TEST_F(CmsLecturePlayerJourneyTest, AMissingLectureSaysSoClosesAndSavesNothing) 
   EXPECT_EQ(documents->studyTime, before);
 }
 
+// Catches: leaving the lecture player showing the root navigation bar it found hidden, a second
+// "返回" bar over every later screen for the rest of the run (or hiding one it found shown).
+TEST_F(CmsLecturePlayerJourneyTest, LeavingHandsTheRootBarBackAsItWasFound) {
+  auto documents = courseNamed("CRS-006");
+  auto unit = unitOf(*documents, "SCO-006-01");
+  const std::string readable = unit->lectureUrl.value_or("");
+  struct Case {
+    const char* name;
+    bool barHidden;
+    bool missingPage;
+  };
+  for (const Case& c : {Case{"hidden bar, back", true, false}, Case{"hidden bar, missing page", true, true},
+                        Case{"shown bar, back", false, false}, Case{"shown bar, missing page", false, true}}) {
+    SCOPED_TRACE(c.name);
+    root->setNavigationBarHidden(c.barHidden);
+    unit->lectureUrl = c.missingPage ? missingLectureUrl() : readable;
+    auto lecture = lectureOf(*openUnit(documents, unit, c.missingPage ? 0 : 1));
+    ASSERT_TRUE(lecture);
+    if (c.missingPage) {
+      loop->runUntilTrue([&] { return root->topViewController() == home; }, 10);
+    } else {
+      waitForPage(*lecture);
+      EXPECT_TRUE(root->isNavigationBarHidden()) << "the player reads under the bar";
+      tapBack(lecture->headerView);
+      runFor(1);
+    }
+    ASSERT_EQ(root->topViewController(), home);
+    EXPECT_EQ(root->isNavigationBarHidden(), c.barHidden);
+  }
+}
+
 }  // namespace cms_lecture_player_journey_test
