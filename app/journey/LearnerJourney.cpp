@@ -232,12 +232,11 @@ struct LearnerJourney::Walk {
       if (!stack || stack == rootStack() || stack->viewControllers().size() < 2) break;
       if (!goBack()) break;
     }
-    const bool tapped = !side->isSideOpen(DeckSideLeft) && (tapBarButton(true) || tapHeaderMenuButton());
+    // The learner opens the menu with its button: a button that does nothing is a fault, not
+    // something a drag may cover up.
+    if (side->isSideOpen(DeckSideLeft)) return;
+    const bool tapped = tapBarButton(true) || tapHeaderMenuButton();
     settle();
-    if (!side->isSideOpen(DeckSideLeft)) {
-      screen.drag({2, screen.window()->bounds().midY()}, {220, screen.window()->bounds().midY()});
-      settle();
-    }
     expect(side->isSideOpen(DeckSideLeft), std::string("the menu did not open (") +
                                                (tapped ? "its button tapped" : "no button to tap") + " on " +
                                                topClass() + ")");

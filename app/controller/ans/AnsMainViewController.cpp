@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
+#include "ui/deck/PanelDeckItem.h"
 
 namespace {
 
@@ -76,4 +77,10 @@ void AnsMainViewController::viewDidLoad() {
   questions->tabBarItem()->setFinishedSelectedImage(ansMainPicture("ANS_QUES_Icon_p.png"),
                                                     ansMainPicture("ANS_QUES_Icon_n.png"));
   view()->setBackgroundColor(pf::Color::white());
+}
+
+std::shared_ptr<PanelDeckController> AnsMainViewController::deckOfTab(const pf::ViewController& screen) {
+  if (auto deck = panelDeckController(screen)) return deck;
+  auto tabs = screen.tabBarController();
+  return tabs ? panelDeckController(*tabs) : nullptr;
 }

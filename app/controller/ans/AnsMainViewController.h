@@ -5,7 +5,11 @@
 //
 // Main thread only.
 
+#include <memory>
+
 #include "platform/ui/TabBarController.h"
+
+class PanelDeckController;
 
 class AnsMainViewController : public pf::TabBarController, public pf::TabBarControllerDelegate {
   PF_OBJECT(AnsMainViewController, pf::TabBarController)
@@ -17,4 +21,8 @@ class AnsMainViewController : public pf::TabBarController, public pf::TabBarCont
   ~AnsMainViewController() override;
 
   void viewDidLoad() override;
+
+  // The deck the module lies in, seen from a screen of one of its tabs. The tab's own navigation
+  // controller is not the deck's child: the lookup goes on from the tab bar controller holding it.
+  static std::shared_ptr<PanelDeckController> deckOfTab(const pf::ViewController& screen);
 };

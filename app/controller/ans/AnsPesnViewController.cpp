@@ -1,5 +1,6 @@
 #include "app/controller/ans/AnsPesnViewController.h"
 
+#include "app/controller/ans/AnsMainViewController.h"
 #include "app/controller/ans/AnsQuesViewController.h"
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/controller/cmn/CmnNaviBtnItem.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "ui/deck/PanelDeckController.h"
-#include "ui/deck/PanelDeckItem.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
 AnsPesnViewController::AnsPesnViewController() = default;
@@ -68,7 +68,7 @@ void AnsPesnViewController::viewDidUnload() {
 }
 
 void AnsPesnViewController::toggleMenu() {
-  if (auto deck = panelDeckController(*this)) deck->toggleLeftView();
+  if (auto deck = AnsMainViewController::deckOfTab(*this)) deck->toggleLeftView();
 }
 
 void AnsPesnViewController::getMessageCount() {

@@ -1,5 +1,6 @@
 #include "app/controller/ans/AnsQuesViewController.h"
 
+#include "app/controller/ans/AnsMainViewController.h"
 #include "app/controller/ans/AnsQuesDetailViewController.h"
 #include "app/controller/ans/AnsQuesListCell.h"
 #include "app/controller/ans/AnsQuesQuizViewController.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "ui/deck/PanelDeckController.h"
-#include "ui/deck/PanelDeckItem.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
 namespace {
@@ -75,7 +75,7 @@ void AnsQuesViewController::setViewType(int viewType) {
 }
 
 void AnsQuesViewController::toggleMenu() {
-  if (auto deck = panelDeckController(*this)) deck->toggleLeftView();
+  if (auto deck = AnsMainViewController::deckOfTab(*this)) deck->toggleLeftView();
 }
 
 void AnsQuesViewController::viewDidLoad() {

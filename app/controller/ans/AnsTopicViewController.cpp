@@ -1,5 +1,6 @@
 #include "app/controller/ans/AnsTopicViewController.h"
 
+#include "app/controller/ans/AnsMainViewController.h"
 #include "app/controller/ans/AnsTabBar.h"
 #include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/controller/ans/AnsTopicFocusCell.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "ui/deck/PanelDeckController.h"
-#include "ui/deck/PanelDeckItem.h"
 
 AnsTopicViewController::AnsTopicViewController() = default;
 AnsTopicViewController::AnsTopicViewController(std::string nibName) : AnsBaseTableViewController(std::move(nibName)) {}
@@ -52,7 +52,7 @@ void AnsTopicViewController::setViewType(int viewType) {
 }
 
 void AnsTopicViewController::toggleMenu() {
-  if (auto deck = panelDeckController(*this)) deck->toggleLeftView();
+  if (auto deck = AnsMainViewController::deckOfTab(*this)) deck->toggleLeftView();
 }
 
 bool AnsTopicViewController::isOnTop() const {

@@ -20,6 +20,7 @@
 #include "app/controller/cmn/CmnWaitPromptView.h"
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/model/ans/QaQuestion.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/Exchange.h"
+#include "ui/deck/PanelDeckController.h"
 
 namespace ans_question_list_test {
 
@@ -245,6 +247,38 @@ TEST_F(AnsQuestionListTest, TheModuleRootShowsTheQuestionSearchFirst) {
   EXPECT_FALSE(bar->isHidden());
   EXPECT_EQ(questions->searchBar->subviews().front(), questions->searchBar->textField())
       << "the bar's background is gone, its field stays";
+}
+
+// Faults caught: a tab's menu button doing nothing because its screen looked for the deck only through
+// the tab's own navigation controller, which the tab bar holds, not the deck.
+TEST_F(AnsQuestionListTest, TheMenuButtonOfEveryTabOpensTheModuleMenu) {
+  auto main = std::dynamic_pointer_cast<AnsMainViewController>(
+      ViewUtil::viewControllerFromNibOfClass(AnsMainViewController::kClassName));
+  ASSERT_TRUE(main);
+  auto deck = PanelDeckController::create(main, std::make_shared<pf::ViewController>());
+  root = std::make_shared<pf::NavigationController>(deck);
+  root->setNavigationBarHidden(true);
+  window->setRootViewController(root);
+  settle();
+  auto bar = std::dynamic_pointer_cast<pf::TabBar>(main->tabBar());
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(main->viewControllers().size(), 3u) << "questions, topics and the personal page";
+  pf::HeadlessHost host(window);
+  for (size_t tab = 0; tab < 3; ++tab) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    const pf::Rect slot = bar->convertRectToView(bar->rectForItemAtIndex(tab), nullptr);
+    host.tap({slot.midX(), slot.midY()});
+    settle();
+    ASSERT_EQ(main->selectedIndex(), tab);
+    auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(main->viewControllers()[tab]);
+    ASSERT_TRUE(navigation);
+    auto item = navigation->topViewController()->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(item && item->customView());
+    tapView(item->customView());
+    EXPECT_TRUE(deck->isSideOpen(DeckSideLeft)) << "the menu button opened nothing";
+    deck->closeLeftView();
+    settle();
+  }
 }
 
 class AnsTabBarLog : public AnsTabBarDelegate {
