@@ -80,18 +80,23 @@ bool AnsBaseTableViewController::loadMore() {
 }
 
 void AnsBaseTableViewController::load(int type, std::shared_ptr<Page> page) {
+  const bool counted = page->autoCount;
   Request request = requestData(type, std::move(page));
   std::weak_ptr<AnsBaseTableViewController> weak =
       std::static_pointer_cast<AnsBaseTableViewController>(shared_from_this());
   const unsigned generation = refreshGeneration_;
-  pf::DispatchQueue::global()->async([weak, request, type, generation] {
+  pf::DispatchQueue::global()->async([weak, request, type, generation, counted] {
     ApplyStep apply = request ? request() : ApplyStep();
-    pf::DispatchQueue::main()->async([weak, apply, type, generation] {
+    pf::DispatchQueue::main()->async([weak, apply, type, generation, counted] {
       auto self = weak.lock();
       if (!self) return;
       // A refresh began after this load-more: its rows belong to an older list.
       const bool stale = type == kLoadMore && generation != self->refreshGeneration_;
-      if (apply && !stale) apply();
+      const long long countedBefore = self->currentPage ? self->currentPage->total : 0;
+      if (apply && !stale) {
+        apply();
+        if (self->currentPage) self->currentPage->keepCountedTotal(counted, countedBefore);
+      }
       self->finishLoad(type);
     });
   });

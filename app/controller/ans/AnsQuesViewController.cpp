@@ -115,9 +115,9 @@ void AnsQuesViewController::configSearchBar() {
   }
 }
 
+// Only a search starts the paging again: the shown rows are still those of the last search, and a
+// load-more goes on after them.
 void AnsQuesViewController::textDidChange(pf::SearchBar&, const std::string& searchText) {
-  if (!currentPage) currentPage = std::make_shared<Page>();
-  currentPage->pageNo = 1;
   searchBarText = ansTrimSpaces(searchText);
 }
 

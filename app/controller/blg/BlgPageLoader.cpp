@@ -31,11 +31,10 @@ void BlgPageLoader::run(const std::shared_ptr<Page>& request, Fetch fetch, Apply
   pf::DispatchQueue::global()->async([weak, request, generation, fetch = std::move(fetch),
                                       apply = std::move(apply), done = std::move(done)] {
     auto answer = fetch(request);
-    pf::DispatchQueue::main()->async([weak, answer, generation, apply, done] {
+    pf::DispatchQueue::main()->async([weak, answer, counted = request->autoCount, generation, apply, done] {
       auto self = weak.lock();
       if (self && answer && generation == self->generation_) {
-        // The server counts only with page 1: keep the total it gave then.
-        if (!answer->autoCount && answer->total == 0) answer->total = self->page_->total;
+        answer->keepCountedTotal(counted, self->page_->total);
         self->page_ = answer;
         apply(answer->rows ? answer->rows : std::make_shared<pf::Array>());
       }

@@ -3,6 +3,7 @@
 #include "app/model/cmn/Page.h"
 #include "app/service/cms/CourseService.h"
 #include "core/util/CommonUtil.h"
+#include "platform/foundation/DispatchQueue.h"
 
 bool CmsSearchResultTableViewController::canLoadMore() const {
   if (isLocalResource) return lastLocalPageFull_;
@@ -16,7 +17,12 @@ void CmsSearchResultTableViewController::viewDidLoad() {
 }
 
 bool CmsSearchResultTableViewController::refreshData() {
-  if (!CmsCourseTableViewController::refreshData()) return false;
+  if (!CmsCourseTableViewController::refreshData()) {
+    if (isRefreshing() && searchKey != searchedKey_) searchAgain_ = true;
+    return false;
+  }
+  searchAgain_ = false;
+  searchedKey_ = searchKey;
   auto request = refreshRequest(currentPage);
   isLocalResource = !CommonUtil::isOnline();
   if (isLocalResource) {
@@ -41,18 +47,31 @@ bool CmsSearchResultTableViewController::loadMore() {
     loadMoreCompleted();
     return true;
   }
-  const auto key = searchKey;
+  const auto key = searchedKey_;
   fetchPage(request, false, [key](CourseService& service, const std::shared_ptr<Page>& page) {
     return service.searchCourseWithSearchStr(key, page);
   });
   return true;
 }
 
+void CmsSearchResultTableViewController::pageAnswered(const std::shared_ptr<Page>& page, bool refresh) {
+  if (!refresh || !searchAgain_) return CmsCourseTableViewController::pageAnswered(page, refresh);
+  // The learner searched again meanwhile: these courses answer a text no longer asked for. The new
+  // search starts once this refresh has completed.
+  std::weak_ptr<CmsSearchResultTableViewController> weak = sharedAs<CmsSearchResultTableViewController>();
+  pf::DispatchQueue::main()->async([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->willBeginRefreshData();
+    self->refreshData();
+  });
+}
+
 // The local search moves the page it is given on to the next number; the page kept is the one whose
 // rows are shown, so the next load-more asks for the page after it and none is skipped.
 void CmsSearchResultTableViewController::searchLocally(const std::shared_ptr<Page>& request, bool refresh) {
   const auto asked = request->pageNo;
-  auto page = courseService->searchLocalCourseWithSearchStr(searchKey, request);
+  auto page = courseService->searchLocalCourseWithSearchStr(searchedKey_, request);
   if (!page) return;
   page->pageNo = asked;
   const auto rows = coursesOfPage(*page);

@@ -1,7 +1,8 @@
 #pragma once
 // Courses matching a search text: online from the server's catalogue, offline from the learner's
 // own courses on the device (decided at each refresh, kept for its load-mores). A tap opens a course
-// by the catalogue's rule.
+// by the catalogue's rule. A search asked for while another loads runs once that one has answered,
+// whose courses are then dropped; load-more goes on with the text of the rows shown.
 //
 // Main thread only; remote pages are asked for on a global queue, local ones on the main queue.
 
@@ -29,8 +30,15 @@ class CmsSearchResultTableViewController : public CmsCourseTableViewController {
   bool loadMore() override;
   void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
+ protected:
+  void pageAnswered(const std::shared_ptr<Page>& page, bool refresh) override;
+
  private:
   void searchLocally(const std::shared_ptr<Page>& request, bool refresh);
 
   bool lastLocalPageFull_ = false;
+  // The text of the last search started: its answer is shown, its load-mores ask for more of it.
+  std::optional<std::string> searchedKey_;
+  // A search came while another was loading: it runs when that one has answered.
+  bool searchAgain_ = false;
 };

@@ -26,6 +26,10 @@ std::uint32_t Page::firstInCurrPage() const {
   return pageNo == 0 ? 1 : (pageNo - 1) * pageSize + 1;
 }
 
+void Page::keepCountedTotal(bool askedToCount, long long countedBefore) {
+  if (!askedToCount && total == 0) total = countedBefore;
+}
+
 void Page::declareProperties(pf::ClassBuilder<Page>& b) {
   PF_PROPERTY(b, pageNo);
   PF_PROPERTY(b, pageSize);

@@ -26,6 +26,9 @@ class Page : public BaseDomain {
   std::uint32_t prePage() const;
   // The 1-based number of the first row of this page.
   std::uint32_t firstInCurrPage() const;
+  // The server counts only when asked (a refresh's page 1): an answer to an uncounted ask that came
+  // without a total keeps the one counted before, so paging goes on past page 2.
+  void keepCountedTotal(bool askedToCount, long long countedBefore);
 
   static void declareProperties(pf::ClassBuilder<Page>& b);
 };

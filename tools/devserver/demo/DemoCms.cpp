@@ -49,6 +49,7 @@ bool flag(const OpenCall& call, const std::string& name) {
 struct PageRequest {
   long long pageNo = 1;
   long long pageSize = 20;
+  bool autoCount = true;
 };
 
 PageRequest pageRequest(const OpenCall& call) {
@@ -57,24 +58,24 @@ PageRequest pageRequest(const OpenCall& call) {
   if (!page.is_object()) return request;
   request.pageNo = std::max(1LL, page.value("pageNo", 1LL));
   request.pageSize = std::max(1LL, page.value("pageSize", 20LL));
+  if (const json count = page.value("autoCount", json()); count.is_boolean()) request.autoCount = count.get<bool>();
   return request;
 }
 
-// The rows of the requested page with the total, as Page reads them.
+// The rows of the requested page, as Page reads them; the total only when the call asked to count.
 OpenAnswer pageAnswer(const PageRequest& request, const std::vector<json>& all) {
   json rows = json::array();
   const auto first = static_cast<std::size_t>((request.pageNo - 1) * request.pageSize);
   for (std::size_t i = first; i < all.size() && i < first + static_cast<std::size_t>(request.pageSize); ++i) {
     rows.push_back(all[i]);
   }
-  return OpenAnswer::json(json{
-      {"pageNo", request.pageNo},
-      {"pageSize", request.pageSize},
-      {"autoCount", true},
-      {"autoPaging", true},
-      {"total", all.size()},
-      {"rows",
-       std::move(rows)}}.dump());
+  json page = {{"pageNo", request.pageNo},
+               {"pageSize", request.pageSize},
+               {"autoCount", request.autoCount},
+               {"autoPaging", true},
+               {"rows", std::move(rows)}};
+  if (request.autoCount) page["total"] = all.size();
+  return OpenAnswer::json(page.dump());
 }
 
 OpenAnswer noSuchCourse(const std::optional<std::string>& courseId) {

@@ -30,8 +30,10 @@ OpenAnswer DemoPage::answer(const nlohmann::json& allRows) const {
   nlohmann::json rows = nlohmann::json::array();
   const long long first = (pageNo - 1) * pageSize;
   for (long long i = first; i < total && i < first + pageSize; ++i) rows.push_back(allRows[i]);
-  const nlohmann::json page = {{"pageNo", pageNo},   {"pageSize", pageSize}, {"autoCount", autoCount},
-                               {"autoPaging", true}, {"total", total},       {"rows", rows}};
+  nlohmann::json page = {{"pageNo", pageNo},   {"pageSize", pageSize}, {"autoCount", autoCount},
+                         {"autoPaging", true}, {"rows", rows}};
+  // As the platform's server: it counts only when asked to.
+  if (autoCount) page["total"] = total;
   return OpenAnswer::json(page.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 

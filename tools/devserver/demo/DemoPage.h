@@ -17,7 +17,8 @@ class DemoPage {
 
   static DemoPage fromCall(const OpenCall& call);
 
-  // {"pageNo", "pageSize", "autoCount", "autoPaging", "total", "rows"}: total counts every row.
+  // {"pageNo", "pageSize", "autoCount", "autoPaging", "total", "rows"}: total counts every row and is
+  // left out when the call did not ask to count.
   OpenAnswer answer(const nlohmann::json& allRows) const;
 
   long long pageNo = 1;

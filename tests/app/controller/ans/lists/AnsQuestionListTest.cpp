@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
@@ -151,6 +152,44 @@ TEST_F(AnsQuestionListTest, LoadMoreGoesOnWithTheSearchedText) {
   list->searchBarSearchButtonClicked(*list->searchBar);
   waitForLoads();
   EXPECT_EQ(rowIds(), std::vector<std::string>{"QA-001"});
+}
+
+// Faults caught: editing the search text without searching putting the paging back to page 1, so a
+// load-more adds page 2 of the shown search again (its rows twice).
+TEST_F(AnsQuestionListTest, EditingTheTextWithoutSearchingKeepsThePaging) {
+  openList(AnsQuesViewController::kSearchAll);
+  ASSERT_TRUE(list->loadMore());
+  waitForLoads();
+  ASSERT_EQ(list->qesInfoList.size(), 28u);
+  const size_t calls = questionCalls();
+  list->searchBar->setText("灭");
+  list->textDidChange(*list->searchBar, "灭");
+  EXPECT_FALSE(list->canLoadMore()) << "the shown search has no page 3";
+  list->loadMore();
+  waitForLoads();
+  EXPECT_EQ(questionCalls(), calls);
+  EXPECT_EQ(list->qesInfoList.size(), 28u);
+  EXPECT_TRUE(unique(rowIds()));
+}
+
+// Faults caught: a load-more answer without a total (the server counts only when asked, with page 1)
+// taken as the list's end, so paging stops after page 2.
+TEST_F(AnsQuestionListTest, PagesAnsweredWithoutATotalStillLeadToTheNext) {
+  openList(AnsQuesViewController::kSearchAll);
+  list->currentPage->pageSize = 10;
+  ASSERT_TRUE(list->refreshData());
+  waitForLoads();
+  ASSERT_EQ(list->qesInfoList.size(), 10u);
+  for (size_t expected : {20u, 28u}) {
+    ASSERT_TRUE(list->canLoadMore()) << "after " << list->qesInfoList.size() << " rows";
+    ASSERT_TRUE(list->loadMore());
+    waitForLoads();
+    const auto answer = nlohmann::json::parse(server->calls(kQuestionsPath).back().parameters.at("page"));
+    EXPECT_FALSE(answer.value("autoCount", true)) << "a load-more does not ask to count";
+    EXPECT_EQ(list->qesInfoList.size(), expected);
+  }
+  EXPECT_FALSE(list->canLoadMore());
+  EXPECT_TRUE(unique(rowIds()));
 }
 
 // Faults caught: pull or footer offered offline, a first load that does not run; an empty result

@@ -133,6 +133,28 @@ TEST_F(BlgFeedTest, RowsShowTextPicturesRepostsAndCounts) {
   EXPECT_EQ(list->clientName(std::nullopt), "网页");
 }
 
+// Faults caught: a page 2 answer without a total (the server counts only with page 1) taken as the
+// feed's end, so page 3 is never asked for.
+TEST_F(BlgFeedTest, APageAnsweredWithoutATotalStillLeadsToPageThree) {
+  openModule();
+  auto list = home();
+  ASSERT_EQ(list->resourceArr->size(), 20u);
+  const long long counted = list->currentPage()->total;
+  ASSERT_GT(counted, 40) << "the demo feed pages three times";
+  ASSERT_TRUE(list->loadMore());
+  waitForList(*list);
+  auto asked = nlohmann::json::parse(server->calls("/v1/wb/blog/loadMyConcernBlogs").back().parameters.at("page"));
+  EXPECT_FALSE(asked.value("autoCount", true)) << "a load-more does not ask to count";
+  ASSERT_EQ(list->resourceArr->size(), 40u);
+  EXPECT_EQ(list->currentPage()->total, counted);
+  ASSERT_TRUE(list->canLoadMore());
+  ASSERT_TRUE(list->loadMore());
+  waitForList(*list);
+  asked = nlohmann::json::parse(server->calls("/v1/wb/blog/loadMyConcernBlogs").back().parameters.at("page"));
+  EXPECT_EQ(asked.value("pageNo", 0), 3);
+  EXPECT_EQ(list->resourceArr->size(), static_cast<size_t>(std::min<long long>(counted, 60)));
+}
+
 }  // namespace blg_feed_test
 
 namespace blg_feed_test {

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/controller/cms/CmsSearchResultTableViewController.h"
 #include "app/model/cms/CmsSearchInfo.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+#include "tools/devserver/Exchange.h"
 
 namespace cms_search_journey_test {
 
@@ -73,6 +77,36 @@ TEST_F(CmsSearchJourneyTest, HistoryKeepsTenDistinctTextsNewestFirst) {
   search()->searchBarTextDidBeginEditing(*search()->mainSearchBar.lock());
   ASSERT_FALSE(history().empty());
   EXPECT_EQ(history().front(), "沟通");
+}
+
+// Faults caught: a second search made while the first still loads refused, so the first search's
+// courses show under the second text.
+TEST_F(CmsSearchJourneyTest, ASecondSearchWhileTheFirstLoadsShowsItsOwnCourses) {
+  ASSERT_TRUE(signIn());
+  pickTab(2);
+  searchFor("管理");
+  const auto managed = idsOf(*results());
+  ASSERT_FALSE(managed.empty());
+  server->planFaults("/v1/lcms/courseinfo/loadCourseInfoList",
+                     {[](devserver::Exchange& exchange) {
+                       std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                       exchange.respond(200,
+                                        R"({"pageNo":1,"pageSize":20,"autoCount":true,"total":1,)"
+                                        R"("rows":[{"id":"CRS-SLOW","courseTitle":"沟通 慢"}]})",
+                                        {{"Content-Type", "application/json;charset=UTF-8"}});
+                     }});
+  auto bar = search()->mainSearchBar.lock();
+  bar->setText("沟通");
+  search()->searchBarSearchButtonClicked(*bar);
+  loop->runUntil(pf::Clock::now() + 0.05);
+  ASSERT_TRUE(results()->isRefreshing());
+  bar->setText("管理");
+  search()->searchBarSearchButtonClicked(*bar);
+  loop->runUntilTrue([&] { return callsTo("/v1/lcms/courseinfo/loadCourseInfoList") >= 3 && !results()->isRefreshing(); }, 20);
+  waitForList(results());
+  EXPECT_EQ(results()->searchKey, "管理");
+  EXPECT_EQ(idsOf(*results()), managed) << "the courses of the text shown";
+  EXPECT_EQ(server->calls("/v1/lcms/courseinfo/loadCourseInfoList").back().parameters.at("keywords"), "\"管理\"");
 }
 
 // Faults caught: an offline search that asks the server, stops at the first twenty or asks a page
