@@ -183,7 +183,9 @@ void LegacyRefreshControl::followPull(pf::ScrollView& s, pf::Point oldOffset) {
   } else if (pull >= h || (pull > 0 && oldPull >= h)) {
     if (s.isDragging()) {
       setRefreshControlState(kReady);
-    } else {
+    } else if (refreshControlState_ == kReady) {
+      // Only the release of a pull held ready refreshes: the content springing back past the height
+      // after a refresh that already ended starts none.
       releasedPastTheHeight();
     }
   } else if (s.isDecelerating() || pull <= 0) {

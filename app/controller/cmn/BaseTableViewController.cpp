@@ -32,13 +32,19 @@ void BaseTableViewController::viewDidLoad() {
 void BaseTableViewController::initRefreshControl() {
   if (!enableRefresh()) return;
   auto control = std::make_shared<pf::RefreshControl>();
+  control->setAttributedTitle(std::string(kPullToRefresh));
   setRefreshControl(control);
   control->addTarget(weak_from_this(), "doRefresh", [this](pf::Control&, unsigned) { doRefresh(); },
                      pf::Control::kValueChanged);
 }
 
 void BaseTableViewController::doRefresh() {
+  showRefreshTitle(true);
   refreshData();
+}
+
+void BaseTableViewController::showRefreshTitle(bool refreshing) {
+  if (auto control = refreshControl()) control->setAttributedTitle(std::string(refreshing ? kRefreshing : kPullToRefresh));
 }
 
 void BaseTableViewController::initNodataView() {
@@ -74,7 +80,10 @@ bool BaseTableViewController::loadMore() {
 
 void BaseTableViewController::refreshDataComplete() {
   isRefreshing_ = false;
-  if (refreshControl()) refreshControl()->endRefreshing();
+  if (refreshControl()) {
+    refreshControl()->endRefreshing();
+    showRefreshTitle(false);
+  }
   const bool hasData = hasDataInTableViewOfFirstSection();
   if (displayNodataViewIfNeeded()) refreshNodataView(hasData);
   if (auto foot = footer(); foot && foot->infoLabel) {
@@ -94,6 +103,7 @@ void BaseTableViewController::willBeginRefreshData() {
   auto control = refreshControl();
   if (!control) return;
   control->beginRefreshing();
+  showRefreshTitle(true);
   tableView()->setContentOffset({0, -control->frame().height()}, true);
 }
 

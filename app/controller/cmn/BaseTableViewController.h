@@ -25,6 +25,10 @@ class TableFooterView;
 class BaseTableViewController : public pf::TableViewController, public ServiceDelegate, public ProgressHUDDelegate {
   PF_OBJECT(BaseTableViewController, pf::TableViewController)
 
+  // The refresh control's text while the list waits for a pull, and while it refreshes.
+  static constexpr char kPullToRefresh[] = "下拉刷新";
+  static constexpr char kRefreshing[] = "正在刷新...";
+
   explicit BaseTableViewController(pf::TableView::Style style = pf::TableView::Style::Plain)
       : pf::TableViewController(style) {}
   explicit BaseTableViewController(std::string nibName) : pf::TableViewController(std::move(nibName)) {}
@@ -73,6 +77,7 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
 
  private:
   void initRefreshControl();
+  void showRefreshTitle(bool refreshing);
   void initNodataView();
   void initFootView();
   std::shared_ptr<TableFooterView> footer();

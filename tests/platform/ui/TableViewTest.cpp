@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
@@ -339,6 +340,36 @@ TEST_F(TableViewTest, PullingDownStartsRefreshing) {
   runUntil(pf::Clock::now() + 5);
   EXPECT_EQ(table->contentOffset().y, 0);
   EXPECT_EQ(sent, 1);
+}
+
+// Faults caught: a refresh that ends while the finger still holds the content past the height
+// starting another on every move (one pull, a dozen refreshes); the spinner not turning while it
+// refreshes.
+TEST_F(TableViewTest, OnePullRefreshesOnceEvenWhenTheRefreshEndsDuringIt) {
+  rows->rows = {Rows::named("r", 30)};
+  table->reloadData();
+  auto refresh = std::make_shared<pf::RefreshControl>();
+  int sent = 0;
+  bool spinning = false;
+  refresh->addTarget(
+      rows, "refresh",
+      [&](pf::Control& control, unsigned) {
+        ++sent;
+        auto& pulled = static_cast<pf::RefreshControl&>(control);
+        spinning = pulled.spinner()->isAnimating();
+        pulled.endRefreshing();
+      },
+      pf::Control::kValueChanged);
+  table->setRefreshControl(refresh);
+  pf::HeadlessHost host(window);
+  host.drag({{160, 50}, {160, 70}}, 0.5);
+  EXPECT_EQ(sent, 0) << "a short pull";
+  host.drag({{160, 50}, {160, 250}, {160, 300}, {160, 260}, {160, 320}, {160, 280}, {160, 330}}, 2);
+  EXPECT_EQ(sent, 1);
+  EXPECT_TRUE(spinning);
+  EXPECT_FALSE(refresh->spinner()->isAnimating());
+  host.drag({{160, 50}, {160, 250}}, 1);
+  EXPECT_EQ(sent, 2) << "the next pull refreshes again";
 }
 
 // Fault caught: a load that ended before the reveal's animation had moved the content left the

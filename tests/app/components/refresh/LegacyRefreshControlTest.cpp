@@ -138,6 +138,22 @@ TEST_F(LegacyRefreshControlTest, HoldingPastTheHeightIsReadyAndReleasingRefreshe
   EXPECT_EQ(actions, 1);
 }
 
+// Catches a refresh that ends at once (a list with nothing to load) followed by another on every step
+// of the content springing back past the height.
+TEST_F(LegacyRefreshControlTest, ARefreshThatEndsAtOnceIsNotStartedAgainByTheSpringBack) {
+  control->addTarget(control, "refresh", [this](pf::Control&, unsigned) {
+    ++actions;
+    control->endRefreshing();
+  }, pf::Control::kValueChanged);
+  pullAndHold(90);
+  release();
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(control->isRefreshing());
+  pullAndHold(90);
+  release();
+  EXPECT_EQ(actions, 2) << "the next pull refreshes again";
+}
+
 // Catches a short pull that refreshes, or a pulling look that stays after the release.
 TEST_F(LegacyRefreshControlTest, AShortPullShowsTheArrowAndReleasingHidesIt) {
   listen();

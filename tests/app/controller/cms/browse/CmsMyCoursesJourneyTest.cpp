@@ -13,7 +13,9 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseSyncService.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/TouchInjector.h"
 #include "tools/devserver/Answers.h"
 #include "platform/ui/TabBar.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
@@ -45,6 +47,64 @@ TEST_F(CmsMyCoursesJourneyTest, OpensOnMyCoursesSyncedOnceAndNotAgainOnReturn) {
   waitForList(myList());
   EXPECT_EQ(callsTo(kSyncCoursePath), 2u) << "a pull synchronises";
   EXPECT_EQ(callsTo(kSyncRecordPath), 2u);
+}
+
+// Faults caught: one pull synchronising again on every move past the height once the first sync has
+// ended (a dozen syncs for one pull); a pull that draws nothing while the finger holds the list down
+// (no arrow, no text) or a refresh without its spinner and text.
+TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
+  ASSERT_TRUE(signIn());
+  auto list = myList();
+  auto control = list->refreshControl();
+  ASSERT_TRUE(control);
+  const size_t before = callsTo(kSyncCoursePath);
+  const pf::Rect frame = list->tableView()->convertRectToView(list->tableView()->bounds(), nullptr);
+  const pf::Point from{frame.midX(), frame.minY() + 10};
+  pf::TouchInjector fingers(window);
+  // The content follows half the finger's way past the top.
+  auto pullTo = [&](double pull) {
+    for (int step = 1; step <= 10; ++step) {
+      loop->runUntil(pf::Clock::now() + 0.02);
+      fingers.move(0, {from.x, from.y + 2 * pull * step / 10});
+    }
+    loop->runUntil(pf::Clock::now() + 0.1);
+  };
+  // Grey marks (the arrow, the text) the control draws in its own band of the window.
+  auto greyMarks = [&] {
+    pf::HeadlessHost host(window);
+    host.render();
+    writeSnapshot(host, "pull_to_refresh_" + std::to_string(control->isRefreshing()) + ".png");
+    const pf::Rect band = control->convertRectToView(control->bounds(), nullptr);
+    int marks = 0;
+    for (double y = std::max(0.0, band.minY()); y < band.maxY(); y += 1)
+      for (double x = band.minX(); x < band.maxX(); x += 1) {
+        const pf::Pixel pixel = host.pixelAt({x, y});
+        if (std::abs(pixel.red - 128) < 40 && std::abs(pixel.green - 128) < 40 && std::abs(pixel.blue - 128) < 40) ++marks;
+      }
+    return marks;
+  };
+  fingers.press(0, from);
+  pullTo(45);
+  EXPECT_FALSE(control->isRefreshing());
+  EXPECT_GT(control->arrowProgress(), 0.3);
+  EXPECT_LT(control->arrowProgress(), 1);
+  EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kPullToRefresh);
+  EXPECT_GT(greyMarks(), 40) << "the arrow and the text are drawn while pulling";
+
+  pullTo(80);
+  EXPECT_TRUE(control->isRefreshing());
+  EXPECT_TRUE(control->spinner()->isAnimating());
+  EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kRefreshing);
+  EXPECT_GT(greyMarks(), 40) << "the spinner and the text are drawn while refreshing";
+  // The sync ends while the finger still holds the content down past the height and moves on.
+  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);
+  for (double pull : {90, 85, 95, 100}) pullTo(pull);
+  fingers.lift(0);
+  waitForList(list);
+  loop->runUntil(pf::Clock::now() + 2);
+  EXPECT_EQ(callsTo(kSyncCoursePath) - before, 1u) << "one pull, one sync";
+  EXPECT_FALSE(control->isRefreshing());
+  EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kPullToRefresh);
 }
 
 // Faults caught: the tab bar or the shown tab's first screen still taking touches under the open
