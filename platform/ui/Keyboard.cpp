@@ -5,7 +5,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Number.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -16,6 +18,7 @@ Keyboard& Keyboard::shared() {
 }
 
 double Keyboard::keysHeight() {
+  if (shared().hardware_) return 0;
   return Screen::mainScreen().profile() == Screen::Profile::Tablet ? 264 : 216;
 }
 
@@ -35,8 +38,10 @@ void Keyboard::show(std::shared_ptr<View> accessory) {
   // Rising, it starts just below the screen at its full height; already up, from where it is.
   if (!visible_) accessory_ = accessory;
   const Rect begin = visible_ ? frame() : hiddenFrame();
+  placeAccessory(false);
   accessory_ = std::move(accessory);
   visible_ = true;
+  placeAccessory(true);
   const Rect end = frame();
   post(kWillShowNotification, begin, end);
   if (pending_) pending_->invalidate();
@@ -51,6 +56,7 @@ void Keyboard::hide() {
   const Rect begin = frame();
   const Rect end = hiddenFrame();
   visible_ = false;
+  placeAccessory(false);
   accessory_.reset();
   post(kWillHideNotification, begin, end);
   if (pending_) pending_->invalidate();
@@ -60,9 +66,24 @@ void Keyboard::hide() {
   });
 }
 
+// With a hardware keyboard nothing else draws the accessory: it goes on the key window.
+void Keyboard::placeAccessory(bool shown) {
+  if (!hardware_ || !accessory_) return;
+  if (!shown) {
+    accessory_->removeFromSuperview();
+    return;
+  }
+  if (auto window = Application::sharedApplication().keyWindow()) {
+    accessory_->setFrame(frame());
+    window->addSubview(accessory_);
+  }
+}
+
 void Keyboard::reset() {
   if (pending_) pending_->invalidate();
   pending_.reset();
+  placeAccessory(false);
+  hardware_ = false;
   accessory_.reset();
   visible_ = false;
   handOvers_ = 0;

@@ -4,7 +4,9 @@
 // ends with no other field taking over it falls again. Each move posts the platform's will/did
 // notifications with the begin and end frames (screen coordinates, as rect values), the animation
 // duration and curve; the did notification follows after the duration on the run-loop clock.
-// Moving editing from one field to another posts a new show, never a hide. Main thread only.
+// Moving editing from one field to another posts a new show, never a hide. With a hardware keyboard
+// attached (a desktop host) no keys rise: the frames are the accessory's alone, and the accessory
+// shows at the bottom of the key window while editing. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -37,8 +39,10 @@ class Keyboard {
   bool isVisible() const { return visible_; }
   // Where the keyboard is (or would be) when shown, accessory included.
   Rect frame() const;
-  // The keys' own height on this screen profile.
+  // The keys' own height on this screen profile; 0 with a hardware keyboard.
   static double keysHeight();
+  bool hasHardwareKeyboard() const { return hardware_; }
+  void setHardwareKeyboard(bool attached) { hardware_ = attached; }
 
   // Called by text inputs as editing begins and ends. handOver brackets a change of first
   // responder from one text input to another, so the end of the first is no hide.
@@ -47,7 +51,7 @@ class Keyboard {
   void beginHandOver() { ++handOvers_; }
   void endHandOver() { --handOvers_; }
   bool isHandingOver() const { return handOvers_ > 0; }
-  // Down, with no notifications (tests).
+  // Down, with no notifications and no hardware keyboard (tests).
   void reset();
 
   // Rect values as the notifications carry them ("{{x, y}, {w, h}}"); nullopt for anything else.
@@ -58,11 +62,13 @@ class Keyboard {
   Keyboard() = default;
   void post(const char* name, const Rect& begin, const Rect& end);
   Rect hiddenFrame() const;
+  void placeAccessory(bool shown);
 
   std::shared_ptr<View> accessory_;
   std::shared_ptr<Timer> pending_;
   int handOvers_ = 0;
   bool visible_ = false;
+  bool hardware_ = false;
 };
 
 }  // namespace pf

@@ -433,11 +433,21 @@ void collectScrollsToTop(View& view, std::vector<std::shared_ptr<ScrollView>>& f
   for (const auto& subview : view.subviews()) collectScrollsToTop(*subview, found);
 }
 
+// Whether the scroll view shows: inside the window and not covered where its middle is (a side
+// menu's list under the screen in front does not count).
+bool scrollViewShowsInWindow(View& window, const std::shared_ptr<ScrollView>& scroll) {
+  const Rect shown = scroll->convertRectToView(scroll->bounds(), nullptr).intersection(window.bounds());
+  if (shown.isNull() || shown.isEmpty()) return false;
+  const auto hit = window.hitTest({shown.midX(), shown.midY()}, nullptr);
+  return hit && (hit == scroll || hit->isDescendantOfView(scroll.get()));
+}
+
 }  // namespace
 
 bool ScrollView::scrollToTopInWindow(View& window) {
   std::vector<std::shared_ptr<ScrollView>> found;
   collectScrollsToTop(window, found);
+  std::erase_if(found, [&](const auto& scroll) { return !scrollViewShowsInWindow(window, scroll); });
   if (found.size() != 1) return false;
   ScrollView& scroll = *found.front();
   if (auto d = scroll.delegate(); d && !d->scrollViewShouldScrollToTop(scroll)) return false;

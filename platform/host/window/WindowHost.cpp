@@ -23,6 +23,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayerRenderer.h"
 #include "platform/ui/Responder.h"
@@ -550,6 +551,8 @@ bool WindowHost::open(const std::string& title, std::string* error) {
     impl_->nativeWindow = info.info.x11.window;
   }
   SDL_StartTextInput();
+  // The desktop's keyboard is attached: no on-screen keys rise over the fields.
+  Keyboard::shared().setHardwareKeyboard(true);
   return true;
 }
 

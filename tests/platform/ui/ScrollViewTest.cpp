@@ -417,6 +417,7 @@ TEST_F(ScrollIndicatorTest, PullingPastTheTopShortensTheIndicatorWhileTracking) 
 TEST_F(ScrollViewTest, AStatusBarTapScrollsTheOneScrollToTopViewUp) {
   auto other = std::make_shared<ScrollView>(Rect(0, 0, 100, 100));
   other->setContentSize({100, 1000});
+  auto cover = std::make_shared<pf::View>(Rect(0, 0, 120, 120));
   const struct {
     const char* what;
     std::function<void()> arrange;
@@ -425,14 +426,18 @@ TEST_F(ScrollViewTest, AStatusBarTapScrollsTheOneScrollToTopViewUp) {
   } cases[] = {
       {"the only one", [] {}, true, 0},
       {"under a bar", [&] { scroll->setContentInset({64, 0, 0, 0}); }, true, -64},
-      {"two that scroll to the top", [&] { scroll->addSubview(other); }, false, 0},
-      {"the other does not", [&] { scroll->addSubview(other); other->setScrollsToTop(false); }, true, 0},
-      {"the other is hidden", [&] { scroll->addSubview(other); other->setHidden(true); }, true, 0},
+      {"two that scroll to the top", [&] { window->addSubview(other); }, false, 0},
+      {"the other does not", [&] { window->addSubview(other); other->setScrollsToTop(false); }, true, 0},
+      {"the other is hidden", [&] { window->addSubview(other); other->setHidden(true); }, true, 0},
+      {"the other is under a screen in front", [&] { window->addSubview(other); window->addSubview(cover); }, true, 0},
+      {"the other is off the window", [&] { window->addSubview(other); other->setFrame(Rect(-200, 0, 100, 100)); }, true, 0},
       {"the delegate refuses", [&] { log->allowsTop = false; }, false, 0},
       {"the status bar is hidden", [] { pf::Application::sharedApplication().setStatusBarHidden(true); }, false, 0},
   };
   pf::HeadlessHost host(window);
   for (const auto& c : cases) {
+    cover->removeFromSuperview();
+    other->setFrame(Rect(0, 0, 100, 100));
     other->removeFromSuperview();
     other->setScrollsToTop(true);
     other->setHidden(false);

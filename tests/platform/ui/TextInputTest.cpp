@@ -180,6 +180,32 @@ TEST_F(TextInputTest, TheKeyboardRisesToTheBottomOfTheScreenAndFallsAgain) {
   EXPECT_FALSE(pf::Keyboard::shared().isVisible());
 }
 
+// A desktop's keyboard is attached: the notifications report the accessory bar alone, which shows at
+// the bottom of the window while editing, so screens move their fields only by the bar's height.
+TEST_F(TextInputTest, WithAHardwareKeyboardOnlyTheAccessoryBarRises) {
+  pf::Keyboard::shared().setHardwareKeyboard(true);
+  std::vector<std::pair<Rect, Rect>> frames;
+  std::vector<pf::NotificationCenter::Observation> observations;
+  for (const char* name : {pf::Keyboard::kWillShowNotification, pf::Keyboard::kWillHideNotification}) {
+    observations.push_back(pf::NotificationCenter::defaultCenter().addObserver(
+        name, nullptr, [&frames](const pf::Notification& n) {
+          frames.emplace_back(*pf::Keyboard::rectFromValue(n.userInfo.at(pf::Keyboard::kFrameBeginUserInfoKey)),
+                              *pf::Keyboard::rectFromValue(n.userInfo.at(pf::Keyboard::kFrameEndUserInfoKey)));
+        }));
+  }
+  auto bar = std::make_shared<pf::View>(Rect{{0, 0}, {320, 30}});
+  field->setInputAccessoryView(bar);
+  host.tap({100, 115});
+  host.advance(1);
+  EXPECT_EQ(bar->superview(), window) << "the bar shows on the window";
+  EXPECT_EQ(bar->frame(), (Rect{{0, 450}, {320, 30}}));
+  field->resignFirstResponder();
+  host.advance(1);
+  EXPECT_EQ(bar->superview(), nullptr);
+  const Rect up{{0, 450}, {320, 30}}, below{{0, 480}, {320, 30}};
+  EXPECT_EQ(frames, (std::vector<std::pair<Rect, Rect>>{{below, up}, {up, below}}));
+}
+
 TEST(KeyboardTest, RectValuesReadBackAndAnythingElseIsNoRect) {
   const Rect rect{{0, 264.5}, {320, 216}};
   EXPECT_EQ(pf::Keyboard::rectFromValue(pf::Keyboard::valueWithRect(rect)), rect);
