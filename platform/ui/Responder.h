@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Rect.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
@@ -53,14 +54,30 @@ class Responder : public Object {
 };
 
 // A responder that takes typed text (text fields and views). Hosts send keys to the first responder
-// when it is one.
+// when it is one: typed text, and a hardware keyboard's editing keys.
 class TextInput {
  public:
+  enum class CaretMove { Left, Right, Up, Down, LineStart, LineEnd };
+
   virtual ~TextInput() = default;
   virtual bool hasText() const = 0;
-  // Text as typed, UTF-8; return arrives as "\n".
+  // Text as typed, UTF-8; return arrives as "\n". A paste is one insertion.
   virtual void insertText(const std::string& text) = 0;
   virtual void deleteBackward() = 0;
+  virtual void deleteForward() {}
+  // Moves the caret; extending keeps the selection's anchor (Shift held).
+  virtual void moveCaret(CaretMove move, bool extend) {
+    (void)move;
+    (void)extend;
+  }
+  virtual void selectAll() {}
+  virtual std::string selectedText() const { return {}; }
+  // The text an input method is composing, shown underlined at the caret until it commits (an
+  // insertion) or empties.
+  virtual void setMarkedText(const std::string& text) { (void)text; }
+  virtual std::string markedText() const { return {}; }
+  // The caret in window coordinates (where an input method puts its candidates).
+  virtual Rect caretRectInWindow() const { return {}; }
 };
 
 }  // namespace pf

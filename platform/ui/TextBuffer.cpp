@@ -6,11 +6,59 @@ namespace pf {
 
 void TextBuffer::setText(std::string text) {
   text_ = std::move(text);
-  selection_ = {length(), 0};
+  setSelectedRange({length(), 0});
 }
 
 void TextBuffer::setSelectedRange(utf16::Range range) {
   selection_ = wholeCharacters(range);
+  anchor_ = selection_.location;
+  caret_ = selection_.location + selection_.length;
+}
+
+void TextBuffer::moveCaretTo(size_t position, bool extend) {
+  caret_ = wholeCharacters({position, 0}).location;
+  if (!extend) anchor_ = caret_;
+  const size_t from = std::min(anchor_, caret_);
+  selection_ = {from, std::max(anchor_, caret_) - from};
+}
+
+size_t TextBuffer::previousBoundary(size_t position) const {
+  if (position == 0) return 0;
+  const size_t byte = utf16::byteOffset(text_, std::min(position, length()));
+  size_t start = byte - 1;
+  while (start > 0 && (static_cast<unsigned char>(text_[start]) & 0xC0) == 0x80) --start;
+  return utf16::length(std::string_view(text_).substr(0, start));
+}
+
+size_t TextBuffer::nextBoundary(size_t position) const {
+  const size_t total = length();
+  if (position >= total) return total;
+  size_t byte = utf16::byteOffset(text_, position) + 1;
+  while (byte < text_.size() && (static_cast<unsigned char>(text_[byte]) & 0xC0) == 0x80) ++byte;
+  return utf16::length(std::string_view(text_).substr(0, byte));
+}
+
+size_t TextBuffer::lineStart(size_t position) const {
+  const size_t byte = utf16::byteOffset(text_, std::min(position, length()));
+  const size_t cut = byte == 0 ? std::string::npos : text_.rfind('\n', byte - 1);
+  return cut == std::string::npos ? 0 : utf16::length(std::string_view(text_).substr(0, cut + 1));
+}
+
+size_t TextBuffer::lineEnd(size_t position) const {
+  const size_t byte = utf16::byteOffset(text_, std::min(position, length()));
+  const size_t cut = text_.find('\n', byte);
+  return cut == std::string::npos ? length() : utf16::length(std::string_view(text_).substr(0, cut));
+}
+
+utf16::Range TextBuffer::rangeForForwardDeletion() const {
+  if (selection_.length > 0) return selection_;
+  return {selection_.location, nextBoundary(selection_.location) - selection_.location};
+}
+
+std::string TextBuffer::selectedText() const {
+  const size_t from = utf16::byteOffset(text_, selection_.location);
+  const size_t to = utf16::byteOffset(text_, selection_.location + selection_.length);
+  return text_.substr(from, to - from);
 }
 
 utf16::Range TextBuffer::wholeCharacters(utf16::Range range) const {
@@ -41,7 +89,7 @@ void TextBuffer::replace(utf16::Range range, std::string_view replacement) {
   const size_t from = utf16::byteOffset(text_, whole.location);
   const size_t to = utf16::byteOffset(text_, whole.location + whole.length);
   text_.replace(from, to - from, replacement);
-  selection_ = {whole.location + utf16::length(replacement), 0};
+  setSelectedRange({whole.location + utf16::length(replacement), 0});
 }
 
 }  // namespace pf

@@ -1,7 +1,8 @@
 #pragma once
 // The text a field or view edits: UTF-8 with a selection counted in UTF-16 units, as the platform
 // counts ranges. Ranges are clipped to the text and widened to whole characters, so no edit splits
-// a surrogate pair (or a UTF-8 sequence).
+// a surrogate pair (or a UTF-8 sequence). The selection has an anchor and a moving end (the caret),
+// as a hardware keyboard's Shift+arrows and a drag extend it.
 
 #include <string>
 #include <string_view>
@@ -28,9 +29,25 @@ class TextBuffer {
   // Replaces the range (widened to whole characters); the caret goes after the new text.
   void replace(utf16::Range range, std::string_view replacement);
 
+  // The moving end of the selection.
+  size_t caret() const { return caret_; }
+  // Moves the caret to the position (a character boundary at or before it); the anchor stays when
+  // extending, else it follows.
+  void moveCaretTo(size_t position, bool extend);
+  // The character boundaries next to a position, and the ends of its line (line breaks only).
+  size_t previousBoundary(size_t position) const;
+  size_t nextBoundary(size_t position) const;
+  size_t lineStart(size_t position) const;
+  size_t lineEnd(size_t position) const;
+  // What Delete removes: the selection, or the character after the caret (empty at the end).
+  utf16::Range rangeForForwardDeletion() const;
+  std::string selectedText() const;
+
  private:
   std::string text_;
   utf16::Range selection_;
+  size_t anchor_ = 0;
+  size_t caret_ = 0;
 };
 
 }  // namespace pf

@@ -10,6 +10,7 @@
 #include "platform/ui/CurrentContext.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SystemStyle.h"
+#include "platform/ui/TextCaretLayout.h"
 #include "platform/ui/Touch.h"
 
 namespace pf {
@@ -206,6 +207,20 @@ bool TextField::resignFirstResponder() {
   return true;
 }
 
+void TextField::touchesBegan(const TouchSet& touches, const Event* event) {
+  Control::touchesBegan(touches, event);
+  if (!editing_ || touches.empty()) return;
+  buffer_.moveCaretTo(indexAt(touches.front()->locationInView(this)), false);
+  setNeedsDisplay();
+}
+
+void TextField::touchesMoved(const TouchSet& touches, const Event* event) {
+  Control::touchesMoved(touches, event);
+  if (!editing_ || touches.empty()) return;
+  buffer_.moveCaretTo(indexAt(touches.front()->locationInView(this)), true);
+  setNeedsDisplay();
+}
+
 void TextField::touchesEnded(const TouchSet& touches, const Event* event) {
   const bool inside = !touches.empty() && bounds().contains(touches.front()->locationInView(this));
   Control::touchesEnded(touches, event);
@@ -222,7 +237,95 @@ void TextField::touchesEnded(const TouchSet& touches, const Event* event) {
     }
     return;
   }
-  becomeFirstResponder();
+  const bool wasEditing = editing_;
+  if (becomeFirstResponder() && !wasEditing && hasText()) {
+    buffer_.moveCaretTo(indexAt(point), false);
+    setNeedsDisplay();
+  }
+}
+
+std::string TextField::editingText() const {
+  const std::string shown = displayedText();
+  if (marked_.empty()) return shown;
+  const size_t at = utf16::byteOffset(shown, buffer_.selectedRange().location);
+  return shown.substr(0, at) + marked_ + shown.substr(at);
+}
+
+size_t TextField::caretInEditingText() const {
+  if (marked_.empty()) return buffer_.caret();
+  return buffer_.selectedRange().location + utf16::length(marked_);
+}
+
+double TextField::editingTextLeft(double width) const {
+  const Rect area = editingRectForBounds(bounds());
+  if (width > area.size.width - 2 || alignment_ == TextAlignment::left) return area.origin.x - shift_;
+  if (alignment_ == TextAlignment::center) return area.midX() - width / 2;
+  return area.maxX() - width - 1;
+}
+
+size_t TextField::indexAt(Point point) const {
+  const TextCaretLayout layout(displayedText(), font_, 0);
+  const double width = StringDrawing::sizeOfText(displayedText(), *font_).width;
+  return layout.indexAt({point.x - editingTextLeft(width), 0});
+}
+
+Rect TextField::caretRectInWindow() const {
+  const TextCaretLayout layout(editingText(), font_, 0);
+  const double width = StringDrawing::sizeOfText(editingText(), *font_).width;
+  const Rect area = editingRectForBounds(bounds());
+  const double lineHeight = std::ceil(font_->lineHeight());
+  const Rect caret{{editingTextLeft(width) + layout.caretRect(caretInEditingText()).origin.x,
+                    area.midY() - lineHeight / 2},
+                   {2, lineHeight}};
+  return convertRectToView(caret, nullptr);
+}
+
+void TextField::deleteForward() {
+  if (!editing_) return;
+  const utf16::Range range = buffer_.rangeForForwardDeletion();
+  if (range.length == 0) return;
+  change(range, "");
+}
+
+void TextField::moveCaret(CaretMove move, bool extend) {
+  if (!editing_) return;
+  const utf16::Range selection = buffer_.selectedRange();
+  size_t to = buffer_.caret();
+  switch (move) {
+    case CaretMove::Left:
+      to = selection.length > 0 && !extend ? selection.location : buffer_.previousBoundary(to);
+      break;
+    case CaretMove::Right:
+      to = selection.length > 0 && !extend ? selection.location + selection.length : buffer_.nextBoundary(to);
+      break;
+    case CaretMove::Up:
+    case CaretMove::LineStart:
+      to = 0;
+      break;
+    case CaretMove::Down:
+    case CaretMove::LineEnd:
+      to = buffer_.length();
+      break;
+  }
+  buffer_.moveCaretTo(to, extend);
+  setNeedsDisplay();
+}
+
+void TextField::selectAll() {
+  if (!editing_) return;
+  buffer_.setSelectedRange({0, buffer_.length()});
+  setNeedsDisplay();
+}
+
+std::string TextField::selectedText() const {
+  // A secure field gives nothing away.
+  return secure_ ? std::string() : buffer_.selectedText();
+}
+
+void TextField::setMarkedText(const std::string& text) {
+  if (!editing_) return;
+  marked_ = text;
+  setNeedsDisplay();
 }
 
 bool TextField::change(utf16::Range range, const std::string& replacement) {
@@ -241,6 +344,7 @@ bool TextField::change(utf16::Range range, const std::string& replacement) {
 
 void TextField::insertText(const std::string& text) {
   if (!editing_) return;
+  marked_.clear();
   if (text == "\n") {
     pressReturn();
     return;
@@ -265,6 +369,45 @@ void TextField::pressReturn() {
   const bool exits = allControlEvents() & kEditingDidEndOnExit;
   sendActionsForControlEvents(kEditingDidEndOnExit);
   if (exits) resignFirstResponder();
+}
+
+// The text as edited: moved to keep the caret in sight, the selection behind it, the marked text
+// underlined, the caret.
+void TextField::drawEditing(GraphicsContext& context, const std::string& shown, bool placeholder, const Rect& line,
+                            const Color& color) {
+  const std::string edited = placeholder ? std::string() : shown;
+  const TextCaretLayout layout(edited, font_, 0);
+  const double width = edited.empty() ? 0 : StringDrawing::sizeOfText(edited, *font_).width;
+  const double caretAt = layout.caretRect(caretInEditingText()).origin.x;
+  if (width <= line.size.width - 2) {
+    shift_ = 0;
+  } else if (caretAt - shift_ > line.size.width - 2) {
+    shift_ = caretAt - line.size.width + 2;
+  } else if (caretAt < shift_) {
+    shift_ = caretAt;
+  }
+  const double left = placeholder ? line.origin.x : editingTextLeft(width);
+  const utf16::Range selection = buffer_.selectedRange();
+  if (selection.length > 0 && marked_.empty()) {
+    context.setFillColor(SystemStyle::tint().withAlpha(0.25));
+    for (const Rect& box : layout.rangeRects(selection))
+      context.fillRect({{left + box.origin.x, line.origin.y}, {box.size.width, line.size.height}});
+  }
+  if (!shown.empty()) {
+    const Rect from{{left, line.origin.y}, {std::max(line.size.width, width + 2), line.size.height}};
+    StringDrawing::drawText(context, shown, from, *font_, color, LineBreakMode::clip,
+                            placeholder ? alignment_ : TextAlignment::left);
+  }
+  if (!marked_.empty()) {
+    context.setFillColor(color);
+    for (const Rect& box : layout.rangeRects({selection.location, utf16::length(marked_)}))
+      context.fillRect({{left + box.origin.x, line.maxY() - 1}, {box.size.width, 1}});
+  }
+  if (selection.length == 0 || !marked_.empty()) {
+    context.setFillColor(SystemStyle::tint());
+    const double x = placeholder ? editingTextLeft(0) : left + caretAt;
+    context.fillRect({{std::floor(x), line.origin.y + 1}, {2, line.size.height - 2}});
+  }
 }
 
 std::string TextField::displayedText() const {
@@ -325,29 +468,19 @@ void TextField::drawRect(const Rect& rect) {
     }
   }
   const Rect textArea = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
-  const bool showingPlaceholder = !hasText() && placeholder_;
-  const std::string shown = showingPlaceholder ? *placeholder_ : displayedText();
+  const bool showingPlaceholder = !hasText() && marked_.empty() && placeholder_;
+  const std::string shown = showingPlaceholder ? *placeholder_ : editing_ ? editingText() : displayedText();
   const double lineHeight = std::ceil(font_->lineHeight());
   const Rect line{{textArea.origin.x, textArea.midY() - lineHeight / 2}, {textArea.size.width, lineHeight}};
   Color color = showingPlaceholder ? Color::fromWhite(0.7) : textColor_;
   if (!isEnabled()) color = color.withAlpha(color.alpha() * 0.5);
-  const std::string fitted = editing_ ? shown : StringDrawing::truncatedText(shown, *font_, line.size.width);
   context->saveGState();
   context->clip(textArea);
-  // While editing, the end of a long text stays in sight, right of the caret.
-  double shift = 0;
-  const double width = hasText() ? StringDrawing::sizeOfText(displayedText(), *font_).width : 0;
-  if (editing_ && width > line.size.width - 2) shift = width - line.size.width + 2;
-  if (!shown.empty()) {
-    StringDrawing::drawText(*context, fitted, line.offsetBy(-shift, 0).insetBy(0, 0), *font_, color,
-                            LineBreakMode::clip, shift > 0 ? TextAlignment::left : alignment_);
-  }
-  if (editing_) {
-    double caretX = line.origin.x + width - shift;
-    if (alignment_ == TextAlignment::center && shift == 0) caretX = line.midX() + width / 2;
-    if (alignment_ == TextAlignment::right && shift == 0) caretX = line.maxX() - 1;
-    context->setFillColor(SystemStyle::tint());
-    context->fillRect({{std::floor(caretX), line.origin.y + 1}, {2, lineHeight - 2}});
+  if (!editing_) {
+    const std::string fitted = StringDrawing::truncatedText(shown, *font_, line.size.width);
+    if (!shown.empty()) StringDrawing::drawText(*context, fitted, line, *font_, color, LineBreakMode::clip, alignment_);
+  } else {
+    drawEditing(*context, shown, showingPlaceholder, line, color);
   }
   context->restoreGState();
   if (showsClearButton()) {

@@ -4,6 +4,8 @@
 // (range in UTF-16 units), and a refused change leaves the text as it was. Return asks the delegate
 // and sends editing-did-end-on-exit. Draws its border style, the text (dots when secure) or the
 // placeholder, the caret while editing, a clear button by its mode, and its left and right views.
+// While editing, a touch places the caret and a drag selects; a hardware keyboard's editing keys and
+// an input method's marked text (underlined at the caret) work as on any desktop field.
 // Main thread only.
 
 #include <memory>
@@ -144,12 +146,21 @@ class TextField : public Control, public TextInput {
   bool becomeFirstResponder() override;
   bool canResignFirstResponder() const override;
   bool resignFirstResponder() override;
+  void touchesBegan(const TouchSet& touches, const Event* event) override;
+  void touchesMoved(const TouchSet& touches, const Event* event) override;
   void touchesEnded(const TouchSet& touches, const Event* event) override;
 
   // TextInput.
   bool hasText() const override { return !buffer_.text().empty(); }
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  void deleteForward() override;
+  void moveCaret(CaretMove move, bool extend) override;
+  void selectAll() override;
+  std::string selectedText() const override;
+  void setMarkedText(const std::string& text) override;
+  std::string markedText() const override { return marked_; }
+  Rect caretRectInWindow() const override;
 
   void layoutSubviews() override;
   void drawRect(const Rect& rect) override;
@@ -161,6 +172,14 @@ class TextField : public Control, public TextInput {
   bool shows(ViewMode mode) const;
   bool showsClearButton() const;
   std::string displayedText() const;
+  // The text as shown while editing: the marked text at the selection's start.
+  std::string editingText() const;
+  size_t caretInEditingText() const;
+  // Where the editing text starts, from the bounds' left, given its width on one line.
+  double editingTextLeft(double width) const;
+  size_t indexAt(Point point) const;
+  void drawEditing(GraphicsContext& context, const std::string& shown, bool placeholder, const Rect& line,
+                   const Color& color);
 
   TextBuffer buffer_;
   std::optional<std::string> placeholder_;
@@ -181,7 +200,9 @@ class TextField : public Control, public TextInput {
   bool secure_ = false;
   bool clearsOnBeginEditing_ = false;
   bool editing_ = false;
-  bool clearPressed_ = false;
+  std::string marked_;
+  // How far a text wider than the field is moved left to keep the caret in sight.
+  double shift_ = 0;
 };
 
 }  // namespace pf

@@ -8,6 +8,7 @@
 #include "platform/ui/CurrentContext.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/SystemStyle.h"
+#include "platform/ui/TextCaretLayout.h"
 #include "platform/ui/Touch.h"
 
 namespace pf {
@@ -72,7 +73,9 @@ void TextView::layoutSubviews() {
 
 Size TextView::textContentSize() const {
   const double width = std::max(0.0, bounds().size.width - insets_.left - insets_.right);
-  const Size text = StringDrawing::sizeOfText(buffer_.text().empty() ? " " : buffer_.text(), *font_,
+  const std::string shown = editingText();
+  // A final line break holds an empty line, where the caret goes.
+  const Size text = StringDrawing::sizeOfText(shown.empty() ? " " : shown + (shown.back() == '\n' ? " " : ""), *font_,
                                               {width, 0}, LineBreakMode::wordWrap);
   return {bounds().size.width, text.height + insets_.top + insets_.bottom};
 }
@@ -117,7 +120,91 @@ bool TextView::resignFirstResponder() {
 void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
   (void)event;
   if (touches.empty() || !bounds().contains(touches.front()->locationInView(this))) return;
-  becomeFirstResponder();
+  if (!becomeFirstResponder()) return;
+  // Content coordinates: the bounds follow the content offset.
+  const Point at = touches.front()->locationInView(this);
+  const TextCaretLayout layout(buffer_.text(), font_, std::max(0.0, bounds().size.width - insets_.left - insets_.right));
+  buffer_.moveCaretTo(layout.indexAt({at.x - insets_.left, at.y - insets_.top}), false);
+  if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
+  setNeedsDisplay();
+}
+
+std::string TextView::editingText() const {
+  if (marked_.empty()) return buffer_.text();
+  const size_t at = utf16::byteOffset(buffer_.text(), buffer_.selectedRange().location);
+  return buffer_.text().substr(0, at) + marked_ + buffer_.text().substr(at);
+}
+
+size_t TextView::caretInEditingText() const {
+  return marked_.empty() ? buffer_.caret() : buffer_.selectedRange().location + utf16::length(marked_);
+}
+
+Rect TextView::caretRect() const {
+  const TextCaretLayout layout(editingText(), font_, std::max(0.0, bounds().size.width - insets_.left - insets_.right));
+  return layout.caretRect(caretInEditingText()).offsetBy(insets_.left, insets_.top);
+}
+
+Rect TextView::caretRectInWindow() const {
+  return convertRectToView(caretRect(), nullptr);
+}
+
+void TextView::showCaret() {
+  if (!editing_) return;
+  scrollRectToVisible(caretRect().insetBy(0, -insets_.top), false);
+  setNeedsDisplay();
+}
+
+void TextView::deleteForward() {
+  if (!editing_) return;
+  const utf16::Range range = buffer_.rangeForForwardDeletion();
+  if (range.length == 0) return;
+  change(range, "");
+}
+
+void TextView::moveCaret(CaretMove move, bool extend) {
+  if (!editing_) return;
+  const utf16::Range selection = buffer_.selectedRange();
+  size_t to = buffer_.caret();
+  switch (move) {
+    case CaretMove::Left:
+      to = selection.length > 0 && !extend ? selection.location : buffer_.previousBoundary(to);
+      break;
+    case CaretMove::Right:
+      to = selection.length > 0 && !extend ? selection.location + selection.length : buffer_.nextBoundary(to);
+      break;
+    case CaretMove::Up:
+    case CaretMove::Down: {
+      // The line above or below, at the same distance from the left.
+      const double width = std::max(0.0, bounds().size.width - insets_.left - insets_.right);
+      const TextCaretLayout layout(buffer_.text(), font_, width);
+      const Rect caret = layout.caretRect(to);
+      const double y = move == CaretMove::Up ? caret.minY() - 1 : caret.maxY() + 1;
+      to = y < 0 ? 0 : layout.indexAt({caret.origin.x, y});
+      break;
+    }
+    case CaretMove::LineStart:
+      to = buffer_.lineStart(to);
+      break;
+    case CaretMove::LineEnd:
+      to = buffer_.lineEnd(to);
+      break;
+  }
+  buffer_.moveCaretTo(to, extend);
+  if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
+  showCaret();
+}
+
+void TextView::selectAll() {
+  if (!editing_) return;
+  setSelectedRange({0, buffer_.length()});
+  setNeedsDisplay();
+}
+
+void TextView::setMarkedText(const std::string& text) {
+  if (!editing_) return;
+  marked_ = text;
+  textChanged();
+  showCaret();
 }
 
 bool TextView::change(utf16::Range range, const std::string& replacement) {
@@ -133,7 +220,9 @@ bool TextView::change(utf16::Range range, const std::string& replacement) {
 
 void TextView::insertText(const std::string& text) {
   if (!editing_) return;
+  marked_.clear();
   change(buffer_.rangeForInsertion(), text);
+  showCaret();
 }
 
 void TextView::deleteBackward() {
@@ -150,22 +239,26 @@ void TextView::drawRect(const Rect& rect) {
   // Content coordinates: the drawing context already follows the content offset.
   const Size content = contentSize();
   const Rect area = insets_.inset(Rect{{0, 0}, {bounds().size.width, std::max(bounds().size.height, content.height)}});
-  if (hasText()) {
-    StringDrawing::drawText(*context, buffer_.text(), area, *font_, textColor_, LineBreakMode::wordWrap,
-                            alignment_);
+  const std::string shown = editingText();
+  const TextCaretLayout layout(shown, font_, area.size.width);
+  const utf16::Range selection = buffer_.selectedRange();
+  if (editing_ && selection.length > 0 && marked_.empty()) {
+    context->setFillColor(SystemStyle::tint().withAlpha(0.25));
+    for (const Rect& box : layout.rangeRects(selection)) context->fillRect(box.offsetBy(area.origin.x, area.origin.y));
   }
-  if (editing_) {
-    // The caret after the last line of text.
-    const double lineHeight = std::ceil(font_->lineHeight());
-    const Size all = StringDrawing::sizeOfText(buffer_.text() + "\u200b", *font_, {area.size.width, 0},
-                                               LineBreakMode::wordWrap);
-    const double top = area.origin.y + std::max(0.0, all.height - lineHeight);
-    std::string lastLine = buffer_.text();
-    if (const size_t cut = lastLine.rfind('\n'); cut != std::string::npos) lastLine.erase(0, cut + 1);
-    const double x =
-        std::min(area.maxX() - 2, area.origin.x + StringDrawing::sizeOfText(lastLine, *font_).width);
+  if (!shown.empty()) {
+    StringDrawing::drawText(*context, shown, area, *font_, textColor_, LineBreakMode::wordWrap, alignment_);
+  }
+  if (!marked_.empty()) {
+    context->setFillColor(textColor_);
+    for (const Rect& box : layout.rangeRects({selection.location, utf16::length(marked_)}))
+      context->fillRect({{area.origin.x + box.origin.x, area.origin.y + box.maxY() - 1}, {box.size.width, 1}});
+  }
+  if (editing_ && (selection.length == 0 || !marked_.empty())) {
+    const Rect caret = layout.caretRect(caretInEditingText()).offsetBy(area.origin.x, area.origin.y);
     context->setFillColor(SystemStyle::tint());
-    context->fillRect({{std::floor(x), top + 1}, {2, lineHeight - 2}});
+    context->fillRect({{std::floor(std::min(caret.origin.x, area.maxX() - 2)), caret.origin.y + 1},
+                       {2, caret.size.height - 2}});
   }
 }
 

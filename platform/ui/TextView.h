@@ -3,7 +3,9 @@
 // text container insets. It scrolls: the content size follows the text at each change of the text,
 // font, insets or width (code may set it larger afterwards), and subviews scroll with the text. Editing works as in a text field, with its own delegate questions; return
 // inserts a line break (after the delegate agrees to it, which is where screens catch "\n" to
-// send). Lengths and ranges count UTF-16 units. Main thread only.
+// send). While editing, a touch places the caret, which is drawn on its line and kept in sight;
+// a hardware keyboard's editing keys and an input method's marked text work as in a text field.
+// Lengths and ranges count UTF-16 units. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -90,6 +92,13 @@ class TextView : public ScrollView, public TextInput {
   bool hasText() const override { return !buffer_.text().empty(); }
   void insertText(const std::string& text) override;
   void deleteBackward() override;
+  void deleteForward() override;
+  void moveCaret(CaretMove move, bool extend) override;
+  void selectAll() override;
+  std::string selectedText() const override { return buffer_.selectedText(); }
+  void setMarkedText(const std::string& text) override;
+  std::string markedText() const override { return marked_; }
+  Rect caretRectInWindow() const override;
 
   void layoutSubviews() override;
   void drawRect(const Rect& rect) override;
@@ -98,6 +107,12 @@ class TextView : public ScrollView, public TextInput {
   bool change(utf16::Range range, const std::string& replacement);
   // The content size becomes the text's; the text is drawn again.
   void textChanged();
+  // The text as shown while editing (the marked text at the selection's start), and its caret.
+  std::string editingText() const;
+  size_t caretInEditingText() const;
+  // The caret in content coordinates; scrolled into sight after each edit and move.
+  Rect caretRect() const;
+  void showCaret();
 
   TextBuffer buffer_;
   std::shared_ptr<const Font> font_;
@@ -111,6 +126,7 @@ class TextView : public ScrollView, public TextInput {
   bool editable_ = true;
   bool editing_ = false;
   double fittedWidth_ = -1;
+  std::string marked_;
   std::shared_ptr<void> offsetObserver_;
 };
 

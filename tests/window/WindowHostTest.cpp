@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,14 +20,20 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TemporaryFolder.h"
+
+// Last: its macros (None, Always) would clash with the platform's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -435,6 +444,122 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
   EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
   application.reset();
+  loop->clear();
+}
+
+std::string readX(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+void pushComposition(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  SDL_strlcpy(event.edit.text, text, sizeof event.edit.text);
+  event.edit.start = static_cast<Sint32>(SDL_utf8strlen(text));
+  SDL_PushEvent(&event);
+}
+
+void pushCommit(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+  SDL_PushEvent(&event);
+}
+
+// Typing at a desktop: a click focuses the field, the clipboard is the X server's (pasted with
+// Ctrl+V, copied with Ctrl+A and Ctrl+C), the arrows and Delete edit at the caret, and an input
+// method's composition shows at the caret until it commits. The accessory bar is all that rises.
+TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
+  field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
+  field->setFont(pf::Font::systemFont(18));
+  window->addSubview(field);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool() || std::system("command -v xclip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs X11, xdotool and xclip";
+  const std::string key = "xdotool key" + onWindow(host);
+  pf_test::TemporaryFolder folder;
+  const std::string composing = folder.path() + "/composing.png";
+  std::string copied;
+  std::future<std::string> clipboard;
+  std::string afterEdits;
+  std::string keyboardFrame;
+  auto shown = pf::NotificationCenter::defaultCenter().addObserver(
+      pf::Keyboard::kWillShowNotification, nullptr, [&](const pf::Notification& n) {
+        keyboardFrame = *n.userInfo.at(pf::Keyboard::kFrameEndUserInfoKey).string();
+      });
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; },
+       [&] {
+         runX("printf '学习平台' | xclip -selection clipboard -loops 1 -i");
+         clickThroughX(host, centreOf(*field));
+       }},
+      {[&] { return field->isEditing(); }, [&] { runX(key + "ctrl+v"); }},
+      {[&] { return field->text() == "学习平台"; },
+       // The caret two characters back, one removed after it.
+       [&] { runX(key + "Left Left Delete"); }},
+      {[&] { return field->text() == "学习台"; },
+       [&] {
+         afterEdits = field->text();
+         runX(key + "ctrl+a ctrl+c");
+         // Read off the main thread: the window answers the X server's request for its clipboard there.
+         clipboard = std::async(std::launch::async, [] {
+           std::string text;
+           for (int i = 0; i < 200 && text != "学习台"; ++i) {
+             text = readX("xclip -selection clipboard -o 2>/dev/null");
+             if (text != "学习台") std::this_thread::sleep_for(std::chrono::milliseconds(100));
+           }
+           return text;
+         });
+       }},
+      {[&] { return clipboard.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+       [&] {
+         copied = clipboard.get();
+         runX(key + "End");
+       }},
+      {[&] { return field->selectedRange().length == 0; }, [&] { pushComposition("zhong'wen"); }},
+      {[&] { return field->markedText() == "zhong'wen" && host.framesShown() > 0; },
+       [&] {
+         // One frame more, so the composition is on screen.
+         loop->performAfter(0.3, [&] {
+           host.saveScreenshot(composing);
+           if (const char* keep = std::getenv("MARLUNE_SNAPSHOT_DIR"))
+             host.saveScreenshot(std::string(keep) + "/window-composing.png");
+           pushCommit("中文");
+         });
+       }},
+      {[&] { return field->text() == "学习台中文" && field->markedText().empty(); }, [&] { host.quit(); }},
+  });
+  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 8u);
+  EXPECT_EQ(afterEdits, "学习台");
+  EXPECT_EQ(copied, "学习台");
+  EXPECT_EQ(field->text(), "学习台中文");
+  EXPECT_EQ(keyboardFrame, "{{0, 480}, {320, 0}}") << "no keys rise for a field without an accessory bar";
+  EXPECT_NE(pf::Image::withContentsOfFile(composing), nullptr);
+  application.reset();
+  pf::Keyboard::shared().reset();
   loop->clear();
 }
 

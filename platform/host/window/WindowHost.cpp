@@ -311,6 +311,12 @@ struct WindowHost::Impl {
         if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get()))
           input->insertText(event.text.text);
         break;
+      case SDL_TEXTEDITING:
+        if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) {
+          input->setMarkedText(event.edit.text);
+          placeTextInput();
+        }
+        break;
       case SDL_KEYUP:
         keyMods = event.key.keysym.mod;
         break;
@@ -413,11 +419,52 @@ struct WindowHost::Impl {
     pinching = false;
   }
 
+  // A hardware keyboard's editing keys, and the clipboard through SDL (the desktop's).
   void key(SDL_Keycode code) {
     auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
     if (!input) return;
-    if (code == SDLK_RETURN || code == SDLK_KP_ENTER) input->insertText("\n");
-    if (code == SDLK_BACKSPACE) input->deleteBackward();
+    // While an input method composes, the keys are its own.
+    if (!input->markedText().empty()) return;
+    const bool shift = keyMods & KMOD_SHIFT;
+    using Move = TextInput::CaretMove;
+    if (keyMods & KMOD_CTRL) {
+      if (code == SDLK_a) input->selectAll();
+      if ((code == SDLK_c || code == SDLK_x) && !input->selectedText().empty()) {
+        SDL_SetClipboardText(input->selectedText().c_str());
+        if (code == SDLK_x) input->deleteBackward();
+      }
+      if (code == SDLK_v) {
+        char* text = SDL_GetClipboardText();
+        if (text && *text) input->insertText(text);
+        SDL_free(text);
+      }
+      return;
+    }
+    switch (code) {
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: input->insertText("\n"); break;
+      case SDLK_BACKSPACE: input->deleteBackward(); break;
+      case SDLK_DELETE: input->deleteForward(); break;
+      case SDLK_LEFT: input->moveCaret(Move::Left, shift); break;
+      case SDLK_RIGHT: input->moveCaret(Move::Right, shift); break;
+      case SDLK_UP: input->moveCaret(Move::Up, shift); break;
+      case SDLK_DOWN: input->moveCaret(Move::Down, shift); break;
+      case SDLK_HOME: input->moveCaret(Move::LineStart, shift); break;
+      case SDLK_END: input->moveCaret(Move::LineEnd, shift); break;
+      default: break;
+    }
+  }
+
+  // The input method's candidates go by the caret.
+  void placeTextInput() {
+    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
+    if (!input) return;
+    const Rect caret = input->caretRectInWindow();
+    const Point top = toWindow(caret.origin), bottom = toWindow({caret.origin.x, caret.maxY()});
+    SDL_Rect rect{static_cast<int>(std::min(top.x, bottom.x)), static_cast<int>(std::min(top.y, bottom.y)),
+                  std::max(1, static_cast<int>(std::abs(bottom.x - top.x))),
+                  std::max(1, static_cast<int>(std::abs(bottom.y - top.y)))};
+    SDL_SetTextInputRect(&rect);
   }
 
   // A modal wait in progress ends unanswered, so the runs nested in the main one return to it.
@@ -506,6 +553,7 @@ struct WindowHost::Impl {
     lastFrameAt = Clock::now();
     drawing = false;
     Application::sharedApplication().takeChromeChanged();
+    placeTextInput();
     // Presenting may have read window-system events into the queue without waking the watcher.
     pump();
     if (Animator::shared().isAnimating()) scheduleFrame();

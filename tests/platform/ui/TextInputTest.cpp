@@ -206,6 +206,58 @@ TEST_F(TextInputTest, WithAHardwareKeyboardOnlyTheAccessoryBarRises) {
   EXPECT_EQ(frames, (std::vector<std::pair<Rect, Rect>>{{below, up}, {up, below}}));
 }
 
+// Editing at the caret as with a hardware keyboard: a tap places the caret, Shift+arrows select,
+// typing replaces the selection, Delete removes after the caret, a paste too long for the delegate's
+// limit is refused whole, and the marked text shows until the commit replaces it.
+TEST_F(TextInputTest, TheCaretMovesSelectsAndEditsWhereItIs) {
+  auto delegate = std::make_shared<LimitDelegate>();
+  delegate->limit = 8;
+  field->setDelegate(delegate);
+  field->setText("学习平台");
+  host.tap({25, 115});  // left of the first character
+  ASSERT_TRUE(field->isEditing());
+  EXPECT_EQ(field->selectedRange(), (Range{0, 0}));
+  field->moveCaret(pf::TextInput::CaretMove::Right, false);
+  field->moveCaret(pf::TextInput::CaretMove::Right, true);
+  EXPECT_EQ(field->selectedText(), "习");
+  host.typeText("生");
+  EXPECT_EQ(field->text(), "学生平台");
+  field->deleteForward();
+  EXPECT_EQ(field->text(), "学生台");
+  host.pasteText("一二三四五六");
+  EXPECT_EQ(field->text(), "学生台") << "refused whole: nine characters over a limit of eight";
+  field->moveCaret(pf::TextInput::CaretMove::LineEnd, false);
+  field->setMarkedText("zhong");
+  EXPECT_EQ(field->text(), "学生台") << "marked text is not yet the field's";
+  host.typeText("中");
+  EXPECT_EQ(field->text(), "学生台中");
+  EXPECT_EQ(field->markedText(), "");
+  field->selectAll();
+  EXPECT_EQ(field->selectedText(), "学生台中");
+}
+
+// A multi-line text view: the caret is on the line it is on, Up and Down go between lines, and the
+// view scrolls to keep the caret in sight.
+TEST_F(TextInputTest, ATextViewsCaretIsOnItsLineAndKeptInSight) {
+  auto view = std::make_shared<pf::TextView>(Rect{{20, 150}, {280, 60}});
+  view->setFont(pf::Font::systemFont(14));
+  window->addSubview(view);
+  view->setText("一\n二\n三\n四\n五\n六");
+  host.tap({100, 160});
+  ASSERT_TRUE(view->isEditing());
+  const double top = view->caretRectInWindow().origin.y;
+  view->moveCaret(pf::TextInput::CaretMove::LineEnd, false);
+  view->moveCaret(pf::TextInput::CaretMove::Down, false);
+  EXPECT_GT(view->caretRectInWindow().origin.y, top) << "the caret went down a line";
+  for (int i = 0; i < 5; ++i) view->moveCaret(pf::TextInput::CaretMove::Down, false);
+  EXPECT_EQ(view->selectedRange().location, pf::utf16::length(view->text()));
+  const Rect caret = view->caretRectInWindow();
+  const Rect shown = view->convertRectToView(view->bounds(), nullptr);
+  EXPECT_GT(view->contentOffset().y, 0) << "scrolled to the last line";
+  EXPECT_GE(caret.minY(), shown.minY() - 0.5);
+  EXPECT_LE(caret.maxY(), shown.maxY() + 0.5);
+}
+
 TEST(KeyboardTest, RectValuesReadBackAndAnythingElseIsNoRect) {
   const Rect rect{{0, 264.5}, {320, 216}};
   EXPECT_EQ(pf::Keyboard::rectFromValue(pf::Keyboard::valueWithRect(rect)), rect);
