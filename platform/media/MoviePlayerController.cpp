@@ -1,21 +1,20 @@
 #include "platform/media/MoviePlayerController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/media/Mp4Header.h"
-#include "platform/net/UrlContents.h"
-#include "platform/text/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/MovieDecoding.h"
+#include "platform/media/MovieView.h"
+#include "platform/media/MusicPlayerController.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -32,22 +31,15 @@ std::map<std::string, double>& configured() {
   return durations;
 }
 
-// The movie box of a fast-start stream comes first; a megabyte holds it for hours of video.
-constexpr std::size_t kStreamHeaderBytes = 1u << 20;
-constexpr double kStreamHeaderTimeout = 30;
-
-bool isHttpStream(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+std::atomic<double>& streamTimeout() {
+  static std::atomic<double> seconds{30};
+  return seconds;
 }
 
-std::string timeText(double seconds) {
-  // A movie header may claim up to 2^64 seconds; the cast of that is undefined, so the text stops at a
-  // length far beyond any real movie.
-  constexpr double kLongestShownSeconds = 1e15;
-  const long whole = seconds > 0 ? static_cast<long>(std::min(seconds, kLongestShownSeconds)) : 0;
-  char text[32];
-  std::snprintf(text, sizeof text, "%02ld:%02ld", whole / 60, whole % 60);
-  return text;
+std::optional<double> configuredDuration(const std::string& url) {
+  std::lock_guard lock(configuredMutex());
+  if (auto it = configured().find(url); it != configured().end()) return it->second;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ MoviePlayerController::MoviePlayerController(std::string contentURL) : contentUR
 
 MoviePlayerController::~MoviePlayerController() {
   if (edgeTimer_) edgeTimer_->invalidate();
-  if (clockTimer_) clockTimer_->invalidate();
+  if (tickTimer_) tickTimer_->invalidate();
 }
 
 void MoviePlayerController::configureDuration(const std::string& url, double seconds) {
@@ -70,15 +62,22 @@ void MoviePlayerController::configureDuration(const std::string& url, double sec
   }
 }
 
+void MoviePlayerController::setStreamTimeout(double seconds) {
+  if (seconds > 0 && std::isfinite(seconds)) streamTimeout() = seconds;
+}
+
 void MoviePlayerController::setContentURL(std::string url) {
   if (url == contentURL_) return;
   if (state_ != PlaybackState::Stopped) stop();
   contentURL_ = std::move(url);
+  decoding_.reset();
   prepared_ = false;
   loading_ = false;
+  stalled_ = false;
   duration_ = 0;
-  position_ = 0;
+  clock_.setTime(0);
   loadState_ = kLoadStateUnknown;
+  if (view_) view_->clear();
 }
 
 std::string MoviePlayerController::localPath() const {
@@ -92,68 +91,60 @@ void MoviePlayerController::prepareToPlay() {
   if (prepared_ || loading_) return;
   loading_ = true;
   std::weak_ptr<MoviePlayerController> weak = weakSelf();
-  RunLoop::main()->post([weak] {
-    if (auto self = weak.lock()) self->load();
-  });
+  MovieDecoding::Listener listener;
+  listener.opened = [weak](const MovieDecoding::Movie& movie) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->frameInterval_ = std::clamp(movie.frameInterval, 1.0 / 60, 0.1);
+    self->opened(movie.duration);
+  };
+  listener.picturesArrived = [weak] {
+    if (auto self = weak.lock()) self->showDuePicture();
+  };
+  listener.failed = [weak](const std::string& why) {
+    if (auto self = weak.lock()) self->failed(why);
+  };
+  decoding_ = std::make_unique<MovieDecoding>(contentURL_, streamTimeout().load(), std::move(listener));
 }
 
-void MoviePlayerController::load() {
-  if (!loading_) return;  // the address changed meanwhile
+void MoviePlayerController::opened(double containerLength) {
   loading_ = false;
-  std::optional<double> length;
-  std::string why = "no length known for " + contentURL_;
-  if (const std::string path = localPath(); !path.empty()) {
-    length = Mp4Header::readDuration(path, &why);
-  } else {
-    std::lock_guard lock(configuredMutex());
-    if (auto it = configured().find(contentURL_); it != configured().end()) length = it->second;
+  const double length = configuredDuration(contentURL_).value_or(containerLength);
+  if (!(length > 0)) return failed("the movie does not say how long it is");
+  duration_ = length;
+  const double start = std::clamp(initialPlaybackTime_, 0.0, duration_);
+  clock_.setTime(start);
+  if (start > 0) decoding_->seek(start);
+  if (auto* audio = decoding_->audio()) {
+    audio->setGain(MusicPlayerController::applicationMusicPlayer().volume());
+    audio->setPaused(true);
+    clock_.followAudio([audio] { return audio->heardSeconds(); });
   }
-  if (!length && isHttpStream(contentURL_)) return readStreamHeader();
-  loaded(length, why);
-}
-
-// The stream's first bytes are read off the main thread; the answer counts only for the same address
-// still unprepared.
-void MoviePlayerController::readStreamHeader() {
-  loading_ = true;
-  std::weak_ptr<MoviePlayerController> weak = weakSelf();
-  DispatchQueue::global()->async([weak, url = contentURL_] {
-    auto why = std::make_shared<std::string>();
-    std::optional<double> length;
-    const auto prefix = UrlContents::readPrefix(url, kStreamHeaderBytes, kStreamHeaderTimeout);
-    if (prefix.data) {
-      length = Mp4Header::readDurationFromPrefix(*prefix.data, why.get());
-    } else {
-      *why = prefix.error ? prefix.error->localizedDescription() : "no answer";
-    }
-    DispatchQueue::main()->async([weak, url, length, why] {
-      auto self = weak.lock();
-      if (!self || self->contentURL_ != url || !self->loading_) return;
-      self->loading_ = false;
-      self->loaded(length, "stream " + url + ": " + *why);
-    });
-  });
-}
-
-void MoviePlayerController::loaded(std::optional<double> length, const std::string& why) {
-  if (!length) {
-    Log::write("movie player: " + why);
-    loadState_ = kLoadStateUnknown;
-    playWhenPrepared_ = false;
-    return finish(FinishReason::PlaybackError);
-  }
-  duration_ = *length;
-  position_ = std::clamp(initialPlaybackTime_, 0.0, duration_);
   prepared_ = true;
-  loadState_ = kLoadStatePlayable | kLoadStatePlaythroughOK;
-  post(kLoadStateDidChangeNotification);
+  setLoadState(kLoadStatePlayable | kLoadStatePlaythroughOK);
   post(kDurationAvailableNotification);
   post(kIsPreparedToPlayDidChangeNotification);
-  refreshView();
   if (playWhenPrepared_) {
     playWhenPrepared_ = false;
     play();
   }
+}
+
+void MoviePlayerController::failed(const std::string& why) {
+  Log::write("movie player: " + contentURL_ + ": " + why);
+  loading_ = false;
+  playWhenPrepared_ = false;
+  if (prepared_) {
+    setRate(0);
+    if (edgeTimer_) edgeTimer_->invalidate();
+    edgeTimer_.reset();
+    if (state_ != PlaybackState::Stopped) setState(PlaybackState::Stopped);
+  }
+  prepared_ = false;
+  stalled_ = false;
+  decoding_.reset();
+  loadState_ = kLoadStateUnknown;
+  finish(FinishReason::PlaybackError, why);
 }
 
 void MoviePlayerController::play() {
@@ -162,7 +153,7 @@ void MoviePlayerController::play() {
     return prepareToPlay();
   }
   if (state_ == PlaybackState::Playing) return;
-  if (currentPlaybackTime() >= duration_) position_ = 0;  // played to the end: from the start again
+  if (currentPlaybackTime() >= duration_) moveTo(0);  // played to the end: from the start again
   setRate(1);
   setState(PlaybackState::Playing);
 }
@@ -177,7 +168,7 @@ void MoviePlayerController::pause() {
 void MoviePlayerController::stop() {
   playWhenPrepared_ = false;
   setRate(0);
-  position_ = 0;
+  if (prepared_) moveTo(0);
   if (state_ != PlaybackState::Stopped) setState(PlaybackState::Stopped);
 }
 
@@ -195,26 +186,29 @@ void MoviePlayerController::beginSeekingBackward() {
 
 void MoviePlayerController::endSeeking() {
   if (state_ != PlaybackState::SeekingForward && state_ != PlaybackState::SeekingBackward) return;
+  moveTo(currentPlaybackTime());  // the pictures jump to where seeking stopped
   setRate(1);
   setState(PlaybackState::Playing);
 }
 
-double MoviePlayerController::currentPlaybackTime() const {
-  const double t = position_ + rate_ * (Clock::now() - anchor_);
-  return std::clamp(t, 0.0, duration_);
-}
+double MoviePlayerController::currentPlaybackTime() const { return std::clamp(clock_.now(), 0.0, duration_); }
 
 void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
-  if (!std::isfinite(seconds)) return;
-  position_ = std::clamp(seconds, 0.0, duration_);
-  anchor_ = Clock::now();
+  if (!std::isfinite(seconds) || !prepared_) return;
+  moveTo(std::clamp(seconds, 0.0, duration_));
   scheduleEdge();
-  refreshView();
+}
+
+// The clock and the pictures jump to the time.
+void MoviePlayerController::moveTo(double seconds) {
+  clock_.setTime(seconds);
+  if (decoding_) decoding_->seek(seconds);
 }
 
 void MoviePlayerController::setScalingMode(ScalingMode mode) {
   if (mode == scalingMode_) return;
   scalingMode_ = mode;
+  if (view_) view_->setScaling(static_cast<MovieView::Scaling>(mode));
   post(kScalingModeDidChangeNotification);
 }
 
@@ -227,31 +221,65 @@ void MoviePlayerController::setFullscreen(bool fullscreen, bool /*animated*/) {
 
 void MoviePlayerController::setState(PlaybackState state) {
   state_ = state;
-  refreshView();
   post(kPlaybackStateDidChangeNotification);
 }
 
-// Folds the time so far into position_ and moves on at the new rate.
+void MoviePlayerController::setLoadState(unsigned state) {
+  if (state == loadState_) return;
+  loadState_ = state;
+  post(kLoadStateDidChangeNotification);
+}
+
+// The clock moves at the rate (standing while stalled); pictures follow on ticks of a frame's length.
 void MoviePlayerController::setRate(double rate) {
-  position_ = currentPlaybackTime();
-  anchor_ = Clock::now();
   rate_ = rate;
+  clock_.setRate(stalled_ ? 0 : rate);
+  if (decoding_ && decoding_->audio()) decoding_->audio()->setPaused(rate != 1 || stalled_);
   scheduleEdge();
-  if (clockTimer_) clockTimer_->invalidate();
-  clockTimer_.reset();
+  if (tickTimer_) tickTimer_->invalidate();
+  tickTimer_.reset();
   if (rate == 0) return;
   std::weak_ptr<MoviePlayerController> weak = weakSelf();
-  clockTimer_ = Timer::scheduled(1, true, [weak](Timer&) {
-    if (auto self = weak.lock()) self->refreshView();
+  tickTimer_ = Timer::scheduled(frameInterval_, true, [weak](Timer&) {
+    if (auto self = weak.lock()) self->tick();
   });
+}
+
+void MoviePlayerController::tick() {
+  if (rate_ < 0 && decoding_) {
+    // Pictures decode forward only: seeking back shows the key frames it passes.
+    const double now = currentPlaybackTime();
+    if (!view_ || std::abs(view_->shownSeconds() - now) >= 1) decoding_->seek(now);
+  }
+  if (decoding_ && decoding_->audio()) decoding_->audio()->setGain(MusicPlayerController::applicationMusicPlayer().volume());
+  showDuePicture();
+  if (rate_ == 1 && decoding_) setStalled(decoding_->isStarving() && currentPlaybackTime() < duration_);
+}
+
+void MoviePlayerController::showDuePicture() {
+  if (!decoding_) return;
+  if (auto picture = decoding_->takeDue(currentPlaybackTime())) {
+    view();
+    view_->show(std::move(*picture));
+  }
+  if (stalled_ && !decoding_->isStarving()) setStalled(false);
+}
+
+// A stall stops the clock (and the edge timer) until pictures come again.
+void MoviePlayerController::setStalled(bool stalled) {
+  if (stalled == stalled_) return;
+  stalled_ = stalled;
+  setRate(rate_);
+  setLoadState(stalled ? kLoadStateStalled : kLoadStatePlayable | kLoadStatePlaythroughOK);
 }
 
 void MoviePlayerController::scheduleEdge() {
   if (edgeTimer_) edgeTimer_->invalidate();
   edgeTimer_.reset();
-  if (rate_ == 0) return;
+  const double rate = clock_.rate();
+  if (rate == 0) return;
   const double now = currentPlaybackTime();
-  const double wait = rate_ > 0 ? (duration_ - now) / rate_ : now / -rate_;
+  const double wait = rate > 0 ? (duration_ - now) / rate : now / -rate;
   std::weak_ptr<MoviePlayerController> weak = weakSelf();
   edgeTimer_ = Timer::scheduled(std::max(0.0, wait), false, [weak](Timer&) {
     if (auto self = weak.lock()) self->reachEdge();
@@ -260,27 +288,28 @@ void MoviePlayerController::scheduleEdge() {
 
 void MoviePlayerController::reachEdge() {
   edgeTimer_.reset();
-  if (rate_ < 0) {  // seeking back reached the start: play from there
-    position_ = 0;
+  if (clock_.rate() < 0) {  // seeking back reached the start: play from there
+    moveTo(0);
     setRate(1);
     return setState(PlaybackState::Playing);
   }
   if (repeatMode_ == RepeatMode::One) {
-    position_ = 0;
-    anchor_ = Clock::now();
+    moveTo(0);
     return scheduleEdge();
   }
-  position_ = duration_;
-  rate_ = 0;
-  if (clockTimer_) clockTimer_->invalidate();
-  clockTimer_.reset();
+  setRate(0);
+  clock_.setTime(duration_);
   setState(PlaybackState::Paused);
   finish(FinishReason::PlaybackEnded);
 }
 
-void MoviePlayerController::finish(FinishReason reason) {
+void MoviePlayerController::finish(FinishReason reason, const std::string& why) {
   Dictionary info;
   info[kPlaybackDidFinishReasonUserInfoKey] = Value(static_cast<int>(reason));
+  if (!why.empty()) {
+    auto error = Error::make(kErrorDomain, static_cast<long>(reason), "The movie cannot be played: " + why);
+    info[kPlaybackDidFinishErrorUserInfoKey] = Value(std::static_pointer_cast<Object>(error));
+  }
   NotificationCenter::defaultCenter().post(kPlaybackDidFinishNotification, shared_from_this(),
                                            std::move(info));
 }
@@ -291,19 +320,12 @@ void MoviePlayerController::post(const char* name) {
 
 const std::shared_ptr<View>& MoviePlayerController::view() {
   if (!view_) {
-    view_ = std::make_shared<View>(Rect(0, 0, 320, 240));
-    view_->setBackgroundColor(Color::black());
-    view_->setClipsToBounds(true);
-    timeLabel_ = std::make_shared<Label>(Rect(0, 0, 320, 240));
-    timeLabel_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
-    timeLabel_->setTextColor(Color::white());
-    timeLabel_->setTextAlignment(TextAlignment::center);
-    timeLabel_->setFont(Font::systemFont(15));
-    view_->addSubview(backgroundView());
-    view_->addSubview(timeLabel_);
-    refreshView();
+    view_ = MovieView::make(Rect(0, 0, 320, 240));
+    view_->setScaling(static_cast<MovieView::Scaling>(scalingMode_));
+    view_->insertSubview(backgroundView(), 0);
+    viewAsView_ = view_;
   }
-  return view_;
+  return viewAsView_;
 }
 
 const std::shared_ptr<View>& MoviePlayerController::backgroundView() {
@@ -312,12 +334,6 @@ const std::shared_ptr<View>& MoviePlayerController::backgroundView() {
     backgroundView_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
   }
   return backgroundView_;
-}
-
-void MoviePlayerController::refreshView() {
-  if (!timeLabel_) return;
-  const char* mark = state_ == PlaybackState::Playing ? "\u25B6 " : "\u2016 ";
-  timeLabel_->setText(mark + timeText(currentPlaybackTime()) + " / " + timeText(duration_));
 }
 
 }  // namespace pf

@@ -1,21 +1,25 @@
 #pragma once
-// Plays a movie file or stream as far as the rest of the system can tell: states, load states, the
-// notifications, the current time moving on the run-loop clock, seeking and the end. Nothing is
-// decoded: its view shows a still placeholder with the time. The length comes from configureDuration
-// when given one for the address, else from the MP4 header of a local file or of the first bytes of an
-// http stream (read off the main thread); without one the load fails. Main thread only.
+// Plays a movie file or stream: decodes it (see MovieDecoding) and shows the picture due at the
+// movie's time in its view, with the states, load states and notifications of the platform's player.
+// The length comes from the container, or from configureDuration when given one for the address; a
+// movie that cannot be opened, or breaks while playing, finishes with a playback error whose userInfo
+// holds an error saying why. A stream that runs dry shows the load state "stalled" and plays on by
+// itself when pictures come again. The time moves on the run-loop clock, or with the sound while the
+// host plays sound. Main thread only.
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/media/PlaybackClock.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
 namespace pf {
 
-class Label;
+class MovieDecoding;
+class MovieView;
 class Timer;
 class View;
 
@@ -47,6 +51,8 @@ class MoviePlayerController : public Object {
   static constexpr char kPlaybackDidFinishNotification[] = "MPMoviePlayerPlaybackDidFinishNotification";
   static constexpr char kPlaybackDidFinishReasonUserInfoKey[] =
       "MPMoviePlayerPlaybackDidFinishReasonUserInfoKey";
+  static constexpr char kPlaybackDidFinishErrorUserInfoKey[] = "error";
+  static constexpr char kErrorDomain[] = "MPMoviePlayerErrorDomain";
   static constexpr char kIsPreparedToPlayDidChangeNotification[] =
       "MPMediaPlaybackIsPreparedToPlayDidChangeNotification";
   static constexpr char kPlaybackStateDidChangeNotification[] =
@@ -64,8 +70,11 @@ class MoviePlayerController : public Object {
   explicit MoviePlayerController(std::string contentURL);
   ~MoviePlayerController() override;
 
-  // The length of a movie that is not a readable local MP4 file (streams); 0 forgets it.
+  // The length the movie at the address answers instead of its container's (its last picture stays
+  // up to it); 0 forgets it.
   static void configureDuration(const std::string& url, double seconds);
+  // Seconds a stream may send nothing before its playback fails.
+  static void setStreamTimeout(double seconds);
 
   const std::string& contentURL() const { return contentURL_; }
   // A new address stops what plays and forgets what was prepared.
@@ -118,16 +127,19 @@ class MoviePlayerController : public Object {
   std::weak_ptr<MoviePlayerController> weakSelf() {
     return std::static_pointer_cast<MoviePlayerController>(shared_from_this());
   }
-  void load();
-  void readStreamHeader();
-  void loaded(std::optional<double> length, const std::string& why);
+  void opened(double containerLength);
+  void failed(const std::string& why);
   void setState(PlaybackState state);
   void setRate(double rate);
+  void moveTo(double seconds);
   void scheduleEdge();
   void reachEdge();
-  void finish(FinishReason reason);
+  void finish(FinishReason reason, const std::string& why = {});
   void post(const char* name);
-  void refreshView();
+  void tick();
+  void showDuePicture();
+  void setStalled(bool stalled);
+  void setLoadState(unsigned state);
 
   std::string contentURL_;
   SourceType sourceType_ = SourceType::Unknown;
@@ -135,10 +147,12 @@ class MoviePlayerController : public Object {
   unsigned loadState_ = kLoadStateUnknown;
   double duration_ = 0;
   double initialPlaybackTime_ = 0;
-  // The time is position_ at anchor_ on the clock, moving at rate_.
-  double position_ = 0;
-  double anchor_ = 0;
+  PlaybackClock clock_;
+  // The rate asked for; the clock stands at 0 while stalled.
   double rate_ = 0;
+  double frameInterval_ = 1.0 / 25;
+  std::unique_ptr<MovieDecoding> decoding_;
+  bool stalled_ = false;
   bool loading_ = false;
   bool prepared_ = false;
   bool playWhenPrepared_ = false;
@@ -150,10 +164,10 @@ class MoviePlayerController : public Object {
   ScalingMode scalingMode_ = ScalingMode::AspectFit;
   RepeatMode repeatMode_ = RepeatMode::None;
   std::shared_ptr<Timer> edgeTimer_;
-  std::shared_ptr<Timer> clockTimer_;
-  std::shared_ptr<View> view_;
+  std::shared_ptr<Timer> tickTimer_;
+  std::shared_ptr<MovieView> view_;
+  std::shared_ptr<View> viewAsView_;
   std::shared_ptr<View> backgroundView_;
-  std::shared_ptr<Label> timeLabel_;
 };
 
 }  // namespace pf

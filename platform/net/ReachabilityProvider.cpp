@@ -6,7 +6,7 @@ namespace pf {
 
 namespace {
 
-std::mutex sharedMutex;
+std::mutex reachabilityProviderMutex;
 
 std::shared_ptr<ReachabilityProvider>& sharedSlot() {
   static std::shared_ptr<ReachabilityProvider> provider;
@@ -46,14 +46,14 @@ void ReachabilityProvider::notifyChange() {
 }
 
 std::shared_ptr<ReachabilityProvider> ReachabilityProvider::shared() {
-  std::lock_guard lock(sharedMutex);
+  std::lock_guard lock(reachabilityProviderMutex);
   if (!sharedSlot()) sharedSlot() = std::make_shared<SystemReachabilityProvider>();
   return sharedSlot();
 }
 
 std::shared_ptr<ReachabilityProvider> ReachabilityProvider::install(
     std::shared_ptr<ReachabilityProvider> provider) {
-  std::lock_guard lock(sharedMutex);
+  std::lock_guard lock(reachabilityProviderMutex);
   std::shared_ptr<ReachabilityProvider> previous = std::move(sharedSlot());
   sharedSlot() = std::move(provider);
   return previous;

@@ -38,7 +38,7 @@ bool isRootError(int error) {
          error == X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT || error == X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE;
 }
 
-bool isIpLiteral(const std::string& host) {
+bool isIpLiteralName(const std::string& host) {
   unsigned char address[16];
   return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
@@ -151,7 +151,7 @@ std::unique_ptr<TlsChannel> TlsChannel::make(int fd, const TlsSettings& settings
   SSL_set_ex_data(ssl, settingsIndex(), &impl->settings);
   SSL_set_verify(ssl, SSL_VERIFY_PEER, verifyCallback);
   // A name that cannot be set would leave only the chain checked: any valid certificate would pass.
-  if (!host.empty() && !isIpLiteral(host) && SSL_set_tlsext_host_name(ssl, host.c_str()) != 1) {
+  if (!host.empty() && !isIpLiteralName(host) && SSL_set_tlsext_host_name(ssl, host.c_str()) != 1) {
     error = StreamError::tls(StreamError::kTlsProtocol, "cannot name the server for TLS: " + lastSslError());
     return nullptr;
   }
@@ -159,7 +159,7 @@ std::unique_ptr<TlsChannel> TlsChannel::make(int fd, const TlsSettings& settings
   if (!name.empty()) {
     X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
     bool named;
-    if (isIpLiteral(name)) {
+    if (isIpLiteralName(name)) {
       named = X509_VERIFY_PARAM_set1_ip_asc(param, name.c_str()) == 1;
     } else {
       X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);

@@ -2,60 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/Mp4Header.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/MusicPlayerController.h"
-#include "platform/ui/Label.h"
+#include "platform/net/ProxySettings.h"
+#include "platform/ui/Layer.h"
 #include "tests/platform/foundation/MainLoopTest.h"
+#include "tools/demovideo/DemoVideoWriter.h"
 #include "tools/devserver/Answers.h"
+#include "tools/devserver/ChallengeAnswers.h"
 #include "tools/devserver/DevServer.h"
+#include "tools/devserver/SocksServer.h"
 
 namespace {
 
 using pf::MoviePlayerController;
-using Bytes = std::vector<unsigned char>;
 using State = MoviePlayerController::PlaybackState;
-
-void put(Bytes& out, std::uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-// A box: its size (or `claimedSize` when lying), type and payload.
-Bytes box(const std::string& type, const Bytes& payload, std::optional<std::uint32_t> claimedSize = {}) {
-  Bytes out;
-  put(out, claimedSize.value_or(static_cast<std::uint32_t>(payload.size() + 8)), 4);
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), payload.begin(), payload.end());
-  return out;
-}
-
-Bytes movieHeader(int version, std::uint32_t timescale, std::uint64_t duration) {
-  Bytes p;
-  put(p, static_cast<std::uint64_t>(version) << 24, 4);  // version and flags
-  const int wide = version == 1 ? 8 : 4;
-  put(p, 0, wide);  // created
-  put(p, 0, wide);  // modified
-  put(p, timescale, 4);
-  put(p, duration, wide);
-  put(p, 0x00010000, 4);  // rate
-  p.resize(p.size() + 80, 0);
-  return p;
-}
-
-Bytes mp4(const Bytes& moovPayload, std::optional<std::uint32_t> moovClaim = {}) {
-  Bytes file = box("ftyp", {'i', 's', 'o', 'm', 0, 0, 2, 0});
-  const Bytes media = box("mdat", Bytes(64, 0x55));
-  file.insert(file.end(), media.begin(), media.end());
-  const Bytes movie = box("moov", moovPayload, moovClaim);
-  file.insert(file.end(), movie.begin(), movie.end());
-  return file;
-}
 
 class MoviePlayerTest : public MainLoopTest {
  protected:
@@ -67,162 +37,310 @@ class MoviePlayerTest : public MainLoopTest {
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {
+    player.reset();
+    MoviePlayerController::setStreamTimeout(30);
+    pf::ProxySettings::setCurrent(nullptr);
     std::filesystem::remove_all(folder);
     MainLoopTest::TearDown();
   }
-  std::string write(const std::string& name, const Bytes& bytes) {
+  // A small test movie: the background colour of each second in turn, no sound unless asked.
+  std::string video(const std::string& name, double seconds, bool indexAtEnd = false, bool sound = false) {
+    demovideo::VideoSpec spec;
+    spec.title = name;
+    spec.seconds = seconds;
+    spec.width = 160;
+    spec.height = 90;
+    spec.sound = sound;
+    spec.indexAtEnd = indexAtEnd;
     const auto path = (folder / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::string error;
+    EXPECT_TRUE(demovideo::DemoVideoWriter::write(spec, path, &error)) << error;
     return path;
   }
-  void watch(const std::shared_ptr<MoviePlayerController>& player) {
-    observation = pf::NotificationCenter::defaultCenter().addObserver(
-        "", player.get(), [this](const pf::Notification& n) {
-          auto p = n.objectAs<MoviePlayerController>();
-          std::string entry =
-              n.name.substr(n.name.find("Player") == std::string::npos ? 0 : n.name.find("Player") + 6);
-          if (n.name == MoviePlayerController::kPlaybackStateDidChangeNotification) {
-            entry += " " + std::to_string(static_cast<int>(p->playbackState()));
-          }
-          if (n.name == MoviePlayerController::kPlaybackDidFinishNotification) {
-            entry +=
-                " " +
-                std::to_string(
-                    n.userInfo.at(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey).intValue());
-          }
-          events.push_back(entry);
-        });
+  static std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  void drain() { loop->runUntil(pf::Clock::now()); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const auto path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  void open(const std::string& url) {
+    player = std::make_shared<MoviePlayerController>(url);
+    events.clear();
+    errors.clear();
+    observation = pf::NotificationCenter::defaultCenter().addObserver("", player.get(), [this](const pf::Notification& n) {
+      auto p = n.objectAs<MoviePlayerController>();
+      std::string entry = n.name.substr(n.name.find("Player") == std::string::npos ? 0 : n.name.find("Player") + 6);
+      if (n.name == MoviePlayerController::kPlaybackStateDidChangeNotification)
+        entry += " " + std::to_string(static_cast<int>(p->playbackState()));
+      if (n.name == MoviePlayerController::kPlaybackDidFinishNotification) {
+        entry += " " + std::to_string(n.userInfo.at(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey).intValue());
+        if (auto it = n.userInfo.find(MoviePlayerController::kPlaybackDidFinishErrorUserInfoKey); it != n.userInfo.end())
+          errors.push_back(it->second.objectAs<pf::Error>()->localizedDescription());
+      }
+      if (n.name == MoviePlayerController::kLoadStateDidChangeNotification)
+        entry += " " + std::to_string(p->loadState());
+      events.push_back(entry);
+    });
+  }
+  bool finished() const {
+    return !events.empty() && events.back().rfind("PlaybackDidFinishNotification", 0) == 0;
+  }
+  void prepare() {
+    player->prepareToPlay();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return player->isPreparedToPlay() || finished(); }, 20));
+    ASSERT_TRUE(player->isPreparedToPlay()) << (errors.empty() ? "" : errors.back());
+  }
+  // Lets the decoding deliver the picture of the time now: it works until its queue is full.
+  void settle() {
+    loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 10);
+    loop->runUntil(pf::Clock::now());
+  }
   void runFor(double seconds) { loop->runUntil(pf::Clock::now() + seconds); }
+  // The second (modulo the colours) whose picture the view shows, read from its pixels; -1 for none.
+  int shownSecond() {
+    const auto picture = player->view()->subviews().back();
+    const auto image = picture->layer()->contents();
+    if (picture->isHidden() || !image) return -1;
+    const pf::Bitmap& bitmap = *image->bitmap();
+    const pf::Pixel pixel = bitmap.pixel(static_cast<int>(bitmap.width() * demovideo::kColourSampleX),
+                                         static_cast<int>(bitmap.height() * demovideo::kColourSampleY));
+    for (std::size_t i = 0; i < demovideo::kSecondColours.size(); ++i) {
+      const auto& c = demovideo::kSecondColours[i];
+      if (std::abs(pixel.red - c.red) + std::abs(pixel.green - c.green) + std::abs(pixel.blue - c.blue) < 60)
+        return static_cast<int>(i);
+    }
+    return -1;
+  }
+  static int colourOf(int second) { return second % static_cast<int>(demovideo::kSecondColours.size()); }
 
   std::filesystem::path folder;
+  std::shared_ptr<MoviePlayerController> player;
   pf::NotificationCenter::Observation observation;
   std::vector<std::string> events;
+  std::vector<std::string> errors;
 };
 
-TEST_F(MoviePlayerTest, DurationComesFromTheMovieHeaderAndLiesAreRefused) {
-  const Bytes goodV0 = box("mvhd", movieHeader(0, 600, 600 * 125));
-  const struct {
-    const char* name;
-    Bytes file;
-    std::optional<double> duration;
-  } cases[] = {
-      {"version 0", mp4(goodV0), 125},
-      {"version 1", mp4(box("mvhd", movieHeader(1, 1000, 5500))), 5.5},
-      {"header after a track box", mp4([&] {
-         Bytes p = box("trak", Bytes(20, 0));
-         p.insert(p.end(), goodV0.begin(), goodV0.end());
-         return p;
-       }()),
-       125},
-      {"movie box longer than the file", mp4(goodV0, 4000), std::nullopt},
-      {"movie box shorter than a header", mp4(goodV0, 4), std::nullopt},
-      {"movie header longer than its box", mp4(box("mvhd", movieHeader(0, 600, 600), 500)), std::nullopt},
-      {"movie header too short for version 1", mp4(box("mvhd", Bytes{1, 0, 0, 0, 0, 0, 0, 0})), std::nullopt},
-      {"no time scale", mp4(box("mvhd", movieHeader(0, 0, 600))), std::nullopt},
-      {"no movie box", box("ftyp", {'i', 's', 'o', 'm'}), std::nullopt},
-      {"not a box at all", Bytes{'h', 'e', 'l', 'l', 'o'}, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    std::string why;
-    EXPECT_EQ(pf::Mp4Header::readDuration(write("movie.mp4", c.file), &why), c.duration) << c.name;
-    EXPECT_EQ(why.empty(), c.duration.has_value()) << c.name << ": " << why;
-  }
-  EXPECT_EQ(pf::Mp4Header::readDuration((folder / "missing.mp4").string()), std::nullopt);
-}
-
-TEST_F(MoviePlayerTest, PrepareThenPlayPauseSeekAndEnd) {
-  const auto path = write("unit.mp4", mp4(box("mvhd", movieHeader(0, 600, 600 * 125))));
-  auto player = std::make_shared<MoviePlayerController>("file://" + path);
-  watch(player);
-  player->prepareToPlay();
-  EXPECT_FALSE(player->isPreparedToPlay());
-  drain();
-  EXPECT_EQ(events, (std::vector<std::string>{"LoadStateDidChangeNotification",
-                                              "MPMovieDurationAvailableNotification",
+TEST_F(MoviePlayerTest, PlaysPausesSeeksAndEndsShowingThePictureOfTheTime) {
+  open("file://" + video("unit.mp4", 12));
+  prepare();
+  EXPECT_EQ(events, (std::vector<std::string>{"LoadStateDidChangeNotification 3", "MPMovieDurationAvailableNotification",
                                               "MPMediaPlaybackIsPreparedToPlayDidChangeNotification"}));
-  EXPECT_EQ(player->duration(), 125);
-  EXPECT_EQ(player->playableDuration(), 125);
-  EXPECT_EQ(player->loadState(), 3u);
+  EXPECT_NEAR(player->duration(), 12, 0.05);
+  EXPECT_EQ(player->playableDuration(), player->duration());
+  settle();
+  EXPECT_EQ(shownSecond(), colourOf(0));
   events.clear();
 
   player->play();
-  runFor(10);
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 10);
+  runFor(2.5);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 2.5);
+  EXPECT_EQ(shownSecond(), colourOf(2));
   player->pause();
   runFor(30);
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 10);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 2.5);
+  EXPECT_EQ(shownSecond(), colourOf(2));
   EXPECT_EQ(player->playbackState(), State::Paused);
 
-  const struct { double asked, got; } seeks[] = {{100, 100}, {500, 125}, {-5, 0}, {120, 120}};
+  const struct { double asked, got; int colour; } seeks[] = {
+      {9.5, 9.5, colourOf(9)}, {500, player->duration(), colourOf(11)}, {-5, 0, colourOf(0)}, {4.95, 4.95, colourOf(4)}};
   for (const auto& s : seeks) {
     player->setCurrentPlaybackTime(s.asked);
-    EXPECT_EQ(player->currentPlaybackTime(), s.got);
+    settle();
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), s.got) << s.asked;
+    EXPECT_EQ(shownSecond(), s.colour) << "after a seek to " << s.asked;
   }
   player->play();
-  runFor(30);                                     // five seconds were left
-  EXPECT_EQ(player->currentPlaybackTime(), 125);  // never past the end
+  runFor(1.5);
+  EXPECT_EQ(shownSecond(), colourOf(6));
+  runFor(30);
+  EXPECT_EQ(player->currentPlaybackTime(), player->duration());  // never past the end
+  EXPECT_EQ(shownSecond(), colourOf(11));
   EXPECT_EQ(events, (std::vector<std::string>{
                         "PlaybackStateDidChangeNotification 1", "PlaybackStateDidChangeNotification 2",
                         "PlaybackStateDidChangeNotification 1", "PlaybackStateDidChangeNotification 2",
                         "PlaybackDidFinishNotification 0"}));
   events.clear();
   player->stop();
+  settle();
   EXPECT_EQ(player->currentPlaybackTime(), 0);
+  EXPECT_EQ(shownSecond(), colourOf(0));
   EXPECT_EQ(events, (std::vector<std::string>{"PlaybackStateDidChangeNotification 0"}));
 }
 
 TEST_F(MoviePlayerTest, SeekingRunsFasterAndBackwardStopsAtTheStart) {
-  MoviePlayerController::configureDuration("http://127.0.0.1/unit.mp4", 60);
-  auto player = std::make_shared<MoviePlayerController>("http://127.0.0.1/unit.mp4");
-  watch(player);
+  open(video("long.mp4", 30));
   player->play();  // prepares first
-  drain();
-  EXPECT_EQ(player->playbackState(), State::Playing);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing; }, 20));
   runFor(5);
   player->beginSeekingForward();
-  runFor(5);
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 5 + 5 * MoviePlayerController::kSeekRate);
+  runFor(2);
+  EXPECT_NEAR(player->currentPlaybackTime(), 5 + 2 * MoviePlayerController::kSeekRate, 1e-9);
+  player->endSeeking();
+  settle();
+  EXPECT_EQ(shownSecond(), colourOf(13));
   player->beginSeekingBackward();
-  runFor(60);
+  runFor(30);
   EXPECT_EQ(player->playbackState(), State::Playing);
   EXPECT_GE(player->currentPlaybackTime(), 0);
-  EXPECT_LT(player->currentPlaybackTime(), 60);
+  EXPECT_LT(player->currentPlaybackTime(), 30);
   EXPECT_EQ(events.back(), "PlaybackStateDidChangeNotification 1");
-  MoviePlayerController::configureDuration("http://127.0.0.1/unit.mp4", 0);
 }
 
-TEST_F(MoviePlayerTest, AMovieWithoutALengthEndsInAnError) {
-  const auto lying = write("lying.mp4", mp4(box("mvhd", movieHeader(0, 600, 600)), 90000));
-  for (const std::string& url : {"file://" + lying, std::string("http://127.0.0.1/unknown.mp4")}) {
-    auto player = std::make_shared<MoviePlayerController>(url);
-    watch(player);
-    events.clear();
+// A length given for the address wins over the container's; the last picture stays up to it.
+TEST_F(MoviePlayerTest, AConfiguredLengthOutlastsTheFile) {
+  const auto path = video("short.mp4", 3);
+  MoviePlayerController::configureDuration("file://" + path, 10);
+  open("file://" + path);
+  player->play();
+  runFor(8);
+  EXPECT_EQ(player->duration(), 10);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 8);
+  EXPECT_EQ(shownSecond(), colourOf(2));
+  runFor(5);
+  EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0");
+  MoviePlayerController::configureDuration("file://" + path, 0);
+}
+
+// Streams are read in byte ranges: a file whose index follows its media opens, and seeks land on
+// the picture of the time.
+TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
+  for (const bool indexAtEnd : {false, true}) {
+    devserver::DevServer server;
+    server.route("/unit.mp4", devserver::answers::ranged(bytesOf(video("unit.mp4", 20, indexAtEnd, true))));
+    ASSERT_TRUE(server.start());
+    open(server.url("/unit.mp4"));
     player->play();
-    loop->runUntilTrue([&] { return !events.empty(); }, 5);  // a stream's header is read off the main thread
-    runFor(5);
-    EXPECT_EQ(events, (std::vector<std::string>{"PlaybackDidFinishNotification 1"})) << url;
-    EXPECT_EQ(player->playbackState(), State::Stopped);
-    EXPECT_EQ(player->duration(), 0);
-    EXPECT_EQ(player->currentPlaybackTime(), 0);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+    ASSERT_FALSE(finished()) << errors.back();
+    EXPECT_NEAR(player->duration(), 20, 0.1);
+    runFor(1.5);
+    EXPECT_EQ(shownSecond(), colourOf(1)) << indexAtEnd;
+    player->setCurrentPlaybackTime(15.5);
+    runFor(1);
+    EXPECT_EQ(shownSecond(), colourOf(16)) << indexAtEnd;
+    bool rangedBeyondStart = false;
+    for (const auto& request : server.requests()) {
+      const auto range = request.header("Range");
+      ASSERT_TRUE(range.has_value()) << "a request without a range";
+      rangedBeyondStart |= *range != "bytes=0-";
+    }
+    if (indexAtEnd) EXPECT_TRUE(rangedBeyondStart) << "the index was not read where it lies";
+    player.reset();
   }
 }
 
-// A header may claim nearly 2^64 seconds (all ones alone means unknown); the player's clock text cast
-// that to an integer, which is undefined, so the text now stops at a bound no real movie reaches.
-TEST_F(MoviePlayerTest, AMovieOfAbsurdLengthShowsABoundedClock) {
-  const auto path = write("endless.mp4", mp4(box("mvhd", movieHeader(1, 1, UINT64_MAX - 1))));
-  auto player = std::make_shared<MoviePlayerController>("file://" + path);
-  player->prepareToPlay();
-  loop->runUntilTrue([&] { return player->isPreparedToPlay(); }, 5);
-  EXPECT_EQ(player->duration(), static_cast<double>(UINT64_MAX - 1));
-  std::optional<std::string> clock;
-  for (const auto& view : player->view()->subviews()) {
-    if (auto label = std::dynamic_pointer_cast<pf::Label>(view)) clock = label->text();
+// Streams take the route every other call takes: the proxy of the settings with its credentials.
+TEST_F(MoviePlayerTest, AStreamPlaysThroughTheProxiesOfTheSettings) {
+  devserver::DevServer origin;
+  origin.route("/unit.mp4", devserver::answers::ranged(bytesOf(video("unit.mp4", 6))));
+  ASSERT_TRUE(origin.start());
+  devserver::SocksServer socks;
+  ASSERT_TRUE(socks.start("learner", "secret"));
+  pf::ProxySettings::setCurrent(std::make_shared<pf::ProxySettings>(std::map<std::string, std::string>{
+      {"http_proxy", "socks5://learner:secret@127.0.0.1:" + std::to_string(socks.port())}}));
+  open("http://courses.test:" + std::to_string(origin.port()) + "/unit.mp4");
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_FALSE(finished()) << errors.back();
+  runFor(3.5);
+  EXPECT_EQ(shownSecond(), colourOf(3));
+  EXPECT_EQ(socks.users(), std::vector<std::string>(socks.users().size(), "learner"));
+  ASSERT_FALSE(socks.targets().empty());
+  EXPECT_EQ(socks.targets().front(), "courses.test:" + std::to_string(origin.port()));
+
+  // An HTTP proxy that asks for credentials: the ones in its address answer the challenge.
+  devserver::DevServer proxy;
+  const std::string movie = bytesOf(video("unit.mp4", 6));
+  const auto challenge = devserver::answers::proxyBasicChallenge("Gate", "pu", "pp", "");
+  proxy.route("http://gate.test/*", [challenge, movie](devserver::Exchange& exchange) {
+    if (!exchange.request().header("Proxy-Authorization")) return challenge(exchange);
+    devserver::answers::ranged(movie)(exchange);
+  });
+  ASSERT_TRUE(proxy.start());
+  pf::ProxySettings::setCurrent(std::make_shared<pf::ProxySettings>(std::map<std::string, std::string>{
+      {"http_proxy", "http://pu:pp@127.0.0.1:" + std::to_string(proxy.port())}}));
+  open("http://gate.test/unit.mp4");
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_FALSE(finished()) << errors.back();
+  runFor(4.5);
+  EXPECT_EQ(shownSecond(), colourOf(4));
+  EXPECT_EQ(proxy.requests().front().header("Proxy-Authorization"), std::nullopt) << "sent before being asked";
+  EXPECT_EQ(proxy.requests().back().header("Proxy-Authorization"), "Basic cHU6cHA=");
+}
+
+// Whatever breaks, playback ends with the finish notification, reason "playback error" and an error
+// that says why; nothing hangs past the stream's time-out.
+TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
+  MoviePlayerController::setStreamTimeout(1);
+  const std::string movie = bytesOf(video("good.mp4", 8));
+  const std::string indexAtEnd = bytesOf(video("late.mp4", 8, true));
+  std::string unknownCodec = movie;
+  for (auto at = unknownCodec.find("avc1"); at != std::string::npos; at = unknownCodec.find("avc1", at))
+    unknownCodec.replace(at, 4, "zzzz");
+  std::string corrupt = movie;
+  for (std::size_t i = 40; i < 4000 && i < corrupt.size(); ++i) corrupt[i] = static_cast<char>(i * 7);
+  devserver::DevServer server;
+  server.route("/missing.mp4", devserver::answers::text(404, "no such file\n"));
+  server.route("/broken.mp4", devserver::answers::text(500, "server error\n"));
+  server.route("/stalls.mp4", devserver::answers::stall(20));
+  server.route("/cut.mp4", devserver::answers::resetMidBody(movie, movie.size() * 2 / 5,
+                                                            {{"Content-Type", "video/mp4"}}));
+  server.route("/dries.mp4", devserver::answers::stallMidBody(movie, movie.size() * 2 / 5, 20));
+  ASSERT_TRUE(server.start());
+  const struct {
+    const char* name;
+    std::string url;
+  } cases[] = {
+      {"truncated file", write("truncated.mp4", movie.substr(0, movie.size() * 3 / 5))},
+      {"truncated file with its index at the end", write("late-cut.mp4", indexAtEnd.substr(0, indexAtEnd.size() / 2))},
+      {"corrupt file", write("corrupt.mp4", corrupt)},
+      {"bytes that are no video", write("notes.mp4", std::string(5000, 'x') + "hello")},
+      {"empty file", write("empty.mp4", "")},
+      {"unsupported codec", write("odd.mp4", unknownCodec)},
+      {"missing file", "file://" + (folder / "nothing.mp4").string()},
+      {"404", server.url("/missing.mp4")},
+      {"500", server.url("/broken.mp4")},
+      {"server that stalls", server.url("/stalls.mp4")},
+      {"stream cut in the middle", server.url("/cut.mp4")},
+      {"stream that runs dry", server.url("/dries.mp4")},
+      {"unknown scheme", "ftp://127.0.0.1/unit.mp4"},
+  };
+  for (const auto& c : cases) {
+    open(c.url);
+    player->play();
+    EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << c.name;
+    runFor(1);
+    ASSERT_FALSE(events.empty()) << c.name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 1") << c.name;
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_NE(errors.front().find("The movie cannot be played: "), std::string::npos) << c.name << ": " << errors.front();
+    EXPECT_EQ(player->playbackState(), State::Stopped) << c.name;
+    EXPECT_FALSE(player->isPreparedToPlay()) << c.name;
+    player.reset();
   }
-  EXPECT_EQ(clock, "\u2016 00:00 / 16666666666666:40");
+}
+
+// On the real clock a stream that runs dry shows "stalled", the time standing, and plays on when
+// its bytes come again.
+TEST_F(MoviePlayerTest, AStallShowsAndPlaysOnByItself) {
+  pf::Clock::install(nullptr);
+  const std::string movie = bytesOf(video("unit.mp4", 6));
+  const std::size_t quarter = movie.size() / 4;  // the first second and a half
+  devserver::DevServer server;
+  server.route("/unit.mp4", devserver::answers::slow({movie.substr(0, quarter), movie.substr(quarter)}, 2.5));
+  ASSERT_TRUE(server.start());
+  open(server.url("/unit.mp4"));
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << "never ended";
+  EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
+  const auto stalled = std::find(events.begin(), events.end(), "LoadStateDidChangeNotification 4");
+  ASSERT_NE(stalled, events.end()) << "no stall shown";
+  EXPECT_NE(std::find(stalled, events.end(), "LoadStateDidChangeNotification 3"), events.end()) << "never resumed";
+  EXPECT_EQ(shownSecond(), colourOf(5));
 }
 
 TEST_F(MoviePlayerTest, MusicVolumeStaysBetweenZeroAndOne) {
@@ -237,42 +355,3 @@ TEST_F(MoviePlayerTest, MusicVolumeStaysBetweenZeroAndOne) {
 }
 
 }  // namespace
-
-namespace movie_player_stream_test {
-
-// Streams had no length unless configured, so every unit played online failed at once. The length
-// now comes from the stream's first bytes; a stream whose movie box follows its media cannot be read
-// that way and still fails rather than playing with a made-up length.
-TEST_F(MoviePlayerTest, AStreamsLengthComesFromItsFirstBytes) {
-  const Bytes header = box("mvhd", movieHeader(0, 600, 600 * 300));
-  Bytes fastStart = box("ftyp", {'i', 's', 'o', 'm', 0, 0, 2, 0});
-  for (const Bytes& part : {box("moov", header), box("mdat", Bytes(3u << 20, 0x55))})
-    fastStart.insert(fastStart.end(), part.begin(), part.end());
-  devserver::DevServer server;
-  server.route("/fast.mp4", devserver::answers::ranged(std::string(fastStart.begin(), fastStart.end())));
-  Bytes mediaFirst = box("ftyp", {'i', 's', 'o', 'm', 0, 0, 2, 0});
-  for (const Bytes& part : {box("mdat", Bytes(3u << 20, 0x55)), box("moov", header)})
-    mediaFirst.insert(mediaFirst.end(), part.begin(), part.end());
-  server.route("/slow.mp4", devserver::answers::ranged(std::string(mediaFirst.begin(), mediaFirst.end())));
-  ASSERT_TRUE(server.start());
-
-  auto player = std::make_shared<MoviePlayerController>(server.url("/fast.mp4"));
-  watch(player);
-  player->play();
-  loop->runUntilTrue([&] { return player->playbackState() == State::Playing; }, 10);
-  EXPECT_EQ(player->duration(), 300);
-  runFor(20);
-  EXPECT_NEAR(player->currentPlaybackTime(), 20, 0.01);
-  ASSERT_FALSE(server.requests().empty());
-  EXPECT_EQ(server.requests().front().header("Range"), "bytes=0-1048575") << "the whole movie was fetched";
-
-  auto late = std::make_shared<MoviePlayerController>(server.url("/slow.mp4"));
-  watch(late);
-  events.clear();
-  late->play();
-  loop->runUntilTrue([&] { return !events.empty(); }, 10);
-  EXPECT_EQ(events, (std::vector<std::string>{"PlaybackDidFinishNotification 1"}));
-  EXPECT_EQ(late->duration(), 0);
-}
-
-}  // namespace movie_player_stream_test

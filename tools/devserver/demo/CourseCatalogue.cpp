@@ -81,7 +81,7 @@ const json* findCategory(const json& category, const std::string& categoryId) {
 
 // A course's "generatedUnits" {"count", "videoSeconds", "idPrefix", "firstShowOrder"} appends count
 // video units "<idPrefix><n>" named "第<n>讲" after the units listed, so a catalogue holds a long
-// course without listing it.
+// course without listing it. They share one video file.
 void expandGeneratedUnits(json& course) {
   const auto generated = course.find("generatedUnits");
   if (generated == course.end()) return;
@@ -95,7 +95,8 @@ void expandGeneratedUnits(json& course) {
     units.push_back({{"scoId", prefix + std::to_string(n)},
                      {"scoName", "第" + std::to_string(n) + "讲"},
                      {"showOrder", std::to_string(firstShowOrder + n - 1)},
-                     {"videoSeconds", seconds}});
+                     {"videoSeconds", seconds},
+                     {"videoFile", prefix + "all.mp4"}});
   }
   course.erase("generatedUnits");
 }
@@ -213,6 +214,30 @@ std::optional<int> CourseCatalogue::videoSeconds(const std::string& id) const {
   if (!owner) owner = unit(id);
   if (!owner || !owner->contains("videoSeconds")) return std::nullopt;
   return owner->at("videoSeconds").get<int>();
+}
+
+std::string CourseCatalogue::videoFile(const std::string& id) const {
+  const json* found = unit(id);
+  return found ? found->value("videoFile", id + ".mp4") : id + ".mp4";
+}
+
+std::vector<CourseCatalogue::Video> CourseCatalogue::videos() const {
+  std::vector<Video> found;
+  const auto add = [&](const std::string& file, const std::string& title, const json& entry) {
+    for (const Video& known : found)
+      if (known.file == file) return;
+    found.push_back({file, title, entry.at("videoSeconds").get<int>(), entry.value("videoIndexAtEnd", false)});
+  };
+  for (const json& course : data_.at("courses")) {
+    if (course.contains("videoSeconds")) add(demo_json::text(course, "id") + ".mp4", demo_json::text(course, "courseTitle"), course);
+    for (const json& entry : listOf(course, "units")) {
+      if (!entry.contains("videoSeconds")) continue;
+      const std::string scoId = demo_json::text(entry, "scoId");
+      const bool shared = entry.contains("videoFile");
+      add(videoFile(scoId), shared ? demo_json::text(course, "courseTitle") : demo_json::text(entry, "scoName"), entry);
+    }
+  }
+  return found;
 }
 
 std::optional<std::string> CourseCatalogue::lectureTitle(const std::string& scoId) const {

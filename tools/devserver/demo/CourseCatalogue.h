@@ -47,6 +47,17 @@ class CourseCatalogue {
   nlohmann::json promotionsJson(const std::string& host) const;
   // Seconds of the video of a unit or of a single-video course; nullopt when it has none.
   std::optional<int> videoSeconds(const std::string& id) const;
+  // The file of a unit's or a single-video course's video ("<id>.mp4"; units generated together share one).
+  std::string videoFile(const std::string& id) const;
+  // Every video file the catalogue names once, with the title and length to make it with; a unit
+  // marked "videoIndexAtEnd" has its movie index after its media, as files not prepared for streaming do.
+  struct Video {
+    std::string file;
+    std::string title;
+    int seconds = 0;
+    bool indexAtEnd = false;
+  };
+  std::vector<Video> videos() const;
   // Name of the unit whose lecture this is; nullopt when there is no such lecture.
   std::optional<std::string> lectureTitle(const std::string& scoId) const;
   // The lecture's page is a web server's "404 Not Found" page answered with status 200, as a

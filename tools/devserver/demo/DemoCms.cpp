@@ -272,8 +272,10 @@ class Installer {
     server_.route("/media/cms/*", [courses](Exchange& exchange) {
       const std::string& path = exchange.request().path;
       if (const auto id = fileId(path, CourseCatalogue::kVideoPath, ".mp4")) {
-        if (const auto seconds = courses->catalogue.videoSeconds(*id))
-          return answers::ranged(DemoVideo::mp4(*seconds))(exchange);
+        if (courses->catalogue.videoSeconds(*id)) {
+          if (auto bytes = DemoVideo::file(courses->catalogue.videoFile(*id)))
+            return answers::ranged(std::move(*bytes))(exchange);
+        }
       } else if (path == std::string(CourseCatalogue::kLecturePath) + DemoLecture::kStyleSheetName) {
         return exchange.respond(200, DemoLecture::styleSheet(), {{"Content-Type", "text/css; charset=utf-8"}});
       } else if (path == std::string(CourseCatalogue::kLecturePath) + DemoLecture::kDiagramName) {

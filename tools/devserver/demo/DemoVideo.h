@@ -1,15 +1,16 @@
 #pragma once
-// The bytes of a short demo video: an MP4 whose movie header gives the length (what a player reads
-// to show the duration and to judge progress) followed by filler media data of about 2 KB per
-// second, so that downloads show progress and can be resumed midway.
+// The demo videos: real MP4 files that tools/demovideo writes into the build folder at build time,
+// one per video file the catalogue names.
 
+#include <optional>
 #include <string>
 
 namespace devserver {
 
 class DemoVideo {
  public:
-  static std::string mp4(int seconds);
+  // The bytes of the named file; nullopt when it was not written (or the name leaves the folder).
+  static std::optional<std::string> file(const std::string& name);
 };
 
 }  // namespace devserver

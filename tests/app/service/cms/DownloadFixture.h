@@ -32,7 +32,6 @@
 #include "tests/app/support/AppSandbox.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
-#include "tools/devserver/demo/DemoVideo.h"
 
 namespace download_test {
 
@@ -135,11 +134,14 @@ class DownloadFixture : public AppSandbox {
     CommonService().updateCurrentUser(user);
   }
 
-  // The bytes the server sends for a path: a demo video whose length follows from the name.
-  // Only what follows the fault prefix counts: "/held/a.mp4" ends as "/v/a.mp4" would.
+  // The bytes the server sends for a path: 300 to 500 KB of a pattern, the size following from the name
+  // (downloads are compared byte for byte, never played). Only what follows the fault prefix counts:
+  // "/held/a.mp4" ends as "/v/a.mp4" would.
   static std::string videoOf(const std::string& path) {
     const std::string name = path.substr(path.find('/', 1));
-    return devserver::DemoVideo::mp4(150 + static_cast<int>(std::hash<std::string>{}(name) % 100));
+    std::string bytes(2048 * (150 + std::hash<std::string>{}(name) % 100), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 251);
+    return bytes;
   }
 
   void routeServer() {

@@ -1,0 +1,155 @@
+#include "platform/media/Demuxer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/media/MediaSource.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+namespace pf {
+
+namespace {
+
+constexpr int kIoBufferBytes = 64 * 1024;
+// Bytes and time read to find the streams: enough for any course video, bounded for any input.
+constexpr std::int64_t kProbeBytes = 2 * 1024 * 1024;
+constexpr std::int64_t kAnalyzeMicroseconds = 5'000'000;
+constexpr char kContainers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,flv,mpegts,mpeg,mp3,aac,ogg,wav";
+
+std::string ffmpegError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+Demuxer::Demuxer(MediaSource& source) : source_(source) {}
+
+Demuxer::~Demuxer() {
+  if (format_) avformat_close_input(&format_);
+  if (io_) {
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+  }
+}
+
+std::string Demuxer::why(int code, const std::string& doing) const {
+  if (!source_.error().empty()) return source_.error();
+  return doing + ": " + ffmpegError(code);
+}
+
+int Demuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
+  auto* self = static_cast<Demuxer*>(opaque);
+  const long long count = self->source_.readAt(self->position_, buffer, static_cast<std::size_t>(size));
+  if (count < 0) return AVERROR(EIO);
+  if (count == 0) return AVERROR_EOF;
+  self->position_ += count;
+  return static_cast<int>(count);
+}
+
+std::int64_t Demuxer::seekTo(void* opaque, std::int64_t offset, int whence) {
+  auto* self = static_cast<Demuxer*>(opaque);
+  const auto size = self->source_.size();
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return size ? *size : AVERROR(ENOSYS);
+    case SEEK_SET:
+      break;
+    case SEEK_CUR:
+      offset += self->position_;
+      break;
+    case SEEK_END:
+      if (!size) return AVERROR(ENOSYS);
+      offset += *size;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  if (offset < 0) return AVERROR(EINVAL);
+  self->position_ = offset;
+  return offset;
+}
+
+int Demuxer::interrupted(void* opaque) { return static_cast<Demuxer*>(opaque)->source_.isCancelled() ? 1 : 0; }
+
+bool Demuxer::open() {
+  // The libraries' own complaints about bad input stay quiet: the error returned says why.
+  static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+  (void)quiet;
+  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+  io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &Demuxer::readPacket, nullptr, &Demuxer::seekTo);
+  format_ = avformat_alloc_context();
+  if (!io_ || !format_) {
+    if (!io_) av_free(buffer);
+    error_ = "out of memory";
+    return false;
+  }
+  format_->pb = io_;
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format_->interrupt_callback = {&Demuxer::interrupted, this};
+  format_->probesize = kProbeBytes;
+  format_->max_analyze_duration = kAnalyzeMicroseconds;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kContainers, 0);
+  int result = avformat_open_input(&format_, nullptr, nullptr, &options);
+  av_dict_free(&options);
+  if (result < 0) {
+    error_ = why(result, "not a movie");
+    return false;  // avformat_open_input freed the context
+  }
+  if ((result = avformat_find_stream_info(format_, nullptr)) < 0) {
+    error_ = why(result, "the movie's streams cannot be read");
+    return false;
+  }
+  video_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  audio_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, video_, nullptr, 0);
+  if (video_ < 0) {
+    error_ = source_.error().empty() ? "the movie holds no video" : source_.error();
+    return false;
+  }
+  if (audio_ < 0) audio_ = -1;
+  for (unsigned i = 0; i < format_->nb_streams; ++i) {
+    if (static_cast<int>(i) != video_ && static_cast<int>(i) != audio_) format_->streams[i]->discard = AVDISCARD_ALL;
+  }
+  return true;
+}
+
+double Demuxer::duration() const {
+  if (!format_) return 0;
+  if (format_->duration > 0) return static_cast<double>(format_->duration) / AV_TIME_BASE;
+  const AVStream* video = stream(video_);
+  if (video && video->duration > 0) return static_cast<double>(video->duration) * av_q2d(video->time_base);
+  return 0;
+}
+
+const AVStream* Demuxer::stream(int index) const {
+  if (!format_ || index < 0 || index >= static_cast<int>(format_->nb_streams)) return nullptr;
+  return format_->streams[index];
+}
+
+Demuxer::Read Demuxer::read(AVPacket* packet) {
+  const int result = av_read_frame(format_, packet);
+  if (result >= 0) return Read::Packet;
+  if (result == AVERROR_EOF && source_.error().empty()) return Read::End;
+  error_ = why(result, "the movie cannot be read");
+  return Read::Failed;
+}
+
+bool Demuxer::seek(double seconds) {
+  const AVStream* video = stream(video_);
+  if (!video || !std::isfinite(seconds)) return false;
+  const double base = av_q2d(video->time_base);
+  const std::int64_t start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+  const auto target = start + static_cast<std::int64_t>(std::max(0.0, seconds) / base);
+  const int result = av_seek_frame(format_, video_, target, AVSEEK_FLAG_BACKWARD);
+  if (result >= 0) return true;
+  error_ = why(result, "the movie cannot seek");
+  return false;
+}
+
+}  // namespace pf

@@ -1,0 +1,56 @@
+#pragma once
+// Splits a container read from a MediaSource into packets: opens it through a custom I/O context (the
+// source's reads, its size for seeking, its cancel as the interrupt), finds the video and audio
+// streams, gives their packets in file order and seeks to the key frame at or before a time. Only the
+// container formats course videos come in are opened. Used on one thread at a time.
+
+#include <memory>
+#include <string>
+
+struct AVFormatContext;
+struct AVIOContext;
+struct AVPacket;
+struct AVStream;
+
+namespace pf {
+
+class MediaSource;
+
+class Demuxer {
+ public:
+  explicit Demuxer(MediaSource& source);
+  ~Demuxer();
+  Demuxer(const Demuxer&) = delete;
+  Demuxer& operator=(const Demuxer&) = delete;
+
+  // Reads the header; false with error() when the bytes are no movie or hold no video.
+  bool open();
+  // Seconds from the container, 0 when it does not say.
+  double duration() const;
+  // Stream indexes, -1 when there is none.
+  int videoStream() const { return video_; }
+  int audioStream() const { return audio_; }
+  const AVStream* stream(int index) const;
+
+  enum class Read { Packet, End, Failed };
+  Read read(AVPacket* packet);
+  // To the key frame at or before the time in the video stream.
+  bool seek(double seconds);
+  const std::string& error() const { return error_; }
+
+ private:
+  static int readPacket(void* opaque, std::uint8_t* buffer, int size);
+  static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
+  static int interrupted(void* opaque);
+  std::string why(int code, const std::string& doing) const;
+
+  MediaSource& source_;
+  AVFormatContext* format_ = nullptr;
+  AVIOContext* io_ = nullptr;
+  std::int64_t position_ = 0;
+  int video_ = -1;
+  int audio_ = -1;
+  std::string error_;
+};
+
+}  // namespace pf

@@ -1,0 +1,304 @@
+#include "platform/media/MovieDecoding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "platform/media/AudioConverter.h"
+#include "platform/media/AudioOutput.h"
+#include "platform/media/Demuxer.h"
+#include "platform/media/MediaSource.h"
+#include "platform/media/StreamDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace pf {
+
+namespace {
+
+// Consecutive packets that fail to decode before the movie counts as broken.
+constexpr int kMaxBadPackets = 30;
+// A movie whose pictures stop this long before its stated end is cut short.
+constexpr double kShortfallTolerance = 1.0;
+
+struct PacketFree {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+
+struct FrameFree {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+std::shared_ptr<AVFrame> newFrame() { return {av_frame_alloc(), FrameFree()}; }
+
+}  // namespace
+
+// What only the decoding thread touches.
+struct MovieDecoding::Decoding {
+  std::unique_ptr<Demuxer> demuxer;
+  std::unique_ptr<StreamDecoder> video;
+  std::unique_ptr<StreamDecoder> sound;
+  std::unique_ptr<AudioConverter> converter;
+  std::deque<Packet> videoPackets;
+  std::deque<Packet> soundPackets;
+  std::size_t packetBytes = 0;
+  bool demuxEnded = false;
+  bool videoEnded = false;
+  int badPackets = 0;
+  double duration = 0;
+  double lastPicture = -1;
+  // After a seek: pictures up to the target are held back, the last of them shown first.
+  std::optional<double> skipUntil;
+  std::shared_ptr<AVFrame> heldBack;
+  double heldBackSeconds = 0;
+  std::string error;
+
+  void reset() {
+    videoPackets.clear();
+    soundPackets.clear();
+    packetBytes = 0;
+    demuxEnded = false;
+    videoEnded = false;
+    heldBack.reset();
+  }
+};
+
+MovieDecoding::MovieDecoding(std::string url, double timeout, Listener listener)
+    : url_(std::move(url)), timeout_(timeout), listener_(std::move(listener)), decoding_(std::make_unique<Decoding>()) {
+  source_ = MediaSource::forUrl(url_, timeout_);
+  busy_.emplace();
+  thread_ = std::thread([this] { run(); });
+}
+
+MovieDecoding::~MovieDecoding() {
+  *alive_ = false;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  if (source_) source_->cancel();
+  wake_.notify_all();
+  thread_.join();
+  busy_.reset();
+}
+
+void MovieDecoding::post(std::function<void()> task) {
+  RunLoop::main()->post([alive = alive_, task = std::move(task)] {
+    if (*alive) task();
+  });
+}
+
+void MovieDecoding::workGiven() {
+  if (!busy_ && !ended_ && !failed_) busy_.emplace();
+  wake_.notify_all();
+}
+
+std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
+  std::lock_guard lock(mutex_);
+  arrivalPosted_ = false;
+  auto due = queue_.takeDue(seconds);
+  if (due) workGiven();
+  return due;
+}
+
+void MovieDecoding::seek(double seconds) {
+  std::lock_guard lock(mutex_);
+  queue_.clear();
+  seekTarget_ = seconds;
+  ++generation_;
+  ended_ = false;
+  if (!failed_ && !busy_) busy_.emplace();
+  wake_.notify_all();
+}
+
+bool MovieDecoding::isStarving() const {
+  std::lock_guard lock(mutex_);
+  return queue_.empty() && !ended_ && !failed_;
+}
+
+void MovieDecoding::run() {
+  Decoding& d = *decoding_;
+  const auto fail = [this](const std::string& why) {
+    std::lock_guard lock(mutex_);
+    failed_ = true;
+    busy_.reset();
+    post([failed = listener_.failed, why] { failed(why); });
+  };
+  if (!source_) return fail("no movie can be read at " + url_);
+  if (!source_->error().empty()) return fail(source_->error());
+  d.demuxer = std::make_unique<Demuxer>(*source_);
+  if (!d.demuxer->open()) return fail(d.demuxer->error());
+  const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream());
+  if (!(d.video = StreamDecoder::open(*videoStream, &d.error))) return fail(d.error);
+  if (const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream())) {
+    std::string why;
+    if ((audio_ = AudioOutput::make()) && (d.sound = StreamDecoder::open(*soundStream, &why))) {
+      d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
+      audio_->setRoomListener([this] {
+        std::lock_guard lock(mutex_);
+        wake_.notify_all();
+      });
+      audioReady_ = true;
+    }
+  }
+  Movie movie;
+  movie.duration = d.duration = d.demuxer->duration();
+  movie.width = videoStream->codecpar->width;
+  movie.height = videoStream->codecpar->height;
+  const AVRational rate = videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
+  movie.frameInterval = rate.num > 0 && rate.den > 0 ? std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 120, 1.0) : 1.0 / 25;
+  post([opened = listener_.opened, movie] { opened(movie); });
+
+  auto picture = newFrame();
+  auto sound = newFrame();
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const auto audioRoom = [&] { return d.sound && audio_->room() > 0; };
+    const auto hasWork = [&] {
+      if (stopping_ || seekTarget_) return true;
+      if (!d.videoEnded && queue_.hasRoom()) return true;
+      return audioRoom() && (!d.soundPackets.empty() || (!d.demuxEnded && d.packetBytes < kPacketBytes));
+    };
+    if (!hasWork()) {
+      busy_.reset();
+      wake_.wait(lock, hasWork);
+    }
+    if (stopping_) break;
+    const unsigned generation = generation_;
+    const std::optional<double> target = seekTarget_;
+    seekTarget_.reset();
+    const bool videoRoom = queue_.hasRoom();
+    lock.unlock();
+
+    bool ok = true;
+    if (target) {
+      d.reset();
+      d.video->flush();
+      if (d.sound) {
+        d.sound->flush();
+        audio_->clear();
+      }
+      d.skipUntil = *target;
+      ok = d.demuxer->seek(*target);
+      if (!ok) d.error = d.demuxer->error();
+      lock.lock();
+      if (ok) continue;
+      failed_ = true;
+      busy_.reset();
+      post([failed = listener_.failed, why = d.error] { failed(why); });
+      break;
+    }
+
+    std::vector<VideoFrame> made;
+    const auto takePictures = [&]() -> bool {
+      for (;;) {
+        const auto result = d.video->receive(picture.get());
+        if (result == StreamDecoder::Result::NeedsPacket) return true;
+        if (result == StreamDecoder::Result::End) {
+          d.videoEnded = true;
+          if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
+          d.heldBack.reset();
+          return true;
+        }
+        if (result == StreamDecoder::Result::Failed) {
+          d.badPackets++;
+          return d.badPackets < kMaxBadPackets || (d.error = d.video->error(), false);
+        }
+        d.badPackets = 0;
+        const double seconds = d.video->secondsOf(*picture);
+        d.lastPicture = std::max(d.lastPicture, seconds);
+        auto kept = newFrame();
+        av_frame_move_ref(kept.get(), picture.get());
+        if (d.skipUntil && seconds <= *d.skipUntil + FrameQueue::kTolerance) {
+          d.heldBack = std::move(kept);
+          d.heldBackSeconds = seconds;
+          continue;
+        }
+        if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
+        d.heldBack.reset();
+        d.skipUntil.reset();
+        made.push_back({std::move(kept), seconds});
+      }
+    };
+
+    if (!d.videoPackets.empty() && videoRoom) {
+      Packet packet = std::move(d.videoPackets.front());
+      d.videoPackets.pop_front();
+      d.packetBytes -= static_cast<std::size_t>(packet->size);
+      if (!d.video->send(packet.get()) && ++d.badPackets >= kMaxBadPackets) {
+        d.error = d.video->error();
+        ok = false;
+      } else {
+        ok = takePictures();
+      }
+    } else if (!d.soundPackets.empty() && audioRoom()) {
+      Packet packet = std::move(d.soundPackets.front());
+      d.soundPackets.pop_front();
+      d.packetBytes -= static_cast<std::size_t>(packet->size);
+      if (d.sound->send(packet.get())) {
+        while (d.sound->receive(sound.get()) == StreamDecoder::Result::Frame) {
+          const auto samples = d.converter->convert(*sound);
+          const double seconds = d.sound->secondsOf(*sound);
+          if (!samples.empty() && (!d.skipUntil || seconds >= *d.skipUntil))
+            audio_->write(samples.data(), samples.size() / d.converter->channels(), seconds);
+          av_frame_unref(sound.get());
+        }
+      }
+    } else if (!d.demuxEnded && d.packetBytes < kPacketBytes) {
+      Packet packet(av_packet_alloc());
+      const auto read = d.demuxer->read(packet.get());
+      if (read == Demuxer::Read::Failed) {
+        d.error = d.demuxer->error();
+        ok = false;
+      } else if (read == Demuxer::Read::End) {
+        d.demuxEnded = true;
+      } else if (packet->stream_index == d.demuxer->videoStream()) {
+        d.packetBytes += static_cast<std::size_t>(packet->size);
+        d.videoPackets.push_back(std::move(packet));
+      } else if (d.sound && packet->stream_index == d.demuxer->audioStream()) {
+        d.packetBytes += static_cast<std::size_t>(packet->size);
+        d.soundPackets.push_back(std::move(packet));
+      }
+    } else if (d.demuxEnded && d.videoPackets.empty() && !d.videoEnded) {
+      d.video->send(nullptr);
+      ok = takePictures();
+      d.videoEnded = true;
+      if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
+      d.heldBack.reset();
+      if (ok && d.duration > 0 && d.lastPicture < d.duration - kShortfallTolerance) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short", std::max(0.0, d.lastPicture),
+                      d.duration);
+        d.error = text;
+        ok = false;
+      }
+    } else if (!d.soundPackets.empty()) {
+      // The byte budget is spent on sound the device has no room for: the oldest gives way.
+      d.packetBytes -= static_cast<std::size_t>(d.soundPackets.front()->size);
+      d.soundPackets.pop_front();
+    }
+
+    lock.lock();
+    if (!ok) {
+      failed_ = true;
+      busy_.reset();
+      post([failed = listener_.failed, why = d.error] { failed(why); });
+      break;
+    }
+    if (generation != generation_) continue;  // a seek came meanwhile: these pictures are stale
+    for (auto& frame : made) queue_.push(std::move(frame));
+    if (d.videoEnded) ended_ = true;
+    if ((!made.empty() || d.videoEnded) && !arrivalPosted_) {
+      arrivalPosted_ = true;
+      post([arrived = listener_.picturesArrived] { arrived(); });
+    }
+  }
+}
+
+}  // namespace pf

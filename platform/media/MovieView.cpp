@@ -1,0 +1,90 @@
+#include "platform/media/MovieView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/FrameConverter.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace pf {
+
+MovieView::MovieView(const Rect& frame)
+    : View(frame), picture_(std::make_shared<View>(Rect(0, 0, 0, 0))), converter_(std::make_unique<FrameConverter>()) {
+  setBackgroundColor(Color::black());
+  setClipsToBounds(true);
+  picture_->setUserInteractionEnabled(false);
+  picture_->setHidden(true);
+}
+
+std::shared_ptr<MovieView> MovieView::make(const Rect& frame) {
+  auto view = std::make_shared<MovieView>(frame);
+  view->addSubview(view->picture_);
+  return view;
+}
+
+MovieView::~MovieView() = default;
+
+void MovieView::show(VideoFrame picture) {
+  shown_ = std::move(picture);
+  ++picturesShown_;
+  render();
+}
+
+void MovieView::clear() {
+  shown_ = {};
+  picture_->layer()->setContents(nullptr);
+  picture_->setHidden(true);
+}
+
+void MovieView::setScaling(Scaling scaling) {
+  if (scaling == scaling_) return;
+  scaling_ = scaling;
+  render();
+}
+
+void MovieView::layoutSubviews() {
+  const Size size = bounds().size;
+  if (size.width != renderedSize_.width || size.height != renderedSize_.height) render();
+}
+
+Rect MovieView::pictureRect(double width, double height) const {
+  const Rect area = bounds();
+  const double scale = Screen::mainScreen().scale();
+  double w = width / scale;
+  double h = height / scale;
+  if (scaling_ == Scaling::Fill) return area;
+  if (scaling_ != Scaling::None) {
+    const double fit = scaling_ == Scaling::AspectFit ? std::min(area.width() / width, area.height() / height)
+                                                      : std::max(area.width() / width, area.height() / height);
+    w = width * fit;
+    h = height * fit;
+  }
+  return Rect(area.midX() - w / 2, area.midY() - h / 2, w, h);
+}
+
+void MovieView::render() {
+  renderedSize_ = bounds().size;
+  if (!shown_.picture) return;
+  const AVFrame& frame = *shown_.picture;
+  const Rect rect = pictureRect(frame.width, frame.height);
+  const double scale = Screen::mainScreen().scale();
+  const int width = static_cast<int>(std::lround(rect.width() * scale));
+  const int height = static_cast<int>(std::lround(rect.height() * scale));
+  auto pixels = width > 0 && height > 0 ? converter_->convert(frame, width, height) : nullptr;
+  if (!pixels) {
+    picture_->setHidden(true);
+    return;
+  }
+  picture_->setFrame(rect);
+  picture_->layer()->setContents(Image::withBitmap(std::move(pixels), scale));
+  picture_->setHidden(false);
+}
+
+}  // namespace pf

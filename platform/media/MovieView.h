@@ -1,0 +1,47 @@
+#pragma once
+// The player's picture: shows the decoded picture it is given, scaled by the scaling mode within its
+// bounds (black around it), converted once per shown picture to the drawing layer's pixels at the
+// size it covers on the screen. A change of size converts the picture again. Main thread only.
+
+#include <memory>
+
+#include "platform/media/FrameQueue.h"
+#include "platform/ui/View.h"
+
+namespace pf {
+
+class FrameConverter;
+
+class MovieView : public View {
+ public:
+  enum class Scaling { None = 0, AspectFit = 1, AspectFill = 2, Fill = 3 };
+
+  static std::shared_ptr<MovieView> make(const Rect& frame);
+  explicit MovieView(const Rect& frame);
+  ~MovieView() override;
+
+  void show(VideoFrame picture);
+  // Back to black.
+  void clear();
+  void setScaling(Scaling scaling);
+  bool hasPicture() const { return shown_.picture != nullptr; }
+  // The time of the picture shown.
+  double shownSeconds() const { return shown_.seconds; }
+  // Pictures shown so far (what a benchmark counts against the pictures of the file).
+  std::size_t picturesShown() const { return picturesShown_; }
+
+  void layoutSubviews() override;
+
+ private:
+  void render();
+  Rect pictureRect(double width, double height) const;
+
+  std::shared_ptr<View> picture_;
+  std::unique_ptr<FrameConverter> converter_;
+  VideoFrame shown_;
+  Scaling scaling_ = Scaling::AspectFit;
+  Size renderedSize_;
+  std::size_t picturesShown_ = 0;
+};
+
+}  // namespace pf
