@@ -20,6 +20,8 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/host/window/SdlAudioOutput.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
@@ -564,6 +566,7 @@ WindowHost::WindowHost() : impl_(std::make_unique<Impl>()) {}
 
 WindowHost::~WindowHost() {
   Layer::setChangeObserver(nullptr);
+  AudioOutput::setFactory(nullptr);
 }
 
 bool WindowHost::open(const std::string& title, std::string* error) {
@@ -601,6 +604,7 @@ bool WindowHost::open(const std::string& title, std::string* error) {
   SDL_StartTextInput();
   // The desktop's keyboard is attached: no on-screen keys rise over the fields.
   Keyboard::shared().setHardwareKeyboard(true);
+  AudioOutput::setFactory(&SdlAudioOutput::open);  // movies sound in the window only
   return true;
 }
 

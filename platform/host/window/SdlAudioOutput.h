@@ -1,0 +1,50 @@
+#pragma once
+// The window host's sound: a movie's samples played on the default SDL audio device (float, stereo,
+// 48 kHz) from a buffer of half a second, scaled by the gain. The movie time being heard is the time of
+// the next sample handed to the device, less what the device still holds.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/media/AudioOutput.h"
+
+namespace pf {
+
+class SdlAudioOutput : public AudioOutput {
+ public:
+  // nullptr when no audio device opens.
+  static std::unique_ptr<AudioOutput> open();
+  ~SdlAudioOutput() override;
+
+  int sampleRate() const override { return rate_; }
+  int channels() const override { return kChannels; }
+  std::size_t room() const override;
+  void write(const float* samples, std::size_t frames, double startSeconds) override;
+  std::optional<double> heardSeconds() const override;
+  void setPaused(bool paused) override;
+  void clear() override;
+  void setGain(float gain) override;
+
+ private:
+  static constexpr int kChannels = 2;
+  SdlAudioOutput() = default;
+  static void fill(void* self, std::uint8_t* stream, int length);
+
+  std::uint32_t device_ = 0;
+  int rate_ = 48000;
+  int deviceFrames_ = 0;
+  mutable std::mutex mutex_;
+  // A ring of interleaved samples.
+  std::vector<float> ring_;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  // The movie time of the sample at head_; none until something is written.
+  std::optional<double> headSeconds_;
+  float gain_ = 1;
+  bool paused_ = true;
+};
+
+}  // namespace pf
