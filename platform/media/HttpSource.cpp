@@ -23,8 +23,10 @@ namespace {
 constexpr char kMediaSourceMode[] = "MediaSourceMode";
 // A read this far ahead of a whole answer reads on rather than asking again.
 constexpr std::int64_t kSkipAhead = 256 * 1024;
-// Bytes asked for at a time.
-constexpr std::int64_t kPieceBytes = 512 * 1024;
+// Bytes asked for at a time: a small piece first, so the first picture comes soon, doubling while the
+// reads go on in order.
+constexpr std::int64_t kFirstPieceBytes = 64 * 1024;
+constexpr std::int64_t kLargestPieceBytes = 1024 * 1024;
 constexpr int kMaxAttempts = 4;
 constexpr int kMaxRedirects = 5;
 
@@ -104,6 +106,8 @@ long long HttpSource::readAt(std::int64_t offset, std::uint8_t* buffer, std::siz
 }
 
 bool HttpSource::fill(std::int64_t offset) {
+  const bool inOrder = offset == pieceStart_ + static_cast<std::int64_t>(piece_.size()) && !piece_.empty();
+  pieceBytes_ = inOrder ? std::min(pieceBytes_ * 2, kLargestPieceBytes) : kFirstPieceBytes;
   piece_.clear();
   pieceStart_ = offset;
   if (!(whole_ && stream_ && offset >= position_ && offset <= position_ + kSkipAhead)) {
@@ -113,7 +117,7 @@ bool HttpSource::fill(std::int64_t offset) {
   }
   if (offset > position_ && !skip(offset - position_)) return false;
   pieceStart_ = position_;
-  return collect(kPieceBytes);
+  return collect(static_cast<std::size_t>(pieceBytes_));
 }
 
 bool HttpSource::collect(std::size_t count) {
@@ -155,7 +159,7 @@ bool HttpSource::startAt(std::int64_t offset) {
     fail("no request can be made for " + url_.absoluteString());
     return false;
   }
-  request->setHeaderField("Range", "bytes=" + std::to_string(offset) + "-" + std::to_string(offset + kPieceBytes - 1));
+  request->setHeaderField("Range", "bytes=" + std::to_string(offset) + "-" + std::to_string(offset + pieceBytes_ - 1));
   std::string cookies;
   for (const auto& cookie : HttpCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(url_))
     cookies += (cookies.empty() ? "" : "; ") + cookie->name() + "=" + cookie->value();
@@ -277,7 +281,7 @@ long long HttpSource::readBody(std::uint8_t* buffer, std::size_t size) {
       return -1;
     }
     if (stream_->status() == HttpReadStream::Status::AtEnd) {
-      const std::int64_t pieceEnd = whole_ || !size_ ? size_.value_or(0) : std::min(*size_, pieceStart_ + kPieceBytes);
+      const std::int64_t pieceEnd = whole_ || !size_ ? size_.value_or(0) : std::min(*size_, pieceStart_ + pieceBytes_);
       if (size_ && position_ < pieceEnd) {
         fail("the stream of " + url_.absoluteString() + " ended at byte " + std::to_string(position_) + " of " +
              std::to_string(*size_));

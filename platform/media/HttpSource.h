@@ -3,8 +3,8 @@
 // network stack: the proxy the settings or their auto-configuration script name (HTTP, CONNECT tunnels,
 // SOCKS 5), proxy and server credentials answering 407 and 401 challenges, the stored cookies and the
 // stream's TLS checks. The movie is fetched a piece at a time, each piece a range read whole (so the
-// connection is free between reads and can be kept for the next piece); a server that ignores ranges
-// is read forward from its whole answer. A response that sends nothing for the time-out fails the read.
+// connection is free between reads and can be kept for the next piece), pieces growing while the reads
+// go on in order; a server that ignores ranges is read forward from its whole answer. A response that sends nothing for the time-out fails the read.
 //
 // Thread rules: reads run the calling thread's run loop in a private mode; cancel() from any thread.
 
@@ -67,6 +67,7 @@ class HttpSource : public MediaSource {
   // The bytes read last and the offset of the first.
   std::string piece_;
   std::int64_t pieceStart_ = 0;
+  std::int64_t pieceBytes_ = 0;
   // The answer ignores ranges: it sends the whole movie.
   bool whole_ = false;
   std::optional<std::int64_t> size_;

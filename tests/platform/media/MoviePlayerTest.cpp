@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -328,18 +329,38 @@ TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
 // its bytes come again.
 TEST_F(MoviePlayerTest, AStallShowsAndPlaysOnByItself) {
   pf::Clock::install(nullptr);
-  const std::string movie = bytesOf(video("unit.mp4", 6));
-  const std::size_t quarter = movie.size() / 4;  // the first second and a half
+  demovideo::VideoSpec spec;
+  spec.title = "stall";
+  spec.seconds = 6;
+  spec.width = 640;  // big enough for more than one piece
+  spec.height = 360;
+  spec.sound = false;
+  const auto path = (folder / "unit.mp4").string();
+  std::string problem;
+  ASSERT_TRUE(demovideo::DemoVideoWriter::write(spec, path, &problem)) << problem;
+  const auto ranged = devserver::answers::ranged(bytesOf(path));
+  auto heldOnce = std::make_shared<std::atomic<bool>>(false);
   devserver::DevServer server;
-  server.route("/unit.mp4", devserver::answers::slow({movie.substr(0, quarter), movie.substr(quarter)}, 2.5));
+  // The first piece comes at once; the next one the first time after a pause.
+  server.route("/unit.mp4", [ranged, heldOnce](devserver::Exchange& exchange) {
+    const auto range = exchange.request().header("Range").value_or("");
+    if (range.rfind("bytes=0-", 0) != 0 && !heldOnce->exchange(true)) exchange.pause(2.5);
+    ranged(exchange);
+  });
   ASSERT_TRUE(server.start());
   open(server.url("/unit.mp4"));
+  double stalledAt = -1;  // the movie time of the last stall
+  auto stalls = pf::NotificationCenter::defaultCenter().addObserver(
+      MoviePlayerController::kLoadStateDidChangeNotification, player.get(), [&](const pf::Notification&) {
+        if (player->loadState() == MoviePlayerController::kLoadStateStalled) stalledAt = player->currentPlaybackTime();
+      });
   player->play();
   ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << "never ended";
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
   const auto stalled = std::find(events.begin(), events.end(), "LoadStateDidChangeNotification 4");
   ASSERT_NE(stalled, events.end()) << "no stall shown";
   EXPECT_NE(std::find(stalled, events.end(), "LoadStateDidChangeNotification 3"), events.end()) << "never resumed";
+  EXPECT_GT(stalledAt, 0.3) << "no stall where the bytes ran out";
   EXPECT_EQ(shownSecond(), colourOf(5));
 }
 
