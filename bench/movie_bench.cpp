@@ -1,0 +1,158 @@
+// The movie player on real H.264 files that ffmpeg makes for the run (a moving test picture and a
+// tone): decoding and converting every picture of 60 s of 1280x720 through the player's pipeline
+// against `ffmpeg -i FILE -f null -` on the same file (CPU time); playing that file at normal speed
+// on the real clock (pictures shown against pictures in the file); the time from opening to the first
+// picture shown, from the file and from the loopback server; and the peak memory while a 1920x1080
+// file plays, above the idle process. The files live in a temporary folder of the run's own.
+//   movie_bench
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "bench/support/LoopbackBench.h"
+#include "bench/support/RatioReporter.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/FrameConverter.h"
+#include "platform/media/MovieDecoding.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/media/MovieView.h"
+#include "tools/devserver/Answers.h"
+#include "tools/devserver/DevServer.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+
+double cpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+long residentKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  }
+  return -1;
+}
+
+bool makeMovie(const std::string& path, const std::string& size, int seconds) {
+  const std::string length = std::to_string(seconds);
+  bench::Child ffmpeg = bench::Child::spawn(
+      {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + std::to_string(kFramesPerSecond),
+       "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", length, "-c:v", "libx264", "-preset",
+       "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", path});
+  return ffmpeg.started() && ffmpeg.wait();
+}
+
+// Every picture decoded and converted at the movie's size, taken in time order as the screen takes them.
+int decodeAll(const std::string& path, int width, int height) {
+  auto loop = pf::RunLoop::main();
+  int shown = 0;
+  bool over = false;
+  double due = 0;
+  pf::FrameConverter converter;
+  std::unique_ptr<pf::MovieDecoding> decoding;
+  pf::MovieDecoding::Listener listener;
+  listener.opened = [](const pf::MovieDecoding::Movie&) {};
+  listener.failed = [&](const std::string& why) {
+    std::fprintf(stderr, "decoding failed: %s\n", why.c_str());
+    over = true;
+  };
+  listener.picturesArrived = [&] {
+    while (auto picture = decoding->takeDue(due)) {
+      converter.convert(*picture->picture, width, height);
+      ++shown;
+      due = picture->seconds + 1.0 / kFramesPerSecond;
+    }
+    if (!decoding->isStarving() && shown >= 60 * kFramesPerSecond) over = true;
+  };
+  decoding = std::make_unique<pf::MovieDecoding>(path, 30, listener);
+  loop->runUntilTrue([&] { return over; }, 600);
+  return shown;
+}
+
+struct Playing {
+  double firstPicture = -1;  // seconds from play to the first picture shown
+  std::size_t shown = 0;
+  long peakKilobytes = 0;
+};
+
+Playing play(const std::string& url, double seconds) {
+  auto loop = pf::RunLoop::main();
+  auto player = std::make_shared<pf::MoviePlayerController>(url);
+  auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+  Playing result;
+  const double start = now();
+  player->play();
+  loop->runUntilTrue([&] { return view->picturesShown() > 0; }, 30);
+  result.firstPicture = now() - start;
+  const double end = start + seconds;
+  while (now() < end) {
+    loop->runUntil(pf::Clock::now() + 0.05);
+    result.peakKilobytes = std::max(result.peakKilobytes, residentKilobytes("VmRSS:"));
+  }
+  result.shown = view->picturesShown();
+  return result;
+}
+
+}  // namespace
+
+int main() {
+  pf::RunLoop::setMainThread();
+  const bench::PrivateFolder folder("marlune-movie-bench");
+  const std::string hd = (folder.path() / "720p.mp4").string();
+  const std::string fullHd = (folder.path() / "1080p.mp4").string();
+  if (folder.path().empty() || !makeMovie(hd, "1280x720", 60) || !makeMovie(fullHd, "1920x1080", 20)) {
+    std::fprintf(stderr, "cannot make the movies (is ffmpeg installed?)\n");
+    return 1;
+  }
+
+  // Memory first, while nothing else has raised this process's peak.
+  const long idle = residentKilobytes("VmRSS:");
+  const Playing big = play(fullHd, 15);
+  std::printf("1920x1080 played 15 s: peak resident %.1f MB, idle %.1f MB, %zu pictures shown of %d\n",
+              big.peakKilobytes / 1024.0, idle / 1024.0, big.shown, 15 * kFramesPerSecond);
+
+  const double oursBefore = cpuSeconds(RUSAGE_SELF);
+  const int decoded = decodeAll(hd, 1280, 720);
+  const double ours = cpuSeconds(RUSAGE_SELF) - oursBefore;
+  const double rawBefore = cpuSeconds(RUSAGE_CHILDREN);
+  bench::Child ffmpeg = bench::Child::spawn({"ffmpeg", "-v", "error", "-i", hd, "-f", "null", "-"});
+  if (!ffmpeg.started() || !ffmpeg.wait()) return 1;
+  const double raw = cpuSeconds(RUSAGE_CHILDREN) - rawBefore;
+  std::printf("60 s of 1280x720: %d pictures decoded and converted\n", decoded);
+
+  const Playing fromFile = play(hd, 60);
+  std::printf("1280x720 played 60 s on the real clock: %zu pictures shown of %d in the file\n", fromFile.shown,
+              60 * kFramesPerSecond);
+  std::ifstream in(hd, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  devserver::DevServer server;
+  server.route("/720p.mp4", devserver::answers::ranged(std::move(bytes)));
+  if (!server.start()) return 1;
+  const Playing fromServer = play(server.url("/720p.mp4"), 2);
+
+  bench::printRatioLine("movie", "decode and convert 60 s of 1280x720 H.264 (CPU)", ours * 1e3,
+                        "ffmpeg -f null", raw * 1e3);
+  std::printf("movie: first picture from a file  %.0f ms (goal 200 ms)\n", fromFile.firstPicture * 1e3);
+  std::printf("movie: first picture from the loopback server  %.0f ms (goal 500 ms)\n", fromServer.firstPicture * 1e3);
+  std::printf("movie: 1920x1080 playing, peak memory above idle  %.1f MB (goal 150 MB)\n",
+              (big.peakKilobytes - idle) / 1024.0);
+  return 0;
+}
