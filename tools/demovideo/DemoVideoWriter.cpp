@@ -91,13 +91,13 @@ PangoLayout* textLayout(cairo_t* cairo, const std::string& text, int pixelSize, 
   return layout;
 }
 
-void drawPicture(Encoding& e, const VideoSpec& spec, int index) {
-  const double seconds = static_cast<double>(index) / spec.framesPerSecond;
+void drawPicture(Encoding& e, const VideoPlan& plan, int index) {
+  const double seconds = static_cast<double>(index) / plan.framesPerSecond;
   const int whole = static_cast<int>(seconds);
   const Rgb& colour = DemoVideoWriter::colourOfSecond(whole);
   cairo_t* c = e.cairo;
-  const double w = spec.width;
-  const double h = spec.height;
+  const double w = plan.width;
+  const double h = plan.height;
   cairo_set_source_rgb(c, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0);
   cairo_paint(c);
   cairo_set_source_rgb(c, 0.1, 0.1, 0.1);
@@ -118,17 +118,17 @@ void drawPicture(Encoding& e, const VideoSpec& spec, int index) {
   cairo_surface_flush(e.surface);
 }
 
-int addVideo(Encoding& e, const VideoSpec& spec) {
+int addVideo(Encoding& e, const VideoPlan& plan) {
   const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
   if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
   if (!codec) return AVERROR_ENCODER_NOT_FOUND;
   e.video = avcodec_alloc_context3(codec);
-  e.video->width = spec.width;
-  e.video->height = spec.height;
+  e.video->width = plan.width;
+  e.video->height = plan.height;
   e.video->pix_fmt = AV_PIX_FMT_YUV420P;
-  e.video->time_base = AVRational{1, spec.framesPerSecond};
-  e.video->framerate = AVRational{spec.framesPerSecond, 1};
-  e.video->gop_size = spec.framesPerSecond;  // a key frame each second: seeks decode little
+  e.video->time_base = AVRational{1, plan.framesPerSecond};
+  e.video->framerate = AVRational{plan.framesPerSecond, 1};
+  e.video->gop_size = plan.framesPerSecond;  // a key frame each second: seeks decode little
   e.video->max_b_frames = 0;
   e.video->thread_count = 1;
   if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -182,64 +182,64 @@ int writeSoundUntil(Encoding& e, double seconds) {
   return 0;
 }
 
-int writeFile(Encoding& e, const VideoSpec& spec, const std::string& path) {
+int writeFile(Encoding& e, const VideoPlan& plan, const std::string& path) {
   int result = avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str());
   if (result < 0) return result;
-  if ((result = addVideo(e, spec)) < 0) return result;
-  if (spec.sound && (result = addAudio(e)) < 0) return result;
+  if ((result = addVideo(e, plan)) < 0) return result;
+  if (plan.sound && (result = addAudio(e)) < 0) return result;
   if ((result = avio_open(&e.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return result;
   AVDictionary* options = nullptr;
-  if (!spec.indexAtEnd) av_dict_set(&options, "movflags", "+faststart", 0);
+  if (!plan.indexAtEnd) av_dict_set(&options, "movflags", "+faststart", 0);
   result = avformat_write_header(e.format, &options);
   av_dict_free(&options);
   if (result < 0) return result;
 
-  e.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+  e.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, plan.width, plan.height);
   e.cairo = cairo_create(e.surface);
-  e.titleLayout = textLayout(e.cairo, spec.title, spec.height / 9, spec.width);
-  e.clockLayout = textLayout(e.cairo, "", spec.height / 6, spec.width);
-  e.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, AV_PIX_FMT_YUV420P,
+  e.titleLayout = textLayout(e.cairo, plan.title, plan.height / 9, plan.width);
+  e.clockLayout = textLayout(e.cairo, "", plan.height / 6, plan.width);
+  e.scaler = sws_getContext(plan.width, plan.height, AV_PIX_FMT_BGRA, plan.width, plan.height, AV_PIX_FMT_YUV420P,
                             SWS_BILINEAR, nullptr, nullptr, nullptr);
   e.picture = av_frame_alloc();
   e.sound = av_frame_alloc();
   e.packet = av_packet_alloc();
   e.picture->format = AV_PIX_FMT_YUV420P;
-  e.picture->width = spec.width;
-  e.picture->height = spec.height;
+  e.picture->width = plan.width;
+  e.picture->height = plan.height;
   if ((result = av_frame_get_buffer(e.picture, 0)) < 0) return result;
 
-  const int frames = static_cast<int>(std::lround(spec.seconds * spec.framesPerSecond));
+  const int frames = static_cast<int>(std::lround(plan.seconds * plan.framesPerSecond));
   for (int index = 0; index < frames; ++index) {
-    drawPicture(e, spec, index);
+    drawPicture(e, plan, index);
     if ((result = av_frame_make_writable(e.picture)) < 0) return result;
     const std::uint8_t* rows[1] = {cairo_image_surface_get_data(e.surface)};
     const int strides[1] = {cairo_image_surface_get_stride(e.surface)};
-    sws_scale(e.scaler, rows, strides, 0, spec.height, e.picture->data, e.picture->linesize);
+    sws_scale(e.scaler, rows, strides, 0, plan.height, e.picture->data, e.picture->linesize);
     e.picture->pts = index;
     if ((result = e.encode(e.video, e.videoStream, e.picture)) < 0) return result;
     // Sound in whole frames up to the picture's time; the rest at the end.
-    const double soundUntil = static_cast<double>(index + 1) / spec.framesPerSecond;
+    const double soundUntil = static_cast<double>(index + 1) / plan.framesPerSecond;
     const int frameSize = e.audio ? e.audio->frame_size : 0;
     if (e.audio && (result = writeSoundUntil(e, std::floor(soundUntil * kSampleRate / frameSize) * frameSize / kSampleRate)) < 0)
       return result;
   }
   if ((result = e.encode(e.video, e.videoStream, nullptr)) < 0) return result;
-  if (e.audio && (result = writeSoundUntil(e, spec.seconds)) < 0) return result;
+  if (e.audio && (result = writeSoundUntil(e, plan.seconds)) < 0) return result;
   if (e.audio && (result = e.encode(e.audio, e.audioStream, nullptr)) < 0) return result;
   return av_write_trailer(e.format);
 }
 
 }  // namespace
 
-bool DemoVideoWriter::write(const VideoSpec& spec, const std::string& path, std::string* error) {
-  if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.framesPerSecond <= 0 ||
-      !(spec.seconds > 0)) {
+bool DemoVideoWriter::write(const VideoPlan& plan, const std::string& path, std::string* error) {
+  if (plan.width <= 0 || plan.height <= 0 || plan.width % 2 || plan.height % 2 || plan.framesPerSecond <= 0 ||
+      !(plan.seconds > 0)) {
     *error = "a video needs an even size, a frame rate and a length";
     return false;
   }
   if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
   Encoding encoding;
-  const int result = writeFile(encoding, spec, path);
+  const int result = writeFile(encoding, plan, path);
   if (result >= 0) return true;
   *error = "cannot write " + path + ": " + writerError(result);
   std::remove(path.c_str());

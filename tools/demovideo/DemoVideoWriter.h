@@ -22,7 +22,7 @@ inline constexpr std::array<Rgb, 6> kSecondColours{{
 inline constexpr double kColourSampleX = 0.08;
 inline constexpr double kColourSampleY = 0.1;
 
-struct VideoSpec {
+struct VideoPlan {
   std::string title;
   double seconds = 10;
   int width = 320;
@@ -36,7 +36,7 @@ struct VideoSpec {
 class DemoVideoWriter {
  public:
   // false with *error saying why when the file cannot be made.
-  static bool write(const VideoSpec& spec, const std::string& path, std::string* error);
+  static bool write(const VideoPlan& plan, const std::string& path, std::string* error);
   static const Rgb& colourOfSecond(int second) { return kSecondColours[static_cast<std::size_t>(second) % kSecondColours.size()]; }
 };
 

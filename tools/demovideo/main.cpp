@@ -36,12 +36,12 @@ int main(int argc, char** argv) {
   std::mutex errors;
   const auto writeSome = [&] {
     for (std::size_t i; (i = next++) < videos.size();) {
-      demovideo::VideoSpec spec;
-      spec.title = videos[i].title;
-      spec.seconds = videos[i].seconds;
-      spec.indexAtEnd = videos[i].indexAtEnd;
+      demovideo::VideoPlan plan;
+      plan.title = videos[i].title;
+      plan.seconds = videos[i].seconds;
+      plan.indexAtEnd = videos[i].indexAtEnd;
       std::string error;
-      if (!demovideo::DemoVideoWriter::write(spec, (folder / videos[i].file).string(), &error)) {
+      if (!demovideo::DemoVideoWriter::write(plan, (folder / videos[i].file).string(), &error)) {
         std::lock_guard lock(errors);
         std::cerr << "marlune-demovideos: " << error << "\n";
         failed = true;

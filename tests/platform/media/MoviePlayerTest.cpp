@@ -46,16 +46,16 @@ class MoviePlayerTest : public MainLoopTest {
   }
   // A small test movie: the background colour of each second in turn, no sound unless asked.
   std::string video(const std::string& name, double seconds, bool indexAtEnd = false, bool sound = false) {
-    demovideo::VideoSpec spec;
-    spec.title = name;
-    spec.seconds = seconds;
-    spec.width = 160;
-    spec.height = 90;
-    spec.sound = sound;
-    spec.indexAtEnd = indexAtEnd;
+    demovideo::VideoPlan plan;
+    plan.title = name;
+    plan.seconds = seconds;
+    plan.width = 160;
+    plan.height = 90;
+    plan.sound = sound;
+    plan.indexAtEnd = indexAtEnd;
     const auto path = (folder / name).string();
     std::string error;
-    EXPECT_TRUE(demovideo::DemoVideoWriter::write(spec, path, &error)) << error;
+    EXPECT_TRUE(demovideo::DemoVideoWriter::write(plan, path, &error)) << error;
     return path;
   }
   static std::string bytesOf(const std::string& path) {
@@ -329,15 +329,15 @@ TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
 // its bytes come again.
 TEST_F(MoviePlayerTest, AStallShowsAndPlaysOnByItself) {
   pf::Clock::install(nullptr);
-  demovideo::VideoSpec spec;
-  spec.title = "stall";
-  spec.seconds = 6;
-  spec.width = 640;  // big enough for more than one piece
-  spec.height = 360;
-  spec.sound = false;
+  demovideo::VideoPlan plan;
+  plan.title = "stall";
+  plan.seconds = 6;
+  plan.width = 640;  // big enough for more than one piece
+  plan.height = 360;
+  plan.sound = false;
   const auto path = (folder / "unit.mp4").string();
   std::string problem;
-  ASSERT_TRUE(demovideo::DemoVideoWriter::write(spec, path, &problem)) << problem;
+  ASSERT_TRUE(demovideo::DemoVideoWriter::write(plan, path, &problem)) << problem;
   const auto ranged = devserver::answers::ranged(bytesOf(path));
   auto heldOnce = std::make_shared<std::atomic<bool>>(false);
   devserver::DevServer server;
