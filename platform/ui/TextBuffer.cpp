@@ -50,6 +50,11 @@ size_t TextBuffer::lineEnd(size_t position) const {
   return cut == std::string::npos ? length() : utf16::length(std::string_view(text_).substr(0, cut));
 }
 
+size_t TextBuffer::caretAfterStep(bool forward, bool extend) const {
+  if (selection_.length > 0 && !extend) return forward ? selection_.location + selection_.length : selection_.location;
+  return forward ? nextBoundary(caret_) : previousBoundary(caret_);
+}
+
 utf16::Range TextBuffer::rangeForForwardDeletion() const {
   if (selection_.length > 0) return selection_;
   return {selection_.location, nextBoundary(selection_.location) - selection_.location};

@@ -39,6 +39,8 @@ class TextBuffer {
   size_t nextBoundary(size_t position) const;
   size_t lineStart(size_t position) const;
   size_t lineEnd(size_t position) const;
+  // Where Left or Right takes the caret: a selection not being extended collapses to its side.
+  size_t caretAfterStep(bool forward, bool extend) const;
   // What Delete removes: the selection, or the character after the caret (empty at the end).
   utf16::Range rangeForForwardDeletion() const;
   std::string selectedText() const;

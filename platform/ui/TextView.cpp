@@ -163,14 +163,11 @@ void TextView::deleteForward() {
 
 void TextView::moveCaret(CaretMove move, bool extend) {
   if (!editing_) return;
-  const utf16::Range selection = buffer_.selectedRange();
   size_t to = buffer_.caret();
   switch (move) {
     case CaretMove::Left:
-      to = selection.length > 0 && !extend ? selection.location : buffer_.previousBoundary(to);
-      break;
     case CaretMove::Right:
-      to = selection.length > 0 && !extend ? selection.location + selection.length : buffer_.nextBoundary(to);
+      to = buffer_.caretAfterStep(move == CaretMove::Right, extend);
       break;
     case CaretMove::Up:
     case CaretMove::Down: {
