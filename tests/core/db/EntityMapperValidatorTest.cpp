@@ -118,7 +118,9 @@ TEST_F(EntityMapperValidatorTest, ResultMapOnlyEntityMapsEveryPropertyOfItsClass
   EXPECT_EQ(summary->pkProp, nullptr);
   EXPECT_TRUE(summary->props.empty());
   ASSERT_EQ(summary->propDic.size(), 2u);
+  ASSERT_TRUE(summary->propertyWithColumnName("unit_count"));
   EXPECT_EQ(summary->propertyWithColumnName("unit_count")->TypeCode, TypeCode::Int);
+  ASSERT_TRUE(summary->propertyWithColumnName("sid"));
   EXPECT_EQ(summary->propertyWithColumnName("sid")->TypeCode, TypeCode::String);  // inherited
   EXPECT_TRUE(summary->propertyWithColumnName("sid")->nullable);
 }
@@ -151,7 +153,9 @@ TEST_F(EntityMapperValidatorTest, LaterEntityOfTheSameClassReplacesTheEarlier) {
     context.dataEntities.push_back(entity);
   }
   EntityMapperValidator::checkAndInitEntityDicWithContext(context);
+  ASSERT_TRUE(context.entityWithClassName("MappedUnit"));
   EXPECT_EQ(context.entityWithClassName("MappedUnit")->tableName, "second");
+  ASSERT_TRUE(context.entityWithClassName("MappedUnit")->propertyWithColumnName("name"));
   EXPECT_EQ(context.entityWithClassName("MappedUnit")->propertyWithColumnName("name")->TypeCode,
             TypeCode::String);
 }

@@ -112,6 +112,7 @@ TEST(SqlBuilderTest, CreateTableKeepsLineBreaksOutOfComments) {
   entity.props[1]->comment = "first\r\nsecond";
   entity.props[2]->columnName.reset();  // no column name: the snake-case form of the name
   entity.props[2]->name = "lastModifyTime";
+  ASSERT_TRUE(SqlBuilder(entity, SqlBuilder::CreateTable).content());
   const std::string sql = *SqlBuilder(entity, SqlBuilder::CreateTable).content();
   EXPECT_EQ(sql,
             " CREATE TABLE t  --rows ); DROP TABLE users; --\n"

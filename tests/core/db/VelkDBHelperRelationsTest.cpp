@@ -150,6 +150,7 @@ TEST_F(VelkDBHelperRelationsTest, UpdateFollowsWhatTheObjectNowHolds) {
   c1->title = "and again";
   EXPECT_TRUE(store().executeUpdateWithReleation(pf::Value(pf::makeArray({c1}))));
   EXPECT_TRUE(store().executeUpdateWithReleation(pf::Value(c1)));
+  ASSERT_FALSE(courses().empty());
   EXPECT_EQ(courses().front(), "c1:and again");
 }
 
@@ -221,6 +222,7 @@ TEST_F(VelkDBHelperRelationsTest, SchemaOfTheDatabaseAndOfOneTable) {
   ASSERT_TRUE(schema);
   std::vector<std::string> tables;
   for (const pf::Value& item : *schema) {
+    ASSERT_TRUE(item.isDictionary());
     const pf::Dictionary& row = *item.dictionary();
     if (row.at("type") == pf::Value("table")) tables.push_back(*row.at("name").string());
     EXPECT_TRUE(row.contains("sql"));
@@ -231,6 +233,7 @@ TEST_F(VelkDBHelperRelationsTest, SchemaOfTheDatabaseAndOfOneTable) {
   ASSERT_TRUE(columns);
   std::vector<std::string> described;
   for (const pf::Value& item : *columns) {
+    ASSERT_TRUE(item.isDictionary());
     const pf::Dictionary& row = *item.dictionary();
     described.push_back(*row.at("name").string() + " " + *row.at("type").string() +
                         (row.at("pk") == pf::Value(1LL) ? " key" : ""));

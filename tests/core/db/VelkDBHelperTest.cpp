@@ -135,6 +135,7 @@ TEST_F(VelkDBHelperTest, UpdateDeleteAndWholeTable) {
   ASSERT_TRUE(store().deleteObject("StoreCourse", pf::Value("c2")));
   const pf::Array rest = store().queryForAll("StoreCourse");
   ASSERT_EQ(rest.size(), 1u);
+  ASSERT_TRUE(rest[0].objectAs<StoreCourse>());
   EXPECT_EQ(rest[0].objectAs<StoreCourse>()->courseId, "c3");
 
   ASSERT_TRUE(store().deleteForAll("StoreCourse"));
@@ -332,12 +333,14 @@ TEST_F(VelkDBHelperTest, RowsMapByColumnNameAfterTheFirstDot) {
       {"c%"});
   ASSERT_EQ(views.size(), 2u);
   auto first = views[0].objectAs<StoreCourseView>();
+  ASSERT_TRUE(first);
   EXPECT_EQ(first->courseId, "c1");
   EXPECT_EQ(first->title, "one");
   EXPECT_EQ(first->hours, 4);
   EXPECT_FLOAT_EQ(first->studyRate, 0.5f);
   EXPECT_EQ(first->lastModifyTime, pf::Date{100});
   auto second = views[1].objectAs<StoreCourseView>();
+  ASSERT_TRUE(second);
   EXPECT_EQ(second->title, "two");
   EXPECT_EQ(second->hours, 0) << "an integer 0 is a value, not NULL";
   EXPECT_FLOAT_EQ(second->studyRate, 0) << "NULL keeps the initial value";
@@ -345,6 +348,7 @@ TEST_F(VelkDBHelperTest, RowsMapByColumnNameAfterTheFirstDot) {
 
   const pf::Array nulls = store().queryForList("StoreCourseView", "select null as hours, null as title");
   ASSERT_EQ(nulls.size(), 1u);
+  ASSERT_TRUE(nulls[0].objectAs<StoreCourseView>());
   EXPECT_EQ(nulls[0].objectAs<StoreCourseView>()->hours, 7);
   EXPECT_FALSE(nulls[0].objectAs<StoreCourseView>()->title);
 }
@@ -368,6 +372,7 @@ TEST_F(VelkDBHelperTest, FoundationClassesAnswerColumnZero) {
       store().queryForObject("NSString", "select title from course_info where id = ?", {"zz"}).isNil());
   const pf::Value object =
       store().queryForObject("StoreCourse", "select * from course_info where id = ?", {"c2"});
+  ASSERT_TRUE(object.objectAs<StoreCourse>());
   EXPECT_EQ(object.objectAs<StoreCourse>()->courseId, "c2");
 }
 
@@ -379,6 +384,7 @@ TEST_F(VelkDBHelperTest, ReadResultSetOfAnyConnection) {
   ASSERT_TRUE(rs);
   const pf::Array rows = store().readResultSet(*rs, "StoreCourse");
   ASSERT_EQ(rows.size(), 1u);
+  ASSERT_TRUE(rows[0].objectAs<StoreCourse>());
   EXPECT_EQ(rows[0].objectAs<StoreCourse>()->title, "one");
 }
 
@@ -433,6 +439,7 @@ TEST_F(VelkDBHelperTest, SettingsRows) {
   const pf::Array rows =
       store().queryForList("VelkSetting", "select * from settings where key = ?", {"db_version"});
   ASSERT_EQ(rows.size(), 1u);
+  ASSERT_TRUE(rows[0].objectAs<VelkSetting>());
   EXPECT_EQ(rows[0].objectAs<VelkSetting>()->value, "1.5");
 }
 

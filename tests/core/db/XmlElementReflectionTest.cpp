@@ -17,6 +17,7 @@ class XmlElementReflectionTest : public testing::Test {
     pf::ErrorPtr error;
     XmlElementPtr root = XmlElement::initWithXMLString(xml, &error);
     EXPECT_TRUE(root);
+    if (!root) return nullptr;
     return std::dynamic_pointer_cast<MappedCourse>(
         XmlElementReflection::readObjectWithClassName(*root, "MappedCourse"));
   }
@@ -43,6 +44,7 @@ TEST_F(XmlElementReflectionTest, BooleanReadings) {
                                                            {"0", false},  {"", false}};
   for (const auto& [text, expected] : cases) {
     auto course = readCourse("<c required='" + text + "'/>");
+    ASSERT_TRUE(course) << "'" << text << "'";
     EXPECT_EQ(course->required, expected) << "'" << text << "'";
   }
 }
@@ -60,6 +62,7 @@ TEST_F(XmlElementReflectionTest, WrapperElementsFillTheSameObject) {
   auto course = readCourse(
       "<c courseId='c1'><names title='t'><more sid='s'/></names><!-- a comment -->\n<numbers "
       "hours='3'/></c>");
+  ASSERT_TRUE(course);
   EXPECT_EQ(course->courseId, "c1");
   EXPECT_EQ(course->title, "t");
   EXPECT_EQ(course->sid, "s");
@@ -70,6 +73,7 @@ TEST_F(XmlElementReflectionTest, ContainerElementBuildsTheArrayProperty) {
   auto course = readCourse(
       "<c><units elementType='MappedUnit' title='ignored'><a name='one' seq='1'/><b name='two' "
       "seq='2'/></units></c>");
+  ASSERT_TRUE(course);
   ASSERT_EQ(course->units.size(), 2u);
   EXPECT_EQ(course->units[0]->name, "one");
   EXPECT_EQ(course->units[1]->seq, 2);
@@ -80,6 +84,7 @@ TEST_F(XmlElementReflectionTest, ContainerNamedLikeNoArrayPropertyChangesNothing
   auto course = readCourse(
       "<c title='t'><firstUnit elementType='MappedUnit'><u name='x'/></firstUnit>"
       "<title elementType='MappedUnit'><u title='changed'/></title><lessons elementType='MappedUnit'/></c>");
+  ASSERT_TRUE(course);
   EXPECT_EQ(course->title, "t");
   EXPECT_EQ(course->firstUnit, nullptr);
 }
@@ -109,8 +114,11 @@ TEST_F(XmlElementReflectionTest, UnknownClassIsAContractFault) {
 
 TEST_F(XmlElementReflectionTest, ReadObjectsTakesEveryChildElementInOrder) {
   XmlElementPtr root = XmlElement::initWithXMLString("<list><u name='a'/>text<u name='b'/></list>", nullptr);
+  ASSERT_TRUE(root);
   pf::ArrayPtr units = XmlElementReflection::readObjectsWithClassName(*root, "MappedUnit");
+  ASSERT_TRUE(units);
   ASSERT_EQ(units->size(), 2u);
+  ASSERT_TRUE((*units)[1].objectAs<MappedUnit>());
   EXPECT_EQ((*units)[1].objectAs<MappedUnit>()->name, "b");
 }
 

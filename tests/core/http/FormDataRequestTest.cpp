@@ -202,6 +202,7 @@ TEST_F(FormDataRequestTest, ACopyCarriesTheFormAndBuildsABodyOfItsOwn) {
   r->addData(bytes("abc"), "image.jpg", std::nullopt, "file");
   const std::string original = body(*r);
   // The original request deletes its temporary body file when it ends.
+  ASSERT_TRUE(r->postBodyFilePath.get());
   std::filesystem::remove(*r->postBodyFilePath.get());
 
   const auto c = std::dynamic_pointer_cast<FormDataRequest>(r->copy());

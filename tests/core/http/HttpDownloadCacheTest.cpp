@@ -78,6 +78,7 @@ TEST_F(HttpDownloadCacheTest, DataFilesTakeTheUrlExtensionOrHtml) {
     SCOPED_TRACE(url);
     EXPECT_EQ(Cache::fileExtensionForURL(*pf::Url::parse(url)), extension);
     const HttpRequest::Ptr r = stored(url, {}, url);
+    ASSERT_TRUE(cache->pathToCachedResponseDataForURL(*pf::Url::parse(url)));
     const std::string path = *cache->pathToCachedResponseDataForURL(*pf::Url::parse(url));
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder()) / "SessionStore");
     EXPECT_EQ(fs::path(path).filename(), *Cache::keyForURL(r->url()) + "." + extension);
@@ -137,16 +138,20 @@ TEST_F(HttpDownloadCacheTest, StoredHeadersCarryStatusAndExpiry) {
   const double before = pf::Date::now().seconds;
   const HttpRequest::Ptr r = answered("http://h.test/item", 200, {{"Etag", "\"v1\""}});
   cache->storeResponseForRequest(*r, 60);
+  ASSERT_TRUE(cache->cachedResponseHeadersForURL(*r->url()));
   const pf::Dictionary headers = *cache->cachedResponseHeadersForURL(*r->url());
   EXPECT_EQ(headers.at(Cache::kStatusCodeKey).intValue(), 200);
+  ASSERT_TRUE(headers.at("Etag").isString());
   EXPECT_EQ(*headers.at("Etag").string(), "\"v1\"");
   EXPECT_NEAR(headers.at(Cache::kExpiresKey).doubleValue(), before + 60, 5);
 
   // Without any expiry the entry has none, and a refresh gives it one.
   stored("http://h.test/other", {});
+  ASSERT_TRUE(cache->cachedResponseHeadersForURL(*pf::Url::parse("http://h.test/other")));
   EXPECT_FALSE(cache->cachedResponseHeadersForURL(*pf::Url::parse("http://h.test/other"))
                    ->contains(Cache::kExpiresKey));
   cache->updateExpiryForRequest(*answered("http://h.test/other", 304, {}), 30);
+  ASSERT_TRUE(cache->cachedResponseHeadersForURL(*pf::Url::parse("http://h.test/other")));
   EXPECT_NEAR(cache->cachedResponseHeadersForURL(*pf::Url::parse("http://h.test/other"))
                   ->at(Cache::kExpiresKey)
                   .doubleValue(),
@@ -161,6 +166,7 @@ TEST_F(HttpDownloadCacheTest, AFailedRefreshIsLoggedWithoutTheUrlsPassword) {
   HttpRequest::Ptr permanent = answered(url, 200, {});
   permanent->cacheStoragePolicy = Cache::kPermanentStorage;
   cache->storeResponseForRequest(*permanent, 0);
+  ASSERT_TRUE(cache->pathToCachedResponseHeadersForURL(*pf::Url::parse(url)));
   const std::size_t below =
       cache->pathToCachedResponseHeadersForURL(*pf::Url::parse(url))->size() - folder().size();
   std::string deep = home.file("deep");
@@ -320,6 +326,7 @@ TEST_F(HttpDownloadCacheTest, ThreadsStoringAndReadingOneUrlNeverSeeHalfAnEntry)
 TEST_F(HttpDownloadCacheTest, TheSharedCacheLivesInTheCachesFolder) {
   const std::shared_ptr<Cache> shared = Cache::sharedCache();
   EXPECT_EQ(shared, Cache::sharedCache());
+  ASSERT_TRUE(shared->storagePath());
   EXPECT_TRUE(shared->storagePath()->ends_with("/HttpRequestCache"));
   EXPECT_TRUE(fs::is_directory(*shared->storagePath() + "/PermanentStore"));
 }
@@ -344,7 +351,9 @@ class HttpDownloadCacheFlowTest : public HttpDownloadCacheTest {
     return r;
   }
   void expire(const std::string& url) {
+    ASSERT_TRUE(cache->pathToCachedResponseHeadersForURL(*pf::Url::parse(url)));
     const std::string path = *cache->pathToCachedResponseHeadersForURL(*pf::Url::parse(url));
+    ASSERT_TRUE(pf::PropertyList::propertyListWithContentsOfFile(path).isDictionary());
     pf::Dictionary headers = *pf::PropertyList::propertyListWithContentsOfFile(path).dictionary();
     headers[Cache::kExpiresKey] = pf::Date::now().seconds - 1;
     ASSERT_TRUE(pf::PropertyList::writeToFile(headers, path, pf::PropertyList::Format::Xml));
@@ -371,6 +380,7 @@ TEST_F(HttpDownloadCacheFlowTest, AnExpiredEntryIsRefetchedAndA304AnswersFromThe
   EXPECT_EQ(pf::RunLoop::pendingWorkCount(), 0) << "the 304's stream still counts as a transfer under way";
   EXPECT_EQ(revalidated->responseStatusCode, 200);
   EXPECT_EQ(revalidated->responseString(), "course v1");
+  ASSERT_TRUE(cache->cachedResponseHeadersForURL(*pf::Url::parse(url)));
   EXPECT_GT(cache->cachedResponseHeadersForURL(*pf::Url::parse(url))->at(Cache::kExpiresKey).doubleValue(),
             pf::Date::now().seconds);
 

@@ -130,6 +130,7 @@ TEST_F(HttpRequestAuthenticationTest, BasicChallengesAreAnsweredFromTheUrlOrTheR
     EXPECT_EQ(server.requests().size() - before, c.sent);
     if (c.code == 0) {
       EXPECT_EQ(r->responseString(), "basic ok");
+      ASSERT_FALSE(server.requests().empty());
       EXPECT_EQ(server.requests().back().header("Authorization"), "Basic YW5uOnB3");
     } else {
       EXPECT_EQ(r->error.get()->localizedDescription(), "Authentication needed");

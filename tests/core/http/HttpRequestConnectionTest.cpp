@@ -68,6 +68,7 @@ TEST_F(HttpRequestConnectionTest, GetsShareOneConnectionAndPostsNeverDo) {
     post->startSynchronous();
     EXPECT_EQ(body(*post), "page");
     EXPECT_FALSE(post->connectionID());
+    ASSERT_FALSE(server.requests().empty());
     EXPECT_EQ(server.requests().back().header("Connection"), "close");
   }
   EXPECT_EQ(server.connectionCount(), 3);
@@ -112,6 +113,7 @@ TEST_F(HttpRequestConnectionTest, ADeadReusedSocketIsRetriedOnceOnANewConnection
     ASSERT_TRUE(runQueued(request, delegate));
     ASSERT_EQ(errorCode(*request), c.code);
     EXPECT_EQ(request->retryCount.load(), 1);
+    ASSERT_FALSE(delegate->events.empty());
     EXPECT_EQ(delegate->events.back(), c.code == 0 ? "finished" : "failed");
     if (c.code != 0) {
       EXPECT_EQ(request->error.get()->localizedDescription(), "A connection failure occurred");

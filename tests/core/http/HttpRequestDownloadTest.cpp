@@ -60,6 +60,7 @@ TEST_F(HttpRequestDownloadTest, ResumesFromThePartialFileOnlyWhenTheServerSendsT
     auto request = download(path);
     request->startSynchronous();
 
+    ASSERT_FALSE(server.requests().empty());
     EXPECT_EQ(server.requests().back().header("Range"), "bytes=10-");
     ASSERT_EQ(errorCode(*request), c.code);
     if (c.code == 0) {

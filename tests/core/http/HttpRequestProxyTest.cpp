@@ -137,7 +137,9 @@ TEST_F(HttpRequestProxyTest, AProxyChallengeIsAnsweredWithProxyCredentials) {
     r->startSynchronous();
     EXPECT_EQ(r->responseStatusCode, 200);
     EXPECT_EQ(r->responseString(), "let through");
+    ASSERT_FALSE(server.requests().empty());
     EXPECT_EQ(server.requests().back().header("Proxy-Authorization"), "Basic cHU6cHA=");
+    ASSERT_TRUE(r->proxyCredentials.get());
     HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(*r->proxyCredentials.get());
   }
 }
@@ -241,6 +243,7 @@ TEST_F(HttpRequestProxyTest, HttpsGoesThroughTheProxysTunnelAndAnswersItsChallen
   EXPECT_EQ(sent[1].header("Proxy-Authorization"), "Basic cHU6cHA=");
   ASSERT_EQ(origin.requests().size(), 1u);
   EXPECT_FALSE(origin.requests().front().header("Proxy-Authorization"));
+  ASSERT_TRUE(r->proxyCredentials.get());
   HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(*r->proxyCredentials.get());
 }
 

@@ -407,6 +407,7 @@ TEST_F(HttpRequestQueueNetworkTest, AQueueOfWidthTwoHoldsBackTheThirdRequestUnti
             (std::map<int, std::string>{{1, "finished"}, {2, "finished"}, {3, "finished"}}));
   EXPECT_EQ(received("/held/"), 3u);
   EXPECT_EQ(queue->requestsCount.load(), 0);
+  ASSERT_FALSE(recorder->events.empty());
   EXPECT_EQ(recorder->events.back(), "queue done");
 }
 

@@ -35,6 +35,7 @@ TEST_F(HttpRequestRunningTest, ASynchronousPostWorksEndToEnd) {
   EXPECT_EQ(post->responseStatusCode, 200);
   EXPECT_EQ(post->responseString(), "{\"echo\":{\"a\":1}}");
   EXPECT_EQ(post->responseEncoding.load(), pf::StringEncoding::UTF8);
+  ASSERT_FALSE(server.requests().empty());
   EXPECT_EQ(server.requests().back().header("Content-Type"), "application/json");
   EXPECT_TRUE(post->isFinished());
 }
@@ -157,6 +158,7 @@ TEST_F(HttpRequestRunningTest, A302TurnsAPostIntoABodilessGetWhileA307KeepsIt) {
     post->appendPostData(pf::Data{'p', 'a', 'y', 'l', 'o', 'a', 'd'});
     post->startSynchronous();
     EXPECT_EQ(body(*post), c.answer);
+    ASSERT_FALSE(server.requests().empty());
     const devserver::Request last = server.requests().back();
     EXPECT_EQ(last.path, "/target");
     EXPECT_EQ(last.header("Content-Length").has_value(), std::string(c.answer) != "GET:");
@@ -182,6 +184,7 @@ TEST_F(HttpRequestRunningTest, CredentialsSentAheadNeverFollowARedirectToAnother
     request->addBasicAuthenticationHeaderWithUsername("alice", "secret");
     request->startSynchronous();
     EXPECT_FALSE(request->error.get());
+    ASSERT_FALSE(c.reached->requests().empty());
     const devserver::Request last = c.reached->requests().back();
     EXPECT_EQ(last.path, "/target");
     EXPECT_EQ(last.header("Authorization").has_value(), c.keepsCredentials);

@@ -53,6 +53,7 @@ TEST_F(HttpRequestWireTest, AGetCarriesTheEngineHeadersAndTheStoredCookies) {
   auto get = HttpRequest::requestWithURL(url);
   EXPECT_EQ(send(*get).body, "{\"ok\":true}");
 
+  ASSERT_FALSE(server.requests().empty());
   const devserver::Request received = server.requests().back();
   EXPECT_EQ(received.method, "GET");
   EXPECT_EQ(received.target, "/api/courses?page=2");
@@ -73,6 +74,7 @@ TEST_F(HttpRequestWireTest, ARemoteCallPostsItsJsonBodyOnAConnectionOfItsOwn) {
   post->postBody.set(pf::Data(json.begin(), json.end()));
   send(*post);
 
+  ASSERT_FALSE(server.requests().empty());
   const devserver::Request received = server.requests().back();
   EXPECT_EQ(received.method, "POST");
   EXPECT_EQ(received.header("Content-Type"), "application/json");
@@ -89,6 +91,7 @@ TEST_F(HttpRequestWireTest, ACompressedFileBodyArrivesAsGzipWithItsLength) {
   upload->shouldCompressRequestBody = true;
   send(*upload);
 
+  ASSERT_FALSE(server.requests().empty());
   const devserver::Request received = server.requests().back();
   EXPECT_EQ(received.method, "POST");
   EXPECT_EQ(received.header("Content-Encoding"), "gzip");

@@ -162,6 +162,7 @@ TEST_F(JsonUtilTest, ReadingIgnoresUnknownMembersAndKeepsValuesOnNull) {
   pf::Value list = JsonUtil::objectFromJsonString(R"([{"hours": 1}, {"hours": 2}])", "JsonCourse");
   ASSERT_TRUE(list.isArray());
   ASSERT_EQ(list.array()->size(), 2u);
+  ASSERT_TRUE((*list.array())[1].objectAs<JsonCourse>());
   EXPECT_EQ((*list.array())[1].objectAs<JsonCourse>()->hours, 2);
 }
 
@@ -228,8 +229,10 @@ TEST_F(JsonUtilTest, ListsMapElementByElement) {
       R"(  [{"name": "a"}, 5, {"name": "b", "lessons": [{"title": "t", "minutes": 3}]}, null])", "JsonCourse");
   ASSERT_TRUE(list.isArray());
   ASSERT_EQ(list.array()->size(), 2u);
+  ASSERT_TRUE(list.array()->at(0).objectAs<JsonCourse>());
   EXPECT_EQ(list.array()->at(0).objectAs<JsonCourse>()->name, "a");
   const auto second = list.array()->at(1).objectAs<JsonCourse>();
+  ASSERT_TRUE(second);
   EXPECT_EQ(second->name, "b");
   ASSERT_EQ(second->lessons.size(), 1u);
   EXPECT_EQ(second->lessons[0]->minutes, 3);

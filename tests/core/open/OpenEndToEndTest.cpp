@@ -91,6 +91,7 @@ TEST_F(OpenEndToEndTest, TheLogCarriesNoPasswordAndNoSessionId) {
 
 TEST_F(OpenEndToEndTest, ALapsedSessionIsRenewedWithTheRememberedCredentials) {
   ASSERT_TRUE(logIn().isString());
+  ASSERT_TRUE(ServiceManager::sessionCache().sessionId());
   const std::string first = *ServiceManager::sessionCache().sessionId();
   server.expireSessions();
   ServiceManager::sessionCache().setLastRefreshTime(pf::Date{pf::Date::now().seconds - 880});
@@ -201,6 +202,7 @@ TEST_F(OpenEndToEndTest, TransportFailuresMapToTheirRecords) {
     ASSERT_EQ(delegate->reports->size(), 1u);
     const pf::ErrorPtr error = delegate->reports->front().error;
     delegate->reports->clear();
+    ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), kOpenErrorDomain);
     EXPECT_EQ(error->code(), c.code);
     const auto info = OpenError::firstOrDefaultErrorInfo(*error);

@@ -26,6 +26,7 @@ class OpenSessionConcurrencyTest : public OpenServerFixture {
 
 TEST_F(OpenSessionConcurrencyTest, ThreadsRacingIntoALapsedSessionRenewItOnce) {
   ASSERT_TRUE(logIn().isString());
+  ASSERT_TRUE(ServiceManager::sessionCache().sessionId());
   const std::string lapsed = *ServiceManager::sessionCache().sessionId();
   server.expireSessions();
   ServiceManager::sessionCache().setLastRefreshTime(

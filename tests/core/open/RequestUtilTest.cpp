@@ -65,6 +65,7 @@ TEST_F(RequestUtilTest, AnswersDecodeIntoTheDeclaredType) {
       call(FakeTransport::ok(R"([{"courseId": "c-1"}, {"courseId": "c-2"}])"), "OpenTestCourse");
   ASSERT_TRUE(list.isArray());
   ASSERT_EQ(list.array()->size(), 2u);
+  ASSERT_TRUE(list.array()->at(1).objectAs<OpenTestCourse>());
   EXPECT_EQ(list.array()->at(1).objectAs<OpenTestCourse>()->courseId, "c-2");
 
   EXPECT_EQ(call(FakeTransport::ok("\"S-1\"")), pf::Value("S-1"));
@@ -95,6 +96,7 @@ TEST_F(RequestUtilTest, OnlyATrueHasExceptionHeaderMarksServerErrors) {
     EXPECT_EQ(error->domain(), kOpenErrorDomain);
     EXPECT_EQ(error->code(), kOpenServerErrorCode);
     const auto info = OpenError::firstOrDefaultErrorInfo(*error);
+    ASSERT_TRUE(info);
     EXPECT_EQ(info->errorCode, "open.session.expired");
     EXPECT_EQ(info->cause, "会话过期");
     EXPECT_EQ(info->description(), "d");
@@ -107,6 +109,7 @@ TEST_F(RequestUtilTest, AnInternalServerErrorShowsAFixedTextAndKeepsTheServersAs
   call(FakeTransport::serverErrors(
       R"([{"errorCode": "open.system.error", "cause": "NullPointerException at 42"},
                                         {"errorCode": "open.param.error", "cause": "缺少参数", "description": "d"}])"));
+  ASSERT_TRUE(error);
   const auto infos = OpenError::errorInfos(*error);
   ASSERT_EQ(infos.size(), 2u);
   EXPECT_EQ(infos[0]->errorCode, "open.system.error");

@@ -67,6 +67,7 @@ TEST_F(ServiceManagerTest, SessionKeyGoesOnlyWithACachedSessionAndNeverToTheLogi
     // A dictionary reused from an earlier call still holds that call's session.
     ServiceManager::ParamDic params{{"session_", "OLD"}};
     ServiceManager::performRemoteMethod(c.path, params, "NSString", delegate);
+    ASSERT_FALSE(transport->sent().empty());
     const auto sent = FakeTransport::parameters(transport->sent().back());
     EXPECT_EQ(sent.contains("session_"), c.carriesSession);
     if (c.carriesSession) {
@@ -132,6 +133,7 @@ TEST_F(ServiceManagerTest, RenewsTheSessionOnceItIs880SecondsOld) {
       EXPECT_EQ(login, c.loggedIn ? aliceLogin() : ServiceManager::ParamDic{})
           << "the cached texts as they were sent";
     }
+    ASSERT_FALSE(sent.empty());
     const auto call = FakeTransport::parameters(sent.back());
     EXPECT_EQ(call.contains("session_") ? std::optional(call.at("session_")) : std::nullopt, c.session);
     drainMainQueue();
@@ -220,6 +222,7 @@ TEST_F(ServiceManagerTest, OnlyANonEmptyJsonStringAnsweredToTheLoginIsASession) 
     drainMainQueue();
     ASSERT_EQ(delegate->reports->size(), 1u);
     EXPECT_EQ(delegate->reports->front().requestUri, kLogin);
+    ASSERT_TRUE(OpenError::firstOrDefaultErrorInfo(*delegate->reports->front().error));
     EXPECT_EQ(OpenError::firstOrDefaultErrorInfo(*delegate->reports->front().error)->errorCode,
               "error.jsonParseError");
 
@@ -231,6 +234,7 @@ TEST_F(ServiceManagerTest, OnlyANonEmptyJsonStringAnsweredToTheLoginIsASession) 
     ServiceManager::ParamDic call;
     ServiceManager::performRemoteMethod(kSync, call, "i", delegate);
     EXPECT_EQ(ServiceManager::sessionCache().sessionId(), "S-1");
+    ASSERT_FALSE(transport->sent().empty());
     EXPECT_EQ(FakeTransport::parameters(transport->sent().back())["session_"], "S-1");
     transport->forget();
     ServiceManager::sessionCache().clear();
@@ -256,7 +260,9 @@ TEST_F(ServiceManagerTest, FailuresReachTheDelegateOnTheMainQueueAfterTheCallRet
   ASSERT_EQ(reports->size(), 1u);
   EXPECT_TRUE(reports->front().onMainThread);
   EXPECT_EQ(reports->front().requestUri, kSync);
+  ASSERT_TRUE(reports->front().error);
   EXPECT_EQ(reports->front().error->domain(), kOpenErrorDomain);
+  ASSERT_TRUE(OpenError::firstOrDefaultErrorInfo(*reports->front().error));
   EXPECT_EQ(OpenError::firstOrDefaultErrorInfo(*reports->front().error)->errorCode,
             "error.responseStatusCodeError");
 

@@ -124,6 +124,7 @@ TEST_F(ReflectionUtilTest, ValueFromString) {
     pf::Value v = ReflectionUtil::valueFromString(c.text, c.code);
     EXPECT_EQ(v, c.expected) << c.text << " as " << c.code;
     if (c.expected.isNumber()) {
+      ASSERT_TRUE(v.isNumber()) << c.text;
       EXPECT_EQ(v.number()->typeLetter(), c.expected.number()->typeLetter()) << c.text;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <thread>
 
 #include "core/sqlite/SqlDatabase.h"
@@ -19,6 +20,7 @@ class SqlDatabaseQueueTest : public SqlTestFolder {
   std::shared_ptr<SqlDatabaseQueue> makeQueue() {
     auto queue = SqlDatabaseQueue::databaseQueueWithPath(path());
     EXPECT_NE(queue, nullptr);
+    if (!queue) throw std::runtime_error("cannot open the test queue");
     queue->inDatabase(
         [](const std::shared_ptr<SqlDatabase>& db) { db->executeUpdate("create table t (a)"); });
     return queue;
@@ -40,6 +42,7 @@ class SqlDatabaseQueueTest : public SqlTestFolder {
 TEST_F(SqlDatabaseQueueTest, AQueueThatCannotOpenItsFileIsNotMade) {
   pf::Log::Capture log;
   EXPECT_EQ(SqlDatabaseQueue::databaseQueueWithPath(path("missing/folder/x.db")), nullptr);
+  ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.lines().back(), "Could not create database queue for path " + path("missing/folder/x.db"));
 }
 
@@ -63,6 +66,7 @@ TEST_F(SqlDatabaseQueueTest, AResultSetLeftOpenIsReportedAndStaysUsable) {
   EXPECT_EQ(log.lines(),
             std::vector<std::string>{"Warning: there is at least one open result set around after "
                                      "performing [SqlDatabaseQueue inDatabase:]"});
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   EXPECT_EQ(rs->intForColumnIndex(0), 5);
   rs->close();

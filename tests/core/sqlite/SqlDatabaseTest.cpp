@@ -181,6 +181,7 @@ TEST_F(SqlDatabaseTest, ClosedConnectionRefusesWorkAndClosingNeverOpenedSucceeds
   EXPECT_EQ(db->executeQuery("select 1"), nullptr);
   EXPECT_FALSE(db->goodConnection());
   EXPECT_EQ(db->lastInsertRowId(), 0);
+  ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.lines().front(), "The SqlDatabase " + db->description() + " is not open.");
   ASSERT_TRUE(db->open());
   EXPECT_TRUE(db->goodConnection());
@@ -217,6 +218,7 @@ TEST_F(SqlDatabaseTest, PreparationFailuresAreLoggedWhenAskedAndReportedAsErrors
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"DB Error: 1 \"no such table: nope\"",
                                                    "DB Query: select * from nope", "DB Path: " + path()}));
   EXPECT_TRUE(db->hadError());
+  ASSERT_TRUE(db->lastError());
   EXPECT_EQ(db->lastError()->domain(), "SqlDatabase");
 
   pf::ErrorPtr error;
@@ -251,6 +253,7 @@ TEST_F(SqlDatabaseTest, SqlFunctionsReceiveTheirArgumentsAndReportThrownErrors) 
     sqlite3_result_int64(context, 2 * sqlite3_value_int64(argv[0]));
   });
   EXPECT_EQ(db->intForQuery("select twice(?)", 21), 42);
+  ASSERT_TRUE(db->executeQuery("select twice(null)"));
   EXPECT_EQ(db->executeQuery("select twice(null)")->next(), false);
   EXPECT_EQ(db->lastErrorMessage(), "twice needs a value");
 }
@@ -293,8 +296,10 @@ TEST_F(SqlDatabaseTest, CachedStatementsAreReusedButNotSharedByTwoOpenResultSets
 
   const std::string query = "select a from t order by a";
   auto outer = db->executeQuery(query);
+  ASSERT_TRUE(outer);
   ASSERT_TRUE(outer->next());
   auto inner = db->executeQuery(query);
+  ASSERT_TRUE(inner);
   ASSERT_TRUE(inner->next());
   EXPECT_EQ(inner->intForColumnIndex(0), 1);
   ASSERT_TRUE(outer->next());
@@ -309,6 +314,7 @@ TEST_F(SqlDatabaseTest, CachedStatementsAreReusedButNotSharedByTwoOpenResultSets
 TEST_F(SqlDatabaseTest, AStatementKeptPastItsConnectionsCloseIsFinalisedOnce) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select 1");
+  ASSERT_TRUE(rs);
   std::shared_ptr<SqlStatement> kept = rs->statement();
   pf::Log::Capture log;
   EXPECT_TRUE(db->close());

@@ -13,6 +13,7 @@ using SqlResultSetTest = SqlTestFolder;
 TEST_F(SqlResultSetTest, ColumnNamesMapLowerCasedAndTheLaterDuplicateWins) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select 1 as Alpha, 2 as ALPHA, 3 as beta");
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   EXPECT_EQ(rs->columnNameToIndexMap(), (SqlResultSet::ColumnMap{{"alpha", 1}, {"beta", 2}}));
   EXPECT_EQ(rs->columnIndexForName("BETA"), 2);
@@ -21,6 +22,7 @@ TEST_F(SqlResultSetTest, ColumnNamesMapLowerCasedAndTheLaterDuplicateWins) {
   pf::Log::Capture log;
   EXPECT_EQ(rs->columnIndexForName("Gamma"), -1);
   EXPECT_EQ(rs->objectForColumnName("gamma"), pf::Value(pf::Null{}));
+  ASSERT_FALSE(log.lines().empty());
   EXPECT_EQ(log.lines().front(), "Warning: I could not find the column named 'gamma'.");
   EXPECT_EQ(*rs->resultDictionary(), (pf::Dictionary{{"Alpha", 1LL}, {"ALPHA", 2LL}, {"beta", 3LL}}));
   EXPECT_EQ(*rs->resultDict(), (pf::Dictionary{{"alpha", 2LL}, {"beta", 3LL}}));
@@ -31,6 +33,7 @@ TEST_F(SqlResultSetTest, WideRowsFindTheirColumnsByNameToo) {
   std::string sql = "select 0 as c0";
   for (int i = 1; i < 40; ++i) sql += ", " + std::to_string(i) + " as C" + std::to_string(i);
   auto rs = db->executeQuery(sql);
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   EXPECT_EQ(rs->intForColumn("c39"), 39);
   EXPECT_EQ(rs->intForColumn("C0"), 0);
@@ -42,6 +45,7 @@ TEST_F(SqlResultSetTest, WideRowsFindTheirColumnsByNameToo) {
 TEST_F(SqlResultSetTest, NullColumnsReadAsNothing) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select null");
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   for (int index : {0, -1}) {
     SCOPED_TRACE(index);
@@ -62,6 +66,7 @@ TEST_F(SqlResultSetTest, NullColumnsReadAsNothing) {
 TEST_F(SqlResultSetTest, TypedReadsFollowTheStorageClass) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select 7, 4294967297, 1500000000.5, 'text', x'00ff', ''");
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   const pf::Value small = rs->objectForColumnIndex(0);
   ASSERT_TRUE(small.isNumber());
@@ -80,6 +85,7 @@ TEST_F(SqlResultSetTest, TypedReadsFollowTheStorageClass) {
 TEST_F(SqlResultSetTest, AQueryWithoutRowsIsClosedAtTheFirstNext) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select 1 where 0");
+  ASSERT_TRUE(rs);
   EXPECT_TRUE(db->hasOpenResultSets());
   EXPECT_FALSE(rs->next());
   EXPECT_FALSE(db->hasOpenResultSets());
@@ -93,6 +99,7 @@ TEST_F(SqlResultSetTest, AQueryWithoutRowsIsClosedAtTheFirstNext) {
 TEST_F(SqlResultSetTest, HasAnotherRowWhileARowIsWaiting) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select 1 union all select 2");
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   EXPECT_TRUE(rs->hasAnotherRow());
   ASSERT_TRUE(rs->next());
@@ -105,6 +112,7 @@ TEST_F(SqlResultSetTest, ReadingAfterTheConnectionClosedAnswersNothing) {
   ASSERT_TRUE(db->executeUpdate("create table t (a)"));
   ASSERT_TRUE(db->executeUpdate("insert into t values ('x'), ('y')"));
   auto rs = db->executeQuery("select a from t");
+  ASSERT_TRUE(rs);
   ASSERT_TRUE(rs->next());
   EXPECT_TRUE(db->close());
   EXPECT_EQ(rs->stringForColumn("a"), std::nullopt);
@@ -118,6 +126,7 @@ TEST_F(SqlResultSetTest, AResultSetKeepsItsConnectionAliveUntilItCloses) {
   ASSERT_TRUE(db->executeUpdate("create table t (a)"));
   ASSERT_TRUE(db->executeUpdate("insert into t values ('x'), ('y')"));
   auto rs = db->executeQuery("select a from t");
+  ASSERT_TRUE(rs);
   std::weak_ptr<SqlDatabase> weak = db;
   db.reset();
   ASSERT_TRUE(rs->next());
@@ -131,6 +140,7 @@ TEST_F(SqlResultSetTest, AResultSetKeepsItsConnectionAliveUntilItCloses) {
 TEST_F(SqlResultSetTest, ADetachedResultSetIsStillClosedWithItsConnection) {
   auto db = openDatabase();
   auto rs = db->executeQuery("select 1");
+  ASSERT_TRUE(rs);
   rs->setParentDB(nullptr);
   EXPECT_TRUE(db->hasOpenResultSets());
   pf::Log::Capture log;

@@ -154,10 +154,13 @@ TEST_F(FileToolTest, ListsFlatAndDeep) {
   fs::create_directories(work_.file("sub/deeper"));
 
   EXPECT_THAT(FileTool::getFileListFromDir(work_.path()), ElementsAre("report.txt", "report2.txt", "sub"));
+  ASSERT_TRUE(FileTool::getDirInThePath(work_.path()));
   EXPECT_THAT(*FileTool::getDirInThePath(work_.path()), ElementsAre(work_.file("sub"), work_.file("sub/deeper")));
+  ASSERT_TRUE(FileTool::getFileInThePath(work_.path()));
   EXPECT_THAT(*FileTool::getFileInThePath(work_.path()),
               ElementsAre(work_.file("report.txt"), work_.file("report2.txt"), work_.file("sub"), work_.file("sub/deeper"),
                           work_.file("sub/report.pdf")));
+  ASSERT_TRUE(FileTool::getFilesInDir(work_.path(), "report"));
   EXPECT_THAT(*FileTool::getFilesInDir(work_.path(), "report"),
               ElementsAre(work_.file("report.txt"), work_.file("sub/report.pdf")));
   EXPECT_FALSE(FileTool::getFilesInDir(work_.path(), "absent"));

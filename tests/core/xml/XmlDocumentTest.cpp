@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -22,6 +23,8 @@ std::shared_ptr<XmlDocument> parse(const std::string& text) {
   pf::ErrorPtr error;
   auto document = XmlDocument::initWithXMLString(text, 0, &error);
   EXPECT_TRUE(document) << (error ? error->description() : "");
+  // Thrown rather than returned: the caller reads through the document and cannot go on without it.
+  if (!document) throw std::runtime_error("the test document does not parse");
   return document;
 }
 
@@ -117,6 +120,7 @@ TEST(XmlDocumentTest, EntityExpansionBombIsRefusedOrBounded) {
   pf::ErrorPtr error;
   auto document = XmlDocument::initWithXMLString(text, 0, &error);
   if (!document) {
+    ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), -1);
     return;
   }
@@ -141,6 +145,7 @@ TEST(XmlDocumentTest, XPathWithAnExplicitNamespaceMap) {
   auto ranks = document->nodesForXPath("//f:item/@meta:rank", namespaces, nullptr);
   ASSERT_TRUE(ranks);
   EXPECT_EQ(stringValues(*ranks), (std::vector<std::string>{"1", "2"}));
+  ASSERT_FALSE(ranks->empty());
   EXPECT_EQ((*ranks)[0]->kind(), XmlNodeKind::Attribute);
 }
 
@@ -185,6 +190,7 @@ TEST(XmlDocumentTest, HandedOutNodesOutliveTheDocument) {
   EXPECT_EQ(root->name(), "a");
   EXPECT_EQ(root->stringValue(), "text");
   ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(std::static_pointer_cast<XmlElement>(found[0])->attributeForName("x"));
   EXPECT_EQ(std::static_pointer_cast<XmlElement>(found[0])->attributeForName("x")->stringValue(), "1");
 }
 

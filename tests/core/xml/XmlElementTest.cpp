@@ -41,6 +41,7 @@ TEST(XmlElementTest, AttributeLookups) {
     XmlNodePtr attribute = root->attributeForName(c.name);
     EXPECT_EQ(attribute ? attribute->stringValue() : std::nullopt, c.value) << c.name;
   }
+  ASSERT_TRUE(root->attributeForLocalName("id", "urn:p"));
   EXPECT_EQ(root->attributeForLocalName("id", "urn:p")->stringValue(), "2");
   EXPECT_EQ(root->attributeForLocalName("id", "urn:none"), nullptr);
 }
@@ -57,6 +58,7 @@ TEST(XmlElementTest, ElementsForName) {
 TEST(XmlElementTest, NamespacesLeaveOutTheXmlPrefixAndResolveInScope) {
   XmlElementPtr root = rootOf("<a xmlns='urn:d' xmlns:p='urn:p'><b xmlns:q='urn:q'/></a>");
   XmlElementPtr b = std::static_pointer_cast<XmlElement>(root->childAtIndex(0));
+  ASSERT_TRUE(b);
   EXPECT_EQ(b->namespaces().size(), 1u);
   EXPECT_EQ(b->resolvePrefixForNamespaceURI("urn:p"), "p");
   EXPECT_EQ(b->resolvePrefixForNamespaceURI("urn:d"), "");
@@ -107,14 +109,18 @@ TEST(XmlElementTest, AddAttributeKeepsAnExistingOne) {
   root->addChild(*XmlNode::attributeWithName("name", "n"));
   EXPECT_EQ(root->XMLString(), "<a id=\"1\" name=\"n\"/>");
   root->addAttribute(*XmlNode::attributeWithName("rank", "urn:r", "3"));
+  ASSERT_TRUE(root->attributeForLocalName("rank", "urn:r"));
   EXPECT_EQ(root->attributeForLocalName("rank", "urn:r")->stringValue(), "3");
 }
 
 TEST(XmlElementTest, RemovedChildStaysUsable) {
   XmlElementPtr root = rootOf("<a x='1'><b><c>deep</c></b><d/></a>");
   XmlNodePtr b = root->childAtIndex(0);
+  ASSERT_TRUE(b);
   XmlNodePtr c = b->childAtIndex(0);
+  ASSERT_TRUE(c);
   root->removeChild(*b);
+  ASSERT_TRUE(root->attributeForName("x"));
   root->removeChild(*root->attributeForName("x"));
   EXPECT_EQ(root->XMLString(), "<a><d/></a>");
   EXPECT_EQ(b->XMLString(), "<b><c>deep</c></b>");
@@ -133,6 +139,7 @@ TEST(XmlElementTest, AddNamespaceResolvesThePlaceholderName) {
 TEST(XmlElementTest, SetNamespacesKeepsNodesThatUsedDroppedDeclarations) {
   XmlElementPtr root = rootOf("<p:a xmlns:p='urn:p' xmlns:q='urn:q'><q:b q:x='1'/></p:a>");
   XmlNodePtr b = root->childAtIndex(0);
+  ASSERT_TRUE(b);
   root->setNamespaces({XmlNode::namespaceWithName("p", "urn:p")});
   EXPECT_EQ(root->URI(), "urn:p");
   EXPECT_EQ(b->URI(), "urn:q");
@@ -146,6 +153,7 @@ TEST(XmlElementTest, SetNamespacesKeepsNodesThatUsedDroppedDeclarations) {
 TEST(XmlElementTest, SetNamespacesKeepsRemovedChildrenAndNamespaceWrappersValid) {
   XmlElementPtr root = rootOf("<a xmlns:p=\"urn:p\"><p:b/></a>");
   XmlNodePtr b = root->childAtIndex(0);
+  ASSERT_TRUE(b);
   XmlNodePtr declaration = root->namespaces().at(0);
   root->removeChild(*b);
   root->setNamespaces({});
@@ -180,7 +188,9 @@ TEST(XmlElementTest, DetachedCopiesKeepTheXmlNamespace) {
 TEST(XmlElementTest, GraftingKeepsDeclarationsThatRemovedNodesStillUse) {
   XmlElementPtr root = rootOf("<a><x xmlns:p=\"urn:p\"><p:y/></x></a>");
   XmlElementPtr x = std::static_pointer_cast<XmlElement>(root->childAtIndex(0));
+  ASSERT_TRUE(x);
   XmlNodePtr y = x->childAtIndex(0);
+  ASSERT_TRUE(y);
   XmlNodePtr declaration = x->namespaces().at(0);
   x->removeChild(*y);
   // The same declaration on the root makes the one on x a duplicate, which the fix-up drops.

@@ -23,6 +23,7 @@ TEST(XmlNodeTest, EmptyElementHasNoChildren) {
 
 TEST(XmlNodeTest, XMLStringIsTrimmed) {
   XmlElementPtr root = rootOf("<a>\n   padded text \n<b/></a>");
+  ASSERT_EQ(root->childCount(), 2u);
   EXPECT_EQ(root->childAtIndex(0)->XMLString(), "padded text");
   EXPECT_EQ(root->childAtIndex(1)->XMLString(), "<b/>");
 }
@@ -65,6 +66,7 @@ TEST(XmlNodeTest, NamesPrefixesAndURIs) {
   EXPECT_EQ(root->URI(), "urn:p");
 
   XmlElementPtr b = std::static_pointer_cast<XmlElement>(root->childAtIndex(0));
+  ASSERT_TRUE(b);
   EXPECT_EQ(b->name(), "b");
   EXPECT_EQ(b->prefix(), "");
   EXPECT_EQ(b->URI(), "urn:d");
@@ -81,12 +83,14 @@ TEST(XmlNodeTest, NamesPrefixesAndURIs) {
 TEST(XmlNodeTest, SetStringValueTakesTheTextLiterally) {
   XmlElementPtr root = rootOf("<a x='old'><b>gone</b></a>");
   XmlNodePtr child = root->childAtIndex(0);
+  ASSERT_TRUE(child);
   root->setStringValue("a & <b> &amp;");
   EXPECT_EQ(root->stringValue(), "a & <b> &amp;");
   EXPECT_EQ(root->childCount(), 1u);
   EXPECT_EQ(child->stringValue(), "gone");  // a wrapper of a replaced child stays usable
 
   XmlNodePtr attribute = root->attributeForName("x");
+  ASSERT_TRUE(attribute);
   attribute->setStringValue("1 & 2");
   EXPECT_EQ(root->attributeForName("x")->stringValue(), "1 & 2");
 }
@@ -108,6 +112,7 @@ TEST(XmlNodeTest, SettingAnEntityReferenceLeavesTheDocumentsEntityWhole) {
 TEST(XmlNodeTest, EqualityByNodeOrByKindNameAndChildCount) {
   XmlElementPtr root = rootOf("<r><a><x/></a><a><y/></a><a/><b><x/></b></r>");
   std::vector<XmlNodePtr> children = root->children();
+  ASSERT_EQ(children.size(), 4u);
   EXPECT_TRUE(children[0]->isEqual(*root->childAtIndex(0)));
   EXPECT_TRUE(children[0]->isEqual(*children[1]));
   EXPECT_FALSE(children[0]->isEqual(*children[2]));
