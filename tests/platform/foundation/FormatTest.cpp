@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Malformed, FormatTest,
 TEST(FormatWidthTest, HugeWidthIsCapped) {
   std::string text = formatValues("%999999999999d", {1});
   EXPECT_LE(text.size(), 5000u);
+  ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '1');
 }
 

@@ -63,7 +63,7 @@ TEST(JsonSerializationTest, RoundTripKeepsValuesAndLetters) {
   for (unsigned options : {0u, unsigned(JsonSerialization::WritingPrettyPrinted)}) {
     pf::ErrorPtr error;
     std::optional<pf::Data> bytes = JsonSerialization::dataWithJSONObject(original, options, &error);
-    ASSERT_TRUE(bytes) << error->description();
+    ASSERT_TRUE(bytes) << (error ? error->description() : "");
     const pf::Value back = JsonSerialization::JSONObjectWithData(*bytes, 0, &error);
     EXPECT_EQ(back, original);
     EXPECT_EQ(letterOf(back["count"]), 'q');

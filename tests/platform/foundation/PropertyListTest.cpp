@@ -86,7 +86,7 @@ TEST_P(PropertyListFormatTest, RoundTripsEveryKind) {
   const pf::Value original = everyKind(GetParam());
   pf::ErrorPtr error;
   std::optional<pf::Data> data = PropertyList::dataWithPropertyList(original, GetParam(), &error);
-  ASSERT_TRUE(data) << error->description();
+  ASSERT_TRUE(data) << (error ? error->description() : "");
   Format detected{};
   const pf::Value back = PropertyList::propertyListWithData(*data, &detected, &error);
   EXPECT_EQ(detected, GetParam());
@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PropertyListFormatTest, testing::Values(Format
                          [](const auto& info) { return info.param == Format::Xml ? "Xml" : "Binary"; });
 
 TEST(PropertyListTest, MalformedInputAnswersNilAndAnError) {
+  ASSERT_TRUE(PropertyList::dataWithPropertyList(everyKind(Format::Binary), Format::Binary));
   const pf::Data valid = *PropertyList::dataWithPropertyList(everyKind(Format::Binary), Format::Binary);
   std::string deepXml = "<plist version=\"1.0\">";
   for (int i = 0; i < 100000; ++i) deepXml += "<array>";
@@ -162,6 +163,7 @@ TEST(PropertyListTest, MalformedInputAnswersNilAndAnError) {
 }
 
 TEST_P(PropertyListFormatTest, DamagedBytesNeverCrash) {
+  ASSERT_TRUE(PropertyList::dataWithPropertyList(everyKind(GetParam()), GetParam()));
   const pf::Data valid = *PropertyList::dataWithPropertyList(everyKind(GetParam()), GetParam());
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
@@ -204,6 +206,7 @@ TEST(PropertyListTest, FileErrors) {
   pf_test::TemporaryFolder folder;
   pf::ErrorPtr error;
   EXPECT_TRUE(PropertyList::propertyListWithContentsOfFile(folder.file("missing.plist"), &error).isNil());
+  ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), PropertyList::kFileNoSuchFileError);
   EXPECT_FALSE(PropertyList::writeToFile(pf::Value(pf::Array{}), folder.file("no/such/folder.plist"),
                                          Format::Xml, &error));

@@ -95,6 +95,7 @@ TEST_F(UserDefaultsTest, KeepsItsOwnCopies) {
   auto list = pf::makeArray({1});
   defaults.setObject(pf::Value(list), "list");
   list->push_back(pf::Value(2));
+  ASSERT_TRUE(defaults.objectForKey("list").isArray());
   defaults.objectForKey("list").array()->push_back(pf::Value(3));
   EXPECT_EQ(defaults.objectForKey("list"), pf::Value(pf::Array{1}));
 }
@@ -167,6 +168,7 @@ TEST_F(UserDefaultsTest, ThreadsShareOneInstance) {
   const UserDefaults reloaded(path());
   EXPECT_EQ(reloaded.integerForKey("k3-49"), 49);
   EXPECT_EQ(reloaded.integerForKey("k0-0"), 0);
+  ASSERT_TRUE(pf::PropertyList::propertyListWithContentsOfFile(path()).isDictionary());
   EXPECT_EQ(pf::PropertyList::propertyListWithContentsOfFile(path()).dictionary()->size(), 200u);
 }
 

@@ -50,6 +50,7 @@ TEST(ImageNamedMissesTest, KeepsOnlyAFewHundredNames) {
   for (int i = 0; i < 1000; ++i) Image::named("missing-" + std::to_string(i));
   const auto misses = Image::takeNamedMisses();
   EXPECT_LE(misses.size(), 300u);
+  ASSERT_FALSE(misses.empty());
   EXPECT_EQ(misses.front(), "missing-0");
   pf::Bundle::setMainBundlePath("");
 }

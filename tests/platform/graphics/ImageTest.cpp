@@ -227,7 +227,7 @@ TEST(GifDecoderTest, FramesBeyondATinyScreenCountTheirOwnArea) {
   EXPECT_LT(pf_test::threadCpuTime() - started, std::chrono::milliseconds(500));
   const auto few = GifDecoder::decode(hugeFramesOnTinyScreen(2000, 2000, 3));
   ASSERT_TRUE(few);
-  EXPECT_EQ(few->frames.size(), 3u);
+  ASSERT_EQ(few->frames.size(), 3u);
   EXPECT_EQ(few->frames[0]->width(), 1);
 }
 
@@ -489,6 +489,7 @@ TEST(ImageTest, DecodedBytesCountEveryFrameOfWhatDecoded) {
 
 TEST(ImageTest, PngEncodingRoundTripsExactly) {
   const auto original = Image::withData(fixture("quad.png"));
+  ASSERT_TRUE(original);
   const auto encoded = original->pngData();
   ASSERT_TRUE(encoded);
   const auto decoded = Image::withData(*encoded);
@@ -501,6 +502,7 @@ TEST(ImageTest, JpegOfTransparentAreasIsBlack) {
   auto context = ImageContext::create({8, 8});
   context->context().setFillColor(Color::white());
   context->context().fillRect({0, 0, 4, 8});
+  ASSERT_TRUE(context->image()->jpegData(0.9));
   const auto decoded = Image::withData(*context->image()->jpegData(0.9));
   ASSERT_TRUE(decoded);
   expectPixelNear(*decoded->bitmap(), 1, 4, kWhite, 10);

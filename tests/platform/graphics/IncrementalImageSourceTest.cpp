@@ -34,6 +34,7 @@ std::vector<std::uint8_t> prefix(const std::vector<std::uint8_t>& bytes, double 
 }  // namespace
 
 TEST(IncrementalImageSource, SizeComesFromTheHeaderAlone) {
+  ASSERT_TRUE(twoBands()->pngData() && twoBands()->jpegData(0.9));
   const auto png = *twoBands()->pngData();
   const auto jpeg = *twoBands()->jpegData(0.9);
   const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 7, 0, 3, 0};
@@ -50,6 +51,7 @@ TEST(IncrementalImageSource, SizeComesFromTheHeaderAlone) {
 
 TEST(IncrementalImageSource, PartialPngAndJpegShowTheRowsSoFar) {
   const auto image = twoBands();
+  ASSERT_TRUE(image->pngData() && image->jpegData(1.0));
   for (const auto& [name, bytes] : {std::pair{"png", *image->pngData()}, std::pair{"jpeg", *image->jpegData(1.0)}}) {
     SCOPED_TRACE(name);
     IncrementalImageSource source;
@@ -77,6 +79,7 @@ TEST(IncrementalImageSource, DamagedOrUnknownBytesGiveNothing) {
   source.update(text);
   EXPECT_EQ(source.pixelSize(), std::nullopt);
   EXPECT_EQ(source.partialBitmap(), nullptr);
+  ASSERT_TRUE(twoBands()->pngData());
   auto png = *twoBands()->pngData();
   for (std::size_t i = 40; i < png.size(); i += 7) png[i] ^= 0x5a;
   source.update(png);

@@ -78,8 +78,11 @@ class MoviePlayerTest : public MainLoopTest {
         entry += " " + std::to_string(static_cast<int>(p->playbackState()));
       if (n.name == MoviePlayerController::kPlaybackDidFinishNotification) {
         entry += " " + std::to_string(n.userInfo.at(MoviePlayerController::kPlaybackDidFinishReasonUserInfoKey).intValue());
-        if (auto it = n.userInfo.find(MoviePlayerController::kPlaybackDidFinishErrorUserInfoKey); it != n.userInfo.end())
-          errors.push_back(it->second.objectAs<pf::Error>()->localizedDescription());
+        if (auto it = n.userInfo.find(MoviePlayerController::kPlaybackDidFinishErrorUserInfoKey);
+            it != n.userInfo.end()) {
+          const auto error = it->second.objectAs<pf::Error>();
+          errors.push_back(error ? error->localizedDescription() : "an error entry that holds no error");
+        }
       }
       if (n.name == MoviePlayerController::kLoadStateDidChangeNotification)
         entry += " " + std::to_string(p->loadState());
@@ -102,6 +105,7 @@ class MoviePlayerTest : public MainLoopTest {
   void runFor(double seconds) { loop->runUntil(pf::Clock::now() + seconds); }
   // The second (modulo the colours) whose picture the view shows, read from its pixels; -1 for none.
   int shownSecond() {
+    if (player->view()->subviews().empty()) return -1;
     const auto picture = player->view()->subviews().back();
     const auto image = picture->layer()->contents();
     if (picture->isHidden() || !image) return -1;
@@ -187,6 +191,7 @@ TEST_F(MoviePlayerTest, SeekingRunsFasterAndBackwardStopsAtTheStart) {
   EXPECT_EQ(player->playbackState(), State::Playing);
   EXPECT_GE(player->currentPlaybackTime(), 0);
   EXPECT_LT(player->currentPlaybackTime(), 30);
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "PlaybackStateDidChangeNotification 1");
 }
 
@@ -201,6 +206,7 @@ TEST_F(MoviePlayerTest, AConfiguredLengthOutlastsTheFile) {
   EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 8);
   EXPECT_EQ(shownSecond(), colourOf(2));
   runFor(5);
+  ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0");
   MoviePlayerController::configureDuration("file://" + path, 0);
 }
@@ -215,7 +221,7 @@ TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
     open(server.url("/unit.mp4"));
     player->play();
     ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
-    ASSERT_FALSE(finished()) << errors.back();
+    ASSERT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
     EXPECT_NEAR(player->duration(), 20, 0.1);
     runFor(1.5);
     EXPECT_EQ(shownSecond(), colourOf(1)) << indexAtEnd;
@@ -245,7 +251,7 @@ TEST_F(MoviePlayerTest, AStreamPlaysThroughTheProxiesOfTheSettings) {
   open("http://courses.test:" + std::to_string(origin.port()) + "/unit.mp4");
   player->play();
   ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
-  ASSERT_FALSE(finished()) << errors.back();
+  ASSERT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   runFor(3.5);
   EXPECT_EQ(shownSecond(), colourOf(3));
   EXPECT_EQ(socks.users(), std::vector<std::string>(socks.users().size(), "learner"));
@@ -266,9 +272,10 @@ TEST_F(MoviePlayerTest, AStreamPlaysThroughTheProxiesOfTheSettings) {
   open("http://gate.test/unit.mp4");
   player->play();
   ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
-  ASSERT_FALSE(finished()) << errors.back();
+  ASSERT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   runFor(4.5);
   EXPECT_EQ(shownSecond(), colourOf(4));
+  ASSERT_FALSE(proxy.requests().empty());
   EXPECT_EQ(proxy.requests().front().header("Proxy-Authorization"), std::nullopt) << "sent before being asked";
   EXPECT_EQ(proxy.requests().back().header("Proxy-Authorization"), "Basic cHU6cHA=");
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "platform/foundation/Md5.h"
@@ -76,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AuthenticationTest, AnswersAboutTheChosenScheme) {
   auto basic = HttpAuthentication::fromResponse(401, challenge(R"(Basic realm="Staff, HR")"));
+  ASSERT_TRUE(basic);
   EXPECT_EQ(basic->realm(), "Staff, HR");
   EXPECT_EQ(basic->headerName(), "Authorization");
   EXPECT_FALSE(basic->isProxy());
@@ -83,6 +86,7 @@ TEST(AuthenticationTest, AnswersAboutTheChosenScheme) {
   EXPECT_FALSE(basic->requiresAccountDomain());
 
   auto ntlm = HttpAuthentication::fromResponse(407, {{"Proxy-Authenticate", "NTLM"}});
+  ASSERT_TRUE(ntlm);
   EXPECT_EQ(ntlm->realm(), std::nullopt);
   EXPECT_EQ(ntlm->headerName(), "Proxy-Authorization");
   EXPECT_TRUE(ntlm->isProxy());
@@ -99,6 +103,7 @@ class BasicTest : public testing::TestWithParam<BasicCase> {};
 
 TEST_P(BasicTest, EncodesUtf8UserAndPassword) {
   auto authentication = HttpAuthentication::fromResponse(401, challenge("Basic realm=\"WallyWorld\""));
+  ASSERT_TRUE(authentication);
   EXPECT_EQ(authentication->applyCredentials({GetParam().user, GetParam().password, ""}, "GET", "/"),
             GetParam().header);
 }
@@ -118,6 +123,7 @@ const char kMufasaChallenge[] =
 TEST(DigestTest, ReproducesTheRfc2617Example) {
   auto authentication =
       HttpAuthentication::fromResponse(401, challenge(kMufasaChallenge), fixedNonce("0a4f113b"));
+  ASSERT_TRUE(authentication);
   EXPECT_EQ(authentication->realm(), "testrealm@host.com");
   EXPECT_EQ(
       authentication->applyCredentials({"Mufasa", "Circle Of Life", ""}, "GET", "/dir/index.html"),
@@ -146,12 +152,14 @@ TEST(DigestTest, ReproducesTheRfc7616ExamplesAndPrefersSha256) {
 
   auto both = HttpAuthentication::fromResponse(401, {{"WWW-Authenticate", md5}, {"WWW-Authenticate", sha256}},
                                                sources);
-  std::string header = *both->applyCredentials(credentials, "GET", "/dir/index.html");
+  ASSERT_TRUE(both);
+  std::string header = both->applyCredentials(credentials, "GET", "/dir/index.html").value();
   EXPECT_EQ(field(header, "algorithm"), "SHA-256");
   EXPECT_EQ(field(header, "response"), "753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1");
 
   auto onlyMd5 = HttpAuthentication::fromResponse(401, challenge(md5), sources);
-  header = *onlyMd5->applyCredentials(credentials, "GET", "/dir/index.html");
+  ASSERT_TRUE(onlyMd5);
+  header = onlyMd5->applyCredentials(credentials, "GET", "/dir/index.html").value();
   EXPECT_EQ(field(header, "algorithm"), "MD5");
   EXPECT_EQ(field(header, "response"), "8ca523f5e9506fed4657c9700eebdbec");
 }
@@ -159,10 +167,11 @@ TEST(DigestTest, ReproducesTheRfc7616ExamplesAndPrefersSha256) {
 TEST(DigestTest, ComputesMd5SessionAndCountsNonceUses) {
   auto authentication = HttpAuthentication::fromResponse(
       401, challenge(R"(Digest realm="r", nonce="n1", qop=auth, algorithm=MD5-sess)"), fixedNonce("c"));
+  ASSERT_TRUE(authentication);
   std::string ha1 = md5::hex(md5::hex("u:r:p") + ":n1:c");
   std::string ha2 = md5::hex("POST:/a?b=1");
   for (const char* count : {"00000001", "00000002"}) {
-    std::string header = *authentication->applyCredentials({"u", "p", ""}, "POST", "/a?b=1");
+    std::string header = authentication->applyCredentials({"u", "p", ""}, "POST", "/a?b=1").value();
     EXPECT_EQ(field(header, "nc"), count);
     EXPECT_EQ(field(header, "algorithm"), "MD5-sess");
     EXPECT_EQ(field(header, "response"), md5::hex(ha1 + ":n1:" + count + ":c:auth:" + ha2));
@@ -172,26 +181,30 @@ TEST(DigestTest, ComputesMd5SessionAndCountsNonceUses) {
 TEST(DigestTest, RequestsSharingTheObjectNeverRepeatANonceCount) {
   auto authentication =
       HttpAuthentication::fromResponse(401, challenge(R"(Digest realm="r", nonce="n", qop=auth)"));
+  ASSERT_TRUE(authentication);
   std::mutex mutex;
   std::set<std::string> counts;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&] {
       for (int i = 0; i < 25; ++i) {
-        std::string header = *authentication->applyCredentials({"u", "p", ""}, "GET", "/");
+        const std::optional<std::string> header =
+            authentication->applyCredentials({"u", "p", ""}, "GET", "/");
+        ASSERT_TRUE(header);
         std::lock_guard lock(mutex);
-        counts.insert(field(header, "nc"));
+        counts.insert(field(*header, "nc"));
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(counts.size(), 100u);
+  ASSERT_EQ(counts.size(), 100u);
   EXPECT_EQ(*counts.rbegin(), "00000064");
 }
 
 TEST(DigestTest, AnswersOldServersWithoutQop) {
   auto authentication = HttpAuthentication::fromResponse(401, challenge(R"(Digest realm="r", nonce="n")"));
-  std::string header = *authentication->applyCredentials({"u", "p", ""}, "GET", "/");
+  ASSERT_TRUE(authentication);
+  std::string header = authentication->applyCredentials({"u", "p", ""}, "GET", "/").value();
   EXPECT_EQ(field(header, "response"), md5::hex(md5::hex("u:r:p") + ":n:" + md5::hex("GET:/")));
   EXPECT_EQ(header.find("nc="), std::string::npos);
   EXPECT_EQ(header.find("cnonce="), std::string::npos);
@@ -200,7 +213,8 @@ TEST(DigestTest, AnswersOldServersWithoutQop) {
 TEST(DigestTest, EscapesQuotedValuesAndRefusesControlCharacters) {
   auto authentication =
       HttpAuthentication::fromResponse(401, challenge(R"(Digest realm="a \"b\" \\ c", nonce="n", qop=auth)"));
-  std::string header = *authentication->applyCredentials({R"(dom\us"er)", "p", ""}, "GET", "/");
+  ASSERT_TRUE(authentication);
+  std::string header = authentication->applyCredentials({R"(dom\us"er)", "p", ""}, "GET", "/").value();
   EXPECT_NE(header.find(R"(username="dom\\us\"er")"), std::string::npos) << header;
   EXPECT_NE(header.find(R"(realm="a \"b\" \\ c")"), std::string::npos) << header;
   EXPECT_EQ(authentication->applyCredentials({"u\r\nX: 1", "p", ""}, "GET", "/"), std::nullopt);
@@ -209,12 +223,13 @@ TEST(DigestTest, EscapesQuotedValuesAndRefusesControlCharacters) {
 TEST(DigestTest, StaleNonceIsRetriedNotRejected) {
   auto authentication = HttpAuthentication::fromResponse(
       401, challenge(R"(Digest realm="r", nonce="old", qop=auth)"), fixedNonce("c"));
+  ASSERT_TRUE(authentication);
   authentication->applyCredentials({"u", "p", ""}, "GET", "/");
   authentication->applyCredentials({"u", "p", ""}, "GET", "/");
 
   authentication->update(challenge(R"(Digest realm="r", nonce="new", qop=auth, stale=TRUE)"));
   ASSERT_TRUE(authentication->isValid());
-  std::string header = *authentication->applyCredentials({"u", "p", ""}, "GET", "/");
+  std::string header = authentication->applyCredentials({"u", "p", ""}, "GET", "/").value();
   EXPECT_EQ(field(header, "nonce"), "new");
   EXPECT_EQ(field(header, "nc"), "00000001");
 
@@ -238,6 +253,7 @@ class RejectionTest : public testing::TestWithParam<RejectionCase> {};
 TEST_P(RejectionTest, ASecondChallengeAfterCredentialsMeansRefusal) {
   const RejectionCase& c = GetParam();
   auto authentication = HttpAuthentication::fromResponse(401, challenge(c.first));
+  ASSERT_TRUE(authentication);
   ASSERT_TRUE(authentication->applyCredentials({c.user, "secret", "D"}, "GET", "/"));
   authentication->update(challenge(c.second));
   ErrorPtr error;
@@ -267,6 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AuthenticationTest, ChallengeBeforeAnyAnswerReplacesTheFirst) {
   auto authentication = HttpAuthentication::fromResponse(401, challenge("Basic realm=one"));
+  ASSERT_TRUE(authentication);
   authentication->update(challenge("Basic realm=two"));
   EXPECT_TRUE(authentication->isValid());
   EXPECT_EQ(authentication->realm(), "two");

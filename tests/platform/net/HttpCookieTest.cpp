@@ -43,9 +43,11 @@ TEST(HttpCookieTest, ReadsSetCookieFields) {
     EXPECT_EQ(cookies[0]->isSessionOnly(), c.session);
     EXPECT_EQ(cookies[0]->isSecure(), c.secure);
   }
-  EXPECT_EQ(parse("a=1; Expires=Sun, 06 Nov 1994 08:49:37 GMT")[0]->expiresDate()->seconds, 784111777);
-  EXPECT_EQ(parse("a=1; Expires=Sunday, 06-Nov-94 08:49:37 GMT")[0]->expiresDate()->seconds, 784111777);
-  EXPECT_TRUE(parse("a=1; Max-Age=0; Expires=Wed, 21 Oct 2037 07:28:00 GMT")[0]->isExpired(Date::now()));
+  EXPECT_EQ(parse("a=1; Expires=Sun, 06 Nov 1994 08:49:37 GMT").at(0)->expiresDate().value().seconds,
+            784111777);
+  EXPECT_EQ(parse("a=1; Expires=Sunday, 06-Nov-94 08:49:37 GMT").at(0)->expiresDate().value().seconds,
+            784111777);
+  EXPECT_TRUE(parse("a=1; Max-Age=0; Expires=Wed, 21 Oct 2037 07:28:00 GMT").at(0)->isExpired(Date::now()));
 }
 
 TEST(HttpCookieTest, LeavesOutCookiesAServerMayNotSet) {

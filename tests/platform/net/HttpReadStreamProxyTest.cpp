@@ -188,6 +188,7 @@ TEST_F(HttpReadStreamProxyTest, AProxyThatAsksForCredentialsAnswersWith407AndKee
   admitted->setHttpProxy(std::make_pair(std::string("127.0.0.1"), proxy.port()));
   const pf_test::StreamRun run = pf_test::runStream(admitted);
   EXPECT_EQ(run.body, "over tls");
+  ASSERT_FALSE(proxy.requests().empty());
   EXPECT_EQ(proxy.requests().back().header("Proxy-Authorization"), "Basic cHU6cHA=");
   ASSERT_EQ(origin.server.requests().size(), 1u);
   EXPECT_FALSE(origin.server.requests().front().header("Proxy-Authorization"));
@@ -229,11 +230,12 @@ TEST_F(HttpReadStreamProxyTest, SpeaksSocks5WithAUserNameAndPassword) {
     } else {
       EXPECT_FALSE(run.error);
       EXPECT_EQ(run.body, c.body);
+      ASSERT_FALSE(socks.targets().empty());
       EXPECT_EQ(socks.targets().back(),
                 Url::parse(c.url)->host() + ":" + std::to_string(Url::parse(c.url)->portOrDefault()));
     }
   }
-  EXPECT_EQ(plain.requests().size(), 1u);
+  ASSERT_EQ(plain.requests().size(), 1u);
   EXPECT_EQ(plain.requests().front().target, "/page");
   EXPECT_EQ(socks.users(), (std::vector<std::string>{"su", "su", "su"}));
 }

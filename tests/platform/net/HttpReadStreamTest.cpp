@@ -73,6 +73,7 @@ TEST_F(HttpReadStreamTest, DeliversAnswersWithTheirFramingRemovedButContentUntou
   EXPECT_EQ(gzip.response->headerField("Content-Encoding"), "gzip");
   EXPECT_TRUE(gzip.body.starts_with("\x1f\x8b"));  // handed on still compressed
 
+  ASSERT_FALSE(server.requests().empty());
   const devserver::Request first = server.requests().front();
   EXPECT_EQ(first.method, "GET");
   EXPECT_EQ(first.target, "/text");
@@ -99,6 +100,7 @@ TEST_F(HttpReadStreamTest, SendsBodiesFromMemoryAndFromStreams) {
       Stream::make(message("/echo", "PUT"), std::make_shared<FileInputStream>(folder.file("body")));
   EXPECT_EQ(runStream(chunked).body, fileBody);
   EXPECT_EQ(chunked->requestBytesWritten(), fileBody.size());
+  ASSERT_FALSE(server.requests().empty());
   EXPECT_EQ(server.requests().back().header("Transfer-Encoding"), "chunked");
 
   auto promised = message("/echo", "POST");
@@ -111,6 +113,7 @@ TEST_F(HttpReadStreamTest, SendsBodiesFromMemoryAndFromStreams) {
       Stream::make(message("/echo", "POST"), std::make_shared<FileInputStream>(folder.file("none")));
   EXPECT_FALSE(missing->open());
   EXPECT_EQ(missing->status(), Stream::Status::Error);
+  ASSERT_TRUE(missing->error());
   EXPECT_EQ(missing->error()->domain(), StreamError::kPosixDomain);
 }
 
@@ -167,6 +170,7 @@ TEST_F(HttpReadStreamTest, ReportsARefusedConnectionWithItsPosixCode) {
 
   auto noHost = Stream::make(HttpMessage::makeRequest("GET", *Url::parse("ftp://127.0.0.1/")));
   EXPECT_FALSE(noHost->open());
+  ASSERT_TRUE(noHost->error());
   EXPECT_EQ(noHost->error()->code(), StreamError::kBadUrl);
 }
 

@@ -22,6 +22,7 @@ TEST(HttpResponseHeadParserTest, ReadsAHeadArrivingInAnyPieces) {
     ASSERT_EQ(parser.state(), HeadState::Complete);
     EXPECT_EQ(taken, head.size());  // the body is left alone
     const auto& response = parser.response();
+    ASSERT_TRUE(response);
     EXPECT_EQ(response->statusCode(), 200);
     EXPECT_EQ(response->statusLine(), "HTTP/1.1 200 OK");
     EXPECT_EQ(response->version(), HttpMessage::kVersion1_1);
@@ -32,6 +33,7 @@ TEST(HttpResponseHeadParserTest, ReadsAHeadArrivingInAnyPieces) {
   HttpResponseHeadParser bare;
   bare.feed("HTTP/1.0 404\nA: b\n\n");
   ASSERT_EQ(bare.state(), HeadState::Complete);
+  ASSERT_TRUE(bare.response());
   EXPECT_EQ(bare.response()->statusCode(), 404);
 }
 

@@ -32,13 +32,13 @@ TEST(IpAddressTest, ParsesAndClassifies) {
 }
 
 TEST(IpAddressTest, ComparesPrefixesBitByBit) {
-  IpAddress a = *IpAddress::parse("192.0.2.130");
-  EXPECT_TRUE(a.sharesPrefix(*IpAddress::parse("192.0.2.1"), 24));
-  EXPECT_TRUE(a.sharesPrefix(*IpAddress::parse("192.0.2.129"), 25));
-  EXPECT_FALSE(a.sharesPrefix(*IpAddress::parse("192.0.2.1"), 25));
-  EXPECT_FALSE(a.sharesPrefix(*IpAddress::parse("::1"), 0));
+  IpAddress a = IpAddress::parse("192.0.2.130").value();
+  EXPECT_TRUE(a.sharesPrefix(IpAddress::parse("192.0.2.1").value(), 24));
+  EXPECT_TRUE(a.sharesPrefix(IpAddress::parse("192.0.2.129").value(), 25));
+  EXPECT_FALSE(a.sharesPrefix(IpAddress::parse("192.0.2.1").value(), 25));
+  EXPECT_FALSE(a.sharesPrefix(IpAddress::parse("::1").value(), 0));
   EXPECT_FALSE(a.sharesPrefix(a, 33));
-  EXPECT_EQ(IpAddress::v4({10, 1, 2, 3}), *IpAddress::parse("10.1.2.3"));
+  EXPECT_EQ(IpAddress::v4({10, 1, 2, 3}), IpAddress::parse("10.1.2.3").value());
 }
 
 }  // namespace

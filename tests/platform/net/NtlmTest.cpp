@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/net/HttpAuthentication.h"
@@ -167,14 +170,29 @@ TEST(NtlmMessageTest, RefusesTooManyPairs) {
 
 // One security buffer of an AUTHENTICATE message: (length, offset) at the given position.
 Bytes bufferAt(const Bytes& message, std::size_t position) {
+  if (message.size() < position + 6) {
+    ADD_FAILURE() << "no buffer at " << position << " of a message of " << message.size() << " bytes";
+    return {};
+  }
   std::size_t length = message[position] | message[position + 1] << 8;
   std::size_t offset = message[position + 4] | message[position + 5] << 8;
+  if (offset + length > message.size()) {
+    ADD_FAILURE() << "the buffer at " << position << " lies past the message's end";
+    return {};
+  }
   return Bytes(message.begin() + offset, message.begin() + offset + length);
 }
 
-Bytes decodeHeader(const std::string& header) {
-  EXPECT_EQ(header.substr(0, 5), "NTLM ");
-  return base64::decode(header.substr(5)).value_or(Bytes());
+Bytes decodeHeader(const std::optional<std::string>& header) {
+  EXPECT_TRUE(header) << "no header was made";
+  if (!header) return {};
+  EXPECT_EQ(header->substr(0, 5), "NTLM ");
+  return base64::decode(header->substr(5)).value_or(Bytes());
+}
+
+// The message type of a decoded message (1 negotiate, 3 authenticate), -1 for one too short.
+int messageType(const Bytes& message) {
+  return message.size() > 8 ? message[8] : -1;
 }
 
 HttpAuthentication::Sources examplesSources() {
@@ -187,13 +205,14 @@ HttpAuthentication::Sources examplesSources() {
 TEST(NtlmHandshakeTest, NegotiatesThenAnswersTheChallenge) {
   auto authentication =
       HttpAuthentication::fromResponse(401, {{"WWW-Authenticate", "NTLM"}}, examplesSources());
+  ASSERT_TRUE(authentication);
   HttpAuthentication::Credentials credentials{"User", "Password", "Domain"};
-  EXPECT_EQ(decodeHeader(*authentication->applyCredentials(credentials, "GET", "/")),
+  EXPECT_EQ(decodeHeader(authentication->applyCredentials(credentials, "GET", "/")),
             NtlmMessage::negotiate());
 
   authentication->update({{"WWW-Authenticate", "NTLM " + base64::encode(fromHex(kChallengeHex))}});
   ASSERT_TRUE(authentication->isValid());
-  Bytes message = decodeHeader(*authentication->applyCredentials(credentials, "GET", "/"));
+  Bytes message = decodeHeader(authentication->applyCredentials(credentials, "GET", "/"));
   ASSERT_GE(message.size(), 64u);
   EXPECT_EQ(toHex(std::span(message).first(12)), "4e544c4d5353500003000000");
   EXPECT_EQ(toHex(bufferAt(message, 12)), "86c35097ac9cec102554764a57cccc19aaaaaaaaaaaaaaaa");
@@ -209,6 +228,7 @@ TEST(NtlmHandshakeTest, NegotiatesThenAnswersTheChallenge) {
   authentication->update({{"WWW-Authenticate", "NTLM"}});
   ErrorPtr error;
   EXPECT_FALSE(authentication->isValid(&error));
+  ASSERT_TRUE(error);
   EXPECT_EQ(error->code(), HttpAuthentication::kBadPassword);
 }
 
@@ -218,7 +238,9 @@ TEST(NtlmHandshakeTest, UsesTheServerTimestampAndLeavesLmEmpty) {
                             "0000"));
   auto authentication = HttpAuthentication::fromResponse(
       401, {{"WWW-Authenticate", "NTLM " + base64::encode(challenge)}}, examplesSources());
-  Bytes message = decodeHeader(*authentication->applyCredentials({"u", "p", ""}, "GET", "/"));
+  ASSERT_TRUE(authentication);
+  Bytes message = decodeHeader(authentication->applyCredentials({"u", "p", ""}, "GET", "/"));
+  ASSERT_GE(message.size(), 64u);
   EXPECT_EQ(bufferAt(message, 12), Bytes(24, 0));
   Bytes nt = bufferAt(message, 20);
   ASSERT_GE(nt.size(), 32u);
@@ -228,9 +250,10 @@ TEST(NtlmHandshakeTest, UsesTheServerTimestampAndLeavesLmEmpty) {
 TEST(NtlmHandshakeTest, ANewAttemptAfterAnsweringNegotiatesAgain) {
   auto authentication = HttpAuthentication::fromResponse(
       401, {{"WWW-Authenticate", "NTLM " + base64::encode(fromHex(kChallengeHex))}}, examplesSources());
+  ASSERT_TRUE(authentication);
   HttpAuthentication::Credentials credentials{"User", "Password", "Domain"};
-  EXPECT_EQ(decodeHeader(*authentication->applyCredentials(credentials, "GET", "/"))[8], 3);
-  EXPECT_EQ(decodeHeader(*authentication->applyCredentials(credentials, "GET", "/"))[8], 1);
+  EXPECT_EQ(messageType(decodeHeader(authentication->applyCredentials(credentials, "GET", "/"))), 3);
+  EXPECT_EQ(messageType(decodeHeader(authentication->applyCredentials(credentials, "GET", "/"))), 1);
 }
 
 }  // namespace

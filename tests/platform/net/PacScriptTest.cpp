@@ -117,7 +117,7 @@ TEST_P(PacEvaluationTest, FollowsTheScript) {
   const PacScript::Host host = machine(c.ownAddress, c.now);
   ErrorPtr error;
   auto script = PacScript::compile(kCorporateScript, &error, kPacTestRoomyLimits, host);
-  ASSERT_TRUE(script) << error->localizedDescription();
+  ASSERT_TRUE(script) << (error ? error->localizedDescription() : "");
   auto entries = script->proxiesFor(c.url, c.host, &error, host);
   ASSERT_TRUE(entries) << error->localizedDescription();
   EXPECT_EQ(describe(*entries), c.expected);
@@ -210,7 +210,7 @@ TEST(PacScriptTest, EvaluatesOrdinaryJavaScript) {
     ErrorPtr error;
     auto script = PacScript::compile("function FindProxyForURL(url, host) {" + c.body + "}", &error,
                                      kPacTestRoomyLimits);
-    ASSERT_TRUE(script) << error->localizedDescription();
+    ASSERT_TRUE(script) << (error ? error->localizedDescription() : "");
     auto entries = script->proxiesFor("http://b.example/", "b.example", &error, machine());
     ASSERT_TRUE(entries) << error->localizedDescription();
     EXPECT_EQ(describe(*entries), c.expected);

@@ -102,6 +102,7 @@ TEST_F(RuntimeTest, WritesUnboxLikeKeyValueAccess) {
   EXPECT_TRUE(bird.setValueForKey("name", pf::Value(42)));
   EXPECT_EQ(bird.name, "42");
   EXPECT_TRUE(bird.setValueForKey("born", pf::Value(pf::Date{1.5})));
+  ASSERT_TRUE(bird.born);
   EXPECT_EQ(bird.born->seconds, 1.5);
 
   // Values that do not fit leave the property unchanged.

@@ -514,7 +514,7 @@ TEST(FramesetterTest, SuggestionsAndFramesAgreeOnAZeroWidth) {
   const Framesetter framesetter(styled("课程ab"));
   const auto suggested = framesetter.suggestFrameSize({0, 0}, {0, 1e6});
   const auto frame = framesetter.createFrame({0, 0}, Rect(0, 0, 0, 1e6));
-  EXPECT_EQ(frame->lines().size(), 4u);
+  ASSERT_EQ(frame->lines().size(), 4u);
   const auto origins = frame->lineOrigins();
   EXPECT_NEAR(suggested.size.height,
               1e6 - origins.back().y + frame->lines().back().typographicBounds().descent, 1e-3);

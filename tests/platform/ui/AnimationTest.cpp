@@ -175,6 +175,7 @@ TEST_F(AnimationTest, BeginCommitFormCallsTheDidStopSelectorWhileTheDelegateLive
     View::commitAnimations();
   };
   run(delegate);
+  ASSERT_TRUE(view->layer()->animationForKey("position"));
   EXPECT_EQ(view->layer()->animationForKey("position")->duration, 0.4);
   runUntil(1);
   EXPECT_THAT(stops, ElementsAre("bounce finished 7"));
@@ -249,6 +250,7 @@ TEST_F(AnimationTest, TransactionsTimeImplicitAnimationsAndCompleteAfterThem) {
   pf::Transaction::setCompletionBlock([&] { done.push_back(Clock::now()); });
   layer->setOpacity(0);
   pf::Transaction::commit();
+  ASSERT_TRUE(layer->animationForKey("opacity"));
   EXPECT_EQ(layer->animationForKey("opacity")->duration, 2);
   clock->advance(1);
   EXPECT_NEAR(layer->presentationLayer()->opacity(), 0.2, 0.1) << "the default curve";

@@ -79,7 +79,9 @@ TEST_F(BarTest, ItemsSitLeftAndRightAndTheirActionsRunOnATap) {
   item->setLeftBarButtonItem(std::make_shared<BarButtonItem>(menu));
   bar->pushNavigationItem(item, false);
   bar->layoutIfNeeded();
+  ASSERT_TRUE(item->rightBarButtonItem());
   const auto save = item->rightBarButtonItem()->view();
+  ASSERT_TRUE(save);
   EXPECT_NEAR(save->frame().maxX(), 312, 0.5);
   EXPECT_EQ(menu->frame().origin.x, 8);
   EXPECT_EQ(bar->backButton(), nullptr);

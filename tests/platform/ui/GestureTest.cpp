@@ -313,6 +313,7 @@ TEST_F(GestureTest, RotationFollowsTwoFingersTurningPastHalfACircle) {
     }
     if (c.recognised) {
       EXPECT_NEAR(rotation->rotation(), c.turn, 1e-9) << c.turn;
+      ASSERT_FALSE(velocities.empty()) << c.turn;
       EXPECT_NEAR(velocities.back(), c.turn, 0.01) << c.turn;  // radians a second
     }
     fingers->lift(0);

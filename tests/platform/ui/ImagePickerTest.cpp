@@ -27,7 +27,8 @@ class PickLog : public pf::ImagePickerControllerDelegate, public pf::PopoverCont
   void didFinishPickingMediaWithInfo(ImagePickerController&, const pf::PickedMediaInfo& info) override {
     events.push_back("picked " + info.mediaType + " " +
                      std::filesystem::path(info.referenceURL).filename().string() + " " +
-                     std::to_string(static_cast<int>(info.originalImage->size().width)));
+                     (info.originalImage ? std::to_string(static_cast<int>(info.originalImage->size().width))
+                                         : "no image"));
   }
   void imagePickerControllerDidCancel(ImagePickerController&) override { events.push_back("cancel"); }
   void popoverControllerDidDismissPopover(pf::PopoverController&) override { events.push_back("dismissed"); }
@@ -112,6 +113,7 @@ TEST_F(ImagePickerTest, OnATabletThePickerShowsInAPopover) {
   EXPECT_EQ(log->events, (std::vector<std::string>{"picked public.image a.png 40"}));
   host.tap({700, 1000});
   EXPECT_FALSE(popover->isPopoverVisible());
+  ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "dismissed");
 }
 

@@ -269,6 +269,7 @@ TEST_F(NibTest, CellLoadedForItsReuseIdentifierIsAwokenAfterItsOutlets) {
 TEST_F(NibTest, ImagesComeFromTheBundleAndDelegatesConnectToTheOwner) {
   auto picture = pf::Image::withBitmap(pf::Bitmap::create(2, 2));
   const auto png = picture->pngData();
+  ASSERT_TRUE(png);
   std::ofstream(folder.file("CMN_BASE_bg.png"), std::ios::binary)
       .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   auto nib = write("Tabs", R"(<interface>
@@ -283,7 +284,9 @@ TEST_F(NibTest, ImagesComeFromTheBundleAndDelegatesConnectToTheOwner) {
   auto objects = nib->instantiateWithOwner(owner);
   ASSERT_TRUE(owner->tabs);
   EXPECT_EQ(owner->tabs->delegate().lock().get(), static_cast<pf::TabBarControllerDelegate*>(owner.get()));
+  ASSERT_GE(objects.size(), 2u);
   auto back = std::dynamic_pointer_cast<NibCaption>(objects[1]);
+  ASSERT_TRUE(back);
   ASSERT_TRUE(back->image);
   EXPECT_EQ(back->image->size(), (pf::Size{2, 2}));
 }
@@ -502,6 +505,7 @@ TEST_F(NibTest, ATableDequeuesCellsFromTheFileRegisteredForTheirIdentifier) {
   EXPECT_LE(table->cellsMadeFromRegistrations(), 8u);
   EXPECT_EQ(rows->served.size(), table->cellsMadeFromRegistrations());
   EXPECT_EQ(table->cellForRowAtIndexPath({199, 0}), nullptr);
+  ASSERT_TRUE(table->cellForRowAtIndexPath({0, 199}));
   EXPECT_EQ(table->cellForRowAtIndexPath({0, 199})->textLabel()->text(), "Row 199");
 
   // A file whose root is not a cell is named when the table asks it for one.

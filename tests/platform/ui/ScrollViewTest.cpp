@@ -128,6 +128,7 @@ TEST_F(ScrollViewTest, PagingStopsOnAPageBoundary) {
     scroll->flingWithVelocity({c.velocity, 0});
     settle();
     EXPECT_EQ(scroll->contentOffset(), (Point{320 * c.page, 0})) << c.start << " " << c.velocity;
+    ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back(), "didEndDecelerating");
   }
 }
@@ -185,6 +186,7 @@ TEST_F(ScrollViewTest, ZoomStaysWithinItsLimits) {
   scroll->zoomToRect(Rect(100, 100, 80, 120), false);  // would be 4: held at 3
   EXPECT_EQ(scroll->zoomScale(), 3);
   EXPECT_EQ(scroll->contentOffset(), (Point{140 * 3 - 160, 160 * 3 - 240}));
+  ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "didEndZooming");
 
   pf::HeadlessHost host(window);
@@ -251,6 +253,7 @@ TEST_F(ScrollViewTest, APinchPastTheLimitBouncesBackBeforeTheZoomEnds) {
   settle();
   EXPECT_EQ(scroll->zoomScale(), 2);
   EXPECT_FALSE(scroll->isZoomBouncing());
+  ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "didEndZooming");
 }
 
@@ -452,6 +455,7 @@ TEST_F(ScrollViewTest, AStatusBarTapScrollsTheOneScrollToTopViewUp) {
     settle();
     EXPECT_EQ(scroll->contentOffset().y, c.moves ? c.top : 5000) << c.what;
     if (c.moves) {
+      ASSERT_FALSE(log->events.empty()) << c.what;
       EXPECT_EQ(log->events.back(), "didScrollToTop") << c.what;
     } else {
       EXPECT_TRUE(log->events.empty()) << c.what;

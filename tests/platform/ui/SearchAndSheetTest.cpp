@@ -108,6 +108,7 @@ TEST_F(SearchAndSheetTest, SheetButtonsRunDestructiveOthersThenCancelAndATapAnsw
   sheet->showInView(screen);
   host.render();
   EXPECT_EQ(pf::ActionSheet::visibleSheets().size(), 1u);
+  ASSERT_GE(sheet->buttons().size(), 3u);
   const Rect cancel = sheet->buttons()[2]->frame();
   const Rect photo = sheet->buttons()[1]->frame();
   EXPECT_GT(cancel.origin.y, photo.maxY());  // the cancel button sits apart, at the bottom
@@ -146,6 +147,7 @@ TEST_F(SearchAndSheetTest, OnATabletASheetShowsBesideItsRectAndOnAPhoneAtTheBott
     tablet.render();
     EXPECT_EQ(sheet->panelFrame(), c.panel) << c.what;
     // The rows follow one another down the panel, the cancel row last.
+    ASSERT_GE(sheet->buttons().size(), 3u) << c.what;
     EXPECT_EQ(sheet->buttons()[0]->frame().minY(), c.panel.minY()) << c.what;
     EXPECT_EQ(sheet->buttons()[2]->frame().maxY(), c.panel.maxY()) << c.what;
     const Rect photo = sheet->buttons()[1]->frame();

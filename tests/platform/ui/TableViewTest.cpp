@@ -122,6 +122,7 @@ class TableViewTest : public UiTest {
 TEST_F(TableViewTest, ReloadAsksCountsThenEveryHeightThenCellsForTheRowsInView) {
   rows->rows = {Rows::named("a", 3), Rows::named("b", 30)};
   table->reloadData();
+  ASSERT_GE(rows->log.size(), 3u);
   EXPECT_EQ(rows->log[0], "sections");
   EXPECT_EQ(rows->log[1], "rows 0");
   EXPECT_EQ(rows->log[2], "rows 1");
@@ -171,6 +172,7 @@ TEST_F(TableViewTest, TapsSelectReloadClearsAndMultipleSelectionToggles) {
   host.tap({100, 44 * 2 + 10});
   host.tap({100, 44 * 4 + 10});
   EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 4}));
+  ASSERT_TRUE(table->cellForRowAtIndexPath({0, 4}));
   EXPECT_TRUE(table->cellForRowAtIndexPath({0, 4})->isSelected());
   EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
   std::vector<std::string> picks;
@@ -181,6 +183,7 @@ TEST_F(TableViewTest, TapsSelectReloadClearsAndMultipleSelectionToggles) {
 
   table->reloadData();
   EXPECT_FALSE(table->indexPathForSelectedRow());
+  ASSERT_TRUE(table->cellForRowAtIndexPath({0, 4}));
   EXPECT_FALSE(table->cellForRowAtIndexPath({0, 4})->isSelected());
 
   table->setAllowsMultipleSelection(true);
@@ -197,8 +200,10 @@ TEST_F(TableViewTest, EditingDeletesThroughTheConfirmationButton) {
   pf::HeadlessHost host(window);
   table->setEditing(true);
   host.tap({200, 44 * 2 + 10});  // not on the delete control: nothing
+  ASSERT_TRUE(table->cellForRowAtIndexPath({1, 1}));
   EXPECT_FALSE(table->cellForRowAtIndexPath({1, 1})->showingDeleteConfirmation());
   host.tap({15, 44 * 2 + 10});
+  ASSERT_TRUE(table->cellForRowAtIndexPath({1, 1}));
   EXPECT_TRUE(table->cellForRowAtIndexPath({1, 1})->showingDeleteConfirmation());
   host.tap({300, 44 * 2 + 10});
   EXPECT_NE(std::find(rows->log.begin(), rows->log.end(), "commit 1-1"), rows->log.end());
@@ -211,11 +216,13 @@ TEST_F(TableViewTest, EditingDeletesThroughTheConfirmationButton) {
   host.tap({300, 10});
   EXPECT_EQ(table->numberOfRowsInSection(0), 0);
   EXPECT_EQ(text({1, 0}), "b0");
+  ASSERT_TRUE(table->cellForRowAtIndexPath({1, 0}));
   EXPECT_TRUE(table->cellForRowAtIndexPath({1, 0})->isEditing());
 
   // A tap elsewhere only hides a confirmation.
   host.tap({15, 10});
   host.tap({200, 44 * 3 + 10});
+  ASSERT_TRUE(table->cellForRowAtIndexPath({1, 0}));
   EXPECT_FALSE(table->cellForRowAtIndexPath({1, 0})->showingDeleteConfirmation());
   EXPECT_EQ(table->numberOfRowsInSection(1), 4);
 }
@@ -473,6 +480,7 @@ TEST_F(TableViewTest, PlainHeadersStickToTheTopAndFootersToTheBottomWhileTheirSe
   for (const auto& c : cases) {
     table->setContentInset({c.inset, 0, 0, 0});
     table->setContentOffset({0, c.offset});
+    ASSERT_TRUE(table->headerViewForSection(0) && table->headerViewForSection(1)) << c.offset;
     EXPECT_EQ(table->headerViewForSection(0)->frame().minY(), c.header0) << c.offset;
     EXPECT_EQ(table->headerViewForSection(1)->frame().minY(), c.header1) << c.offset;
   }
@@ -490,6 +498,7 @@ TEST_F(TableViewTest, PlainHeadersStickToTheTopAndFootersToTheBottomWhileTheirSe
   table->setContentInset({});
   for (const auto& c : footers) {
     table->setContentOffset({0, c.offset});
+    ASSERT_TRUE(table->footerViewForSection(0)) << c.offset;
     EXPECT_EQ(table->footerViewForSection(0)->frame().minY(), c.footer) << c.offset;
   }
 
@@ -512,6 +521,7 @@ TEST_F(TableViewTest, PlainHeadersStickToTheTopAndFootersToTheBottomWhileTheirSe
   window->addSubview(grouped);
   grouped->reloadData();
   grouped->setContentOffset({0, 300});
+  ASSERT_TRUE(grouped->headerViewForSection(0) && grouped->footerViewForSection(0));
   EXPECT_EQ(grouped->headerViewForSection(0)->frame().minY(), 0);
   EXPECT_EQ(grouped->footerViewForSection(0)->frame().minY(), grouped->rectForSection(0).maxY() - 30);
 }

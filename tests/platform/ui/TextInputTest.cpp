@@ -68,6 +68,7 @@ TEST_F(TextInputTest, TypingGoesThroughTheDelegateWhichMayRefuse) {
   host.typeText("😀");
   EXPECT_EQ(field->text(), "abcd");  // refused: kept as it was
   EXPECT_EQ(changes, 4);
+  ASSERT_GE(delegate->log.size(), 4u);
   EXPECT_EQ(delegate->log[3], "3,0:😀");
   host.pressBackspace();
   EXPECT_EQ(field->text(), "abc");

@@ -649,6 +649,7 @@ TEST_F(ViewControllerTest, BarsShowTheControllersItemsAndTheBackItemPops) {
   auto bar = std::dynamic_pointer_cast<pf::NavigationBar>(navigation->navigationBar());
   ASSERT_TRUE(bar);
   ASSERT_EQ(bar->items().size(), 2u);
+  ASSERT_TRUE(bar->backItem());
   EXPECT_EQ(bar->backItem()->title(), "课程");
   EXPECT_EQ(bar->topItem(), b->navigationItem());
   // The back button pops the bar's top item: the controller goes with it.
@@ -658,7 +659,7 @@ TEST_F(ViewControllerTest, BarsShowTheControllersItemsAndTheBackItemPops) {
   EXPECT_EQ(bar->items().size(), 1u);
   auto tabBar = std::dynamic_pointer_cast<pf::TabBar>(tabs->tabBar());
   ASSERT_TRUE(tabBar);
-  EXPECT_EQ(tabBar->items().size(), 2u);
+  ASSERT_EQ(tabBar->items().size(), 2u);
   EXPECT_EQ(tabBar->items()[1]->title(), "我的");
   tabs->setSelectedIndex(1);
   EXPECT_EQ(tabBar->selectedItem(), c->tabBarItem());

@@ -221,7 +221,7 @@ TEST_F(ViewTest, SubviewOrderOperationsKeepLayersInStep) {
     std::vector<int> order;
     for (auto& v : parent->subviews()) order.push_back(v->tag());
     for (size_t i = 0; i < order.size(); ++i)
-      EXPECT_EQ(parent->layer()->sublayers()[i], parent->subviews()[i]->layer()) << "layer order at " << i;
+      EXPECT_EQ(parent->layer()->sublayers().at(i), parent->subviews()[i]->layer()) << "layer order at " << i;
     return order;
   };
   EXPECT_THAT(tags(), ElementsAre(3, 4, 1, 2));

@@ -315,6 +315,10 @@ std::string webTestPng(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) bitmap->setPixel(x, y, {0, 160, 0, 255});
   const auto png = pf::Image::withBitmap(bitmap)->pngData();
+  if (!png) {
+    ADD_FAILURE() << "the picture does not encode";
+    return {};
+  }
   return std::string(png->begin(), png->end());
 }
 
@@ -369,16 +373,19 @@ TEST_F(WebViewTest, LinkedSheetsAndPicturesLoadBeforeTheFinish) {
 TEST_F(WebViewTest, OversizedPagesFailAndBadPagesShow) {
   web->loadHTMLString(std::string(pf::WebView::kMaxPageBytes + 1, 'a'), "");
   drain();
+  ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "fail -1103");
   std::string deep = "<title>Deep</title>";
   for (int i = 0; i < 2000; ++i) deep += "<blockquote>";
   deep += "bottom";
   web->loadHTMLString(deep, "");
   drain();
+  ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "finish Deep");
   EXPECT_EQ(web->pageText().find("bottom"), std::string::npos) << "content past the depth bound is dropped";
   web->loadHTMLString("<title>\xff\xfe</title><p>\xc3\x28 ok</p>", "");
   drain();
+  ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "finish \xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_NE(web->pageText().find("ok"), std::string::npos);
 }

@@ -64,6 +64,7 @@ class DemoLectureTest : public UiTest {
 
 TEST_F(DemoLectureTest, TheLectureShowsStyledWithItsTableAndDiagramAndLinksBothWays) {
   load([&] { web->loadRequest(server.url("/media/cms/lecture/SCO-1.html")); }, 1);
+  ASSERT_FALSE(log->finished.empty());
   EXPECT_EQ(log->finished.back(), "读懂三张报表");
   EXPECT_DOUBLE_EQ(web->pageScale(), 480.0 / 640);
   const auto& page = *web->page();

@@ -97,6 +97,7 @@ TEST(PageDocumentTest, BackgroundsBordersAndMarkersAreDrawn) {
     for (double y = item.minY(); y < item.maxY(); y += 0.5) marker = marker || at(x, y).alpha > 128;
   EXPECT_TRUE(marker) << "the list's number is pageDrawn left of its item";
   // The link's words are glyphs apart; its underline is one unbroken run of its colour.
+  ASSERT_FALSE(page->boxesOf("p").empty());
   const double top = page->boxesOf("p").back().minY();
   int longestRun = 0;
   for (double y = top; y < top + 30; y += 0.5) {
@@ -120,7 +121,7 @@ TEST(PageDocumentTest, PicturesAreWantedOnceAndSizeTheirBoxes) {
   for (int i = 0; i < 70; ++i) html += "<img src='many" + std::to_string(i) + ".png'>";
   auto page = pageOf(html);
   auto wanted = page->takeWantedPictures();
-  EXPECT_EQ(wanted.size(), pf::PageLimits().maxPictures - 1) << "a local file from a network page is never wanted";
+  ASSERT_EQ(wanted.size(), pf::PageLimits().maxPictures - 1) << "a local file from a network page is never wanted";
   EXPECT_EQ(wanted[0], "http://127.0.0.1/lecture/bg.png");
   EXPECT_TRUE(page->takeWantedPictures().empty());
   EXPECT_TRUE(page->awaitsPictures());
