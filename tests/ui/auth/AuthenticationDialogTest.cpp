@@ -81,6 +81,7 @@ class AuthenticationDialogTest : public UiTest {
   }
   static void answer(const std::string& user, const std::string& password, const std::string& domain = "") {
     auto prompt = AuthenticationDialog::currentPrompt();
+    ASSERT_TRUE(prompt);
     prompt->usernameField()->setText(user);
     prompt->passwordField()->setText(password);
     if (auto field = prompt->domainField()) field->setText(domain);
@@ -120,8 +121,10 @@ TEST_F(AuthenticationDialogTest, ThreeChallengedRequestsGetOnePromptAndOneAnswer
     startAll(requests);
     ASSERT_TRUE(waitForPrompt());
     auto prompt = AuthenticationDialog::currentPrompt();
+    ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->type(), c.proxy ? AuthenticationDialog::kProxyType : AuthenticationDialog::kServerType);
     EXPECT_EQ(prompt->numberOfSectionsInTableView(*prompt->tableView()), c.sections);
+    ASSERT_TRUE(prompt->navigationBar()->topItem());
     EXPECT_EQ(prompt->navigationBar()->topItem()->prompt(),
               c.proxy ? AuthenticationDialog::kProxyPrompt : AuthenticationDialog::kServerPrompt);
     answer(c.user, c.password, c.domain);
@@ -145,10 +148,12 @@ TEST_F(AuthenticationDialogTest, AnotherServersQuestionWaitsAndCancelFailsWithCo
   ASSERT_TRUE(waitForPrompt());
   startAll({courses});
   ASSERT_TRUE(loop->runUntilTrue([] { return !AuthenticationDialog::waitingRequests().empty(); }, 10));
+  ASSERT_TRUE(AuthenticationDialog::currentPrompt());
   EXPECT_EQ(AuthenticationDialog::currentPrompt()->request(), exams);
   AuthenticationDialog::currentPrompt()->cancelAuthenticationFromDialog();
   ASSERT_TRUE(waitForPrompt());
   auto next = AuthenticationDialog::currentPrompt();
+  ASSERT_TRUE(next);
   EXPECT_EQ(next->request(), courses) << "the waiting question gets its own prompt";
   EXPECT_EQ(next->titleForHeaderInSection(*next->tableView(), 0), "Courses");
   answer("ann", "pw");
@@ -186,6 +191,7 @@ TEST_F(AuthenticationDialogTest, TheFooterSaysWhetherThePasswordTravelsInTheClea
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->numberOfSectionsInTableView(*prompt->tableView()), 1);
     EXPECT_EQ(prompt->titleForFooterInSection(*prompt->tableView(), 0), c.footer);
+    ASSERT_TRUE(prompt->navigationBar()->topItem());
     EXPECT_EQ(prompt->navigationBar()->topItem()->title(), c.needed == 2 ? "gate" : "courses.test");
     AuthenticationDialog::reset();
     runUntil(pf::Clock::now() + 1);
@@ -225,6 +231,7 @@ TEST_F(AuthenticationDialogTest, ThePromptCoversTheScreenOnAPhoneAndIsASheetOnAT
     request->authenticationNeeded = 1;
     AuthenticationDialog::presentAuthenticationDialogForRequest(request);
     runUntil(pf::Clock::now() + 1);
+    ASSERT_TRUE(AuthenticationDialog::currentPrompt());
     const pf::Rect frame = AuthenticationDialog::currentPrompt()->view()->frame();
     const pf::Rect screen = window->bounds();
     if (profile == pf::Screen::Profile::Phone) {

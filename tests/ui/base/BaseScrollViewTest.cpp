@@ -172,6 +172,7 @@ TEST_F(BaseScrollViewTest, AnInterfaceFileMakesOneThatAwakesSetUp) {
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->contentSize(), (pf::Size{320, 400}));
   window->addSubview(editor);
+  ASSERT_FALSE(editor->subviews().empty());
   ASSERT_TRUE(editor->subviews().back()->becomeFirstResponder());
   EXPECT_GT(editor->contentInset().bottom, 0);  // it listens to the keyboard
 }

@@ -93,6 +93,7 @@ TEST_P(PanelDeckLifecycleTest, ShadowFollowsTheSlidingViewAndFadesInAtRest) {
   showAppDeck(GetParam());
   auto shadow = deck->shadowLayer();
   auto* sliding = deck->slidingControllerView();
+  ASSERT_TRUE(shadow && sliding);
   ASSERT_EQ(shadow->superlayer(), sliding->layer()->superlayer());
   const auto& siblings = shadow->superlayer()->sublayers();
   const auto below = std::find(siblings.begin(), siblings.end(), shadow);
@@ -123,6 +124,7 @@ TEST_P(PanelDeckLifecycleTest, TheCentresMaskFollowsItWhenTheBarAboveHides) {
   navigation->setNavigationBarHidden(true);
   settle();
   auto* sliding = deck->slidingControllerView();
+  ASSERT_TRUE(sliding);
   const pf::Rect centre = sliding->convertRectToView(sliding->bounds(), nullptr);
   EXPECT_EQ(centre.maxY(), pf::Screen::mainScreen().bounds().height());
   screen().render();

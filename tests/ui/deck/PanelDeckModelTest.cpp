@@ -118,16 +118,18 @@ TEST_F(PanelDeckModelTest, PreviewBouncePositionsFollowTheDampedSwing) {
   EXPECT_EQ((*values)[25] - base, 0);
   // Every swing goes the same way; right and bottom go the other way.
   for (double v : *values) EXPECT_GE(v - base, 0);
+  ASSERT_TRUE(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 0.5));
   EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 0.5)->size(), 50u);
   EXPECT_FALSE(deck->bouncingValuesForViewSide(5, 40, 4, 0.4f, 1.2));
   // Damping outside its range behaves as its nearest end.
-  EXPECT_EQ(*deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0, 1.2),
-            *deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.0001f, 1.2));
-  EXPECT_EQ(*deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 3, 1.2),
-            *deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.9999f, 1.2));
+  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0, 1.2).value(),
+            deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.0001f, 1.2).value());
+  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 3, 1.2).value(),
+            deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.9999f, 1.2).value());
   // A maximum size bounds every swing.
   deck->setMaxSize(deck->referenceBounds().size.width - 20);
   const auto limited = deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 1.2);
+  ASSERT_TRUE(limited);
   for (double v : *limited) EXPECT_LE(v - base, 20);
 }
 

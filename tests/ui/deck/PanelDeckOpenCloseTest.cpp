@@ -128,6 +128,7 @@ TEST_F(PanelDeckOpenCloseTest, PushOverTheCentreNeedsANavigationCentre) {
   ASSERT_TRUE(deck->canRightViewPushViewControllerOverCenterController());
   auto detail = page("detail");
   auto holder = deck->view()->superview();
+  ASSERT_TRUE(holder);
   const size_t siblings = holder->subviews().size();
   deck->rightViewPushViewControllerOverCenterController(detail);
   // The centre answers navigation through the deck, so the push lands on the deck's stack.

@@ -46,6 +46,7 @@ TEST_P(ToastTest, ATextBoxInTheIdiomsFontHidesAfterOneAndAHalfSecondsThenRunsIts
     events.push_back(std::string("completion at ") + std::to_string(pf::Clock::now()) +
                      (toast->superview() ? " in view" : " removed"));
   });
+  ASSERT_TRUE(toast);
   EXPECT_EQ(toast->superview(), window);
   EXPECT_EQ(toast->mode(), ProgressHUD::kText);
   EXPECT_EQ(toast->indicator(), nullptr);
@@ -75,7 +76,7 @@ TEST_P(ToastTest, AMessageOnAShownOverlayTellsItsDelegateAfterTheHide) {
   EXPECT_EQ(hud->detailsLabel()->text(), "网络连接失败");
   EXPECT_EQ(hud->detailsLabel()->font()->pointSize(), GetParam().fontSize);
   runUntil(3);
-  EXPECT_EQ(journal->hiddenAt.size(), 1u);
+  ASSERT_EQ(journal->hiddenAt.size(), 1u);
   EXPECT_NEAR(journal->hiddenAt[0], 1.8, 1e-6);
   EXPECT_TRUE(journal->inViewWhenTold);
   EXPECT_EQ(hud->superview(), nullptr);
@@ -124,7 +125,7 @@ TEST_P(ToastTest, AReshownToastIsNotHiddenByTheEarlierTimer) {
   EXPECT_EQ(hud->alpha(), 1);
   EXPECT_TRUE(journal->hiddenAt.empty());
   runUntil(3);
-  EXPECT_EQ(journal->hiddenAt.size(), 1u);
+  ASSERT_EQ(journal->hiddenAt.size(), 1u);
   EXPECT_NEAR(journal->hiddenAt[0], 2.8, 1e-6);
 }
 

@@ -53,6 +53,7 @@ TEST_F(GridCellTest, ASecondContentViewTakesTheFirstOnesFrame) {
   EXPECT_EQ(second->frame(), Rect(5, 5, 60, 90));
   EXPECT_EQ(content->superview(), nullptr);
   // The delete button stays on top.
+  ASSERT_FALSE(cell->subviews().empty());
   EXPECT_EQ(cell->subviews().back(), cell->deleteButton());
 }
 

@@ -95,6 +95,7 @@ TEST_P(GridEditingTest, EditModeNeedsADelegateThatTakesDeleteRequests) {
   auto editing = makeEditingSquare(14, false);
   grid->setEditing(true);
   EXPECT_FALSE(grid->isEditing());
+  ASSERT_TRUE(grid->cellForItemAtIndex(0));
   EXPECT_FALSE(grid->cellForItemAtIndex(0)->isEditing());
   EXPECT_EQ(editing->edits, std::vector<bool>{true});
 }
@@ -104,6 +105,7 @@ TEST_P(GridEditingTest, InEditModeTheDeleteButtonAsksAndTapsOnItemsDoNothing) {
   grid->setDisableEditOnEmptySpaceTap(true);
   grid->setEditing(true);
   EXPECT_TRUE(grid->isEditing());
+  ASSERT_TRUE(grid->cellForItemAtIndex(4) && grid->cellForItemAtIndex(1));
   EXPECT_TRUE(grid->cellForItemAtIndex(4)->isEditing());
   EXPECT_FALSE(grid->cellForItemAtIndex(1)->isEditing()) << "item 1 cannot be deleted";
   // The delete button hangs over the item's top left corner.
@@ -120,6 +122,7 @@ TEST_P(GridEditingTest, InEditModeTheDeleteButtonAsksAndTapsOnItemsDoNothing) {
   host->advance(0.5);
   EXPECT_EQ(editing->emptyTaps, 1);
   EXPECT_FALSE(grid->isEditing());
+  ASSERT_TRUE(grid->cellForItemAtIndex(4));
   EXPECT_FALSE(grid->cellForItemAtIndex(4)->isEditing());
   EXPECT_EQ(editing->edits, (std::vector<bool>{true, false}));
 }
@@ -133,6 +136,7 @@ TEST_P(GridEditingTest, ALongPressWithEditOnLongPressEntersEditMode) {
   fingers->lift(0);
   host->advance(0.5);
   EXPECT_TRUE(grid->isEditing());
+  ASSERT_FALSE(editing->edits.empty());
   EXPECT_EQ(editing->edits.front(), true);
 }
 
@@ -177,6 +181,7 @@ TEST_P(GridEditingTest, APushInOneStepRenumbersTheItemsBetween) {
   grid->sortingMoveDidContinueToPoint(gridPointOfItem(5, 0.5, 0.5));
   EXPECT_EQ(editing->moves, (std::vector<GridMove>{{2, 5}}));
   for (long place : {2L, 3L, 4L}) {
+    ASSERT_TRUE(grid->cellForItemAtIndex(place));
     EXPECT_EQ(squaregrid::shownName(*grid->cellForItemAtIndex(place)), squaregrid::itemName(place + 1));
   }
   grid->sortingMoveDidContinueToPoint(gridPointOfItem(2, 0.5, 0.5));
@@ -191,6 +196,7 @@ TEST_P(GridEditingTest, ASwapTradesPlacesWithTheItemUnderTheLiftedOne) {
   auto editing = makeEditingSquare(14);
   grid->sortingMoveDidStartAtPoint(gridPointOfItem(0, 0.5, 0.5));
   auto other = grid->cellForItemAtIndex(4);
+  ASSERT_TRUE(other);
   grid->sortingMoveDidContinueToPoint(gridPointOfItem(4, 0.5, 0.5));
   EXPECT_EQ(editing->exchanges, (std::vector<GridMove>{{0, 4}}));
   EXPECT_EQ(grid->positionForItemSubview(*other), 0);
@@ -229,6 +235,7 @@ TEST_P(GridEditingTest, APinchUpToTwiceReturnsTheItemAndBeyondOpensItsFullSizeVi
   auto editing = makeEditingSquare(14);
   grid->setTransformDelegate(editing);
   auto cell = grid->cellForItemAtIndex(4);
+  ASSERT_TRUE(cell);
   const pf::Point center = windowPointOfItem(4, 0.5, 0.5);
   host->pinch(center, 30, 55);
   host->advance(0.05);

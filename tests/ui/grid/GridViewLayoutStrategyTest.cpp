@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "ui/grid/GridViewLayoutHorizontalPagedLTRStrategy.h"
@@ -25,6 +26,8 @@ std::shared_ptr<GridViewLayoutStrategy> squareStrategy(long type, long count, Re
                                                        Size item = {70, 100}, long spacing = 20,
                                                        EdgeInsets insets = kSquareInsets, bool centred = true) {
   auto strategy = GridViewLayoutStrategyFactory::strategyFromType(type);
+  // Thrown rather than returned: every caller reads through the strategy.
+  if (!strategy) throw std::logic_error("no layout strategy of type " + std::to_string(type));
   strategy->setupItemSize(item, spacing, insets, centred);
   strategy->rebaseWithItemCount(count, bounds);
   return strategy;

@@ -197,6 +197,7 @@ TEST_P(SquareGridTest, InsertingShowsTheNewItemFadingOrScrollingAsAsked) {
   source->items.insert(source->items.begin() + 14, 101);
   grid->insertObjectAtIndex(14, true);
   host->advance(0.1);
+  ASSERT_TRUE(grid->cellForItemAtIndex(14));
   EXPECT_EQ(grid->cellForItemAtIndex(14)->layer()->presentationOrSelf()->opacity(), 1.0);
   host->advance(1.0);
   EXPECT_DOUBLE_EQ(grid->contentOffset().x, 2 * width());
@@ -217,6 +218,7 @@ TEST_P(SquareGridTest, InsertingBeforeTheLoadedPagesKeepsEveryCellOnItsItem) {
 TEST_P(SquareGridTest, RemovingTakesTheCellAwayWithoutFadeOrScrollWhenOnlyAnimated) {
   makeSquare(14);
   auto removed = grid->cellForItemAtIndex(3);
+  ASSERT_TRUE(removed);
   source->items.erase(source->items.begin() + 3);
   grid->removeObjectAtIndex(3, true);
   EXPECT_EQ(removed->tag(), GridView::kLeavingTag);
@@ -227,6 +229,7 @@ TEST_P(SquareGridTest, RemovingTakesTheCellAwayWithoutFadeOrScrollWhenOnlyAnimat
   expectCellsShowTheirItems("after removing");
 
   auto faded = grid->cellForItemAtIndex(12);
+  ASSERT_TRUE(faded);
   source->items.erase(source->items.begin() + 12);
   grid->removeObjectAtIndex(12, kGridItemAnimationFade);
   host->advance(0.15);
@@ -258,9 +261,11 @@ TEST_P(SquareGridTest, SwappingExchangesTheCellsAndAPlaceOutOfRangeLeavesNoHole)
 TEST_P(SquareGridTest, ReloadingAnItemFadesInItsNewCell) {
   makeSquare(14);
   auto old = grid->cellForItemAtIndex(5);
+  ASSERT_TRUE(old);
   source->items[5] = 200;
   grid->reloadObjectAtIndex(5, kGridItemAnimationFade);
   auto fresh = grid->cellForItemAtIndex(5);
+  ASSERT_TRUE(fresh);
   ASSERT_NE(fresh, old);
   EXPECT_EQ(old->tag(), GridView::kLeavingTag);
   host->advance(0.15);

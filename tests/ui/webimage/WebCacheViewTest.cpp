@@ -172,8 +172,9 @@ TEST_F(WebCacheViewTest, ProgressivePartialsShowAndTheCompletionRunsOnce) {
     if (view->image() != placeholder && (shown.empty() || shown.back() != view->image())) shown.push_back(view->image());
     return calls.size() == 1;
   }));
-  EXPECT_GE(shown.size(), 2u);
+  ASSERT_GE(shown.size(), 2u);
   EXPECT_EQ(shown.front()->bitmap()->pixel(0, 255).alpha, 0);  // the partial's bottom is not in yet
+  ASSERT_TRUE(view->image());
   EXPECT_EQ(view->image()->bitmap()->pixel(0, 255).green, 255);
   settle(0.1);
   EXPECT_EQ(calls.size(), 1u);

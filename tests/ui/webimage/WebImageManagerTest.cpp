@@ -222,6 +222,7 @@ TEST_F(WebImageManagerTest, RefreshAgainstAnETag) {
   load("/face.png", changed, WebImageRefreshCached);
   ASSERT_TRUE(runMainUntil([&] { return changed.size() == 2 && !manager->isRunning(); }));
   EXPECT_EQ(changed.all()[1].cacheType, 0);
+  ASSERT_TRUE(changed.all()[1].image);
   EXPECT_EQ(changed.all()[1].image->bitmap()->pixel(0, 0).blue, 255);
 
   // A failed refresh reports its error; the cached picture is still delivered afterwards.
@@ -289,6 +290,7 @@ TEST_F(WebImageManagerTest, DelegateVetoesAndTransforms) {
   load("/pic.png", transformed);
   load("/forbidden.png", forbidden);
   ASSERT_TRUE(runMainUntil([&] { return transformed.size() == 1 && forbidden.size() == 1 && !manager->isRunning(); }));
+  ASSERT_TRUE(transformed.all()[0].image);
   EXPECT_EQ(transformed.all()[0].image->scale(), 4.0);
   EXPECT_EQ(transformed.all()[0].thread, mainThread);
   EXPECT_EQ(cache->imageFromMemoryCacheForKey(url("/pic.png")), transformed.all()[0].image);
