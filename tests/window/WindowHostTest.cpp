@@ -290,7 +290,12 @@ TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const auto alertShows = [] { return !pf::AlertView::visibleAlerts().empty(); };
   const auto firstButton = [] {
-    return centreOf(*pf::AlertView::visibleAlerts().front()->buttons().front());
+    const auto alerts = pf::AlertView::visibleAlerts();
+    if (alerts.empty() || alerts.front()->buttons().empty()) {
+      ADD_FAILURE() << "no alert button to click";
+      return pf::Point{};
+    }
+    return centreOf(*alerts.front()->buttons().front());
   };
   WindowHostTestSteps steps({
       {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, centreOf(*submit)); }},
@@ -504,7 +509,8 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   std::string keyboardFrame;
   auto shown = pf::NotificationCenter::defaultCenter().addObserver(
       pf::Keyboard::kWillShowNotification, nullptr, [&](const pf::Notification& n) {
-        keyboardFrame = *n.userInfo.at(pf::Keyboard::kFrameEndUserInfoKey).string();
+        if (const auto* frame = n.userInfo.at(pf::Keyboard::kFrameEndUserInfoKey).string())
+          keyboardFrame = *frame;
       });
   WindowHostTestSteps steps({
       {[&] { return host.framesShown() > 0; },
