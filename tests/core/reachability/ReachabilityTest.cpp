@@ -91,6 +91,7 @@ TEST_F(ReachabilityTest, TestsLogTheFlagsOnce) {
 TEST_F(ReachabilityTest, UnreadableFlagsAreNotReachableAndNotLogged) {
   provider_->setFlags(std::nullopt);
   std::shared_ptr<Reachability> reachability = Reachability::reachabilityWithHostName("example.org");
+  ASSERT_TRUE(reachability);
   pf::Log::Capture capture;
   EXPECT_EQ(reachability->currentReachabilityStatus(), NetworkStatus::NotReachable);
   EXPECT_FALSE(reachability->isReachable());
@@ -111,7 +112,9 @@ TEST_F(ReachabilityTest, KeysNameTheTargetAndDecideEquality) {
   provider_->setFlags(R | d);
   EXPECT_EQ(Reachability::reachabilityForInternetConnection()->key(), "InternetConnection");
   EXPECT_EQ(Reachability::reachabilityForLocalWiFi()->key(), "LocalWiFiConnection");
+  ASSERT_TRUE(Reachability::reachabilityWithHostName("example.org"));
   EXPECT_EQ(Reachability::reachabilityWithHostName("example.org")->key(), "example.org");
+  ASSERT_TRUE(Reachability::reachabilityWithAddress(address("192.0.2.7")));
   EXPECT_EQ(Reachability::reachabilityWithAddress(address("192.0.2.7"))->key(), "192.0.2.7");
   EXPECT_EQ(Reachability::makeAddressKey(address("10.20.30.40").sin_addr.s_addr), "10.20.30.40");
   EXPECT_EQ(Reachability::reachabilityWithHostName(""), nullptr);
@@ -121,8 +124,11 @@ TEST_F(ReachabilityTest, KeysNameTheTargetAndDecideEquality) {
 
   EXPECT_EQ(*Reachability::reachabilityForInternetConnection(),
             *Reachability::reachabilityForInternetConnection());
+  ASSERT_TRUE(Reachability::reachabilityWithHostName("192.0.2.7"));
   EXPECT_EQ(*Reachability::reachabilityWithHostName("192.0.2.7"),
             *Reachability::reachabilityWithAddress(address("192.0.2.7")));
+  ASSERT_TRUE(Reachability::reachabilityWithHostName("a.example") &&
+              Reachability::reachabilityWithHostName("b.example"));
   EXPECT_FALSE(*Reachability::reachabilityWithHostName("a.example") ==
                *Reachability::reachabilityWithHostName("b.example"));
 
@@ -194,6 +200,7 @@ TEST_F(ReachabilityTest, NotifierPostsTheChangeOnItsLoop) {
 
 TEST_F(ReachabilityTest, ReleaseStopsTheNotifier) {
   std::shared_ptr<Reachability> reachability = Reachability::reachabilityWithHostName("example.org");
+  ASSERT_TRUE(reachability);
   ASSERT_TRUE(reachability->startNotifier());
   EXPECT_TRUE(provider_->watching());
   provider_->setFlags(R);
