@@ -25,7 +25,7 @@ using VelkDBHelperConcurrencyTest = StoreTestFolder;
 std::vector<std::string> storedIds(VelkDBHelper& store) {
   std::vector<std::string> ids;
   for (const pf::Value& id : store.queryForList("NSString", "select id from course_info order by id")) {
-    ids.push_back(*id.string());
+    ids.push_back(id.isString() ? *id.string() : "(not text)");
   }
   return ids;
 }

@@ -74,7 +74,7 @@ class VelkDBHelperRelationsTest : public ::testing::Test {
     for (const pf::Value& row :
          store_->queryForList("NSString", "select " + key + " || ':' || ifnull(" + owner + ", '-') from " +
                                               table + " order by " + key)) {
-      out.push_back(*row.string());
+      out.push_back(row.isString() ? *row.string() : "(not text)");
     }
     return out;
   }

@@ -44,7 +44,8 @@ TEST(GzipDecompressorTest, InflatesGzipAndZlibDataWhole) {
   // Zeros inflate to far more than the buffer the input suggests: nothing may stay behind.
   for (const pf::Data& original : {randomBytes(300000, 7), pf::Data(1 << 20, 0), pf::Data{42}}) {
     SCOPED_TRACE(original.size());
-    for (const pf::Data& packed : {*GzipCompressor::compressData(original, nullptr), zlibWrapped(original)}) {
+    for (const pf::Data& packed :
+         {GzipCompressor::compressData(original, nullptr).value(), zlibWrapped(original)}) {
       pf::ErrorPtr error;
       EXPECT_EQ(GzipDecompressor::uncompressData(packed, &error), original);
       EXPECT_FALSE(error);
@@ -54,7 +55,7 @@ TEST(GzipDecompressorTest, InflatesGzipAndZlibDataWhole) {
 
 TEST(GzipDecompressorTest, InflatesChunkByChunkWithNothingHeldBack) {
   const pf::Data original(3 << 20, 'a');
-  const pf::Data packed = *GzipCompressor::compressData(original, nullptr);
+  const pf::Data packed = GzipCompressor::compressData(original, nullptr).value();
   auto decompressor = GzipDecompressor::decompressor();
   ASSERT_TRUE(decompressor);
   pf::Data inflated;
@@ -71,7 +72,7 @@ TEST(GzipDecompressorTest, InflatesChunkByChunkWithNothingHeldBack) {
 }
 
 TEST(GzipDecompressorTest, CorruptOrTruncatedDataIsACompressionError) {
-  const pf::Data packed = *GzipCompressor::compressData(randomBytes(10000, 50), nullptr);
+  const pf::Data packed = GzipCompressor::compressData(randomBytes(10000, 50), nullptr).value();
   pf::Data corrupt = packed;
   for (std::size_t i = 12; i < 40; ++i) corrupt[i] ^= 0x5a;
   for (const pf::Data& bad : {corrupt, pf::Data(packed.begin(), packed.begin() + 200)}) {

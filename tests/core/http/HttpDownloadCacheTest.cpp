@@ -81,7 +81,7 @@ TEST_F(HttpDownloadCacheTest, DataFilesTakeTheUrlExtensionOrHtml) {
     ASSERT_TRUE(cache->pathToCachedResponseDataForURL(*pf::Url::parse(url)));
     const std::string path = *cache->pathToCachedResponseDataForURL(*pf::Url::parse(url));
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(folder()) / "SessionStore");
-    EXPECT_EQ(fs::path(path).filename(), *Cache::keyForURL(r->url()) + "." + extension);
+    EXPECT_EQ(fs::path(path).filename(), Cache::keyForURL(r->url()).value() + "." + extension);
     EXPECT_EQ(cachedBody(url), url);
     EXPECT_TRUE(cache->cachedResponseHeadersForURL(*pf::Url::parse(url)));
   }

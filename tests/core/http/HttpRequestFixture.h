@@ -32,7 +32,8 @@ class HttpRequestFixture : public testing::Test {
   static std::optional<std::string> header(const HttpRequest& r, const std::string& name) {
     const std::optional<pf::Dictionary> headers = r.requestHeaders.get();
     if (!headers || !headers->contains(name)) return std::nullopt;
-    return *headers->at(name).string();
+    const std::string* text = headers->at(name).string();
+    return text ? *text : "(not text)";
   }
   std::string writeFile(const std::string& name, std::size_t size) {
     const std::string path = home.file(name);

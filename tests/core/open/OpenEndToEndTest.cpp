@@ -50,7 +50,9 @@ class OpenEndToEndTest : public OpenServerFixture {
   std::optional<std::string> reportedErrorCode() {
     drainMainQueue();
     if (delegate->reports->size() != 1) return "reports: " + std::to_string(delegate->reports->size());
-    const auto info = OpenError::firstOrDefaultErrorInfo(*delegate->reports->front().error);
+    const pf::ErrorPtr error = delegate->reports->front().error;
+    if (!error) return "a report without an error";
+    const auto info = OpenError::firstOrDefaultErrorInfo(*error);
     delegate->reports->clear();
     return info ? info->errorCode : std::nullopt;
   }
