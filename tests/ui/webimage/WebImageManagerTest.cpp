@@ -89,8 +89,9 @@ TEST_F(WebImageManagerTest, NetworkThenDiskThenMemoryEachOnItsThread) {
   EXPECT_TRUE(call.finished);
   EXPECT_NE(call.thread, mainThread);
   flushDisk();
-  EXPECT_EQ(webimagetest::asText(*pf::Image::withData(std::vector<std::uint8_t>(red.begin(), red.end()))->pngData()),
-            webimagetest::asText(*call.image->pngData()));
+  const auto redImage = pf::Image::withData(std::vector<std::uint8_t>(red.begin(), red.end()));
+  ASSERT_TRUE(redImage && redImage->pngData() && call.image->pngData());
+  EXPECT_EQ(webimagetest::asText(*redImage->pngData()), webimagetest::asText(*call.image->pngData()));
   EXPECT_TRUE(std::filesystem::exists(cache->cachePathForKey(url("/pic.png"))));
   EXPECT_FALSE(manager->isRunning());
 

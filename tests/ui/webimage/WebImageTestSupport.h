@@ -39,11 +39,11 @@ inline std::string asText(const std::vector<std::uint8_t>& bytes) {
 }
 
 inline std::string pngText(int width, int height, pf::Color color) {
-  return asText(*solidImage(width, height, color)->pngData());
+  return asText(solidImage(width, height, color)->pngData().value());
 }
 
 inline std::string jpegText(int width, int height, pf::Color color) {
-  return asText(*solidImage(width, height, color)->jpegData(0.9));
+  return asText(solidImage(width, height, color)->jpegData(0.9).value());
 }
 
 // One call of a completion, as a test reads it back.
