@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -330,10 +331,30 @@ pf::Pixel shownPixel(const std::string& shot, pf::Point at) {
   return image->bitmap()->pixel(static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
+// How far a drag has taken a list past its ends: a refresh or load-more control acts only on that.
+struct DragReach : pf::ScrollViewDelegate {
+  double above = 0;
+  double below = 0;
+  void scrollViewDidScroll(pf::ScrollView& scroll) override {
+    if (!scroll.isDragging()) return;
+    const double y = scroll.contentOffset().y;
+    const double end = scroll.contentSize().height - scroll.bounds().height();
+    above = std::max(above, -y);
+    below = std::max(below, y - end);
+  }
+};
+
+std::string wheelAt(const pf::WindowHost& host, pf::Point at, const std::string& clicks) {
+  const pf::Point in = host.windowPointOf(at);
+  return "xdotool mousemove" + onWindow(host) + std::to_string(static_cast<int>(in.x)) + " " +
+         std::to_string(static_cast<int>(in.y)) + " " + clicks;
+}
+
 // The device as a desktop learner handles it, through the X server: Ctrl+Right turns the shown device
 // (the window swaps its sides, a click still lands on what it shows), a sideways screen turns it by
 // itself and back when it goes, a resized window scales the picture keeping its aspect, the wheel
-// scrolls the list under the pointer and Ctrl+wheel pinches there.
+// scrolls the list under the pointer (on past either end as one drag, as a pull to refresh or to load
+// more needs), a click on the status bar brings the list back to the top and Ctrl+wheel pinches.
 TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   pf::RunLoop::setMainThread();
   auto loop = pf::RunLoop::main();
@@ -352,6 +373,8 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   square->addGestureRecognizer(tapper);
   auto list = std::make_shared<pf::ScrollView>(Rect(0, 200, 320, 120));
   list->setContentSize({320, 2000});
+  auto reach = std::make_shared<DragReach>();
+  list->setDelegate(reach);
   window->addSubview(list);
   auto photo = std::make_shared<pf::View>(Rect(0, 340, 320, 140));
   double pinched = 1;
@@ -374,10 +397,12 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   };
   pf::Size upright, turned, resized;
   pf::Pixel turnedSquare, resizedSquare;
+  double scrolled = 0;
   std::vector<int> turnsSeen;
   int frames = 0;
   const auto frameAfter = [&] { return host.framesShown() > frames; };
   const auto mark = [&] { frames = host.framesShown(); };
+  const auto resting = [&] { return !list->isDragging() && !list->isDecelerating(); };
   auto sideways = std::make_shared<pf::ViewController>();
   sideways->setWantsDeviceSideways(true);
   WindowHostTestSteps steps({
@@ -408,16 +433,22 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
        [&] {
          resized = sizeOf();
          resizedSquare = shownPixel(shot, host.windowPointOf({50, 70}));
-         const pf::Point over = host.windowPointOf({160, 260});
-         runX("xdotool mousemove" + onWindow(host) + std::to_string(static_cast<int>(over.x)) + " " +
-              std::to_string(static_cast<int>(over.y)) + " click 5 click 5 click 5");
+         runX(wheelAt(host, {160, 260}, "click 5 click 5 click 5"));
        }},
-      {[&] { return list->contentOffset().y > 60 && !list->isDecelerating() && !list->isDragging(); },
+      {[&] { return list->contentOffset().y > 60 && resting(); },
        [&] {
-         const pf::Point over = host.windowPointOf({160, 410});
-         runX("xdotool mousemove" + onWindow(host) + std::to_string(static_cast<int>(over.x)) + " " +
-              std::to_string(static_cast<int>(over.y)) + " keydown ctrl click 4 click 4 click 4 keyup ctrl");
+         scrolled = list->contentOffset().y;
+         clickThroughX(host, {160, 10});
        }},
+      {[&] { return list->contentOffset().y == 0 && resting(); },
+       [&] { runX(wheelAt(host, {160, 260}, "click 4 click 4 click 4 click 4")); }},
+      {[&] { return reach->above > 0 && list->contentOffset().y == 0 && resting(); },
+       [&] {
+         list->setContentOffset({0, 2000 - 120});
+         runX(wheelAt(host, {160, 260}, "click 5 click 5 click 5 click 5"));
+       }},
+      {[&] { return reach->below > 0 && list->contentOffset().y == 2000 - 120 && resting(); },
+       [&] { runX(wheelAt(host, {160, 410}, "keydown ctrl click 4 click 4 click 4 keyup ctrl")); }},
       {[&] { return pinched > 1.2; },
        [&] {
          mark();
@@ -436,7 +467,7 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   host.run();
   guard->invalidate();
 
-  EXPECT_EQ(steps.done(), 9u);
+  EXPECT_EQ(steps.done(), 12u);
   EXPECT_EQ(upright.width, turned.height) << "a quarter turn swaps the window's sides";
   EXPECT_EQ(upright.height, turned.width);
   EXPECT_EQ(turnedSquare, (pf::Pixel{255, 0, 0, 255})) << "the square shows where a click on it lands";
@@ -445,7 +476,10 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   EXPECT_EQ(resized.height, 1000);
   EXPECT_EQ(resizedSquare, (pf::Pixel{255, 0, 0, 255}));
   EXPECT_NEAR(host.windowPointOf({320, 0}).x - host.windowPointOf({0, 0}).x, 400, 1) << "as wide as the window";
-  EXPECT_GT(list->contentOffset().y, 60) << "the wheel scrolled the list under the pointer";
+  EXPECT_GT(scrolled, 60) << "the wheel scrolled the list under the pointer";
+  // A step moves 40 points, halved past an end: more than 20 means the steps joined into one drag.
+  EXPECT_GT(reach->above, 25) << "the wheel went on past the top as one drag";
+  EXPECT_GT(reach->below, 25) << "the wheel went on past the end as one drag";
   EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
   EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
   application.reset();
@@ -498,8 +532,8 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   pf::WindowHost host;
   std::string error;
   if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
-  if (!host.nativeWindow() || !hasXdotool() || std::system("command -v xclip >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs X11, xdotool and xclip";
+  if (!host.nativeWindow() || !hasXdotool() || std::system("command -v xsel >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs X11, xdotool and xsel";
   const std::string key = "xdotool key" + onWindow(host);
   pf_test::TemporaryFolder folder;
   const std::string composing = folder.path() + "/composing.png";
@@ -515,7 +549,8 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   WindowHostTestSteps steps({
       {[&] { return host.framesShown() > 0; },
        [&] {
-         runX("printf '学习平台' | xclip -selection clipboard -loops 1 -i");
+         // Another program owns the clipboard (for a minute at most, should the test stop early).
+         runX("printf '学习平台' | xsel --clipboard --input --selectionTimeout 60000");
          clickThroughX(host, centreOf(*field));
        }},
       {[&] { return field->isEditing(); }, [&] { runX(key + "ctrl+v"); }},
@@ -530,7 +565,7 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
          clipboard = std::async(std::launch::async, [] {
            std::string text;
            for (int i = 0; i < 200 && text != "学习台"; ++i) {
-             text = readX("xclip -selection clipboard -o 2>/dev/null");
+             text = readX("xsel --clipboard --output 2>/dev/null");
              if (text != "学习台") std::this_thread::sleep_for(std::chrono::milliseconds(100));
            }
            return text;

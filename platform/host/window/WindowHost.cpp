@@ -373,7 +373,14 @@ struct WindowHost::Impl {
       touch->move(kWheelFinger, unturned(wheelAt));
     }
     if (wheelRest) wheelRest->invalidate();
-    wheelRest = RunLoop::main()->performAfter(kWheelRest, [this] { restWheel(); }, RunLoop::kCommonModes);
+    wheelRest = RunLoop::main()->performAfter(kWheelRest, [this] { wheelQuiet(); }, RunLoop::kCommonModes);
+  }
+  // Steps the window system holds but the loop has not read yet (a busy frame) keep the drag going: a
+  // wheel turned on past a list's end must stay one drag to pull it far enough to refresh.
+  void wheelQuiet() {
+    const auto armed = wheelRest;
+    pump();
+    if (wheelRest == armed) restWheel();
   }
   void restWheel() {
     if (wheelRest) wheelRest->invalidate();
