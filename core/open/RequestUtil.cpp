@@ -68,7 +68,11 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, const 
     received += BodyLog::text(std::string(answer.body.begin(), answer.body.end()));
   }
   pf::Log::write(RequestLogRedactor::redact(std::move(received)));
-  if (hasException(answer)) return fail(error, serverError(answer.body));
+  if (hasException(answer)) {
+    // Said in words of its own: the terminal of a window does not read the body logged above.
+    pf::logf("The server answered %s with an error", requestUri);
+    return fail(error, serverError(answer.body));
+  }
   if (requestUri == ServiceManager::kLoginUri) return loginAnswer(answer.body, *configuration, error);
 
   if (configuration->autoresetSession) ServiceManager::refreshSessionCacheTime();

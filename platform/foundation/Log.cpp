@@ -104,6 +104,9 @@ bool Log::setFile(const std::string& path) {
 bool Log::isWarningOrError(std::string_view message) {
   static constexpr std::string_view kSigns[] = {"error", "fail", "warn", "exception", "refused",
                                                 "错误", "失败", "异常"};
+  // A body the message quotes (JSON, from its first bracket) holds what people wrote, not the app's
+  // own words: a question asking why a submission 失败 is no warning.
+  message = message.substr(0, message.find_first_of("{["));
   std::string lower(message);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

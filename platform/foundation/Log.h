@@ -18,7 +18,8 @@ class Log {
   // Appends every message to the file from now on (its folder is made); false, with the log left on
   // standard error, when the file cannot be opened. An empty path goes back to standard error alone.
   static bool setFile(const std::string& path);
-  // Whether a message tells of a warning or an error (what standard error still shows with a file).
+  // Whether a message tells of a warning or an error (what standard error still shows with a file),
+  // by its own words: a JSON body it quotes is not read.
   static bool isWarningOrError(std::string_view message);
 
   // While alive, every logged message (without prefix) is also kept here, from any thread.

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/open/OpenError.h"
 #include "core/reflect/ReflectionUtil.h"
+#include "platform/foundation/Log.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/core/open/OpenClientFixture.h"
 
@@ -85,7 +88,11 @@ TEST_F(RequestUtilTest, OnlyATrueHasExceptionHeaderMarksServerErrors) {
     SCOPED_TRACE(c.header.value_or("(absent)"));
     RemoteTransport::Headers headers;
     if (c.header) headers.emplace_back("hasException", *c.header);
+    pf::Log::Capture log;
     const pf::Value answer = call(FakeTransport::answer(200, records, headers), "NSArray");
+    const auto lines = log.lines();
+    // A window's terminal shows only warnings and errors: a server error must be one by its own words.
+    EXPECT_EQ(std::any_of(lines.begin(), lines.end(), pf::Log::isWarningOrError), c.isServerError);
     if (!c.isServerError) {
       EXPECT_TRUE(answer.isArray());
       EXPECT_FALSE(error);

@@ -73,6 +73,10 @@ TEST(LogStderrTest, AFileTakesEveryMessageAndTheTerminalOnlyWarningsAndErrors) {
   Log::write("Received json string of response status code 200 : {}");
   Log::write("error opening!: 14");
   Log::write("下载失败");
+  // What learners wrote, quoted in a body, is not the app telling of a failure.
+  Log::write(R"(Received json string of response status code 200 : [{"title":"考试中途断网会失败吗？"}])");
+  Log::write(R"(Post json string: {"content":"error 404 is a fail"})");
+  Log::write("HTTP request to http://127.0.0.1:1/a.png failed: The request was cancelled");
   const std::string terminal = testing::internal::GetCapturedStderr();
   Log::setFile("");
   std::ifstream in(path);
@@ -81,6 +85,9 @@ TEST(LogStderrTest, AFileTakesEveryMessageAndTheTerminalOnlyWarningsAndErrors) {
   EXPECT_THAT(terminal, testing::Not(testing::HasSubstr("status code 200")));
   EXPECT_THAT(terminal, testing::HasSubstr("error opening!: 14"));
   EXPECT_THAT(terminal, testing::HasSubstr("下载失败"));
+  EXPECT_THAT(terminal, testing::HasSubstr("a.png failed"));
+  EXPECT_THAT(terminal, testing::Not(testing::HasSubstr("断网")));
+  EXPECT_THAT(terminal, testing::Not(testing::HasSubstr("Post json string")));
   for (const char* line : {"status code 200", "error opening!", "下载失败"})
     EXPECT_THAT(file, testing::HasSubstr(line));
   EXPECT_FALSE(Log::setFile("/proc/marlune-none/calls.log")) << "a folder that cannot be made";
