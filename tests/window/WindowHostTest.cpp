@@ -541,6 +541,8 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   std::future<std::string> clipboard;
   std::string afterEdits;
   std::string keyboardFrame;
+  // The input method listens only while a field edits.
+  bool listeningBefore = true, listeningAfter = true;
   auto shown = pf::NotificationCenter::defaultCenter().addObserver(
       pf::Keyboard::kWillShowNotification, nullptr, [&](const pf::Notification& n) {
         if (const auto* frame = n.userInfo.at(pf::Keyboard::kFrameEndUserInfoKey).string())
@@ -550,10 +552,11 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
       {[&] { return host.framesShown() > 0; },
        [&] {
          // Another program owns the clipboard (for a minute at most, should the test stop early).
+         listeningBefore = SDL_IsTextInputActive();
          runX("printf '学习平台' | xsel --clipboard --input --selectionTimeout 60000");
          clickThroughX(host, centreOf(*field));
        }},
-      {[&] { return field->isEditing(); }, [&] { runX(key + "ctrl+v"); }},
+      {[&] { return field->isEditing() && SDL_IsTextInputActive(); }, [&] { runX(key + "ctrl+v"); }},
       {[&] { return field->text() == "学习平台"; },
        // The caret two characters back, one removed after it.
        [&] { runX(key + "Left Left Delete"); }},
@@ -587,13 +590,21 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
            pushCommit("中文");
          });
        }},
-      {[&] { return field->text() == "学习台中文" && field->markedText().empty(); }, [&] { host.quit(); }},
+      {[&] { return field->text() == "学习台中文" && field->markedText().empty(); },
+       [&] { field->resignFirstResponder(); }},
+      {[&, idle = steadyFor([&] { return host.framesShown(); })]() mutable { return !field->isEditing() && idle(); },
+       [&] {
+         listeningAfter = SDL_IsTextInputActive();
+         host.quit();
+       }},
   });
   auto guard = loop->performAfter(60, [&] { host.quit(); });
   host.run();
   guard->invalidate();
 
-  EXPECT_EQ(steps.done(), 8u);
+  EXPECT_EQ(steps.done(), 9u);
+  EXPECT_FALSE(listeningBefore) << "no field edits yet";
+  EXPECT_FALSE(listeningAfter) << "the field's editing ended";
   EXPECT_EQ(afterEdits, "学习台");
   EXPECT_EQ(copied, "学习台");
   EXPECT_EQ(field->text(), "学习台中文");

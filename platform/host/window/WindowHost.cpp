@@ -464,6 +464,15 @@ struct WindowHost::Impl {
     }
   }
 
+  // The input method hears the keys only while a field edits: typed elsewhere, they would open its
+  // candidates over a screen that takes no text.
+  void followFirstResponder() {
+    const bool editing = dynamic_cast<TextInput*>(Responder::firstResponder().get()) != nullptr;
+    if (editing && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (!editing && SDL_IsTextInputActive()) SDL_StopTextInput();
+    if (editing) placeTextInput();
+  }
+
   // The input method's candidates go by the caret.
   void placeTextInput() {
     auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
@@ -562,7 +571,7 @@ struct WindowHost::Impl {
     lastFrameAt = Clock::now();
     drawing = false;
     Application::sharedApplication().takeChromeChanged();
-    placeTextInput();
+    followFirstResponder();
     // Presenting may have read window-system events into the queue without waking the watcher.
     pump();
     if (Animator::shared().isAnimating()) scheduleFrame();
@@ -608,7 +617,6 @@ bool WindowHost::open(const std::string& title, std::string* error) {
     impl_->displayFd = ConnectionNumber(info.info.x11.display);
     impl_->nativeWindow = info.info.x11.window;
   }
-  SDL_StartTextInput();
   // The desktop's keyboard is attached: no on-screen keys rise over the fields.
   Keyboard::shared().setHardwareKeyboard(true);
   AudioOutput::setFactory(&SdlAudioOutput::open);  // movies sound in the window only
