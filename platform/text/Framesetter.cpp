@@ -16,6 +16,42 @@ double limit(double v) {
   return v >= 1e30 || !(v >= 0) ? std::numeric_limits<double>::infinity() : v;
 }
 
+bool sameLines(const TextLayoutData& a, const TextLayoutData& b) {
+  return std::equal(a.lines.begin(), a.lines.end(), b.lines.begin(), b.lines.end(),
+                    [](const LaidOutLine& x, const LaidOutLine& y) { return x.range == y.range; });
+}
+
+// With letter spacing a line can need more room while Pango fills it than it shows once filled: runs go
+// in in the text's order, not the order they show in, and a run of negative width gives room back only
+// after it. The least width from the one given that lays the measured lines out the same, by laying out.
+double widthKeepingLines(const std::shared_ptr<const AttributedString>& text,
+                         const std::shared_ptr<const TextIndex>& index, const TextLayoutData& measured,
+                         double from) {
+  const double widest = measured.rect.size.width;
+  const auto keeps = [&](double width) {
+    if (width >= widest) return true;
+    const Rect rect(0, 0, width, measured.rect.size.height);
+    return sameLines(*TextLayoutData::layOut(text, index, measured.range, rect, measured.truncation), measured);
+  };
+  if (keeps(from)) return from;
+  // Steps growing from it until the lines hold (the measured width holds them), then halving back.
+  constexpr double kLargestStep = 1e6;
+  double low = from, step = 1, high = from + step;
+  for (; !keeps(high) && step < kLargestStep; high = from + step) {
+    low = high;
+    step *= 2;
+  }
+  while (high - low > 1.0 / PANGO_SCALE) {
+    const double middle = (low + high) / 2;
+    if (keeps(middle)) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return std::min(high, widest);
+}
+
 }  // namespace
 
 Framesetter::Framesetter(AttributedString text)
@@ -32,7 +68,8 @@ Framesetter::Measurement Framesetter::measure(utf16::Range range, Size constrain
       TextLayoutData::layOut(text_, index_, range, rect, TextLayoutData::Truncation::perParagraph);
   // Laid out at the constraint's width, the text is laid out the same in a frame of that width; a frame
   // wider than it may show a shortened line whole, taller, and push later lines out.
-  const double fitWidth = data->truncated ? rect.size.width : std::min(data->usedWidth, rect.size.width);
+  double fitWidth = data->truncated ? rect.size.width : std::min(data->usedWidth, rect.size.width);
+  if (data->hasKern && fitWidth < rect.size.width) fitWidth = widthKeepingLines(text_, index_, *data, fitWidth);
   return {{{fitWidth, data->usedHeight}, data->visibleRange}, std::make_shared<TextFrame>(data)};
 }
 

@@ -34,7 +34,11 @@ PangoContext* threadPangoContext() {
 }
 
 int toPangoCeil(double points) {
-  if (!(points < INT_MAX / PANGO_SCALE)) return INT_MAX;
+  // Pango fills a line by taking each run's width from what is left of it, and a run of negative width
+  // (negative letter spacing) gives some back: a width near the largest int overflowed and broke the line
+  // after its first run.
+  constexpr int kWidest = INT_MAX / 4;
+  if (!(points < kWidest / PANGO_SCALE)) return kWidest;
   return static_cast<int>(std::ceil(points * PANGO_SCALE - 1e-6));
 }
 

@@ -9,7 +9,8 @@ namespace pf {
 // Owned by the calling thread; never null.
 PangoContext* threadPangoContext();
 
-// Pango units to points and back; widths are rounded up so a measured width never cuts a line.
+// Pango units to points and back; widths are rounded up so a measured width never cuts a line, and the
+// widest is a quarter of the int range.
 inline double fromPango(int units) {
   return static_cast<double>(units) / PANGO_SCALE;
 }

@@ -213,6 +213,7 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
       const TextAttributes& a = text->attributesAt(unit, &run);
       widestKern = std::max(widestKern, a.kern);
       data->hasStroke = data->hasStroke || a.strokeWidth != 0;
+      data->hasKern = data->hasKern || a.kern != 0;
       const std::size_t runEnd = std::min(run.location + run.length, index->unitOf(end));
       addAttributes(list, a, index->byteOf(unit) - byte, index->byteOf(runEnd) - byte);
       unit = runEnd;
@@ -291,6 +292,7 @@ std::shared_ptr<TextLayoutData> TextLayoutData::cropped(const std::shared_ptr<co
   data->truncation = whole->truncation;
   data->rect = rect;
   data->hasStroke = whole->hasStroke;
+  data->hasKern = whole->hasKern;
   // Up to the paragraph of the first line left out, as laying out would go.
   std::size_t paragraphs = whole->paragraphs.size();
   for (const LaidOutLine& line : whole->lines) {

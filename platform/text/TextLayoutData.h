@@ -64,6 +64,8 @@ struct TextLayoutData {
   double usedWidth = 0;
   double usedHeight = 0;
   bool hasStroke = false;
+  // Some text laid out has letter spacing.
+  bool hasKern = false;
   // A laid-out paragraph was shortened to the width: only a frame of that very width lays it out the same.
   bool truncated = false;
 

@@ -32,6 +32,12 @@ void expectLinesCover(const TextFrame& frame, utf16::Range whole) {
   EXPECT_EQ(next, whole.location + whole.length);
 }
 
+std::vector<utf16::Range> lineRanges(const TextFrame& frame) {
+  std::vector<utf16::Range> ranges;
+  for (const TextLine& line : frame.lines()) ranges.push_back(line.stringRange());
+  return ranges;
+}
+
 struct WrapCase {
   const char* text;
   double width;
@@ -105,6 +111,51 @@ TEST(FramesetterTest, SuggestedSizeCountsIndentsAndKern) {
       const auto frame = framesetter.createFrame({0, 0}, Rect({0, 0}, suggested.size));
       EXPECT_EQ(frame->visibleStringRange(), suggested.fitRange);
       EXPECT_EQ(frame->lines().size(), 1u);
+    }
+  }
+}
+
+// Letter spacing over runs of both directions: a negative one can give a letter, a mark of no width or a
+// whole run a negative width, which narrows the line only after it, and runs fill a line in the text's
+// order, not the order they show in. A frame of the suggested width must still take each line whole.
+// Faults caught: the suggestion counting only the finished line (the frame drops the text after a
+// right-to-left run), and a wide frame breaking after the first run (the room left in a line
+// overflowing as negative runs give some back).
+TEST(FramesetterTest, SuggestedWidthKeepsLinesSpacedAcrossDirections) {
+  const struct {
+    const char* text;
+    std::vector<std::pair<utf16::Range, double>> kerns;  // a length of 0 for the whole text
+    ParagraphStyle style;
+  } cases[] = {
+      {"\u0640 -world\u200F", {{{4, 1}, -1.5}, {{5, 4}, -4}}, {}},
+      {"\u05E9\u05DC\u05D5\u05DD\u200F \u05E2\u05D5\u05DC\u05DD abc", {{{0, 0}, -4}}, {}},
+      {"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645\u200F lll def", {{{0, 14}, -4}}, {}},
+      {"\u3002\u300212worldHello\u0643\u062A\u0627\u0628\u5B66\u4E60!  \u0640-e\u0301", {{{13, 14}, -4}},
+       {.alignment = TextAlignment::center, .lineBreakMode = LineBreakMode::charWrap}},
+      {"abc \u05E9\u05DC\u05D5\u05DD\u200F\u200F \u05E2\u05D5\u05DC\u05DD def", {{{4, 7}, -0.5}}, {}},
+      {"\u5B66\u4E60\uFF1A\u6C9F\u901A \u200F\u05E9\u05DC\u05D5\u05DD\u200F skills \u4E00\u4E8C\u4E09",
+       {{{0, 0}, -1.5}, {{6, 7}, -0.5}}, {}},
+      {"ill\u200B\u200B lil il", {{{0, 0}, -4}}, {}},
+      {"e\u0301\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627", {{{0, 7}, 1.5}}, {}},
+      {"\u5B66\u4E60\u6C9F\u901A\u5B66\u4E60\uFF0C\u3002\u05E9\u05DC\u05D5\u05DD "
+       "\u05D0\u05D1\u05D2\u05D3\u0643\u062A\u0627\u0628((",
+       {{{1, 16}, 1.5}}, {}},
+  };
+  for (const auto& c : cases) {
+    for (const double size : {9.0, 12.0, 15.0, 22.0}) {
+      AttributedString string = styled(c.text, size, c.style);
+      for (const auto& [range, kern] : c.kerns) string.setKern(range.length ? range : utf16::Range{0, string.length()}, kern);
+      const Framesetter framesetter(string);
+      for (const double width : {30.0, 68.0, 87.0, 120.0, 286.0, 1e9, 3.4e38}) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(size) + " in " + std::to_string(width));
+        const auto suggested = framesetter.suggestFrameSize({0, 0}, {width, 3.4e38});
+        EXPECT_EQ(suggested.fitRange, (utf16::Range{0, string.length()}));
+        const auto frame = framesetter.createFrame({0, 0}, Rect({0, 0}, suggested.size));
+        EXPECT_EQ(frame->visibleStringRange(), suggested.fitRange);
+        const auto wide = framesetter.createFrame({0, 0}, Rect(0, 0, width, 1e6));
+        EXPECT_EQ(lineRanges(*frame), lineRanges(*wide));
+        if (width >= 1e9) EXPECT_EQ(wide->lines().size(), 1u);
+      }
     }
   }
 }
