@@ -90,8 +90,16 @@ bool HeadlessHost::tapStatusBar() {
 }
 
 void HeadlessHost::drag(const std::vector<Point>& path, double duration) {
+  slide(path, duration, Touch::Kind::finger);
+}
+
+void HeadlessHost::turnWheel(Point at, Point offset, double duration) {
+  slide({at, {at.x + offset.x, at.y + offset.y}}, duration, Touch::Kind::wheel);
+}
+
+void HeadlessHost::slide(const std::vector<Point>& path, double duration, Touch::Kind kind) {
   if (path.empty()) return;
-  fingers().press(0, path.front());
+  fingers().press(0, path.front(), kind);
   // Ten moves between each pair of points, so recognisers see a steady motion.
   constexpr int kSteps = 10;
   const size_t moves = (path.size() - 1) * kSteps;

@@ -1,7 +1,7 @@
 #pragma once
 // Runs the application without a screen, for tests and tools: renders the key window to a bitmap or
-// a PNG at the screen's scale, and plays scripted input (taps, drags, pinches, typed text, return)
-// while moving the main run loop's clock. Under a virtual clock everything is exact and takes no real
+// a PNG at the screen's scale, and plays scripted input (taps, drags, pinches, a scroll wheel, typed
+// text, return) while moving the main run loop's clock. Under a virtual clock everything is exact and takes no real
 // time. Main thread only.
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Point.h"
+#include "platform/ui/Touch.h"
 
 namespace pf {
 
@@ -34,6 +35,9 @@ class HeadlessHost {
   bool tapStatusBar();
   // Presses at the first point, moves through the others evenly over the duration, lifts.
   void drag(const std::vector<Point>& path, double duration = 0.3);
+  // A scroll wheel turned over the point, as the window host plays it: the wheel's own finger, which
+  // only scrolls, moves by the offset over the duration.
+  void turnWheel(Point at, Point offset, double duration = 0.3);
   // Two fingers around the centre, from one distance apart to another, over the duration.
   void pinch(Point center, double fromDistance, double toDistance, double duration = 0.3);
   // Types into the first responder when it takes text; answers whether it did.
@@ -49,6 +53,7 @@ class HeadlessHost {
 
  private:
   std::shared_ptr<Window> target() const;
+  void slide(const std::vector<Point>& path, double duration, Touch::Kind kind);
   TouchInjector& fingers();
 
   std::shared_ptr<Window> window_;

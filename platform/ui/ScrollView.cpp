@@ -36,22 +36,23 @@ double clamp(double value, double low, double high) {
 }
 
 // A scroll view's drag. It lets go of a drag that runs mostly along an axis the view cannot scroll,
-// so a recogniser of an enclosing view (panels sliding sideways over a list) can take it.
+// so a recogniser of an enclosing view (panels sliding sideways over a list) can take it, and of one the
+// view keeps for itself (a text view selecting).
 class ScrollViewPan : public PanGestureRecognizer {
  public:
-  explicit ScrollViewPan(std::function<bool(Point)> takesDrag) : takesDrag_(std::move(takesDrag)) {}
+  explicit ScrollViewPan(std::function<bool(Point, const TouchSet&)> takesDrag) : takesDrag_(std::move(takesDrag)) {}
 
  protected:
   void touchesMoved(const TouchSet& touches, const Event& event) override {
     if (state() == State::Possible && trackedTouches().size() >= minimumNumberOfTouches()) {
       const Point t = translationInView(view().get());
-      if (std::hypot(t.x, t.y) >= kHysteresis && !takesDrag_(t)) return setState(State::Failed);
+      if (std::hypot(t.x, t.y) >= kHysteresis && !takesDrag_(t, trackedTouches())) return setState(State::Failed);
     }
     PanGestureRecognizer::touchesMoved(touches, event);
   }
 
  private:
-  std::function<bool(Point)> takesDrag_;
+  std::function<bool(Point, const TouchSet&)> takesDrag_;
 };
 
 // Holds the start of a touch back from the content for a moment: a drag beginning meanwhile takes
@@ -198,7 +199,9 @@ void ScrollView::didMoveToWindow() {
 
 void ScrollView::ensureRecognizers() {
   if (pan_) return;
-  pan_ = std::make_shared<ScrollViewPan>([this](Point t) {
+  pan_ = std::make_shared<ScrollViewPan>([this](Point t, const TouchSet& touches) {
+    for (const auto& touch : touches)
+      if (!dragScrolls(*touch)) return false;
     return std::abs(t.x) > std::abs(t.y) ? scrollsHorizontally() : scrollsVertically();
   });
   // A tap on the content ends at once; only a drag takes the touch away.
@@ -214,6 +217,10 @@ void ScrollView::ensureRecognizers() {
   contentDelay_ = std::make_shared<ContentTouchDelay>();
   contentDelay_->setEnabled(delaysContentTouches_);
   addGestureRecognizer(contentDelay_);
+}
+
+bool ScrollView::dragScrolls(const Touch&) const {
+  return true;
 }
 
 bool ScrollView::scrollsHorizontally() const {

@@ -158,6 +158,9 @@ class ScrollView : public View {
  protected:
   // Hooks for subclasses (tables lay out their rows here); the base tells the delegate.
   virtual void didScroll();
+  // Whether a drag of the touch may move the content; a text view being edited keeps a pointer's drags
+  // to select with.
+  virtual bool dragScrolls(const Touch& touch) const;
   void didMoveToWindow() override;
   void layoutSublayersOfLayer(Layer& layer) override;
 

@@ -1,6 +1,7 @@
 #include "platform/ui/TextView.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -117,14 +118,49 @@ bool TextView::resignFirstResponder() {
   return true;
 }
 
+const Touch* TextView::pointerTouch(const TouchSet& touches) {
+  return touches.size() == 1 && touches.front()->kind() == Touch::Kind::finger ? touches.front().get() : nullptr;
+}
+
+bool TextView::dragScrolls(const Touch& touch) const {
+  return !editing_ || touch.kind() == Touch::Kind::wheel;
+}
+
+size_t TextView::indexAt(Point point) const {
+  const TextCaretLayout layout(buffer_.text(), font_, std::max(0.0, bounds().size.width - insets_.left - insets_.right));
+  return layout.indexAt({point.x - insets_.left, point.y - insets_.top});
+}
+
+void TextView::touchesBegan(const TouchSet& touches, const Event* event) {
+  (void)event;
+  const Touch* touch = pointerTouch(touches);
+  selecting_ = editing_ && touch && marked_.empty();
+  if (!selecting_) return;
+  // Content coordinates: the bounds follow the content offset.
+  buffer_.moveCaretTo(indexAt(touch->locationInView(this)), false);
+  if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
+  setNeedsDisplay();
+}
+
+void TextView::touchesMoved(const TouchSet& touches, const Event* event) {
+  (void)event;
+  const Touch* touch = pointerTouch(touches);
+  if (!selecting_ || !editing_ || !touch) return;
+  // Past the top or bottom edge the point lies on a line out of sight: showing the caret there scrolls.
+  const size_t to = indexAt(touch->locationInView(this));
+  if (to == buffer_.caret()) return;
+  buffer_.moveCaretTo(to, true);
+  if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
+  showCaret();
+}
+
 void TextView::touchesEnded(const TouchSet& touches, const Event* event) {
   (void)event;
-  if (touches.empty() || !bounds().contains(touches.front()->locationInView(this))) return;
+  const Touch* touch = pointerTouch(touches);
+  const bool selected = std::exchange(selecting_, false);
+  if (!touch || selected || !bounds().contains(touch->locationInView(this))) return;
   if (!becomeFirstResponder()) return;
-  // Content coordinates: the bounds follow the content offset.
-  const Point at = touches.front()->locationInView(this);
-  const TextCaretLayout layout(buffer_.text(), font_, std::max(0.0, bounds().size.width - insets_.left - insets_.right));
-  buffer_.moveCaretTo(layout.indexAt({at.x - insets_.left, at.y - insets_.top}), false);
+  buffer_.moveCaretTo(indexAt(touch->locationInView(this)), false);
   if (auto delegate = delegate_.lock()) delegate->textViewDidChangeSelection(*this);
   setNeedsDisplay();
 }

@@ -3,8 +3,10 @@
 // text container insets. It scrolls: the content size follows the text at each change of the text,
 // font, insets or width (code may set it larger afterwards), and subviews scroll with the text. Editing works as in a text field, with its own delegate questions; return
 // inserts a line break (after the delegate agrees to it, which is where screens catch "\n" to
-// send). While editing, a touch places the caret, which is drawn on its line and kept in sight;
-// a hardware keyboard's editing keys and an input method's marked text work as in a text field.
+// send). While editing, a touch places the caret, which is drawn on its line and kept in sight, and a
+// drag selects from there, scrolling on as it passes an edge (only the scroll wheel scrolls then; a
+// view not being edited scrolls with a drag); a hardware keyboard's editing keys and an input method's
+// marked text work as in a text field.
 // Lengths and ranges count UTF-16 units. Main thread only.
 
 #include <memory>
@@ -87,6 +89,8 @@ class TextView : public ScrollView, public TextInput {
   bool becomeFirstResponder() override;
   bool canResignFirstResponder() const override;
   bool resignFirstResponder() override;
+  void touchesBegan(const TouchSet& touches, const Event* event) override;
+  void touchesMoved(const TouchSet& touches, const Event* event) override;
   void touchesEnded(const TouchSet& touches, const Event* event) override;
 
   bool hasText() const override { return !buffer_.text().empty(); }
@@ -103,6 +107,9 @@ class TextView : public ScrollView, public TextInput {
   void layoutSubviews() override;
   void drawRect(const Rect& rect) override;
 
+ protected:
+  bool dragScrolls(const Touch& touch) const override;
+
  private:
   bool change(utf16::Range range, const std::string& replacement);
   // The content size becomes the text's; the text is drawn again.
@@ -113,6 +120,10 @@ class TextView : public ScrollView, public TextInput {
   // The caret in content coordinates; scrolled into sight after each edit and move.
   Rect caretRect() const;
   void showCaret();
+  // The caret index under a point of the bounds (content coordinates).
+  size_t indexAt(Point point) const;
+  // The one pointer touch a selecting drag follows, or null.
+  static const Touch* pointerTouch(const TouchSet& touches);
 
   TextBuffer buffer_;
   std::shared_ptr<const Font> font_;
@@ -125,6 +136,8 @@ class TextView : public ScrollView, public TextInput {
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
   bool editable_ = true;
   bool editing_ = false;
+  // The touch down began while editing, so it places the caret and its drag selects.
+  bool selecting_ = false;
   double fittedWidth_ = -1;
   std::string marked_;
   std::shared_ptr<void> offsetObserver_;

@@ -5,8 +5,13 @@
 
 namespace pf {
 
-Touch::Touch(std::shared_ptr<Window> window, Point location, double timestamp, int tapCount)
-    : timestamp_(timestamp), tapCount_(tapCount), window_(window), location_(location), previous_(location) {}
+Touch::Touch(std::shared_ptr<Window> window, Point location, double timestamp, int tapCount, Kind kind)
+    : timestamp_(timestamp),
+      tapCount_(tapCount),
+      kind_(kind),
+      window_(window),
+      location_(location),
+      previous_(location) {}
 
 Point Touch::locationInView(const View* view) const {
   auto window = window_.lock();

@@ -23,11 +23,11 @@ int TouchInjector::tapCountAt(Point location) const {
   return again ? lastTapCount_ + 1 : 1;
 }
 
-void TouchInjector::press(int finger, Point location) {
+void TouchInjector::press(int finger, Point location, Touch::Kind kind) {
   if (fingers_.contains(finger)) return;
   const int taps = tapCountAt(location);
   for (auto& [id, touch] : fingers_) touch->setPhase(Touch::Phase::Stationary, Clock::now());
-  fingers_[finger] = std::make_shared<Touch>(window_, location, Clock::now(), taps);
+  fingers_[finger] = std::make_shared<Touch>(window_, location, Clock::now(), taps, kind);
   lastTapCount_ = taps;
   lastTapAt_ = location;
   send(current());

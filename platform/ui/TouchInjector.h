@@ -11,10 +11,10 @@
 
 #include "platform/graphics/Point.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/Touch.h"
 
 namespace pf {
 
-class Touch;
 class Window;
 
 class TouchInjector {
@@ -22,7 +22,7 @@ class TouchInjector {
   explicit TouchInjector(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
   // Positions in window coordinates.
-  void press(int finger, Point location);
+  void press(int finger, Point location, Touch::Kind kind = Touch::Kind::finger);
   void move(int finger, Point location);
   void lift(int finger);
   // Moves several fingers in one event.

@@ -357,10 +357,10 @@ struct WindowHost::Impl {
       wheelAt = turned(toPoints(x, y));
       wheelSpread = 60;
       if (pinch) {
-        touch->press(kWheelFinger, unturned({wheelAt.x - wheelSpread, wheelAt.y}));
-        touch->press(kWheelFinger + 1, unturned({wheelAt.x + wheelSpread, wheelAt.y}));
+        touch->press(kWheelFinger, unturned({wheelAt.x - wheelSpread, wheelAt.y}), Touch::Kind::wheel);
+        touch->press(kWheelFinger + 1, unturned({wheelAt.x + wheelSpread, wheelAt.y}), Touch::Kind::wheel);
       } else {
-        touch->press(kWheelFinger, unturned(wheelAt));
+        touch->press(kWheelFinger, unturned(wheelAt), Touch::Kind::wheel);
       }
     }
     if (pinch) {

@@ -72,6 +72,73 @@ TEST_F(TextViewScrollTest, APasteIsOneChange) {
   EXPECT_EQ(log->changes, std::vector<std::string>{"粘贴的文字"});
 }
 
+// Twelve short lines in a view that shows about three of them.
+class TextViewDragTest : public TextViewScrollTest {
+ protected:
+  void SetUp() override {
+    TextViewScrollTest::SetUp();
+    view->setFont(pf::Font::systemFont(14));
+    view->setText("第一行文字\n第二行文字\n第三行文字\n第四行文字\n第五行文字\n第六行文字\n"
+                  "第七行文字\n第八行文字\n第九行文字\n第十行文字\n十一行文字\n十二行文字");
+  }
+  // Where the caret before the index shows in the window, at mid-height of its line.
+  pf::Point pointOf(size_t index) {
+    const pf::utf16::Range kept = view->selectedRange();
+    view->setSelectedRange({index, 0});
+    const Rect caret = view->caretRectInWindow();
+    view->setSelectedRange(kept);
+    return {caret.midX(), caret.midY()};
+  }
+  void startEditing() {
+    host.tap({100, 110});
+    ASSERT_TRUE(view->isEditing());
+  }
+};
+
+// On a desktop a drag in a text view being edited selects and the wheel scrolls; a view not being
+// edited scrolls with a drag. Faults caught: an editing view scrolling under the pointer instead of
+// selecting, a drag's end collapsing its selection, the wheel selecting (or placing the caret), and a
+// view not being edited taking the drag as a selection.
+TEST_F(TextViewDragTest, ADragSelectsWhileEditingAndScrollsOtherwise) {
+  host.drag({{150, 170}, {150, 120}}, 0.3);
+  EXPECT_GT(view->contentOffset().y, 10) << "not editing: the drag scrolls";
+  EXPECT_FALSE(view->isEditing());
+  host.advance(2);
+  view->setContentOffset({0, 0});
+
+  startEditing();
+  host.drag({pointOf(2), pointOf(9)}, 0.3);
+  EXPECT_EQ(view->selectedRange(), (pf::utf16::Range{2, 7}));
+  EXPECT_EQ(view->selectedText(), "行文字\n第二行");
+  EXPECT_EQ(view->contentOffset().y, 0) << "a selecting drag inside the view does not scroll it";
+
+  host.turnWheel({150, 150}, {0, -60});
+  host.advance(2);
+  EXPECT_GT(view->contentOffset().y, 10) << "the wheel scrolls the view being edited";
+  EXPECT_EQ(view->selectedRange(), (pf::utf16::Range{2, 7})) << "and leaves the selection";
+  view->setContentOffset({0, 0});
+
+  host.tap(pointOf(4));
+  EXPECT_EQ(view->selectedRange(), (pf::utf16::Range{4, 0})) << "a click collapses the selection";
+}
+
+// Catches a selecting drag that stops at the view's edge: past the bottom it selects the lines out of
+// sight and scrolls them in.
+TEST_F(TextViewDragTest, ADragPastTheBottomEdgeSelectsOnAndScrolls) {
+  startEditing();
+  const pf::Point start = pointOf(1);
+  const double below = view->convertRectToView(view->bounds(), nullptr).maxY() + 20;
+  std::vector<pf::Point> path{start};
+  for (int step = 1; step <= 6; ++step) path.push_back({start.x, below + step});
+  host.drag(path, 1.2);
+  EXPECT_GT(view->contentOffset().y, 20);
+  EXPECT_EQ(view->selectedRange().location, 1u);
+  EXPECT_GT(view->selectedRange().length, 3 * 6u) << "more lines than the view shows";
+  ASSERT_TRUE(host.render());
+  if (const char* folder = std::getenv("MARLUNE_SNAPSHOT_DIR"))
+    host.writePng(std::string(folder) + "/text-view-selection.png");
+}
+
 // Catches a camera that a test cannot switch on, or one left on for the next test.
 TEST_F(TextViewScrollTest, TheCameraIsOffUntilSwitchedOn) {
   using Source = pf::ImagePickerController::SourceType;
