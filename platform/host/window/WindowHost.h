@@ -5,8 +5,8 @@
 // Ctrl+Right turn the shown device a quarter, as a device simulator does; while a full-screen screen
 // that draws itself for a sideways device shows, the device is shown turned for it. The mouse becomes
 // one finger; the wheel drags a finger of its own, which only scrolls (Ctrl+wheel pinches around the
-// pointer); with Alt
-// held, a second finger mirrors the mouse around the window's centre, so a drag pinches or turns.
+// pointer); with Alt held, a second finger mirrors the mouse around the window's centre, so a drag
+// pinches or turns.
 // Typed text and the return and backspace keys go to the first responder.
 // A frame is drawn only when something changed or an animation runs; while idle the thread sleeps
 // in the run loop, woken by the window system's events, also while a modal wait runs. Minimising the
