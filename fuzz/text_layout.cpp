@@ -1,10 +1,10 @@
 // Text layout of any text: an attributed string made of the bytes, styled over ranges that may fall
-// inside a character, with letter spacing that may be negative, laid out at a suggested size and in
+// inside a character, with letter spacing that may be negative and may differ between runs, laid out at a suggested size and in
 // frames, of the whole text and of a part starting anywhere (inside a character too). Every range a run,
 // a line, a frame or a hit test gives stays inside the text and never splits a surrogate pair, a frame
 // of the suggested size shows all the suggestion covered, and frames cut from a measurement hold what
 // new ones hold.
-// Input: a width and kern byte, a style byte, two range bytes, the text.
+// Input: a width, kern and size byte, a style byte, two range bytes, the text.
 
 #include <cmath>
 #include <cstdint>
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr double kTextLayoutWidths[] = {0, 1, 13, 40, 120, 320, 1e9};
-constexpr double kTextLayoutKerns[] = {0, 1.5, -1.5, -4};
+constexpr double kTextLayoutKerns[] = {0, 1.5, -0.5, -1.5, -4};
 
 struct TextLayoutChecker {
   std::u16string units;
@@ -50,11 +50,12 @@ struct TextLayoutChecker {
 pf::LineBreakMode textLayoutBreakMode(std::uint8_t style) { return static_cast<pf::LineBreakMode>(style % 6); }
 
 pf::AttributedString textLayoutString(std::string_view text, std::uint8_t style, std::uint8_t from,
-                                      std::uint8_t to, double kern) {
+                                      std::uint8_t to, std::size_t kern, bool small) {
   static const auto plain = pf::Font::systemFont(15);
+  static const auto smallPlain = pf::Font::systemFont(9);
   static const auto bold = pf::Font::boldSystemFont(22);
   pf::AttributedString string(text);
-  string.setFont({0, string.length()}, plain);
+  string.setFont({0, string.length()}, small ? smallPlain : plain);
   pf::ParagraphStyle paragraph;
   paragraph.lineBreakMode = textLayoutBreakMode(style);
   paragraph.alignment = static_cast<pf::TextAlignment>((style / 6) % 5);
@@ -71,7 +72,15 @@ pf::AttributedString textLayoutString(std::string_view text, std::uint8_t style,
   const std::size_t end = length == 0 ? 0 : to % (length + 1);
   const pf::utf16::Range styled{std::min(start, end), std::max(start, end) - std::min(start, end)};
   string.setFont(styled, bold);
-  if (kern != 0) string.setKern(style & 0x80 ? pf::utf16::Range{0, length} : styled, kern);
+  // Spacing over the styled range, or over all of it and the next spacing over the styled range, so runs
+  // of different spacing meet.
+  const double spacing = kTextLayoutKerns[kern % std::size(kTextLayoutKerns)];
+  if (style & 0x80) {
+    string.setKern({0, length}, spacing);
+    string.setKern(styled, kTextLayoutKerns[(kern + 1) % std::size(kTextLayoutKerns)]);
+  } else if (spacing != 0) {
+    string.setKern(styled, spacing);
+  }
   string.setLink(styled, "h");
   return string;
 }
@@ -135,8 +144,10 @@ void checkSuggestedFrame(const pf::Framesetter& framesetter, pf::utf16::Range ra
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data + 4), size - 4);
-  const double kern = kTextLayoutKerns[data[0] / std::size(kTextLayoutWidths) % std::size(kTextLayoutKerns)];
-  pf::AttributedString string = textLayoutString(text, data[1], data[2], data[3], kern);
+  const std::size_t widths = std::size(kTextLayoutWidths), kerns = std::size(kTextLayoutKerns);
+  const std::size_t kern = data[0] / widths % kerns;
+  const bool small = data[0] / (widths * kerns) % 2 != 0;
+  pf::AttributedString string = textLayoutString(text, data[1], data[2], data[3], kern, small);
   TextLayoutChecker checker{pf::utf16::encode(string.string())};
   if (checker.units.size() != string.length()) checker.fail("length differs", string.length(), 0);
   checkRuns(string, checker);
