@@ -615,4 +615,66 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   loop->clear();
 }
 
+// A text view being edited on a desktop: a drag with the mouse selects, and the wheel scrolls it and
+// leaves the selection as it was. Faults caught: a mouse drag scrolling the view being edited, the
+// wheel's finger taken for the pointer (selecting, or moving the caret, instead of scrolling).
+TEST(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTheXServer) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto view = std::make_shared<pf::TextView>(Rect(20, 60, 280, 120));
+  view->setFont(pf::Font::systemFont(16));
+  std::string text;
+  for (int line = 1; line <= 20; ++line) text += "第" + std::to_string(line) + "行：学习进度与课程记录\n";
+  view->setText(text);
+  window->addSubview(view);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  const auto moveTo = [&](pf::Point at) {
+    const pf::Point in = host.windowPointOf(at);
+    return " mousemove" + onWindow(host) + std::to_string(static_cast<int>(in.x)) + " " +
+           std::to_string(static_cast<int>(in.y));
+  };
+  pf::utf16::Range dragged;
+  double offsetAfterDrag = -1;
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, {60, 80}); }},
+      {[&] { return view->isEditing(); },
+       [&] {
+         runX("xdotool" + moveTo({30, 80}) + " mousedown 1" + moveTo({80, 100}) + moveTo({140, 120}) +
+              moveTo({200, 140}) + " mouseup 1");
+       }},
+      {[&] { return view->selectedRange().location + view->selectedRange().length > 30; },
+       [&] {
+         dragged = view->selectedRange();
+         offsetAfterDrag = view->contentOffset().y;
+         runX("xdotool" + moveTo({160, 120}) + " click 5 click 5 click 5");
+       }},
+      {[&] { return view->contentOffset().y > 30 && !view->isDecelerating() && !view->isDragging(); },
+       [&] { host.quit(); }},
+  });
+  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 4u);
+  EXPECT_GT(dragged.length, 30u) << "the drag selected across lines";
+  EXPECT_EQ(offsetAfterDrag, 0) << "and did not scroll";
+  EXPECT_GT(view->contentOffset().y, 30) << "the wheel scrolled the view being edited";
+  EXPECT_EQ(view->selectedRange(), dragged) << "and left the selection";
+  EXPECT_TRUE(view->isEditing());
+  application.reset();
+  pf::Keyboard::shared().reset();
+  loop->clear();
+}
+
 }  // namespace

@@ -240,6 +240,36 @@ TEST_F(QsmSurveyJourneyTest, TheLearnerAnswersTheTrainingSurveyOnce) {
   EXPECT_EQ(surveyNamed(kTraining)->statusText, "完成");
 }
 
+// A survey's typed answers have no length limit: a long paste with emoji and Chinese, in the "other"
+// row and in a text question, is kept whole and sent as pasted. Faults caught: a paste cut or refused, a
+// pair split on the way to the answer, an answer of the typed part only.
+TEST_F(QsmSurveyJourneyTest, PastedAnswersAreKeptWholeAndSentAsPasted) {
+  openSurveyList();
+  auto process = startAnswering(kTraining);
+  ASSERT_TRUE(process);
+  std::string other;
+  for (int i = 0; i < 120; ++i) other += "课程😀";
+  const std::string suggestion = "建议：" + other;
+  tapOption(*process, 3);
+  typeIntoTextRow(*process, "其他：");
+  ASSERT_TRUE(pf::HeadlessHost(window).pasteText(other));
+  EXPECT_EQ((*surveyNamed(kTraining)->questions)[0]->inputText, "其他：" + other);
+  tapView(process->nextQuesBtn.lock());
+  tapOption(*process, 0);
+  tapView(process->nextQuesBtn.lock());
+  typeIntoTextRow(*process, "建议：");
+  ASSERT_TRUE(pf::HeadlessHost(window).pasteText(other));
+  EXPECT_EQ(textCell(*process)->contentTextView.lock()->text(), suggestion);
+  tapView(process->nextQuesBtn.lock());
+  typeIntoTextRow(*process, "45");
+  process->nextBtnClick(process->nextQuesBtn.lock());
+  loop->runUntil(pf::Clock::now() + 1);
+  ASSERT_FALSE(server->calls(kSubmitPath).empty());
+  const auto sent = server->calls(kSubmitPath).back().parameters.at("surveys");
+  EXPECT_NE(sent.find("其他：" + other), std::string::npos);
+  EXPECT_NE(sent.find(suggestion), std::string::npos);
+}
+
 // Faults caught: a refused submission that moves on or says nothing.
 TEST_F(QsmSurveyJourneyTest, ARefusedSubmissionStaysAndSaysSo) {
   openSurveyList();

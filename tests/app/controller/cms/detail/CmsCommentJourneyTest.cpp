@@ -1,7 +1,10 @@
 // Course comments against the demo stand-in: pages of the comment tab, writing a comment and a reply,
-// the editor's limit in UTF-16 units, its draft after a failed post, and the comment's time format.
+// the editor's limit in UTF-16 units (typed and pasted), its draft after a failed post, and the comment's
+// time format.
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "app/controller/cms/CmsCommentCell.h"
 #include "app/controller/cms/CmsCommentDetailViewController.h"
@@ -10,6 +13,7 @@
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/ui/TextView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
@@ -143,6 +147,34 @@ TEST_F(CmsCommentJourneyTest, The501stUnitAlertsAndTheCutKeepsWholeCharacters) {
   std::string emoji(text, 0, text.size() - 3);  // 499 units, then an emoji across the 500th
   emoji += "😀";
   EXPECT_EQ(CmsCommentReplyViewController::limitedText(emoji), std::string(text, 0, text.size() - 3));
+}
+
+// A paste that takes the comment past 500 units: the alert comes at once, closing it cuts at whole
+// characters, and the post sends what the field then holds. Faults caught: a paste slipping past the
+// limit unannounced, a cut splitting the emoji across the 500th unit, a post of more than the field shows.
+TEST_F(CmsCommentJourneyTest, APastePast500IsCutAtWholeCharactersAndPostedAsShown) {
+  std::shared_ptr<CmsDetailViewController> detail;
+  openComments(detail);
+  auto editor = openEditor(*detail);
+  ASSERT_TRUE(editor);
+  type(*editor, "开头");
+  std::string pasted;
+  for (int i = 0; i < 497; ++i) pasted += "字";
+  const std::string kept = "开头" + pasted;  // 499 units; the emoji after it would take the 500th and 501st
+  pasted += "😀结尾";
+  holdAlerts = true;
+  ASSERT_TRUE(pf::HeadlessHost(window).pasteText(pasted));
+  settleDetail(0.5);
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.back(), "您最多只能输500个字哦！");
+  EXPECT_EQ(editor->oddWordQty.lock()->text(), "您还可以输入0字");
+  holdAlerts = false;
+  settleDetail(0.5);
+  EXPECT_TRUE(editor->commentReplyView.lock()->text() == kept) << "the first 499 units, without the emoji";
+  post(*editor);
+  const auto calls = server->calls(kCommentPath);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_TRUE(nlohmann::json::parse(calls.back().parameters.at("content")) == kept) << "the post sends the field";
 }
 
 // Faults caught: a failed post losing the learner's text.
