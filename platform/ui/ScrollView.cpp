@@ -11,6 +11,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/Touch.h"
 #include "platform/ui/Transaction.h"
 #include "platform/ui/ViewAnimationContext.h"
 
@@ -201,7 +202,7 @@ void ScrollView::ensureRecognizers() {
   if (pan_) return;
   pan_ = std::make_shared<ScrollViewPan>([this](Point t, const TouchSet& touches) {
     for (const auto& touch : touches)
-      if (!dragScrolls(*touch)) return false;
+      if (keepsDragInside(*touch)) return false;
     return std::abs(t.x) > std::abs(t.y) ? scrollsHorizontally() : scrollsVertically();
   });
   // A tap on the content ends at once; only a drag takes the touch away.
@@ -221,6 +222,16 @@ void ScrollView::ensureRecognizers() {
 
 bool ScrollView::dragScrolls(const Touch&) const {
   return true;
+}
+
+// This view or one inside it under the touch (a text view in a table's row) keeps the drag to select with.
+bool ScrollView::keepsDragInside(const Touch& touch) const {
+  for (auto view = touch.view(); view; view = view->superview()) {
+    if (const auto* scroll = dynamic_cast<const ScrollView*>(view.get()); scroll && !scroll->dragScrolls(touch))
+      return true;
+    if (view.get() == this) break;
+  }
+  return !dragScrolls(touch);
 }
 
 bool ScrollView::scrollsHorizontally() const {

@@ -166,6 +166,7 @@ class ScrollView : public View {
 
  private:
   void ensureRecognizers();
+  bool keepsDragInside(const Touch& touch) const;
   void handlePan();
   void handlePinch();
   void beginDragging();

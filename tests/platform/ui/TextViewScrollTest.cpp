@@ -122,6 +122,22 @@ TEST_F(TextViewDragTest, ADragSelectsWhileEditingAndScrollsOtherwise) {
   EXPECT_EQ(view->selectedRange(), (pf::utf16::Range{4, 0})) << "a click collapses the selection";
 }
 
+// A text view in a list's row: its selecting drag is its own, not the list's. Catches a list scrolling
+// under a drag that selects in the text view being edited.
+TEST_F(TextViewDragTest, AListAroundTheTextViewLeavesItsSelectingDragAlone) {
+  auto list = std::make_shared<pf::ScrollView>(Rect{{0, 0}, {320, 480}});
+  list->setContentSize({320, 2000});
+  window->addSubview(list);
+  list->addSubview(view);
+  startEditing();
+  host.drag({pointOf(2), pointOf(9)}, 0.3);
+  EXPECT_EQ(view->selectedRange(), (pf::utf16::Range{2, 7}));
+  EXPECT_EQ(list->contentOffset().y, 0);
+  host.drag({{160, 400}, {160, 300}}, 0.3);
+  host.advance(2);
+  EXPECT_GT(list->contentOffset().y, 50) << "a drag beside the text view still scrolls the list";
+}
+
 // Catches a selecting drag that stops at the view's edge: past the bottom it selects the lines out of
 // sight and scrolls them in.
 TEST_F(TextViewDragTest, ADragPastTheBottomEdgeSelectsOnAndScrolls) {
