@@ -10,6 +10,7 @@
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
 #include "core/util/StringUtil.h"
+#include "core/xml/HtmlFormattingFilter.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextHelpers.h"
@@ -609,7 +610,7 @@ std::string CourseService::constructBranchedBrief(const std::optional<std::strin
   const int width = static_cast<int>(screenWidth / 320 * 310);
   const int fontSize = static_cast<int>(screenWidth / 320 * 14);
   return pf::format(kBriefFormat, width, fontSize, StringUtil::htmlEscaped(title),
-                    content ? StringUtil::htmlEscaped(*content) : std::string(kEmptyBriefSection));
+                    content ? HtmlFormattingFilter::filtered(*content) : std::string(kEmptyBriefSection));
 }
 
 std::optional<std::vector<std::shared_ptr<Discuss>>> CourseService::courseCommentsOfCourse(

@@ -133,7 +133,8 @@ class CourseService : public BaseService {
 
   // The server's brief when online, the stored one otherwise or when the server fails.
   std::optional<std::string> courseBriefOfCourse(const std::optional<std::string>& courseId);
-  // Five sections in a fixed order, or nullopt when the course has no brief at all. Text is escaped.
+  // Five sections in a fixed order, or nullopt when the course has no brief at all. Titles are escaped;
+  // the contents keep only plain formatting (HtmlFormattingFilter).
   static std::optional<std::string> courseBriefWithCourse(const CourseInfo& course);
   static std::string constructBranchedBrief(const std::optional<std::string>& content,
                                             const std::string& title);

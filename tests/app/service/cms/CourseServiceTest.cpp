@@ -337,7 +337,7 @@ TEST_F(CourseServiceTest, GivingUpKeepsRowsAnotherLearnerStillHolds) {
   EXPECT_FALSE(service->removeSelectCourse(std::nullopt));
 }
 
-TEST_F(CourseServiceTest, TheBriefIsFiveEscapedSectionsAndFallsBackToTheStoredCourse) {
+TEST_F(CourseServiceTest, TheBriefIsFiveSafeSectionsKeepingPlainFormattingAndFallsBackToTheStoredCourse) {
   auto outlineOnly = std::make_shared<CourseInfo>();
   outlineOnly->outline = "第一章";
   const std::string section = R"(<div style="width:310px;word-break:break-all;font-size:14px">)";
@@ -352,6 +352,13 @@ TEST_F(CourseServiceTest, TheBriefIsFiveEscapedSectionsAndFallsBackToTheStoredCo
   const std::string html = *CourseService::courseBriefWithCourse(*hostile);
   EXPECT_EQ(html.find("<script>"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;y&#39;"),
+            std::string::npos);
+
+  // Bold and lists stay, without the attributes that came with them.
+  auto formatted = std::make_shared<CourseInfo>();
+  formatted->outline = R"x(<ol onclick="steal()"><li><b style="color:red">立项</b></li><li>收尾</ol>)x";
+  EXPECT_NE(CourseService::courseBriefWithCourse(*formatted)
+                ->find("课程提纲：<ol><li><b>立项</b></li><li>收尾</li></ol></div></br>"),
             std::string::npos);
 
   auto stored = std::make_shared<CourseInfo>();

@@ -198,7 +198,7 @@ TEST_F(CmsStudyTabJourneyTest, AUnitTapOfASelectedCourseOpensItsPlayer) {
 }
 
 // Faults caught: a course without description showing an empty page instead of its view; markup
-// characters of a description read as markup; missing sections not marked " 无".
+// characters of a description other than plain formatting read as markup; missing sections not marked " 无".
 TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
   struct Case {
     const char* course;
@@ -229,9 +229,12 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
       EXPECT_EQ(none, c.none);
     }
     if (c.course == std::string("CRS-002")) {
-      EXPECT_NE(brief->brief->find("&lt;b&gt;&amp;"), std::string::npos);
-      EXPECT_NE(cell->courseBriefView.lock()->pageText().find("<b>&"), std::string::npos)
-          << "markup characters of the course stay text";
+      EXPECT_NE(brief->brief->find("<b>按时交付</b> &amp; &lt;font color=&quot;red&quot;&gt;"),
+                std::string::npos);
+      EXPECT_NE(
+          cell->courseBriefView.lock()->pageText().find("按时交付 & <font color=\"red\">控制成本</font>"),
+          std::string::npos)
+          << "bold is read as markup, every other markup character of the course stays text";
     }
     root->popViewControllerAnimated(false);
     settleDetail(0.3);
