@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <memory>
+#include <string_view>
 
 #include "platform/foundation/Utf8.h"
 
@@ -35,6 +36,22 @@ std::string validPageText(const std::string& bytes) {
     pos += c.size;
   }
   return text;
+}
+
+// "</br>" is a line break to browsers (and the course brief ends its sections with it); the parser
+// would drop it as an end tag without a start. Text of the same spelling inside an attribute value
+// changes too, which no page depends on.
+std::string pageBreakEndTagsAsBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (auto at = text.find("</"); at != std::string::npos; at = text.find("</", at + 1)) {
+    if (at + 4 >= text.size() || (text[at + 2] | 0x20) != 'b' || (text[at + 3] | 0x20) != 'r') continue;
+    if (std::string_view(" \t\n\r\f/>").find(text[at + 4]) == std::string_view::npos) continue;
+    out.append(text, from, at + 1 - from);
+    from = at + 2;
+  }
+  return out.append(text, from);
 }
 
 PageXmlDoc parsePageBytes(const std::string& bytes) {
@@ -205,7 +222,7 @@ class PageBounder {
 PageSource PageSource::read(const std::string& bytes, const PageLimits& limits) {
   PageSource source;
   if (bytes.empty()) return source;
-  PageXmlDoc doc = parsePageBytes(validPageText(bytes));
+  PageXmlDoc doc = parsePageBytes(pageBreakEndTagsAsBreaks(validPageText(bytes)));
   if (!doc) return source;
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) return source;

@@ -46,6 +46,19 @@ TEST(PageSourceTest, TitleBodyAndLinksAreReadAndScriptIsDropped) {
   EXPECT_FALSE(source.bounded);
 }
 
+// As browsers read them: an end tag of a line break is a line break, in any spelling.
+TEST(PageSourceTest, BreakEndTagsAreBreaks) {
+  const struct {
+    const char* body;
+    const char* read;
+  } cases[] = {{"<div>a</div></br><div>b</div>", "<div>a</div><br><div>b</div>"},
+               {"a</BR >b</br/>c<br>d", "a<br>b<br>c<br>d"},
+               {"a</bra>b</b>c", "abc"},
+               {"<p title='x'>a</p></br", "<p title=\"x\">a</p>"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(pf::PageSource::read(std::string("<body>") + c.body + "</body>").bodyHtml, c.read) << c.body;
+}
+
 TEST(PageSourceTest, ViewportWidths) {
   const struct {
     std::string content;
