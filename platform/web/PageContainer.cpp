@@ -1,5 +1,6 @@
 #include "platform/web/PageContainer.h"
 
+#include <fontconfig/fontconfig.h>
 #include <litehtml/el_image.h>
 
 #include <algorithm>
@@ -31,6 +32,35 @@ namespace {
 constexpr int kLargestFontPx = 512;
 constexpr int kDefaultFontPx = 16;
 
+// The face fontconfig gives a generic family for Latin text. Browsers draw the characters it has in
+// it and fall back character by character (Chinese to a CJK face); Pango, whose language is Chinese,
+// would take the CJK face for the Latin text too, which measures narrower than a browser's.
+std::string pageLatinFaceOf(const char* generic) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic));
+  if (!pattern) return generic;
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FcChar8* family = nullptr;
+  std::string face = generic;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+    face = std::string(reinterpret_cast<const char*>(family)) + "," + generic;
+  if (match) FcPatternDestroy(match);
+  return face;
+}
+
+std::string pageFaceOf(const std::string& family) {
+  static const std::string sans = pageLatinFaceOf("sans-serif"), serif = pageLatinFaceOf("serif"),
+                           mono = pageLatinFaceOf("monospace");
+  if (family == "sans-serif") return sans;
+  if (family == "serif") return serif;
+  if (family == "monospace") return mono;
+  return family;
+}
+
 // A list of families as CSS writes it, for Pango: quotes dropped, the system family (which covers
 // Chinese) last, so that every character has a face.
 std::string pagePangoFamilies(const std::string& css) {
@@ -47,7 +77,7 @@ std::string pagePangoFamilies(const std::string& css) {
     if (first != std::string::npos) {
       name = name.substr(first, last - first + 1);
       if (name == "system-ui" || name == "-apple-system") name = pf::Font::systemFamilyName();
-      families += name + ",";
+      families += pageFaceOf(name) + ",";
     }
     from = to + 1;
   }
