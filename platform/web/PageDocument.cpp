@@ -5,6 +5,7 @@
 
 #include "platform/graphics/CairoHandle.h"
 #include "platform/web/PageContainer.h"
+#include "platform/web/PageMargins.h"
 #include "platform/web/UserAgentSheet.h"
 
 namespace pf {
@@ -18,6 +19,8 @@ struct PageDocument::Impl {
   litehtml::document::ptr document;
   std::set<std::string> listed;
   int width = 0;
+  // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
+  bool marginsCollapsed = false;
 };
 
 namespace {
@@ -26,9 +29,31 @@ Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
 }
 
+bool pageIsTableRowOrGroup(litehtml::style_display display) {
+  return display == litehtml::display_table_row || display == litehtml::display_table_row_group ||
+         display == litehtml::display_table_header_group || display == litehtml::display_table_footer_group;
+}
+
+Rect pageBorderBoxOf(const litehtml::element& element);
+
+// The layout engine places a table's cells but gives its rows and row groups no box: theirs is the
+// union of their cells', as a browser reports it.
+Rect pageTableRowBoxOf(const litehtml::element& row) {
+  std::optional<Rect> all;
+  for (std::size_t i = 0; i < row.get_children_count(); ++i) {
+    const auto child = row.get_child(static_cast<int>(i));
+    const auto display = child->get_display();
+    if (display != litehtml::display_table_cell && !pageIsTableRowOrGroup(display)) continue;
+    const Rect box = pageBorderBoxOf(*child);
+    all = all ? all->unionWith(box) : box;
+  }
+  return all.value_or(Rect());
+}
+
 // The border box, as a browser reports an element's rectangle: an inline element's is the union of
 // its line boxes, a block's its content box with padding and borders around it.
 Rect pageBorderBoxOf(const litehtml::element& element) {
+  if (pageIsTableRowOrGroup(element.get_display())) return pageTableRowBoxOf(element);
   if (element.get_display() == litehtml::display_inline) {
     litehtml::position::vector boxes;
     const_cast<litehtml::element&>(element).get_inline_boxes(boxes);
@@ -112,7 +137,10 @@ void PageDocument::layOut(int width, int viewportHeight) {
   impl_->width = std::max(1, width);
   impl_->container.setViewport(impl_->width, std::max(1, viewportHeight));
   if (!impl_->document) return;
-  impl_->document->media_changed();
+  if (impl_->document->media_changed() || !impl_->marginsCollapsed) {
+    PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
+    impl_->marginsCollapsed = true;
+  }
   impl_->document->render(impl_->width);
 }
 

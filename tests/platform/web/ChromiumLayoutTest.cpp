@@ -23,16 +23,9 @@ std::string chromiumPageFile(const std::string& name) {
 
 // Where the layout engine still lays out otherwise than Chromium, and why.
 const std::set<std::string> kChromiumKnownDifferences = {
-    // A heading's bottom margin and the next paragraph's top margin both count (33 pixels lower).
-    "lecture.html#intro",
-    // A run mixing Chinese, Latin and an arrow measures 18 pixels narrower: its glyphs come from other
-    // faces than Chromium picks.
-    "lecture.html#next",
-    // Table rows have no box of their own: only their cells are placed.
-    "table.html#head",
-    "table.html#last",
-    // The table's width is shared among auto columns by another rule, and a cell's CSS width is taken
-    // as its border box.
+    // The engine's table layout takes a cell's CSS width as its border box (80 pixels wide, not 97),
+    // and shares the rest of the table's width among auto columns by a rule of its own rather than in
+    // proportion to their content (72 and 330 pixels, not 126 and 256).
     "table.html#fixed",
     "table.html#stage",
     "table.html#point",

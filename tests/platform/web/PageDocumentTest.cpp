@@ -56,6 +56,33 @@ TEST(PageDocumentTest, StyleSheetsOfEveryKindApply) {
   EXPECT_NEAR(pageOnly(*page, "#h").height(), 37, 3) << "h1 is 2em";
 }
 
+// Adjoining margins of blocks one under the other collapse into the larger, whether or not the upper
+// one has padding or a border at its bottom, and a child's top margin joins them; laid out again at
+// another width, they stay collapsed.
+TEST(PageDocumentTest, AdjoiningBlockMarginsCollapseIntoTheLarger) {
+  auto page = pageOf(
+      "<body style='margin:0;font-size:10px;line-height:10px'>"
+      "<div id=a style='padding:10px;margin-bottom:16px'>a</div>"
+      "<p id=b style='margin:20px 0'>b</p>"
+      "<h2 id=c style='margin:30px 0 12px;border-bottom:2px solid;font-size:10px'>c</h2>"
+      "<!-- between --> <p id=d style='margin:5px 0'>d</p>"
+      "<div id=e style='padding-bottom:4px;margin-bottom:8px'>e</div>"
+      "<div id=f style='margin-top:2px'><p id=g style='margin-top:20px'>g</p></div>"
+      "<div id=h style='border-bottom:1px solid;margin-bottom:6px'>h</div><p id=i style='margin:-2px 0 "
+      "0'>i</p>"
+      "</body>",
+      300);
+  const struct {
+    const char* id;
+    double y;
+  } cases[] = {{"#a", 0},   {"#b", 50},  {"#c", 90},  {"#d", 114}, {"#e", 129},
+               {"#f", 163}, {"#g", 163}, {"#h", 183}, {"#i", 198}};
+  for (int width : {300, 500}) {
+    page->layOut(width, 480);
+    for (const auto& c : cases) EXPECT_EQ(pageOnly(*page, c.id).minY(), c.y) << c.id << " at " << width;
+  }
+}
+
 // Text wraps within the width: Latin at spaces, Chinese between characters, and closing punctuation
 // stays with the character before it.
 TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
