@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <string_view>
 
 #include "platform/graphics/CairoHandle.h"
 #include "platform/web/PageContainer.h"
@@ -106,6 +107,21 @@ void pageBreakLine(std::string& out) {
   if (!out.empty() && out.back() != '\n') out += '\n';
 }
 
+// They are invisible, and the source puts them before line breaks.
+std::string pageWithoutZeroWidthSpaces(const std::string& text) {
+  static const std::string_view kZeroWidthSpace = "\u200B";
+  std::string visible;
+  visible.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (std::string_view(text).substr(pos, kZeroWidthSpace.size()) == kZeroWidthSpace) {
+      pos += kZeroWidthSpace.size();
+    } else {
+      visible += text[pos++];
+    }
+  }
+  return visible;
+}
+
 // The text as a reader sees it: spaces collapsed, blocks and breaks on lines of their own.
 void pageCollectText(const litehtml::element& element, std::string& out) {
   if (element.get_display() == litehtml::display_none) return;
@@ -197,6 +213,7 @@ std::string PageDocument::text() const {
   std::string text;
   if (!impl_->document) return text;
   pageCollectText(*impl_->document->root(), text);
+  text = pageWithoutZeroWidthSpaces(text);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
 }

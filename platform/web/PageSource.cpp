@@ -15,6 +15,8 @@ namespace pf {
 
 namespace {
 
+constexpr char kPageLineHolder[] = "\u200B";
+
 struct PageDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
@@ -164,6 +166,9 @@ class PageBounder {
     if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" && source_.viewportWidth == 0)
       source_.viewportWidth = pageViewportWidthOf(pageAttribute(node, "content"));
     boundAttributes(node);
+    // The layout engine makes no line of a break that starts one (after a block, another break or at
+    // the start of a block), where browsers leave an empty line: a zero-width space gives it its line.
+    if (name == "br") xmlAddPrevSibling(node, xmlNewText(BAD_CAST kPageLineHolder));
     return true;
   }
 

@@ -83,6 +83,28 @@ TEST(PageDocumentTest, AdjoiningBlockMarginsCollapseIntoTheLarger) {
   }
 }
 
+// A line break that starts a line (after a block, after another break, first in a block) leaves an
+// empty line as in browsers; one after text ends that line only, and one at the end of a block's text
+// adds no line.
+TEST(PageDocumentTest, LineBreaksThatStartALineLeaveAnEmptyLine) {
+  const struct {
+    const char* body;
+    double y;
+  } cases[] = {{"<div>a</div><br><div id=t>b</div>", 40},
+               {"<div>a</div></br><div id=t>b</div>", 40},
+               {"x<br><br><div id=t>y</div>", 40},
+               {"<div><br></div><div id=t>c</div>", 20},
+               {"<div><br>d</div><div id=t>e</div>", 40},
+               {"x<br>y<div id=t>z</div>", 40},
+               {"x <br> y<div id=t>z</div>", 40},
+               {"x<br><div id=t>y</div>", 20}};
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font-size:14px;line-height:20px'>") + c.body);
+    EXPECT_EQ(pageOnly(*page, "#t").minY(), c.y) << c.body;
+    EXPECT_EQ(page->text().find("\u200B"), std::string::npos) << c.body;
+  }
+}
+
 // Text wraps within the width: Latin at spaces, Chinese between characters, and closing punctuation
 // stays with the character before it.
 TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
