@@ -28,12 +28,14 @@ bool marginsInPercent(const litehtml::element& element, const char* property) {
 }
 
 void marginsCollapsePair(litehtml::element& upper, litehtml::element& lower, int width) {
-  if (marginsInPercent(upper, "margin-bottom") || marginsInPercent(upper, "padding-bottom") ||
-      marginsInPercent(lower, "margin-top"))
-    return;
+  for (const char* property : {"margin", "margin-bottom", "padding", "padding-bottom"})
+    if (marginsInPercent(upper, property)) return;
+  for (const char* property : {"margin", "margin-top"})
+    if (marginsInPercent(lower, property)) return;
   upper.calc_outlines(width);
   lower.calc_outlines(width);
-  // Only where the engine keeps them apart, and only positive margins (negative ones add up otherwise).
+  // Only where the engine keeps them apart. A negative margin adds to a positive one in a browser too;
+  // two negative ones are left adding up.
   if (upper.padding_bottom() == 0 && upper.border_bottom() == 0) return;
   const int bottom = upper.margin_bottom(), top = lower.margin_top();
   if (bottom <= 0 || top < 0 || lower.get_clear() != litehtml::clear_none) return;
