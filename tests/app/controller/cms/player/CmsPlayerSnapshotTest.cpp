@@ -55,9 +55,18 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   runFor(0.5);
   host.render();
   writeSnapshot(host, "cms_player_lecture" + suffix());
+  // Most of a drawn page is its near-white background (the video has none); any one point may fall on
+  // a glyph.
   const pf::Rect page = inWindow(video->webView);
-  const pf::Pixel onPage = host.pixelAt({page.midX(), page.midY()});
-  EXPECT_GT(onPage.red, 60) << "the lecture page shows over the video";
+  int light = 0;
+  for (int i = 1; i <= 5; ++i) {
+    for (int j = 1; j <= 5; ++j) {
+      const pf::Pixel pixel =
+          host.pixelAt({page.minX() + page.width() * i / 6, page.minY() + page.height() * j / 6});
+      if (pixel.red > 200 && pixel.green > 200 && pixel.blue > 200) ++light;
+    }
+  }
+  EXPECT_GT(light, 12) << "the lecture page shows over the video";
   tapBack(*video);
   runFor(1);
 
