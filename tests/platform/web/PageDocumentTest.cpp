@@ -83,6 +83,23 @@ TEST(PageDocumentTest, AdjoiningBlockMarginsCollapseIntoTheLarger) {
   }
 }
 
+// A media query that changes a collapsed margin counts at each width the page is laid out at.
+TEST(PageDocumentTest, CollapsedMarginsFollowMediaQueries) {
+  auto page = pageOf(
+      "<style>h2 { margin: 0 0 10px; border-bottom: 1px solid; font-size: 10px; line-height: 10px }"
+      "@media (max-width: 400px) { h2 { margin-bottom: 30px } }</style>"
+      "<body style='margin:0;font-size:10px;line-height:10px'><h2>c</h2><p id=d style='margin:5px 0'>d</p>",
+      300);
+  const struct {
+    int width;
+    double y;
+  } cases[] = {{300, 41}, {500, 21}, {300, 41}};
+  for (const auto& c : cases) {
+    page->layOut(c.width, 480);
+    EXPECT_EQ(pageOnly(*page, "#d").minY(), c.y) << c.width;
+  }
+}
+
 // A line break that starts a line (after a block, after another break, first in a block) leaves an
 // empty line as in browsers; one after text ends that line only, and one at the end of a block's text
 // adds no line.
