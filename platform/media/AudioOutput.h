@@ -23,8 +23,9 @@ class AudioOutput {
   virtual int channels() const = 0;
   // Sample frames that fit before write() would overfill its buffer.
   virtual std::size_t room() const = 0;
-  // frames × channels samples whose first is heard at movie time startSeconds.
-  virtual void write(const float* samples, std::size_t frames, double startSeconds) = 0;
+  // Takes up to frames × channels samples whose first is heard at movie time startSeconds, as many
+  // frames as there is room for: their count (the caller keeps the rest for later).
+  virtual std::size_t write(const float* samples, std::size_t frames, double startSeconds) = 0;
   // The movie time being heard now; nullopt while nothing plays.
   virtual std::optional<double> heardSeconds() const = 0;
   virtual void setPaused(bool paused) = 0;

@@ -47,6 +47,11 @@ struct MovieDecoding::Decoding {
   std::unique_ptr<AudioConverter> converter;
   std::deque<Packet> videoPackets;
   std::deque<Packet> soundPackets;
+  // Decoded sound the device had no room for yet: interleaved samples from `heardFrom` on, the first
+  // of them heard at `soundSeconds`.
+  std::vector<float> soundWaiting;
+  std::size_t heardFrom = 0;
+  double soundSeconds = 0;
   std::size_t packetBytes = 0;
   bool demuxEnded = false;
   bool videoEnded = false;
@@ -62,6 +67,8 @@ struct MovieDecoding::Decoding {
   void reset() {
     videoPackets.clear();
     soundPackets.clear();
+    soundWaiting.clear();
+    heardFrom = 0;
     packetBytes = 0;
     demuxEnded = false;
     videoEnded = false;
@@ -122,6 +129,19 @@ bool MovieDecoding::isStarving() const {
   return queue_.empty() && !ended_ && !failed_;
 }
 
+// As much of the waiting sound as the device has room for; the rest waits for the next room.
+void MovieDecoding::writeWaitingSound(Decoding& d) {
+  const std::size_t channels = static_cast<std::size_t>(d.converter->channels());
+  const std::size_t frames = (d.soundWaiting.size() - d.heardFrom) / channels;
+  const std::size_t taken = audio_->write(d.soundWaiting.data() + d.heardFrom, frames, d.soundSeconds);
+  d.heardFrom += taken * channels;
+  d.soundSeconds += static_cast<double>(taken) / audio_->sampleRate();
+  if (d.heardFrom + channels > d.soundWaiting.size()) {
+    d.soundWaiting.clear();
+    d.heardFrom = 0;
+  }
+}
+
 void MovieDecoding::run() {
   Decoding& d = *decoding_;
   const auto fail = [this](const std::string& why) {
@@ -142,6 +162,8 @@ void MovieDecoding::run() {
       d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
       audio_->setRoomListener([this] {
         std::lock_guard lock(mutex_);
+        // The thread may have sound to write: the virtual clock waits for it as for pictures.
+        if (!busy_ && !failed_ && !stopping_) busy_.emplace();
         wake_.notify_all();
       });
       audioReady_ = true;
@@ -163,11 +185,13 @@ void MovieDecoding::run() {
     const auto hasWork = [&] {
       if (stopping_ || seekTarget_) return true;
       if (!d.videoEnded && queue_.hasRoom()) return true;
-      return audioRoom() && (!d.soundPackets.empty() || (!d.demuxEnded && d.packetBytes < kPacketBytes));
+      return audioRoom() && (!d.soundWaiting.empty() || !d.soundPackets.empty() ||
+                             (!d.demuxEnded && d.packetBytes < kPacketBytes));
     };
-    if (!hasWork()) {
+    // A wake-up without work (room the thread has nothing for) leaves the clock free again.
+    while (!hasWork()) {
       busy_.reset();
-      wake_.wait(lock, hasWork);
+      wake_.wait(lock);
     }
     if (stopping_) break;
     const unsigned generation = generation_;
@@ -237,18 +261,22 @@ void MovieDecoding::run() {
       } else {
         ok = takePictures();
       }
+    } else if (!d.soundWaiting.empty() && audioRoom()) {
+      writeWaitingSound(d);
     } else if (!d.soundPackets.empty() && audioRoom()) {
       Packet packet = std::move(d.soundPackets.front());
       d.soundPackets.pop_front();
       d.packetBytes -= static_cast<std::size_t>(packet->size);
       if (d.sound->send(packet.get())) {
         while (d.sound->receive(sound.get()) == StreamDecoder::Result::Frame) {
-          const auto samples = d.converter->convert(*sound);
           const double seconds = d.sound->secondsOf(*sound);
-          if (!samples.empty() && (!d.skipUntil || seconds >= *d.skipUntil))
-            audio_->write(samples.data(), samples.size() / d.converter->channels(), seconds);
+          auto samples = d.converter->convert(*sound);
           av_frame_unref(sound.get());
+          if (samples.empty() || (d.skipUntil && seconds < *d.skipUntil)) continue;
+          if (d.soundWaiting.empty()) d.soundSeconds = seconds;
+          d.soundWaiting.insert(d.soundWaiting.end(), samples.begin(), samples.end());
         }
+        writeWaitingSound(d);
       }
     } else if (!d.demuxEnded && d.packetBytes < kPacketBytes) {
       Packet packet(av_packet_alloc());

@@ -58,6 +58,7 @@ class MovieDecoding {
  private:
   struct Decoding;
   void run();
+  void writeWaitingSound(Decoding& d);
   void post(std::function<void()> task);
   void workGiven();
 

@@ -41,12 +41,14 @@ std::size_t SdlAudioOutput::room() const {
   return (ring_.size() - count_) / kChannels;
 }
 
-void SdlAudioOutput::write(const float* samples, std::size_t frames, double startSeconds) {
+std::size_t SdlAudioOutput::write(const float* samples, std::size_t frames, double startSeconds) {
   std::lock_guard lock(mutex_);
+  const std::size_t taken = std::min(frames, (ring_.size() - count_) / kChannels);
+  if (taken == 0) return 0;
   if (!headSeconds_ || count_ == 0) headSeconds_ = startSeconds;
-  const std::size_t total = std::min(frames * kChannels, ring_.size() - count_);
-  for (std::size_t i = 0; i < total; ++i) ring_[(head_ + count_ + i) % ring_.size()] = samples[i];
-  count_ += total;
+  for (std::size_t i = 0; i < taken * kChannels; ++i) ring_[(head_ + count_ + i) % ring_.size()] = samples[i];
+  count_ += taken * kChannels;
+  return taken;
 }
 
 void SdlAudioOutput::fill(void* self, std::uint8_t* stream, int length) {

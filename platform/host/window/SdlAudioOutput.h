@@ -22,7 +22,7 @@ class SdlAudioOutput : public AudioOutput {
   int sampleRate() const override { return rate_; }
   int channels() const override { return kChannels; }
   std::size_t room() const override;
-  void write(const float* samples, std::size_t frames, double startSeconds) override;
+  std::size_t write(const float* samples, std::size_t frames, double startSeconds) override;
   std::optional<double> heardSeconds() const override;
   void setPaused(bool paused) override;
   void clear() override;

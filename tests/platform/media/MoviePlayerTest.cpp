@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/media/MusicPlayerController.h"
 #include "platform/net/ProxySettings.h"
 #include "platform/ui/Layer.h"
@@ -28,6 +31,63 @@ namespace {
 using pf::MoviePlayerController;
 using State = MoviePlayerController::PlaybackState;
 
+// A sound device with a small buffer that plays only when the test says: it keeps what it took and
+// where each write said its sound starts.
+class TestSpeaker : public pf::AudioOutput {
+ public:
+  static constexpr int kRate = 48000;
+  static constexpr std::size_t kBufferFrames = 3000;
+  struct Write {
+    double seconds;
+    std::size_t frames;
+  };
+
+  int sampleRate() const override { return kRate; }
+  int channels() const override { return 2; }
+  std::size_t room() const override {
+    std::lock_guard lock(mutex_);
+    return kBufferFrames - buffered_.size() / 2;
+  }
+  std::size_t write(const float* samples, std::size_t frames, double startSeconds) override {
+    std::lock_guard lock(mutex_);
+    const std::size_t taken = std::min(frames, kBufferFrames - buffered_.size() / 2);
+    if (taken > 0) writes_.push_back({startSeconds, taken});
+    buffered_.insert(buffered_.end(), samples, samples + taken * 2);
+    return taken;
+  }
+  std::optional<double> heardSeconds() const override { return std::nullopt; }
+  void setPaused(bool) override {}
+  void clear() override {
+    {
+      std::lock_guard lock(mutex_);
+      buffered_.clear();
+      writes_.clear();
+    }
+    roomGrew();
+  }
+  void setGain(float) override {}
+  // Plays what the buffer holds: its left channel.
+  std::vector<float> play() {
+    std::vector<float> left;
+    {
+      std::lock_guard lock(mutex_);
+      for (std::size_t i = 0; i < buffered_.size(); i += 2) left.push_back(buffered_[i]);
+      buffered_.clear();
+    }
+    roomGrew();
+    return left;
+  }
+  std::vector<Write> writes() const {
+    std::lock_guard lock(mutex_);
+    return writes_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<float> buffered_;
+  std::vector<Write> writes_;
+};
+
 class MoviePlayerTest : public MainLoopTest {
  protected:
   void SetUp() override {
@@ -39,6 +99,7 @@ class MoviePlayerTest : public MainLoopTest {
   }
   void TearDown() override {
     player.reset();
+    pf::AudioOutput::setFactory(nullptr);
     MoviePlayerController::setStreamTimeout(30);
     pf::ProxySettings::setCurrent(nullptr);
     std::filesystem::remove_all(folder);
@@ -369,6 +430,78 @@ TEST_F(MoviePlayerTest, AStallShowsAndPlaysOnByItself) {
   EXPECT_NE(std::find(stalled, events.end(), "LoadStateDidChangeNotification 3"), events.end()) << "never resumed";
   EXPECT_GT(stalledAt, 0.3) << "no stall where the bytes ran out";
   EXPECT_EQ(shownSecond(), colourOf(5));
+}
+
+// The demo tone (amplitude 0.2) beeps at 880 Hz for the first tenth of each second, over 330 Hz: the
+// starts of the beeps in the heard sound, in hundredths of a second (loud 10 ms windows with many zero
+// crossings).
+// The codec rings past the tone's abrupt end: only the first `seconds` are looked at.
+std::vector<int> beepStarts(const std::vector<float>& sound, double seconds) {
+  constexpr std::size_t kWindow = TestSpeaker::kRate / 100;
+  const auto end = std::min(sound.size(), static_cast<std::size_t>(seconds * TestSpeaker::kRate));
+  std::vector<int> starts;
+  bool high = false;
+  for (std::size_t at = 0; at + kWindow <= end; at += kWindow) {
+    int crossings = 0;
+    float loudest = 0;
+    for (std::size_t i = at + 1; i < at + kWindow; ++i) {
+      crossings += (sound[i - 1] < 0) != (sound[i] < 0);
+      loudest = std::max(loudest, std::abs(sound[i]));
+    }
+    // 880 Hz crosses about 17.6 times in 10 ms, 330 Hz 6.6; the codec's near-silence more often.
+    const bool beep = crossings > 12 && loudest > 0.1f;
+    if (beep && !high) starts.push_back(static_cast<int>(at / kWindow));
+    high = beep;
+  }
+  return starts;
+}
+
+// Fault caught: the decoded sound a device had no room for was dropped, so about half of it was
+// lost and the beeps of each second came twice a second. Whatever the device's buffer, every
+// sample reaches it once, in order, stamped with its movie time, from the start and after a seek.
+TEST_F(MoviePlayerTest, EverySampleOfTheSoundReachesTheDeviceInOrder) {
+  TestSpeaker* speaker = nullptr;
+  pf::AudioOutput::setFactory([&speaker] {
+    auto made = std::make_unique<TestSpeaker>();
+    speaker = made.get();
+    return made;
+  });
+  open(video("tone.mp4", 4, false, true));
+  prepare();
+  ASSERT_TRUE(speaker);
+  const auto playAll = [&] {
+    std::vector<float> heard;
+    for (;;) {
+      settle();
+      const auto played = speaker->play();
+      if (played.empty()) return heard;
+      heard.insert(heard.end(), played.begin(), played.end());
+    }
+  };
+  const auto writesFollowOn = [&] {
+    const auto writes = speaker->writes();
+    for (std::size_t i = 1; i < writes.size(); ++i)
+      if (std::abs(writes[i - 1].seconds + static_cast<double>(writes[i - 1].frames) / TestSpeaker::kRate -
+                   writes[i].seconds) > 0.002)
+        return false;
+    return !writes.empty();
+  };
+
+  const auto whole = playAll();
+  EXPECT_NEAR(static_cast<double>(whole.size()) / TestSpeaker::kRate, 4.0, 0.05);
+  EXPECT_TRUE(writesFollowOn()) << "a write's time does not follow on from the one before";
+  const auto beeps = beepStarts(whole, 3.95);
+  ASSERT_EQ(beeps.size(), 4u) << "one beep a second: " << ::testing::PrintToString(beeps);
+  for (int second = 0; second < 4; ++second) EXPECT_NEAR(beeps[second], second * 100, 2) << second;
+
+  player->setCurrentPlaybackTime(2.5);
+  const auto after = playAll();
+  ASSERT_FALSE(speaker->writes().empty());
+  const double start = speaker->writes().front().seconds;
+  EXPECT_NEAR(start, 2.5, 0.05) << "the sound does not start at the seek";
+  EXPECT_NEAR(static_cast<double>(after.size()) / TestSpeaker::kRate, 4.0 - start, 0.05);
+  EXPECT_TRUE(writesFollowOn());
+  EXPECT_EQ(beepStarts(after, 3.95 - start), std::vector<int>{static_cast<int>(std::lround((3.0 - start) * 100))});
 }
 
 TEST_F(MoviePlayerTest, MusicVolumeStaysBetweenZeroAndOne) {
