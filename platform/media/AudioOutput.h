@@ -29,7 +29,8 @@ class AudioOutput {
   // The movie time being heard now; nullopt while nothing plays.
   virtual std::optional<double> heardSeconds() const = 0;
   virtual void setPaused(bool paused) = 0;
-  // Drops what waits to be heard (a seek).
+  // Drops what waits to be heard (a seek). Called with the decoding's lock held: it must not call
+  // the room listener.
   virtual void clear() = 0;
   // 0 silent to 1 full.
   virtual void setGain(float gain) = 0;

@@ -117,6 +117,9 @@ std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
 void MovieDecoding::seek(double seconds) {
   std::lock_guard lock(mutex_);
   queue_.clear();
+  // The sound of the old time goes now, not when the thread comes to the seek: until then the
+  // device would go on telling the clock the old time.
+  if (audioReady_) audio_->clear();
   seekTarget_ = seconds;
   ++generation_;
   ended_ = false;
@@ -129,8 +132,11 @@ bool MovieDecoding::isStarving() const {
   return queue_.empty() && !ended_ && !failed_;
 }
 
-// As much of the waiting sound as the device has room for; the rest waits for the next room.
-void MovieDecoding::writeWaitingSound(Decoding& d) {
+// As much of the waiting sound as the device has room for; the rest waits for the next room. Under
+// the lock, so no sound of before a seek reaches the device after the seek cleared it.
+void MovieDecoding::writeWaitingSound(Decoding& d, unsigned generation) {
+  std::lock_guard lock(mutex_);
+  if (generation != generation_) return;
   const std::size_t channels = static_cast<std::size_t>(d.converter->channels());
   const std::size_t frames = (d.soundWaiting.size() - d.heardFrom) / channels;
   const std::size_t taken = audio_->write(d.soundWaiting.data() + d.heardFrom, frames, d.soundSeconds);
@@ -204,10 +210,7 @@ void MovieDecoding::run() {
     if (target) {
       d.reset();
       d.video->flush();
-      if (d.sound) {
-        d.sound->flush();
-        audio_->clear();
-      }
+      if (d.sound) d.sound->flush();
       d.skipUntil = *target;
       ok = d.demuxer->seek(*target);
       if (!ok) d.error = d.demuxer->error();
@@ -262,7 +265,7 @@ void MovieDecoding::run() {
         ok = takePictures();
       }
     } else if (!d.soundWaiting.empty() && audioRoom()) {
-      writeWaitingSound(d);
+      writeWaitingSound(d, generation);
     } else if (!d.soundPackets.empty() && audioRoom()) {
       Packet packet = std::move(d.soundPackets.front());
       d.soundPackets.pop_front();
@@ -276,7 +279,7 @@ void MovieDecoding::run() {
           if (d.soundWaiting.empty()) d.soundSeconds = seconds;
           d.soundWaiting.insert(d.soundWaiting.end(), samples.begin(), samples.end());
         }
-        writeWaitingSound(d);
+        writeWaitingSound(d, generation);
       }
     } else if (!d.demuxEnded && d.packetBytes < kPacketBytes) {
       Packet packet(av_packet_alloc());

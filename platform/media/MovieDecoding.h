@@ -58,7 +58,7 @@ class MovieDecoding {
  private:
   struct Decoding;
   void run();
-  void writeWaitingSound(Decoding& d);
+  void writeWaitingSound(Decoding& d, unsigned generation);
   void post(std::function<void()> task);
   void workGiven();
 

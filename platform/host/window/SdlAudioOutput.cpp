@@ -83,13 +83,10 @@ void SdlAudioOutput::setPaused(bool paused) {
 }
 
 void SdlAudioOutput::clear() {
-  {
-    std::lock_guard lock(mutex_);
-    head_ = 0;
-    count_ = 0;
-    headSeconds_.reset();
-  }
-  roomGrew();
+  std::lock_guard lock(mutex_);
+  head_ = 0;
+  count_ = 0;
+  headSeconds_.reset();
 }
 
 void SdlAudioOutput::setGain(float gain) {

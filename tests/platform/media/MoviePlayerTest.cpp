@@ -32,7 +32,7 @@ using pf::MoviePlayerController;
 using State = MoviePlayerController::PlaybackState;
 
 // A sound device with a small buffer that plays only when the test says: it keeps what it took and
-// where each write said its sound starts.
+// where each write said its sound starts, and tells the time of its next sample while unpaused.
 class TestSpeaker : public pf::AudioOutput {
  public:
   static constexpr int kRate = 48000;
@@ -52,18 +52,23 @@ class TestSpeaker : public pf::AudioOutput {
     std::lock_guard lock(mutex_);
     const std::size_t taken = std::min(frames, kBufferFrames - buffered_.size() / 2);
     if (taken > 0) writes_.push_back({startSeconds, taken});
+    if (buffered_.empty()) headSeconds_ = startSeconds;
     buffered_.insert(buffered_.end(), samples, samples + taken * 2);
     return taken;
   }
-  std::optional<double> heardSeconds() const override { return std::nullopt; }
-  void setPaused(bool) override {}
+  std::optional<double> heardSeconds() const override {
+    std::lock_guard lock(mutex_);
+    if (paused_ || buffered_.empty()) return std::nullopt;
+    return headSeconds_;
+  }
+  void setPaused(bool paused) override {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+  }
   void clear() override {
-    {
-      std::lock_guard lock(mutex_);
-      buffered_.clear();
-      writes_.clear();
-    }
-    roomGrew();
+    std::lock_guard lock(mutex_);
+    buffered_.clear();
+    writes_.clear();
   }
   void setGain(float) override {}
   // Plays what the buffer holds: its left channel.
@@ -86,6 +91,8 @@ class TestSpeaker : public pf::AudioOutput {
   mutable std::mutex mutex_;
   std::vector<float> buffered_;
   std::vector<Write> writes_;
+  double headSeconds_ = 0;
+  bool paused_ = true;
 };
 
 class MoviePlayerTest : public MainLoopTest {
@@ -502,6 +509,24 @@ TEST_F(MoviePlayerTest, EverySampleOfTheSoundReachesTheDeviceInOrder) {
   EXPECT_NEAR(static_cast<double>(after.size()) / TestSpeaker::kRate, 4.0 - start, 0.05);
   EXPECT_TRUE(writesFollowOn());
   EXPECT_EQ(beepStarts(after, 3.95 - start), std::vector<int>{static_cast<int>(std::lround((3.0 - start) * 100))});
+}
+
+// Fault caught: a seek left the old time's sound in the device until the decoding thread came to
+// it, so the clock, which follows the sound, read the old time meanwhile (in the window a seek back
+// from the end stood still, silent).
+TEST_F(MoviePlayerTest, ASeekWhilePlayingSilencesTheOldTimeAtOnce) {
+  pf::AudioOutput::setFactory([] { return std::make_unique<TestSpeaker>(); });
+  open(video("tone.mp4", 4, false, true));
+  prepare();
+  settle();
+  player->play();
+  EXPECT_EQ(player->currentPlaybackTime(), 0) << "the waiting sound leads the clock";
+  for (const double to : {2.5, 0.5}) {
+    player->setCurrentPlaybackTime(to);
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), to) << "the old sound told the time";
+    settle();
+    EXPECT_NEAR(player->currentPlaybackTime(), to, 0.05) << "the new sound tells the time";
+  }
 }
 
 TEST_F(MoviePlayerTest, MusicVolumeStaysBetweenZeroAndOne) {
