@@ -308,6 +308,9 @@ void CmsMediaPlayerViewController::lectureButtonPressedWithLectureButtonState(in
   } else if (state == CmsMediaPlayerHeaderView::kLectureHidden) {
     if (!CommonUtil::isOnline()) return showTipToUserWithMessage(kOffline);
     webView->setHidden(false);
+    // The bars may have hidden while the finger was down; over the page the header is the only way
+    // back to the video or out of the player.
+    headerView->setHidden(false);
     headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kLectureShowing);
   }
 }

@@ -8,6 +8,7 @@
 #include "app/controller/cms/CmsMediaPlayerVolumeView.h"
 #include "core/reflect/TypeCode.h"
 #include "core/db/VelkDBHelper.h"
+#include "platform/ui/TouchInjector.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 
 namespace cms_video_player_journey_test {
@@ -164,6 +165,37 @@ TEST_F(CmsVideoPlayerJourneyTest, BarsHideAfterThreeSecondsExceptTheHeaderOverTh
   container.reset();
   runFor(5);
   EXPECT_TRUE(weak.expired()) << "a timer or observer kept the closed player alive";
+}
+
+// Catches: a lecture button whose press the bars' hiding overtakes (finger down just before the three
+// seconds end, up after) showing the page without its header, so nothing leads back to the video or
+// out of the player; and a press on the hidden button's place counting as a press.
+TEST_F(CmsVideoPlayerJourneyTest, ALecturePressOvertakenByTheBarsHidingShowsThePageUnderItsHeader) {
+  auto course = courseNamed("CRS-001");
+  auto unit = unitOf(*course, "SCO-001-03");
+  auto video = videoOf(*openUnit(course, unit, 0));
+  ASSERT_TRUE(video);
+  loop->runUntilTrue([&] { return !video->webView->isLoading(); }, 5);
+  auto button = video->headerView->lectureBtn.lock();
+  ASSERT_TRUE(button);
+  const pf::Rect frame = button->convertRectToView(button->bounds(), nullptr);
+  pf::TouchInjector finger(window);
+
+  video->hiddenToolBar(true);
+  pf::HeadlessHost(window).tap({frame.midX(), frame.midY()});
+  runFor(0.1);
+  EXPECT_TRUE(video->webView->isHidden()) << "a tap on the hidden button's place opened the lecture";
+
+  video->hiddenToolBar(false);
+  runFor(CmsMediaPlayerViewController::kHideInterval - 0.05);
+  finger.press(0, {frame.midX(), frame.midY()});
+  runFor(0.1);
+  ASSERT_TRUE(video->bottomView->isHidden()) << "the bars did not hide while the finger was down";
+  finger.lift(0);
+  runFor(0.1);
+  EXPECT_FALSE(video->webView->isHidden()) << "the press did not open the lecture";
+  EXPECT_FALSE(video->headerView->isHidden()) << "the lecture showed without its header";
+  EXPECT_EQ(video->headerView->currentLectureBtnState(), CmsMediaPlayerHeaderView::kLectureShowing);
 }
 
 // Catches: a missing video leaving the learner on a black screen, and its late pop taking the
