@@ -103,6 +103,8 @@ bool JourneyScreen::tap(const std::shared_ptr<pf::View>& view) {
   if (!view || !view->window()) return false;
   const pf::Rect frame = view->convertRectToView(view->bounds(), nullptr).intersection(window_->bounds());
   if (frame.isNull() || frame.isEmpty()) return false;
+  // A hidden or covered view is not there for a finger: the tap would land on whatever shows.
+  if (!showing(*view) || !reachable({"", frame, view})) return false;
   pf::HeadlessHost(window_).tap({frame.midX(), frame.midY()});
   wait(0.3);
   return true;
@@ -119,6 +121,12 @@ bool JourneyScreen::reachable(const ShownText& shown) const {
   auto bar = hit->superview();
   return std::dynamic_pointer_cast<pf::Button>(hit) && bar && view->isDescendantOfView(bar.get()) &&
          !takesTouches(*view, *bar);
+}
+
+bool JourneyScreen::showing(const pf::View& view) {
+  for (const pf::View* at = &view; at; at = at->superview().get())
+    if (at->isHidden() || at->alpha() <= 0.01) return false;
+  return true;
 }
 
 bool JourneyScreen::takesTouches(const pf::View& view, const pf::View& upTo) {

@@ -45,7 +45,8 @@ class JourneyScreen {
   // One line of every text showing, for a step's report.
   std::string describe() const;
 
-  // Taps the middle of the view as it shows in the window; false when it does not show.
+  // Taps the middle of the view as it shows in the window; false when it does not show there (hidden,
+  // outside the window, or under another view).
   bool tap(const std::shared_ptr<pf::View>& view);
   // Taps the last-drawn text showing exactly this (or containing it when no text is exact) where a
   // finger reaches it (nothing else on top).
@@ -71,6 +72,8 @@ class JourneyScreen {
 
  private:
   bool reachable(const ShownText& shown) const;
+  // Whether the view and every view around it show (not hidden, not transparent).
+  static bool showing(const pf::View& view);
   // Whether touches reach the view through every view from it up to (not including) upTo.
   static bool takesTouches(const pf::View& view, const pf::View& upTo);
   void look();
