@@ -748,6 +748,24 @@ struct LearnerJourney::Walk {
     expect(after != before, "the unit's progress stayed " + before);
   }
   // The lecture over a unit's video: its page shows with its styles, table and diagram.
+  void stepReadLecture() {
+    openOwnCourse("高效沟通的艺术");
+    pickTab("学习");
+    // The study tab numbers its rows: the unit with a lecture reads "3.2 倾听的技巧".
+    tapTextOrSay("3.2 倾听的技巧");
+    auto player = std::dynamic_pointer_cast<CmsMediaPlayerViewController>(find("CmsMediaPlayerViewController"));
+    expect(player && player->webView && player->headerView, "no video player with a lecture opened");
+    if (!player || !player->webView || !player->headerView) return;
+    screen.waitFor([&] { return !player->webView->isLoading(); }, 20);
+    // The bars hide three seconds after the last touch: the learner taps the video to bring them back.
+    if (player->headerView->isHidden()) screen.tap(player->view());
+    expect(screen.tap(player->headerView->lectureBtn.lock()), "no lecture button");
+    settle();
+    expect(!player->webView->isHidden(), "the lecture stayed hidden");
+    expect(player->webView->pageText().find("要点对照") != std::string::npos, "the lecture's text is not shown");
+    if (observer) observer("lecture", top());
+    goBack();
+  }
   void stepDownloadUnit() {
     pickTab("下载");
     auto table = shownTable();
@@ -852,6 +870,7 @@ std::vector<std::pair<std::string, std::function<void(LearnerJourney::Walk&)>>> 
       {"course-detail", [](Walk& walk) { walk.stepCourseDetail(); }},
       {"select-course", [](Walk& walk) { walk.stepSelectCourse(); }},
       {"play-unit", [](Walk& walk) { walk.stepPlayUnit(); }},
+      {"read-lecture", [](Walk& walk) { walk.stepReadLecture(); }},
       {"download-unit", [](Walk& walk) { walk.stepDownloadUnit(); }},
       {"offline-play", [](Walk& walk) { walk.stepOfflinePlay(); }},
       {"exam", [](Walk& walk) { walk.stepExam(); }},
