@@ -251,7 +251,8 @@ void ScrollView::handlePan() {
       beginDragging();
       [[fallthrough]];
     case State::Changed: {
-      Point t = pan_->translationInView(nullptr);
+      // In the view's own space: a view turned on its side (a sideways page) scrolls along its content.
+      Point t = pan_->translationInView(this);
       if (directionalLock_ && lockedAxis_ == 0 && (t.x != 0 || t.y != 0)) {
         lockedAxis_ = std::abs(t.x) > std::abs(t.y) ? 1 : 2;
       }
@@ -269,7 +270,7 @@ void ScrollView::handlePan() {
       break;
     }
     case State::Ended: {
-      Point v = pan_->velocityInView(nullptr);
+      Point v = pan_->velocityInView(this);
       endDragging({lockedAxis_ == 2 || !scrollsHorizontally() ? 0 : -v.x,
                    lockedAxis_ == 1 || !scrollsVertically() ? 0 : -v.y});
       break;

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -280,6 +282,36 @@ TEST_F(ScrollViewTest, DirectionalLockKeepsADragOnItsMainAxis) {
     const Point moved{scroll->contentOffset().x - 1000, scroll->contentOffset().y - 1000};
     EXPECT_EQ(moved.x != 0, c.movesX) << c.lock << " to " << c.to.x << "," << c.to.y << " moved " << moved.x;
     EXPECT_EQ(moved.y != 0, c.movesY) << c.lock << " to " << c.to.x << "," << c.to.y << " moved " << moved.y;
+  }
+}
+
+// Fault caught: a drag was measured in the window's space, so a scroll view turned on its side (a
+// player's lecture page) took a drag along its content for one across it and did not move, and a
+// scaled one moved by the window's distance instead of the finger's on the content.
+TEST_F(ScrollViewTest, ADragMovesTheContentAlongTheViewsOwnAxesWhenItIsTurnedOrScaled) {
+  scroll->setBounces(false);
+  const struct {
+    const char* what;
+    pf::AffineTransform transform;
+  } cases[] = {
+      {"upright", pf::AffineTransform::identity()},
+      {"turned a quarter", pf::AffineTransform::makeRotation(std::numbers::pi / 2)},
+      {"turned back a quarter", pf::AffineTransform::makeRotation(-std::numbers::pi / 2)},
+      {"scaled to half", pf::AffineTransform::makeScale(0.5, 0.5)},
+  };
+  pf::HeadlessHost host(window);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    scroll->setTransform(c.transform);
+    scroll->setCenter({160, 240});
+    scroll->setContentOffset({0, 1000});
+    // The finger goes 200 points up the content, slowly, so the release does not fling.
+    const Point from = scroll->convertPointToView({160, 1300}, nullptr);
+    const Point to = scroll->convertPointToView({160, 1100}, nullptr);
+    host.drag({from, to, to}, 3);
+    settle();
+    EXPECT_NEAR(scroll->contentOffset().y, 1200, 1);
+    EXPECT_EQ(scroll->contentOffset().x, 0);
   }
 }
 
