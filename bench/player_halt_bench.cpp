@@ -59,6 +59,7 @@ constexpr double kPlaySeconds = 600;
 constexpr double kPauseEvery = 30;
 constexpr int kSaves = 2000;
 constexpr char kUser[] = "U0001";
+constexpr char kVideoFile[] = "SCO-009-01.mp4";
 constexpr char kSchemaRead[] = ".sqlite_master ORDER BY rowid";
 
 // What the wrapped SQLite calls saw while counting.
@@ -120,12 +121,16 @@ extern "C" int sqlite3_exec(sqlite3* db, const char* sql, int (*callback)(void*,
 
 namespace {
 
-// Every unit of the generated catalogue gets a video of kVideoSeconds.
+// Every unit of the generated catalogue gets a video of kVideoSeconds: one of the demo videos the build
+// writes, its length stretched by the player (configureDuration), since the player decodes for real.
 void giveUnitsVideos(const std::filesystem::path& dataFolder) {
   const auto path = dataFolder / "cms" / "catalogue.json";
   nlohmann::json data = nlohmann::json::parse(std::ifstream(path));
   for (auto& course : data["courses"])
-    for (auto& unit : course["units"]) unit["videoSeconds"] = int(kVideoSeconds);
+    for (auto& unit : course["units"]) {
+      unit["videoSeconds"] = int(kVideoSeconds);
+      unit["videoFile"] = kVideoFile;
+    }
   std::ofstream(path) << data.dump();
 }
 
