@@ -171,6 +171,8 @@ bool VelkDBHelper::isDatabaseExist() const {
 bool VelkDBHelper::removeDatabase() {
   std::error_code error;
   const bool removed = std::filesystem::remove(dbPath_, error);
+  // The next file starts in the default journal mode: its first connection switches it again.
+  journalReady_ = false;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(dbPath_ + suffix, error);
   return removed;
 }

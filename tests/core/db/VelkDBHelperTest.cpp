@@ -241,6 +241,14 @@ TEST_F(VelkDBHelperTest, RemovingTheDatabaseRemovesItsLogFiles) {
   EXPECT_EQ(count("course_info"), 0);
 }
 
+// A database made again after the store removed its file also writes ahead, so that its readers do not
+// wait for its writers.
+TEST_F(VelkDBHelperTest, ADatabaseMadeAgainWritesAheadToo) {
+  ASSERT_TRUE(store().removeDatabase());
+  ASSERT_TRUE(store().createDatabase());
+  EXPECT_EQ(store().queryForSingleResult(TypeCode::String, "PRAGMA journal_mode"), pf::Value("wal"));
+}
+
 // A file replaced behind the store's back is the one its next operations read and write: a connection
 // kept open across operations would still read the old one (and replay the old one's log).
 TEST_F(VelkDBHelperTest, AFileReplacedBehindTheStoreIsTheOneItUsesNext) {
