@@ -53,6 +53,7 @@ VelkDBConnection::VelkDBConnection(const VelkDBHelper& store) {
     if (!db_) throw pf::ContractViolation("you must set ququeConn before using!");
     return;
   }
+  store.closeStaleKeptConnections();
   db_ = SqlDatabase::databaseWithPath(store.dbPath());
   owned_ = true;
   db_->setTraceExecution(store.showSql());

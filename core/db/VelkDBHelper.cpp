@@ -10,6 +10,7 @@
 #include "core/db/SqlBuilder.h"
 #include "core/db/SqlDatabaseKivExtensions.h"
 #include "core/db/VelkDBConnection.h"
+#include "core/db/VelkDBKeptConnection.h"
 #include "core/db/VelkSerializer.h"
 #include "core/db/VelkSetting.h"
 #include "core/reflect/ReflectionUtil.h"
@@ -169,12 +170,35 @@ bool VelkDBHelper::isDatabaseExist() const {
 }
 
 bool VelkDBHelper::removeDatabase() {
+  {
+    // A connection left open on the removed file would, when it closes, take the log files of the
+    // database made next in its place.
+    std::lock_guard lock(keptMutex_);
+    for (VelkDBKeptConnection* kept : kept_) kept->close();
+  }
   std::error_code error;
   const bool removed = std::filesystem::remove(dbPath_, error);
   // The next file starts in the default journal mode: its first connection switches it again.
   journalReady_ = false;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(dbPath_ + suffix, error);
   return removed;
+}
+
+void VelkDBHelper::keep(VelkDBKeptConnection* kept) {
+  std::lock_guard lock(keptMutex_);
+  kept_.push_back(kept);
+}
+
+void VelkDBHelper::forget(VelkDBKeptConnection* kept) {
+  std::lock_guard lock(keptMutex_);
+  std::erase(kept_, kept);
+}
+
+void VelkDBHelper::closeStaleKeptConnections() const {
+  std::lock_guard lock(keptMutex_);
+  if (kept_.empty()) return;
+  const auto file = VelkDBKeptConnection::identityOf(dbPath_);
+  for (VelkDBKeptConnection* kept : kept_) kept->dropUnlessOn(file);
 }
 
 float VelkDBHelper::dbVersion() const {
@@ -357,6 +381,7 @@ bool VelkDBHelper::queueInDatabase(const QueueBlock& block) {
     block(*this);
     return true;
   }
+  closeStaleKeptConnections();
   std::shared_ptr<SqlDatabaseQueue> queue = SqlDatabaseQueue::databaseQueueWithPath(dbPath_);
   if (!queue) return false;
   queue->inDatabase([&](const std::shared_ptr<SqlDatabase>& db) {

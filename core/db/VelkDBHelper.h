@@ -10,14 +10,17 @@
 // Threads: any thread may call any operation. Outside queue mode each operation opens, uses and closes a
 // connection of its own. queueInDatabase puts only the calling thread into queue mode, in which that
 // thread's operations share the block's connection; other threads keep their own meanwhile. Writers on
-// different connections wait for each other through SQLite's busy handling.
+// different connections wait for each other through SQLite's busy handling. A VelkDBKeptConnection
+// keeps one connection open across its holder's transactions.
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/db/EntityMapperContext.h"
 #include "core/db/EntityRowMapper.h"
@@ -27,6 +30,7 @@
 class EntityRelationWriter;
 class SqlDatabase;
 class SqlResultSet;
+class VelkDBKeptConnection;
 
 class VelkDBHelper {
  public:
@@ -65,6 +69,7 @@ class VelkDBHelper {
   // when one cannot be made (the others are made all the same).
   bool createIndexes();
   bool isDatabaseExist() const;
+  // Closes the connections kept open on the database (VelkDBKeptConnection) first.
   bool removeDatabase();
   float dbVersion() const;
   // The schema-upgrade hook: does nothing and answers false.
@@ -146,6 +151,7 @@ class VelkDBHelper {
 
  private:
   friend class VelkDBConnection;
+  friend class VelkDBKeptConnection;
 
   const EntityRowMapper& mapperFor(const std::string& className) const;
   const EntityRowMapper& mapperOf(const pf::Value& object, const char* nilMessage) const;
@@ -155,6 +161,10 @@ class VelkDBHelper {
   // Each object's graph, in one transaction; false (nothing written) at the first that fails.
   bool writeGraphs(const pf::Array& objects, bool (EntityRelationWriter::*write)(const pf::ObjectPtr&),
                    const char* nilMessage);
+  void keep(VelkDBKeptConnection* kept);
+  void forget(VelkDBKeptConnection* kept);
+  // Before a connection of the store opens: kept connections on a file no longer at the path close.
+  void closeStaleKeptConnections() const;
   std::optional<pf::Array> readRows(const std::function<std::shared_ptr<SqlResultSet>(SqlDatabase&)>& query);
 
   std::string configPath_;
@@ -165,4 +175,7 @@ class VelkDBHelper {
   std::map<std::string, EntityRowMapper> mappers_;
   // Set once the database file is in write-ahead-log mode.
   mutable std::atomic<bool> journalReady_{false};
+  // The connections kept open on the database, closed before it is removed.
+  mutable std::mutex keptMutex_;
+  std::vector<VelkDBKeptConnection*> kept_;
 };

@@ -41,7 +41,8 @@ std::optional<float> twoScreenRate(const ScoViewInfo& sco, double length) {
 CoursePlayerService::CoursePlayerService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),
       commonService_(std::make_unique<CommonService>(delegate)),
-      courseService_(std::make_unique<CourseService>(delegate)) {}
+      courseService_(std::make_unique<CourseService>(delegate)),
+      connection_(dbHelper) {}
 
 void CoursePlayerService::saveStudyRecordWithCourse(const Course& course, const Sco& sco,
                                                     double currentStudyTime, double totalTime) {
@@ -71,7 +72,7 @@ void CoursePlayerService::saveStudyRecordOnlyLectureWithCourse(const Course& cou
 // A save's reads and writes share one connection and one commit: each statement on a connection of its
 // own, committed alone, cost the player's halt many times the statements' own work.
 void CoursePlayerService::inOneTransaction(const std::function<void()>& save) {
-  dbHelper->queueInTransaction([&](VelkDBHelper&, bool&) { save(); });
+  connection_.queueInTransaction([&](VelkDBHelper&, bool&) { save(); });
 }
 
 void CoursePlayerService::saveThreeScreenStudyRecordWithCourse(const Course& course, const Sco& sco,

@@ -11,7 +11,9 @@
 // Complete is final on the device.
 //
 // Threads: called on the main thread by the players; it may run while a sync holds its own
-// connection on another thread, and writes through a connection of its own meanwhile.
+// connection on another thread, and writes through a connection of its own meanwhile: one it keeps
+// open while it lives (a player screen's time), since a halt's save is a small transaction that
+// opening a connection would cost many times over.
 
 #include <cstddef>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseService.h"
+#include "core/db/VelkDBKeptConnection.h"
 
 class CoursePlayerService : public BaseService {
  public:
@@ -69,4 +72,5 @@ class CoursePlayerService : public BaseService {
 
   const std::unique_ptr<CommonService> commonService_;
   const std::unique_ptr<CourseService> courseService_;
+  VelkDBKeptConnection connection_;
 };

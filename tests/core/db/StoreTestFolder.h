@@ -25,6 +25,7 @@ class StoreTestFolder : public ::testing::Test {
   std::string dbPath() const { return folder_.file("store.db"); }
 
   VelkDBHelper& store() { return *store_; }
+  const std::shared_ptr<VelkDBHelper>& sharedStore() const { return store_; }
 
   // Row count of a table.
   long long count(const std::string& table) {

@@ -14,6 +14,7 @@
 
 #include "core/db/VelkDBConnection.h"
 #include "core/db/VelkDBHelper.h"
+#include "core/db/VelkDBKeptConnection.h"
 #include "core/reflect/TypeCode.h"
 #include "core/sqlite/SqlDatabase.h"
 #include "tests/core/db/StoreTestFolder.h"
@@ -141,6 +142,34 @@ TEST_F(VelkDBHelperConcurrencyTest, ConcurrentWritersWaitInsteadOfFailing) {
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(count("course_info"), kThreads * kRows);
   EXPECT_EQ(count("study_record"), kThreads * kRows);
+}
+
+// A kept connection used by two threads at once beside a third writing through its own connections:
+// the transactions take turns on it and none is lost.
+TEST_F(VelkDBHelperConcurrencyTest, AKeptConnectionRunsOneTransactionAtATime) {
+  constexpr int kRows = 20;
+  VelkDBKeptConnection kept(sharedStore());
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 2; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRows; ++i) {
+        const std::string id = "k" + std::to_string(t) + "-" + std::to_string(i);
+        const bool ended = kept.queueInTransaction([&](VelkDBHelper& db, bool&) {
+          if (!db.insertObject(course(id, "")) || !db.insertObject(record(id))) ++failures;
+        });
+        if (!ended) ++failures;
+      }
+    });
+  }
+  threads.emplace_back([&] {
+    for (int i = 0; i < kRows; ++i)
+      if (!store().insertObject(course("own-" + std::to_string(i), ""))) ++failures;
+  });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(count("course_info"), 3 * kRows);
+  EXPECT_EQ(count("study_record"), 2 * kRows);
 }
 
 }  // namespace
