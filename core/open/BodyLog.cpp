@@ -1,5 +1,6 @@
 #include "core/open/BodyLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,9 +16,12 @@ std::atomic<bool>& bodyLogWhole() {
   return whole;
 }
 
+// Read past the shown part so that a key starting in it is masked with the start of its value.
+constexpr std::size_t kMaskingSlack = 64;
+
 // The end of the shown part moved back to the start of a UTF-8 character.
-std::size_t bodyLogCut(const std::string& text, std::size_t at) {
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+std::size_t bodyLogCut(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
   return at;
 }
 
@@ -31,12 +35,15 @@ void BodyLog::setLogsWholeBodies(bool whole) {
   bodyLogWhole() = whole;
 }
 
-std::string BodyLog::text(std::string body) {
+std::string BodyLog::text(std::string_view body) {
   const std::size_t size = body.size();
-  // Masked whole before the cut: a cut must not split a secret out of the redactor's sight.
-  std::string shown = RequestLogRedactor::redact(std::move(body));
-  if (logsWholeBodies() || shown.size() <= kShownBytes) return shown;
-  shown.resize(bodyLogCut(shown, kShownBytes));
+  if (logsWholeBodies() || size <= kShownBytes) return RequestLogRedactor::redact(std::string(body));
+  // The head is masked before the cut, so that a cut does not split a secret out of the redactor's
+  // sight; a value running past the head is masked up to its end, and nothing past the head is shown,
+  // even when masks shortened it.
+  std::string shown =
+      RequestLogRedactor::redact(std::string(body.substr(0, bodyLogCut(body, kShownBytes + kMaskingSlack))));
+  shown.resize(bodyLogCut(shown, std::min(shown.size(), kShownBytes)));
   shown += "… (" + std::to_string(size) + " bytes in all; MARLUNE_LOG_BODIES=1 logs bodies whole)";
   return shown;
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class BodyLog {
  public:
@@ -14,6 +15,7 @@ class BodyLog {
 
   static bool logsWholeBodies();
   static void setLogsWholeBodies(bool whole);
-  // The body as the log shows it.
-  static std::string text(std::string body);
+  // The body as the log shows it. Only what is shown is masked and copied: a cut body shows nothing
+  // past its first kShownBytes (and the slack the masking needs), masked or not.
+  static std::string text(std::string_view body);
 };

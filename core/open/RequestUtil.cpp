@@ -65,7 +65,7 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, const 
   if (requestUri == ServiceManager::kLoginUri) {
     received += RequestLogRedactor::kMask;
   } else {
-    received += BodyLog::text(std::string(answer.body.begin(), answer.body.end()));
+    received += BodyLog::text(std::string_view(reinterpret_cast<const char*>(answer.body.data()), answer.body.size()));
   }
   pf::Log::write(RequestLogRedactor::redact(std::move(received)));
   if (hasException(answer)) {

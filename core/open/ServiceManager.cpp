@@ -114,7 +114,7 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
     alertError(error, requestUri, delegate);
     return {};
   }
-  pf::Log::write("Post json string: " + BodyLog::text(std::string(body->begin(), body->end())));
+  pf::Log::write("Post json string: " + BodyLog::text(std::string_view(reinterpret_cast<const char*>(body->data()), body->size())));
   pf::Value answer = RequestUtil::performRemoteMethod(requestUri, *body, returnType, &error);
   if (answer.isNil() && error) {
     log("Error occurs when parsing received data.");

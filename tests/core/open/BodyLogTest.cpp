@@ -56,4 +56,25 @@ TEST_F(BodyLogTest, WholeBodiesWhenAskedSecretsStillMasked) {
   EXPECT_EQ(shown.find("secret-9"), std::string::npos);
 }
 
+// Secrets around the cut: a value running past it, and a long one before it whose mask shortens the
+// text and would bring unmasked bytes from past the head into view.
+TEST_F(BodyLogTest, SecretsAroundTheCutStayMasked) {
+  const auto padTo = [](std::size_t size) {
+    std::string body = "{\"corp\":\"";
+    body.append(size - body.size(), 'c');
+    return body + "\",";
+  };
+  const std::string runsPastTheCut =
+      padTo(BodyLog::kShownBytes - 20) + "\"password\":\"secret-9" + std::string(200, '9') + "\"}";
+  const std::string longSecretFirst = "{\"session_\":\"" + std::string(3 * BodyLog::kShownBytes, 's') +
+                                      "\",\"note\":\"x\",\"password\":\"secret-9\"}" +
+                                      std::string(BodyLog::kShownBytes, ' ');
+  for (const std::string& body : {runsPastTheCut, longSecretFirst}) {
+    const std::string shown = BodyLog::text(body);
+    EXPECT_EQ(shown.find("secret-9"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("ssssssss"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("(" + std::to_string(body.size()) + " bytes in all"), std::string::npos) << shown;
+  }
+}
+
 }  // namespace
