@@ -186,7 +186,9 @@ TEST_F(CourseSyncConcurrencyTest, EveryWriteOfThePlayerDuringSyncsSurvives) {
     ++rounds;
     for (const Played& p : played) {
       p.unit->currentPosition = 1000 * rounds;
-      player.saveStudyRecordWithCourse(p.course, p.unit, 1, 600);  // 600 s long: never completes
+      // 100,000 s long: never completes, however many rounds the syncs leave the player (at 600 s,
+      // 480 rounds reached the pass rate once saves stopped opening a connection each).
+      player.saveStudyRecordWithCourse(p.course, p.unit, 1, 100000);
       lastPosition[*p.unit->scoId] = p.unit->currentPosition;
       pf::RunLoop::main()->runOnce(0);
     }
