@@ -1,7 +1,9 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace pf {
 
@@ -21,13 +23,25 @@ bool Bitmap::fitsBudget(std::int64_t width, std::int64_t height, std::int64_t fr
 
 std::shared_ptr<Bitmap> Bitmap::create(int width, int height) {
   if (!fitsBudget(width, height)) return nullptr;
-  return std::shared_ptr<Bitmap>(new Bitmap(width, height));
+  return std::shared_ptr<Bitmap>(new Bitmap(width, height, true));
 }
 
-Bitmap::Bitmap(int width, int height)
+std::shared_ptr<Bitmap> Bitmap::createUncleared(int width, int height) {
+  if (!fitsBudget(width, height)) return nullptr;
+  return std::shared_ptr<Bitmap>(new Bitmap(width, height, false));
+}
+
+Bitmap::Bitmap(int width, int height, bool cleared)
     : width_(width),
       height_(height),
-      pixels_(new std::uint8_t[static_cast<std::size_t>(width) * height * 4]()) {}
+      pixels_(static_cast<std::uint8_t*>(cleared ? std::calloc(static_cast<std::size_t>(width) * height, 4)
+                                                 : std::malloc(static_cast<std::size_t>(width) * height * 4))) {
+  if (!pixels_) throw std::bad_alloc();
+}
+
+void Bitmap::FreePixels::operator()(std::uint8_t* pixels) const {
+  std::free(pixels);
+}
 
 Pixel Bitmap::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
@@ -55,12 +69,35 @@ bool Bitmap::isOpaque() const {
   return true;
 }
 
+std::optional<Bitmap::Area> Bitmap::paintedArea() const {
+  const auto rowOf = [this](int y) { return row(const_cast<std::uint8_t*>(data()), stride(), y); };
+  const auto clearRow = [&](int y) {
+    const std::uint32_t* r = rowOf(y);
+    return std::all_of(r, r + width_, [](std::uint32_t word) { return word == 0; });
+  };
+  int top = 0, bottom = height_;
+  while (top < bottom && clearRow(top)) ++top;
+  if (top == bottom) return std::nullopt;
+  while (clearRow(bottom - 1)) --bottom;
+  int left = width_, right = 0;
+  for (int y = top; y < bottom; ++y) {
+    const std::uint32_t* r = rowOf(y);
+    int x = 0;
+    while (x < left && r[x] == 0) ++x;
+    left = x;
+    x = width_;
+    while (x > right && r[x - 1] == 0) --x;
+    right = x;
+  }
+  return Area{left, top, right - left, bottom - top};
+}
+
 std::shared_ptr<Bitmap> Bitmap::cropped(int x, int y, int width, int height) const {
   const int x1 = std::max(x, 0), y1 = std::max(y, 0);
   const int x2 = std::min<std::int64_t>(std::int64_t{x} + width, width_);
   const int y2 = std::min<std::int64_t>(std::int64_t{y} + height, height_);
   if (x2 <= x1 || y2 <= y1) return nullptr;
-  auto out = create(x2 - x1, y2 - y1);
+  auto out = createUncleared(x2 - x1, y2 - y1);
   if (!out) return nullptr;
   for (int r = y1; r < y2; ++r)
     std::memcpy(out->data() + static_cast<std::ptrdiff_t>(out->stride()) * (r - y1),

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace pf {
 
@@ -24,6 +25,9 @@ class Bitmap {
   static bool fitsBudget(std::int64_t width, std::int64_t height, std::int64_t frames = 1);
   // A transparent bitmap; nullptr for a non-positive size or one beyond the budget.
   static std::shared_ptr<Bitmap> create(int width, int height);
+  // A bitmap whose pixels are left as memory gives them, for a caller that writes every pixel (a
+  // decoder): clearing them first would only touch the pages twice.
+  static std::shared_ptr<Bitmap> createUncleared(int width, int height);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -35,15 +39,26 @@ class Bitmap {
   void setPixel(int x, int y, Pixel pixel);
   // True when every pixel is fully opaque.
   bool isOpaque() const;
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
+  };
+  // The smallest area holding every pixel that is not clear (all four bytes zero), which is all that
+  // changes what the bitmap is drawn over; nullopt when the whole bitmap is clear.
+  std::optional<Area> paintedArea() const;
   // The pixels inside the rectangle (clipped to the bitmap); nullptr when nothing is left.
   std::shared_ptr<Bitmap> cropped(int x, int y, int width, int height) const;
 
  private:
-  Bitmap(int width, int height);
+  Bitmap(int width, int height, bool cleared);
+
+  struct FreePixels {
+    void operator()(std::uint8_t* pixels) const;
+  };
 
   int width_;
   int height_;
-  std::unique_ptr<std::uint8_t[]> pixels_;
+  std::unique_ptr<std::uint8_t[], FreePixels> pixels_;
 };
 
 }  // namespace pf

@@ -31,7 +31,7 @@ std::shared_ptr<Bitmap> PngCodec::decode(std::span<const std::uint8_t> bytes) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
   auto bitmap = Bitmap::fitsBudget(image.width, image.height)
-                    ? Bitmap::create(static_cast<int>(image.width), static_cast<int>(image.height))
+                    ? Bitmap::createUncleared(static_cast<int>(image.width), static_cast<int>(image.height))
                     : nullptr;
   if (!bitmap) {
     png_image_free(&image);
