@@ -65,6 +65,9 @@ void BM_TableScrollFrame(benchmark::State& state) {
   window->addSubview(table);
   table->reloadData();
   pf::HeadlessHost host(window);
+  // The first frame makes the cells and loads the fonts: on a loaded machine it alone could outlast the
+  // minimum time, and every repetition would then time one first frame instead of scrolled ones.
+  host.render();
   const double end = kRows * kRowHeight - kHeight;
   double y = 0;
   for (auto _ : state) {

@@ -162,8 +162,9 @@ void Layer::setContentsGravity(ContentMode gravity) {
   noteChange();
 }
 
-void Layer::setBackingStore(std::shared_ptr<const Image> backing) {
+void Layer::setBackingStore(std::shared_ptr<const Image> backing, BackingPlace place) {
   backing_ = std::move(backing);
+  backingPlace_ = place;
   needsDisplay_ = false;
 }
 

@@ -107,9 +107,17 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // Drawing and layout.
   void setNeedsDisplay();
   bool needsDisplay() const { return needsDisplay_; }
-  // The delegate's drawing, kept by the renderer until the next setNeedsDisplay.
+  // The delegate's drawing, kept by the renderer until the next setNeedsDisplay. The renderer may keep
+  // only the part of the drawing that is not clear: the place says where that part sits in the whole
+  // drawing, in its pixels (a drawing size of zero: the picture is the whole drawing).
+  struct BackingPlace {
+    int left = 0, top = 0;
+    int drawingWidth = 0, drawingHeight = 0;
+  };
   const std::shared_ptr<const Image>& backingStore() const { return backing_; }
-  void setBackingStore(std::shared_ptr<const Image> backing);
+  const BackingPlace& backingPlace() const { return backingPlace_; }
+  void setBackingStore(std::shared_ptr<const Image> backing) { setBackingStore(std::move(backing), BackingPlace()); }
+  void setBackingStore(std::shared_ptr<const Image> backing, BackingPlace place);
   // Draws what the kind of layer draws itself (a shape, a gradient) in its bounds space; the
   // renderer calls it on the presentation copy.
   virtual void drawContent(GraphicsContext& /*context*/) const {}
@@ -205,6 +213,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
   LayerDelegate* delegate_ = nullptr;
   std::vector<Entry> animations_;
   std::shared_ptr<const Image> backing_;
+  BackingPlace backingPlace_;
   bool needsDisplay_ = false;
   bool needsLayout_ = false;
   bool inTree_ = false;

@@ -33,6 +33,26 @@ Path outline(const Layer& layer) {
                                   : Path::withRect(bounds);
 }
 
+// Keeps the part of a drawing that is not clear. A label's drawing is mostly clear margins around its
+// text, and composing them onto the window every frame was most of a scrolled list's time.
+void keepPainted(Layer& model, std::shared_ptr<Image> drawing) {
+  const Bitmap& whole = *drawing->bitmap();
+  const auto painted = whole.paintedArea();
+  if (!painted) {
+    model.setBackingStore(nullptr);
+    return;
+  }
+  // A small saving is not worth the copy.
+  const std::int64_t area = std::int64_t{painted->width} * painted->height;
+  if (area * 4 > std::int64_t{whole.width()} * whole.height() * 3) {
+    model.setBackingStore(std::move(drawing));
+    return;
+  }
+  auto part = whole.cropped(painted->x, painted->y, painted->width, painted->height);
+  model.setBackingStore(Image::withBitmap(std::move(part), drawing->scale()),
+                        {painted->x, painted->y, whole.width(), whole.height()});
+}
+
 // Redraws the delegate's content when asked to, at the context's scale.
 void refreshBacking(Layer& model, double scale) {
   if (!model.needsDisplay()) return;
@@ -54,7 +74,11 @@ void refreshBacking(Layer& model, double scale) {
     CurrentContext::Scope current(drawing);
     drew = delegate->drawLayer(model, drawing);
   }
-  model.setBackingStore(drew ? ImageContext::finish(std::move(canvas)) : nullptr);
+  if (!drew) {
+    model.setBackingStore(nullptr);
+    return;
+  }
+  keepPainted(model, ImageContext::finish(std::move(canvas)));
 }
 
 // The running transition's progress, or 1 without one.
@@ -102,19 +126,28 @@ void clipToMask(const Layer& layer, GraphicsContext& context) {
 // A backing store drawn at the scale it was made for, where the layer is only moved, goes on pixel for
 // pixel at the nearest whole pixel: stretched onto fractional bounds, every label of every frame was
 // resampled, most of the time of a scrolled list.
-void drawBacking(const Image& backing, const Rect& bounds, GraphicsContext& context) {
+void drawBacking(const Image& backing, const Layer::BackingPlace& place, const Rect& bounds,
+                 GraphicsContext& context) {
   const AffineTransform m = context.ctm();
   const double scale = context.scale();
+  const Bitmap& bitmap = *backing.bitmap();
   if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1 || backing.scale() != scale) {
-    backing.draw(context, bounds);
+    if (place.drawingWidth <= 0 || place.drawingHeight <= 0) {
+      backing.draw(context, bounds);
+      return;
+    }
+    // The kept part is stretched as the whole drawing would be.
+    const double across = bounds.width() / place.drawingWidth, down = bounds.height() / place.drawingHeight;
+    backing.draw(context, Rect(bounds.minX() + place.left * across, bounds.minY() + place.top * down,
+                               bitmap.width() * across, bitmap.height() * down));
     return;
   }
   const auto snapped = [scale](double user, double offset) {
     return std::round((user + offset) * scale) / scale - offset;
   };
-  const Bitmap& bitmap = *backing.bitmap();
   context.drawBitmap(bitmap,
-                     Rect(snapped(bounds.minX(), m.tx), snapped(bounds.minY(), m.ty), bitmap.width() / scale,
+                     Rect(snapped(bounds.minX(), m.tx) + place.left / scale,
+                          snapped(bounds.minY(), m.ty) + place.top / scale, bitmap.width() / scale,
                           bitmap.height() / scale),
                      false);
 }
@@ -123,7 +156,8 @@ void drawContents(Layer& model, const Layer& shown, GraphicsContext& context) {
   if (const auto& contents = shown.contents())
     contents->draw(context, shown.bounds(), shown.contentsGravity());
   refreshBacking(model, context.scale());
-  if (const auto& backing = model.backingStore()) drawBacking(*backing, shown.bounds(), context);
+  if (const auto& backing = model.backingStore())
+    drawBacking(*backing, model.backingPlace(), shown.bounds(), context);
   shown.drawContent(context);
 }
 

@@ -64,6 +64,21 @@ class Cross : public View {
   }
 };
 
+// Draws a black square at a place in its bounds (nothing when the place is empty).
+class Square : public View {
+ public:
+  Square(const Rect& frame, const Rect& square) : View(frame), square_(square) { setOpaque(false); }
+  void drawRect(const Rect&) override {
+    if (square_.isEmpty()) return;
+    auto* context = pf::CurrentContext::get();
+    context->setFillColor(Color::black());
+    context->fillRect(square_);
+  }
+
+ private:
+  Rect square_;
+};
+
 class HeadlessHostTest : public UiTest {
  protected:
   void SetUp() override {
@@ -183,6 +198,33 @@ TEST_F(HeadlessHostTest, ShadowPathsAreCastWithoutOffscreenPictures) {
 
 // Frames are drawn into the last frame's bitmap unless a caller still holds it: a kept frame must
 // not change under the caller when the window is drawn again.
+TEST_F(HeadlessHostTest, DrawingsKeepTheirPaintedPartWhereItWasDrawn) {
+  constexpr Pixel kBlack{0, 0, 0, 255};
+  // Off whole pixels, so the kept part's place is snapped as the whole drawing's would be.
+  auto moved = std::make_shared<Square>(Rect(10.25, 20.5, 200, 100), Rect(150, 60, 10, 10));
+  auto scaled = std::make_shared<Square>(Rect(60, 200, 100, 100), Rect(60, 60, 10, 10));
+  scaled->setTransform(pf::AffineTransform::makeScale(2, 2));
+  auto blank = std::make_shared<Square>(Rect(0, 400, 100, 50), Rect());
+  for (const auto& view : {moved, scaled, blank}) window->addSubview(view);
+  host.render();
+
+  ASSERT_NE(moved->layer()->backingStore(), nullptr);
+  EXPECT_EQ(moved->layer()->backingStore()->size(), (pf::Size{10, 10})) << "only the painted part is kept";
+  EXPECT_TRUE(near(host.pixelAt({165, 85}), kBlack));
+  EXPECT_TRUE(near(host.pixelAt({158, 85}), kWhite));
+  EXPECT_TRUE(near(host.pixelAt({172, 85}), kWhite));
+  // Scaled twice about its centre (110, 250): the square at 60..70 lands on 130..150 across, 270..290 down.
+  EXPECT_TRUE(near(host.pixelAt({140, 280}), kBlack));
+  EXPECT_TRUE(near(host.pixelAt({126, 280}), kWhite));
+  EXPECT_TRUE(near(host.pixelAt({154, 280}), kWhite));
+  EXPECT_EQ(blank->layer()->backingStore(), nullptr) << "nothing painted, nothing kept";
+
+  moved->setFrame(Rect(0, 0, 200, 100));
+  host.render();
+  EXPECT_TRUE(near(host.pixelAt({155, 65}), kBlack)) << "moved without drawing again";
+  EXPECT_TRUE(near(host.pixelAt({165, 85}), kWhite));
+}
+
 TEST_F(HeadlessHostTest, AFrameHeldByTheCallerIsNotDrawnOver) {
   auto card = box(Rect(100, 100, 100, 100), Color::red());
   window->addSubview(card);
