@@ -5,6 +5,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/LocalTime.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ std::time_t blogShiftedTime(const std::tm& from, int months, int days) {
   const int monthDays = blogDaysInMonth(t.tm_year + 1900, t.tm_mon);
   if (t.tm_mday > monthDays) t.tm_mday = monthDays;
   t.tm_mday += days;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+  return pf::LocalTime::secondsOf(t);
 }
 
 struct BlogCalendarDifference {
