@@ -48,9 +48,12 @@ void keepPainted(Layer& model, std::shared_ptr<Image> drawing) {
     model.setBackingStore(std::move(drawing));
     return;
   }
-  auto part = whole.cropped(painted->x, painted->y, painted->width, painted->height);
-  model.setBackingStore(Image::withBitmap(std::move(part), drawing->scale()),
-                        {painted->x, painted->y, whole.width(), whole.height()});
+  // A clear pixel kept all round, so a scaled layer's edges blend into clear as the whole drawing's did.
+  const int left = std::max(painted->x - 1, 0), top = std::max(painted->y - 1, 0);
+  const int right = std::min(painted->x + painted->width + 1, whole.width());
+  const int bottom = std::min(painted->y + painted->height + 1, whole.height());
+  auto part = whole.cropped(left, top, right - left, bottom - top);
+  model.setBackingStore(Image::withBitmap(std::move(part), drawing->scale()), {left, top, whole.width(), whole.height()});
 }
 
 // Redraws the delegate's content when asked to, at the context's scale.

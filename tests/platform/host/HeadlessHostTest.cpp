@@ -209,7 +209,8 @@ TEST_F(HeadlessHostTest, DrawingsKeepTheirPaintedPartWhereItWasDrawn) {
   host.render();
 
   ASSERT_NE(moved->layer()->backingStore(), nullptr);
-  EXPECT_EQ(moved->layer()->backingStore()->size(), (pf::Size{10, 10})) << "only the painted part is kept";
+  EXPECT_EQ(moved->layer()->backingStore()->size(), (pf::Size{11, 11}))
+      << "only the painted part is kept, with a clear pixel round it";
   EXPECT_TRUE(near(host.pixelAt({165, 85}), kBlack));
   EXPECT_TRUE(near(host.pixelAt({158, 85}), kWhite));
   EXPECT_TRUE(near(host.pixelAt({172, 85}), kWhite));
