@@ -34,8 +34,9 @@ std::shared_ptr<Bitmap> Bitmap::createUncleared(int width, int height) {
 Bitmap::Bitmap(int width, int height, bool cleared)
     : width_(width),
       height_(height),
-      pixels_(static_cast<std::uint8_t*>(cleared ? std::calloc(static_cast<std::size_t>(width) * height, 4)
-                                                 : std::malloc(static_cast<std::size_t>(width) * height * 4))) {
+      pixels_(static_cast<std::uint8_t*>(cleared
+                                             ? std::calloc(static_cast<std::size_t>(width) * height, 4)
+                                             : std::malloc(static_cast<std::size_t>(width) * height * 4))) {
   if (!pixels_) throw std::bad_alloc();
 }
 

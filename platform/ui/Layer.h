@@ -116,7 +116,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
   };
   const std::shared_ptr<const Image>& backingStore() const { return backing_; }
   const BackingPlace& backingPlace() const { return backingPlace_; }
-  void setBackingStore(std::shared_ptr<const Image> backing) { setBackingStore(std::move(backing), BackingPlace()); }
+  void setBackingStore(std::shared_ptr<const Image> backing) {
+    setBackingStore(std::move(backing), BackingPlace());
+  }
   void setBackingStore(std::shared_ptr<const Image> backing, BackingPlace place);
   // Draws what the kind of layer draws itself (a shape, a gradient) in its bounds space; the
   // renderer calls it on the presentation copy.

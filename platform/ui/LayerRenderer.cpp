@@ -53,7 +53,8 @@ void keepPainted(Layer& model, std::shared_ptr<Image> drawing) {
   const int right = std::min(painted->x + painted->width + 1, whole.width());
   const int bottom = std::min(painted->y + painted->height + 1, whole.height());
   auto part = whole.cropped(left, top, right - left, bottom - top);
-  model.setBackingStore(Image::withBitmap(std::move(part), drawing->scale()), {left, top, whole.width(), whole.height()});
+  model.setBackingStore(Image::withBitmap(std::move(part), drawing->scale()),
+                        {left, top, whole.width(), whole.height()});
 }
 
 // Redraws the delegate's content when asked to, at the context's scale.
@@ -148,11 +149,11 @@ void drawBacking(const Image& backing, const Layer::BackingPlace& place, const R
   const auto snapped = [scale](double user, double offset) {
     return std::round((user + offset) * scale) / scale - offset;
   };
-  context.drawBitmap(bitmap,
-                     Rect(snapped(bounds.minX(), m.tx) + place.left / scale,
-                          snapped(bounds.minY(), m.ty) + place.top / scale, bitmap.width() / scale,
-                          bitmap.height() / scale),
-                     false);
+  context.drawBitmap(
+      bitmap,
+      Rect(snapped(bounds.minX(), m.tx) + place.left / scale,
+           snapped(bounds.minY(), m.ty) + place.top / scale, bitmap.width() / scale, bitmap.height() / scale),
+      false);
 }
 
 void drawContents(Layer& model, const Layer& shown, GraphicsContext& context) {
