@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "platform/foundation/Clock.h"
@@ -95,10 +96,32 @@ Rect Layer::frame() const {
   return toSuper.apply(p_.bounds);
 }
 
+namespace {
+
+// The size whose box under the transform is the given one: found for scales and quarter turns; a
+// slanted transform has none and is answered empty.
+std::optional<Size> sizeBeforeTransform(const AffineTransform& t, Size box) {
+  const double a = std::abs(t.a), b = std::abs(t.b), c = std::abs(t.c), d = std::abs(t.d);
+  const double det = a * d - b * c;
+  if (std::abs(det) < 1e-9) return std::nullopt;
+  const double width = (box.width * d - box.height * c) / det;
+  const double height = (box.height * a - box.width * b) / det;
+  if (width < -1e-6 || height < -1e-6) return std::nullopt;
+  return Size{std::max(0.0, width), std::max(0.0, height)};
+}
+
+}  // namespace
+
+// As frame() reads the transformed bounds, a transformed layer keeps its transform and takes the
+// bounds and position that make its transformed box the frame (a slanted one keeps its size).
 void Layer::setFrame(const Rect& frame) {
   const Rect r = frame.standardized();
-  setPosition({r.origin.x + p_.anchorPoint.x * r.size.width, r.origin.y + p_.anchorPoint.y * r.size.height});
-  setBounds(Rect(p_.bounds.origin, r.size));
+  const AffineTransform& t = p_.transform;
+  const Size size = t.isIdentity() ? r.size : sizeBeforeTransform(t, r.size).value_or(p_.bounds.size);
+  const Rect aroundAnchor(-p_.anchorPoint.x * size.width, -p_.anchorPoint.y * size.height, size.width, size.height);
+  const Rect box = t.apply(aroundAnchor);
+  setPosition({r.origin.x - box.origin.x, r.origin.y - box.origin.y});
+  setBounds(Rect(p_.bounds.origin, size));
 }
 
 void Layer::setOpacity(double opacity) {

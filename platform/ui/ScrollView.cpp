@@ -634,19 +634,24 @@ std::shared_ptr<View> ScrollView::zoomView() {
   return d ? d->viewForZoomingInScrollView(*this) : nullptr;
 }
 
-void ScrollView::noteZoomBase(const View& view) {
-  if (zoomBaseSize_.width == 0 && zoomBaseSize_.height == 0) zoomBaseSize_ = view.bounds().size;
+// Read afresh on every zoom: the zoomed view's bounds (which its transform leaves alone) change when it
+// is given other content, and the content size must follow; subclasses may move it.
+void ScrollView::readZoomBase(const View& view) {
+  zoomBaseSize_ = view.bounds().size;
+  zoomOrigin_ = view.frame().origin;
 }
 
 void ScrollView::applyZoom(double scale) {
   auto view = zoomView();
   if (!view) return;
-  noteZoomBase(*view);
+  readZoomBase(*view);
   zoomScale_ = scale;
   view->setTransform(AffineTransform::makeScale(scale, scale));
   const Size size{zoomBaseSize_.width * scale, zoomBaseSize_.height * scale};
   view->setCenter({size.width / 2, size.height / 2});
   contentSize_ = size;
+  // Subclasses place the zoomed view (centred while smaller, say) in their layout.
+  setNeedsLayout();
   if (auto d = delegate()) d->scrollViewDidZoom(*this);
 }
 
@@ -659,28 +664,33 @@ Point ScrollView::clampedOffsetAtScale(Point offset, double scale) const {
   return {clamp(offset.x, low.x, high.x), clamp(offset.y, low.y, high.y)};
 }
 
-Point ScrollView::offsetKeepingCenter(double scale) const {
+Point ScrollView::offsetKeeping(Point at, double scale) const {
   const Rect b = bounds();
-  const Point center{b.midX() / zoomScale_, b.midY() / zoomScale_};
-  return clampedOffsetAtScale({center.x * scale - b.width() / 2, center.y * scale - b.height() / 2}, scale);
+  // The zoomed view may lie away from the content's origin (centred while smaller, say).
+  const Point point{(at.x - zoomOrigin_.x) / zoomScale_, (at.y - zoomOrigin_.y) / zoomScale_};
+  return clampedOffsetAtScale({point.x * scale - (at.x - b.minX()), point.y * scale - (at.y - b.minY())}, scale);
+}
+
+Point ScrollView::offsetKeepingCenter(double scale) const {
+  return offsetKeeping({bounds().midX(), bounds().midY()}, scale);
 }
 
 void ScrollView::setZoomScale(double scale, bool animated) {
   auto view = zoomView();
   if (!view) return;
-  noteZoomBase(*view);
+  readZoomBase(*view);
   const double target = clamp(scale, minimumZoomScale_, maximumZoomScale_);
   if (!animated) {
     stopMotion();
-    return zoomKeepingCenter(target);
+    return zoomKeeping({bounds().midX(), bounds().midY()}, target);
   }
   stopMotion();
   startZoomAnimation(target, offsetKeepingCenter(target));
 }
 
-void ScrollView::zoomKeepingCenter(double scale) {
+void ScrollView::zoomKeeping(Point at, double scale) {
   if (!zoomView()) return;
-  const Point target = offsetKeepingCenter(scale);
+  const Point target = offsetKeeping(at, scale);
   applyZoom(scale);
   applyOffset(target);
 }
@@ -688,7 +698,7 @@ void ScrollView::zoomKeepingCenter(double scale) {
 void ScrollView::zoomToRect(const Rect& rect, bool animated) {
   auto view = zoomView();
   if (!view || rect.width() <= 0 || rect.height() <= 0) return;
-  noteZoomBase(*view);
+  readZoomBase(*view);
   const Rect b = bounds();
   const double scale = clamp(std::min(b.width() / rect.width(), b.height() / rect.height()),
                              minimumZoomScale_, maximumZoomScale_);
@@ -705,6 +715,7 @@ void ScrollView::handlePinch() {
   using State = GestureRecognizer::State;
   auto view = zoomView();
   if (!view || maximumZoomScale_ <= minimumZoomScale_) return;
+  readZoomBase(*view);
   switch (pinch_->state()) {
     case State::Began:
       stopMotion();
@@ -717,7 +728,7 @@ void ScrollView::handlePinch() {
       // Past a limit the zoom gives way slowly, then settles back on release.
       const double low = bouncesZoom_ ? minimumZoomScale_ * 0.5 : minimumZoomScale_;
       const double high = bouncesZoom_ ? maximumZoomScale_ * 1.5 : maximumZoomScale_;
-      zoomKeepingCenter(clamp(scale, low, high));
+      zoomKeeping(pinch_->locationInView(this), clamp(scale, low, high));
       break;
     }
     case State::Ended:

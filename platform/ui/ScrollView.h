@@ -192,11 +192,13 @@ class ScrollView : public View {
   bool scrollsHorizontally() const;
   bool scrollsVertically() const;
   void applyZoom(double scale);
-  void zoomKeepingCenter(double scale);
-  // The offset that keeps the bounds' centre on the same content point at another scale.
+  // Zooms keeping the zoomed view's point at `at` (in bounds coordinates) where it is.
+  void zoomKeeping(Point at, double scale);
+  // The offset that keeps the zoomed view's point at `at` there at another scale.
+  Point offsetKeeping(Point at, double scale) const;
   Point offsetKeepingCenter(double scale) const;
   Point clampedOffsetAtScale(Point offset, double scale) const;
-  void noteZoomBase(const View& view);
+  void readZoomBase(const View& view);
   std::shared_ptr<View> zoomView();
 
   std::weak_ptr<ScrollViewDelegate> delegate_;
@@ -227,7 +229,9 @@ class ScrollView : public View {
   double minimumZoomScale_ = 1;
   double maximumZoomScale_ = 1;
   double pinchStartScale_ = 1;
+  // The zoomed view's untransformed size and its frame's origin, as last read.
   Size zoomBaseSize_;
+  Point zoomOrigin_;
   bool showsHorizontal_ = true;
   bool showsVertical_ = true;
   bool bounces_ = true;

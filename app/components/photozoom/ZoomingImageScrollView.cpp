@@ -13,14 +13,16 @@ ZoomingImageScrollView::ZoomingImageScrollView(const pf::Rect& frame) : pf::Scro
 void ZoomingImageScrollView::displayImage(const std::shared_ptr<const pf::Image>& image) {
   if (!image) return;
   setDelegate(std::static_pointer_cast<pf::ScrollViewDelegate>(sharedAs<ZoomingImageScrollView>()));
+  setZoomScale(1);
   if (zoomImageView) {
-    zoomImageView->setImage(image);
+    // The full picture follows the thumbnail: at the thumbnail's size, fitted, it would show a few
+    // points wide.
+    zoomImageView->setFrame(pf::Rect{{0, 0}, image->size()});
   } else {
-    setZoomScale(1);
     zoomImageView = std::make_shared<pf::ImageView>(pf::Rect{{0, 0}, image->size()});
-    zoomImageView->setImage(image);
     addSubview(zoomImageView);
   }
+  zoomImageView->setImage(image);
   configureForImageSize(image->size());
 }
 

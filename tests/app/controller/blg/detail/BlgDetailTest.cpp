@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/components/photozoom/PhotoZoomManager.h"
 #include "app/components/richlabel/RichLabel.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgService.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 
@@ -45,6 +47,56 @@ TEST_P(BlgDetailTest, ARepostOfAPictureShowsItOnlyInsideTheRepostedFrame) {
   const auto page = host.pixelAt({framed.maxX() + 60, framed.midY()});
   EXPECT_NE(pixel, page) << "the reposted picture is drawn inside its frame";
   writeSnapshot(host, "blg_detail_repost" + suffix());
+}
+
+// Catches the full picture of a blog shown a few points wide in the photo view's corner (the view kept
+// at the thumbnail's size, then fitted), and a pinch that does not zoom it about the fingers.
+TEST_P(BlgDetailTest, TheFullPictureFillsThePhotoViewWidthAndAPinchZoomsAboutTheFingers) {
+  auto detail = openDetail("WB-010");
+  ASSERT_TRUE(detail);
+  auto thumbnail = detailRow(*detail)->currentImgView.lock();
+  ASSERT_FALSE(thumbnail->isHidden());
+  pf::HeadlessHost host(window);
+  const pf::Rect tapped = inWindow(thumbnail);
+  host.tap({tapped.midX(), tapped.midY()});
+  auto manager = detail->detailTableViewController.lock()->focusManager;
+  ASSERT_TRUE(manager && manager->focusViewController);
+  auto focus = manager->focusViewController;
+  loop->runUntilTrue([&] {
+    auto picture = focus->scrollView ? focus->scrollView->zoomImageView : nullptr;
+    return picture && picture->image() && picture->image()->size().width == 2000;
+  }, 20);
+  loop->runUntil(pf::Clock::now() + 1);
+  ASSERT_TRUE(focus->scrollView && focus->scrollView->zoomImageView);
+  auto picture = focus->scrollView->zoomImageView;
+  const pf::Size screen = window->bounds().size;
+  const pf::Rect shown = inWindow(picture);
+  EXPECT_NEAR(shown.width(), screen.width, 0.5) << "fitted to the screen's width";
+  EXPECT_NEAR(shown.height(), screen.width * 0.75, 0.5) << "at the picture's aspect";
+  EXPECT_NEAR(shown.minX(), 0, 0.5);
+  EXPECT_NEAR(shown.midY(), inWindow(focus->scrollView).midY(), 0.5) << "centred down the photo view";
+  EXPECT_NEAR(focus->scrollView->contentSize().width, shown.width(), 1e-6);
+  EXPECT_NEAR(focus->scrollView->contentSize().height, shown.height(), 1e-6);
+
+  host.render();
+  writeSnapshot(host, "blg_detail_photo_zoom" + suffix());
+  const auto backdrop = host.pixelAt({screen.width / 2, shown.minY() / 2});
+  int inside = 0;
+  for (double x = 4; x < screen.width; x += screen.width / 16)
+    for (double y = shown.minY() + 4; y < shown.maxY(); y += shown.height() / 8) inside += host.pixelAt({x, y}) != backdrop;
+  EXPECT_GE(inside, 16 * 8 * 3 / 4) << "the picture's pixels reach across the screen";
+
+  // Left of the middle: the picture's point under the fingers stays there (down the screen the
+  // picture stays centred while it is shorter than the view).
+  const pf::Point fingers{screen.width / 3, inWindow(focus->scrollView).midY()};
+  const pf::Point before = window->convertPointToView(fingers, picture.get());
+  host.pinch(fingers, 80, 200, 0.4);
+  loop->runUntil(pf::Clock::now() + 1);
+  EXPECT_NEAR(focus->scrollView->zoomScale(), shown.width() / 2000 * 2.5, 0.02) << "zoomed by the spread";
+  const pf::Point after = window->convertPointToView(fingers, picture.get());
+  EXPECT_NEAR(after.x, before.x, 3);
+  EXPECT_NEAR(after.y, before.y, 3);
+  EXPECT_NEAR(inWindow(picture).width(), shown.width() * 2.5, 1);
 }
 
 // Catches a band of the screen's grey between the list and the action bar (the tablet's list ended
