@@ -107,7 +107,9 @@ std::optional<Size> sizeBeforeTransform(const AffineTransform& t, Size box) {
   const double width = (box.width * d - box.height * c) / det;
   const double height = (box.height * a - box.width * b) / det;
   if (width < -1e-6 || height < -1e-6) return std::nullopt;
-  return Size{std::max(0.0, width), std::max(0.0, height)};
+  // Without the inverse's rounding noise: a quarter turn of 320 wide is 320 high, not 319.99999.
+  auto tidy = [](double length) { return std::max(0.0, std::round(length * 1e6) / 1e6); };
+  return Size{tidy(width), tidy(height)};
 }
 
 }  // namespace

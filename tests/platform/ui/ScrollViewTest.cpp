@@ -198,6 +198,59 @@ TEST_F(ScrollViewTest, ZoomStaysWithinItsLimits) {
   EXPECT_EQ(scroll->zoomScale(), 3);
 }
 
+// Catches a zoom that keeps the size the zoomed view had when first zoomed (a picture given a larger
+// one, fitted, showed at the first one's size) and a pinch that zooms about the middle, not the fingers.
+TEST_F(ScrollViewTest, AZoomFollowsTheZoomedViewsSizeAndThePinchesFingers) {
+  auto picture = std::make_shared<pf::View>(Rect(0, 0, 80, 60));
+  scroll->addSubview(picture);
+  log->zoomView = picture;
+  scroll->setMaximumZoomScale(4);
+  scroll->setZoomScale(2);
+  EXPECT_EQ(scroll->contentSize(), (Size{160, 120}));
+  scroll->setZoomScale(1);
+  picture->setFrame(Rect(0, 0, 2000, 1500));
+  scroll->setMinimumZoomScale(0.16);
+  scroll->setZoomScale(0.16);
+  EXPECT_EQ(picture->bounds().size, (Size{2000, 1500}));
+  EXPECT_NEAR(picture->frame().width(), 320, 1e-9);
+  EXPECT_NEAR(picture->frame().height(), 240, 1e-9);
+  EXPECT_NEAR(scroll->contentSize().width, 320, 1e-9);
+  EXPECT_NEAR(scroll->contentSize().height, 240, 1e-9);
+
+  picture->setFrame(Rect(0, 0, 320, 240));  // set while zoomed: the transform stays
+  EXPECT_EQ(picture->bounds().size, (Size{2000, 1500}));
+  scroll->setContentSize({320, 240});
+  scroll->setZoomScale(1);
+  const Point fingers{100, 150};
+  const Point before = window->convertPointToView(fingers, picture.get());
+  pf::HeadlessHost host(window);
+  host.pinch(fingers, 50, 100, 0.3);
+  settle();
+  EXPECT_NEAR(scroll->zoomScale(), 2, 0.05);
+  const Point after = window->convertPointToView(fingers, picture.get());
+  EXPECT_NEAR(after.x, before.x, 1) << "the point under the fingers stays there";
+  EXPECT_NEAR(after.y, before.y, 1);
+}
+
+// Catches a turned scroll view (a page laid sideways in a player) moved by the drag's direction on the
+// screen rather than along its own axes: a drag along it did not scroll it.
+TEST_F(ScrollViewTest, ATurnedScrollViewScrollsAlongItsOwnAxes) {
+  scroll->setTransform(pf::AffineTransform::makeRotation(std::numbers::pi / 2));
+  scroll->setFrame(Rect(0, 0, 320, 480));
+  ASSERT_EQ(scroll->bounds().size, (Size{480, 320}));
+  scroll->setBounces(false);
+  pf::HeadlessHost host(window);
+  // Turned a quarter clockwise, the content's up is the screen's right.
+  host.drag({{40, 240}, {160, 240}, {280, 240}}, 0.5);
+  settle();
+  EXPECT_GT(scroll->contentOffset().y, 200);
+  EXPECT_EQ(scroll->contentOffset().x, 0);
+  const double dragged = scroll->contentOffset().y;
+  host.drag({{160, 40}, {160, 440}}, 0.5);  // across the content: it is no wider than the view
+  settle();
+  EXPECT_EQ(scroll->contentOffset(), (Point{0, dragged}));
+}
+
 TEST_F(ScrollViewTest, AScrollViewWithoutAZoomViewIgnoresZoom) {
   scroll->setMaximumZoomScale(3);
   scroll->setZoomScale(2);

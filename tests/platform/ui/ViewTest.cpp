@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,39 @@ TEST_F(ViewTest, FrameBoundsAndCentreFollowTheTransform) {
 
   view->setCenter({200, 200});
   expectRect(view->frame(), Rect(100, 150, 200, 100));
+}
+
+// Catches a frame set on a transformed view taken as its bounds (a view scaled by 2 then twice the
+// frame's size, a quarter-turned one with width and height swapped), as a zoomed picture or a turned
+// screen does.
+TEST_F(ViewTest, SettingTheFrameOfATransformedViewKeepsTheTransform) {
+  const struct {
+    const char* name;
+    AffineTransform transform;
+    Rect frame;
+    Size bounds;
+  } cases[] = {
+      {"scaled", AffineTransform::makeScale(2, 0.5), Rect(10, 20, 300, 100), {150, 200}},
+      {"quarter turn", AffineTransform::makeRotation(std::numbers::pi / 2), Rect(0, 20, 320, 460), {460, 320}},
+      {"half turn", AffineTransform::makeRotation(std::numbers::pi), Rect(5, 5, 60, 40), {60, 40}},
+      {"moved", AffineTransform::makeTranslation(30, -10), Rect(0, 0, 50, 50), {50, 50}},
+      {"slanted keeps its size", AffineTransform::makeRotation(std::numbers::pi / 4), Rect(0, 0, 10, 10), {100, 50}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto view = std::make_shared<View>(Rect(0, 0, 100, 50));
+    view->setTransform(c.transform);
+    view->setFrame(c.frame);
+    EXPECT_EQ(view->transform(), c.transform);
+    EXPECT_NEAR(view->bounds().width(), c.bounds.width, 1e-6);
+    EXPECT_NEAR(view->bounds().height(), c.bounds.height, 1e-6);
+    if (std::string(c.name) == "slanted keeps its size") {
+      EXPECT_NEAR(view->frame().minX(), c.frame.minX(), 1e-6);
+      EXPECT_NEAR(view->frame().minY(), c.frame.minY(), 1e-6);
+    } else {
+      expectRect(view->frame(), c.frame);
+    }
+  }
 }
 
 // A scaled parent (frame 0,0 200x200 from bounds 100x100) holding a child at (10, 10, 20, 20) of its bounds.
