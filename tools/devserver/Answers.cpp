@@ -3,8 +3,12 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -48,6 +52,39 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return content.str();
 }
 
+std::optional<std::size_t> parseOffset(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || problem != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// One range of "bytes=A-B", "bytes=A-" (B open) or "bytes=-N" (the last N bytes: suffix, N in last).
+struct ByteRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  bool suffix = false;
+};
+
+std::optional<ByteRange> parseByteRange(std::string_view header) {
+  constexpr std::string_view kUnit = "bytes=";
+  if (!header.starts_with(kUnit)) return std::nullopt;
+  header.remove_prefix(kUnit.size());
+  const std::size_t dash = header.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view from = header.substr(0, dash);
+  const std::string_view to = header.substr(dash + 1);
+  if (from.empty()) {
+    const std::optional<std::size_t> count = parseOffset(to);
+    if (!count) return std::nullopt;
+    return ByteRange{0, *count, true};
+  }
+  const std::optional<std::size_t> first = parseOffset(from);
+  const std::optional<std::size_t> last = to.empty() ? std::optional<std::size_t>(SIZE_MAX) : parseOffset(to);
+  if (!first || !last || *last < *first) return std::nullopt;
+  return ByteRange{*first, *last, false};
+}
+
 }  // namespace
 
 Handler text(int status, std::string body, Headers headers) {
@@ -68,15 +105,22 @@ Handler chunked(std::vector<std::string> chunks) {
 }
 
 Handler ranged(std::string content) {
-  return [content](Exchange& exchange) {
-    const std::optional<std::string> range = exchange.request().header("Range");
-    if (!range || !range->starts_with("bytes=")) return exchange.respond(200, content);
-    const std::size_t from = std::stoull(range->substr(6));
-    const std::string total = std::to_string(content.size());
-    if (from >= content.size()) return exchange.respond(416, "", {{"Content-Range", "bytes */" + total}});
-    exchange.respond(206, content.substr(from),
-                     {{"Content-Range", "bytes " + std::to_string(from) + "-" +
-                                            std::to_string(content.size() - 1) + "/" + total}});
+  // Shared, not captured by value: the server copies a handler for every request, and a movie is large.
+  auto shared = std::make_shared<const std::string>(std::move(content));
+  return [shared](Exchange& exchange) {
+    const std::string& content = *shared;
+    const std::optional<std::string> header = exchange.request().header("Range");
+    const std::optional<ByteRange> range = header ? parseByteRange(*header) : std::nullopt;
+    if (!range) return exchange.respond(200, content);
+    const std::size_t size = content.size();
+    const std::string total = std::to_string(size);
+    if (range->suffix ? range->last == 0 || size == 0 : range->first >= size)
+      return exchange.respond(416, "", {{"Content-Range", "bytes */" + total}});
+    const std::size_t first = range->suffix ? size - std::min(range->last, size) : range->first;
+    const std::size_t last = range->suffix ? size - 1 : std::min(range->last, size - 1);
+    exchange.respond(206, std::string_view(content).substr(first, last - first + 1),
+                     {{"Content-Range",
+                       "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + total}});
   };
 }
 

@@ -16,8 +16,9 @@ Handler text(int status, std::string body, Headers headers = {{"Content-Type", "
 // The body gzip-compressed, with "Content-Encoding: gzip".
 Handler gzipped(std::string body);
 Handler chunked(std::vector<std::string> chunks);
-// The content, or from the offset of a "Range: bytes=N-" request on (206 with "Content-Range"; 416 when
-// the offset lies beyond the end).
+// The content, or the part a "Range: bytes=A-B", "bytes=A-" or "bytes=-N" request names (206 with
+// "Content-Range"; 416 when it starts beyond the end). A Range it cannot read, or one naming several
+// parts, is ignored: the whole content comes back, as from a server that does not serve ranges.
 Handler ranged(std::string content);
 Handler redirect(int status, std::string location);
 // Each entry becomes one "Set-Cookie" field.
