@@ -128,7 +128,7 @@ bool HttpSource::collect(std::size_t count) {
     if (got == 0) break;
     piece_.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got));
   }
-  if (!whole_) closeStream();  // the piece is read: its connection waits parked for the next
+  if (!whole_) closeStream();  // the piece is read; the next piece opens a connection of its own
   return true;
 }
 
