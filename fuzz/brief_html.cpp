@@ -12,15 +12,6 @@
 
 namespace {
 
-bool isValidUtf8(const std::string& text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const pf::utf8::Character c = pf::utf8::decode(text, pos);
-    if (c.codePoint == pf::utf8::kReplacementCharacter && text.compare(pos, 3, "\xEF\xBF\xBD") != 0) return false;
-    pos += c.size;
-  }
-  return true;
-}
-
 bool onlyPlainFormatting(const std::string& html) {
   static const std::set<std::string> kept = {"b", "strong", "i",  "em", "u",   "br",
                                              "p", "ul",     "ol", "li", "span"};
@@ -41,7 +32,7 @@ bool onlyPlainFormatting(const std::string& html) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string html(reinterpret_cast<const char*>(data), size);
   const std::string filtered = HtmlFormattingFilter::filtered(html);
-  if (!isValidUtf8(filtered) || !onlyPlainFormatting(filtered)) {
+  if (!pf::utf8::isValid(filtered) || !onlyPlainFormatting(filtered)) {
     std::fprintf(stderr, "unsafe brief from \"%s\":\n%s\n", html.c_str(), filtered.c_str());
     std::abort();
   }

@@ -21,15 +21,6 @@ namespace {
   std::abort();
 }
 
-bool webHtmlValidUtf8(const std::string& text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const pf::utf8::Character c = pf::utf8::decode(text, pos);
-    if (c.codePoint == pf::utf8::kReplacementCharacter && text.compare(pos, 3, "\xEF\xBF\xBD") != 0) return false;
-    pos += c.size;
-  }
-  return true;
-}
-
 void webHtmlDraw(const pf::PageDocument& page) {
   static const auto bitmap = pf::Bitmap::create(160, 240);
   pf::GraphicsContext context(bitmap, 0.5);
@@ -55,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.layOut(320, 480);
   webHtmlDraw(page);
   const std::string text = page.text();
-  if (!webHtmlValidUtf8(text)) webHtmlFail("broken UTF-8 in the page's text", text);
-  if (!webHtmlValidUtf8(source.title)) webHtmlFail("broken UTF-8 in the title", source.title);
+  if (!pf::utf8::isValid(text)) webHtmlFail("broken UTF-8 in the page's text", text);
+  if (!pf::utf8::isValid(source.title)) webHtmlFail("broken UTF-8 in the title", source.title);
   (void)page.linkAt({10, 10});
   (void)page.fragmentTop("a");
   return 0;

@@ -60,4 +60,13 @@ void append(std::string& out, char32_t c) {
   }
 }
 
+bool isValid(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Character c = decode(text, pos);
+    if (c.codePoint == kReplacementCharacter && text.substr(pos, 3) != "\xEF\xBF\xBD") return false;
+    pos += c.size;
+  }
+  return true;
+}
+
 }  // namespace pf::utf8

@@ -19,6 +19,9 @@ struct Character {
 // The character starting at byte pos (pos < text.size()).
 Character decode(std::string_view text, std::size_t pos);
 
+// Whether the text is well-formed UTF-8 throughout (an encoded U+FFFD is well-formed).
+bool isValid(std::string_view text);
+
 // Appends a code point; surrogates and values beyond U+10FFFF become the replacement character.
 void append(std::string& out, char32_t codePoint);
 

@@ -20,15 +20,6 @@ std::size_t pageCountOf(const std::string& text, const std::string& what) {
   return count;
 }
 
-bool pageValidUtf8(const std::string& text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto c = pf::utf8::decode(text, pos);
-    if (c.codePoint == pf::utf8::kReplacementCharacter && text.compare(pos, 3, "\xEF\xBF\xBD") != 0) return false;
-    pos += c.size;
-  }
-  return true;
-}
-
 // The title and the body's markup come from the page as written; script never reaches the layout.
 TEST(PageSourceTest, TitleBodyAndLinksAreReadAndScriptIsDropped) {
   const auto source = pf::PageSource::read(
@@ -114,12 +105,12 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
        }},
       {"invalid UTF-8", "<title>\xff\xfe</title><p>a\xc3z \xed\xa0\x80 \xf4\x90\x80\x80</p>",
        [](const pf::PageSource& s) {
-         EXPECT_TRUE(pageValidUtf8(s.html)) << s.html;
-         EXPECT_TRUE(pageValidUtf8(s.title));
+         EXPECT_TRUE(pf::utf8::isValid(s.html)) << s.html;
+         EXPECT_TRUE(pf::utf8::isValid(s.title));
        }},
       {"broken markup", "<table><p><li></td><b><i></b></i><</>>&#xFFFFFFFF;&bogus;<img src=",
        [](const pf::PageSource& s) { EXPECT_FALSE(s.html.empty()); }},
-      {"NUL bytes", std::string("<p>a\0b</p>\0\0", 12), [](const pf::PageSource& s) { EXPECT_TRUE(pageValidUtf8(s.html)); }},
+      {"NUL bytes", std::string("<p>a\0b</p>\0\0", 12), [](const pf::PageSource& s) { EXPECT_TRUE(pf::utf8::isValid(s.html)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
