@@ -49,13 +49,39 @@
 namespace {
 
 constexpr int kRecords = 500;
-constexpr int kBigSeconds = 51200;  // the stand-in's videos are 2048 bytes a second: 100 MB
+constexpr int kBigSeconds = 51200;
+constexpr std::size_t kBigBytes = std::size_t(100) << 20;
+// The stand-in serves the files the build writes into its demo video folder: the big one is written
+// there for the run (a transfer does not decode it), the small ones are a demo video.
+constexpr char kBigFile[] = "download-manager-bench-100mb.mp4";
+constexpr char kSmallFile[] = "SCO-009-01.mp4";
 constexpr char kUser[] = "U0001";
 constexpr double kProbeEvery = 0.1;
 constexpr long kTappedRow = 4;
 
 using Clock = std::chrono::steady_clock;
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A file of kBigBytes in the stand-in's video folder while it lives.
+class BigVideo {
+ public:
+  BigVideo() : path_(std::filesystem::path(MARLUNE_DEMO_VIDEO_DIR) / kBigFile) {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    const std::string block(1 << 20, '\x5a');
+    for (std::size_t written = 0; out && written < kBigBytes; written += block.size()) out << block;
+  }
+  ~BigVideo() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  bool ready() const {
+    std::error_code error;
+    return std::filesystem::file_size(path_, error) == kBigBytes && !error;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
 
 // Two courses (one per run) of kRecords units: the first two 100 MB videos, the rest 30 s ones.
 void writeCatalogue(const std::filesystem::path& dataFolder) {
@@ -64,7 +90,11 @@ void writeCatalogue(const std::filesystem::path& dataFolder) {
   nlohmann::json data = nlohmann::json::parse(std::ifstream(path));
   for (auto& course : data["courses"]) {
     int index = 0;
-    for (auto& unit : course["units"]) unit["videoSeconds"] = index++ < 2 ? kBigSeconds : 30;
+    for (auto& unit : course["units"]) {
+      const bool big = index++ < 2;
+      unit["videoSeconds"] = big ? kBigSeconds : 30;
+      unit["videoFile"] = big ? kBigFile : kSmallFile;
+    }
   }
   std::ofstream(path) << data.dump();
 }
@@ -206,7 +236,7 @@ bool measure(bench::AppBench& app, const std::filesystem::path& folder, int cour
     run.reloadMilliseconds = observer->reloads ? observer->seconds * 1e3 / double(observer->reloads) : 0;
     run.longestReloadMilliseconds = observer->longest * 1e3;
   }
-  run.megabytesPerSecond = 2.0 * kBigSeconds * 2048 / (1 << 20) / run.seconds;
+  run.megabytesPerSecond = 2.0 * double(kBigBytes) / (1 << 20) / run.seconds;
   service->setDownloadDelegete({});
   window.reset();
   app.stop();
@@ -220,6 +250,11 @@ int main() {
   pf::RunLoop::setMainThread();
   const bench::PrivateFolder folder("marlune-download-manager-bench");
   if (folder.path().empty()) return 1;
+  const BigVideo bigVideo;
+  if (!bigVideo.ready()) {
+    std::fprintf(stderr, "the 100 MB video could not be written into %s\n", MARLUNE_DEMO_VIDEO_DIR);
+    return 1;
+  }
   writeCatalogue(bench::AppBench::copyDemoData(folder.path()));
   auto reachability = std::make_shared<pf::ManualReachabilityProvider>();
   pf::ReachabilityProvider::install(reachability);
