@@ -209,6 +209,28 @@ Rect drawingExtent(const Layer& model, const Layer& shown) {
   return extent;
 }
 
+// Whether a layer and everything under it surely draw nothing in the context's clip: a screen's layers
+// scrolled out of sight (a paged scroll view's other pages) are then not drawn, and their drawings are
+// made when they come into sight. A shape may draw anywhere, so a tree holding one is always drawn.
+bool holdsShape(const Layer& model) {
+  if (dynamic_cast<const ShapeLayer*>(&model)) return true;
+  return std::any_of(model.sublayers().begin(), model.sublayers().end(),
+                     [](const auto& sublayer) { return holdsShape(*sublayer); });
+}
+
+bool outOfSight(const Layer& model, const Layer& shown, const GraphicsContext& context) {
+  const Rect clip = context.clipBoundingBox();
+  if (clip.isNull()) return true;
+  if (holdsShape(model)) return false;
+  Rect extent = drawingExtent(model, shown);
+  if (shown.shadowOpacity() > 0) {
+    const double reach = shown.shadowRadius() * 3 + 1;
+    extent = extent.unionWith(extent.offsetBy(shown.shadowOffset().width, shown.shadowOffset().height))
+                 .insetBy(-reach, -reach);
+  }
+  return !extent.insetBy(-1, -1).intersects(clip);
+}
+
 void renderLayer(const Layer& constModel, GraphicsContext& context) {
   // The renderer keeps the delegate's drawing on the model layer.
   Layer& model = const_cast<Layer&>(constModel);
@@ -221,6 +243,10 @@ void renderLayer(const Layer& constModel, GraphicsContext& context) {
   const Transition* transition = nullptr;
   const double progress = transitionProgress(model, &transition);
   if (transition) applyTransition(*transition, progress, shown.bounds(), context, alpha);
+  if (outOfSight(model, shown, context)) {
+    context.restoreGState();
+    return;
+  }
   const bool shadow = shown.shadowOpacity() > 0 && shown.shadowColor() && visible(*shown.shadowColor());
   if (shadow) {
     const Color color = shown.shadowColor()->withAlpha(shown.shadowColor()->alpha() * shown.shadowOpacity());
