@@ -90,12 +90,19 @@ std::vector<std::string> Image::takeNamedMisses() {
 std::shared_ptr<Image> Image::named(const std::string& name, double screenScale) {
   std::mutex& mutex = imageNamedMutex();
   static std::map<std::string, std::shared_ptr<Image>> cache;
-  const auto bundle = Bundle::mainBundle();
-  const std::string key = bundle->bundlePath() + "\n" + name + (screenScale >= 2 ? "\n2" : "\n1");
+  const std::string key = Bundle::mainBundle()->bundlePath() + "\n" + name + (screenScale >= 2 ? "\n2" : "\n1");
   {
     std::lock_guard lock(mutex);
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
   }
+  auto image = namedUnkept(name, screenScale);
+  if (!image) return nullptr;
+  std::lock_guard lock(mutex);
+  return cache.emplace(key, std::move(image)).first->second;
+}
+
+std::shared_ptr<Image> Image::namedUnkept(const std::string& name, double screenScale) {
+  const auto bundle = Bundle::mainBundle();
   std::string stem = name, type = "png";
   const auto dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0 && name.find('/', dot) == std::string::npos) {
@@ -108,12 +115,9 @@ std::shared_ptr<Image> Image::named(const std::string& name, double screenScale)
   for (const std::string& candidate : candidates) {
     const auto path = bundle->pathForResource(candidate, type);
     if (!path) continue;
-    auto image = withContentsOfFile(*path);
-    if (!image) continue;
-    std::lock_guard lock(mutex);
-    return cache.emplace(key, std::move(image)).first->second;
+    if (auto image = withContentsOfFile(*path)) return image;
   }
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(imageNamedMutex());
   auto& misses = imageNamedMisses();
   if (misses.size() < kImageNamedMissesKept && std::find(misses.begin(), misses.end(), name) == misses.end())
     misses.push_back(name);

@@ -31,7 +31,8 @@ void HelpViewController::viewDidLoad() {
   for (int i = 0; i < kPageCount; ++i) {
     auto page = std::make_shared<pf::ImageView>(pf::Rect(width * i, 0, width, pageHeight));
     page->setBackgroundColor(pf::Color::clear());
-    page->setImage(pf::Image::named(pf::format("STG_HELP_%d.png", i + 1), pf::Screen::mainScreen().scale()));
+    page->setImage(
+        pf::Image::namedUnkept(pf::format("STG_HELP_%d.png", i + 1), pf::Screen::mainScreen().scale()));
     pages->addSubview(page);
   }
   enterButton_ = pf::Button::buttonWithType(pf::Button::Type::Custom);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,29 @@ TEST(ImageNamedMissesTest, KeepsOnlyAFewHundredNames) {
   EXPECT_LE(misses.size(), 300u);
   ASSERT_FALSE(misses.empty());
   EXPECT_EQ(misses.front(), "missing-0");
+  pf::Bundle::setMainBundlePath("");
+}
+
+// Catches: the unkept lookup keeping its pictures (a large picture shown once would stay decoded),
+// resolving "@2x" differently from the kept one, or not recording its misses.
+TEST(ImageNamedMissesTest, UnkeptLookupFindsTheSamePictureWithoutKeepingIt) {
+  pf_test::TemporaryFolder bundle;
+  writePicture(bundle.file("page.png"));
+  writePicture(bundle.file("page@2x.png"));
+  pf::Bundle::setMainBundlePath(bundle.path());
+  Image::takeNamedMisses();
+
+  const auto first = Image::namedUnkept("page.png", 2);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->scale(), Image::named("page.png", 2)->scale());
+  EXPECT_EQ(first->scale(), 2.0);
+  EXPECT_NE(Image::namedUnkept("page.png", 2), first);
+  EXPECT_EQ(Image::namedUnkept("page.png", 1)->scale(), 1.0);
+  const std::weak_ptr<Image> dropped = Image::namedUnkept("page.png", 2);
+  EXPECT_TRUE(dropped.expired()) << "nothing may hold the picture once the screen lets it go";
+
+  EXPECT_FALSE(Image::namedUnkept("gone", 2));
+  EXPECT_EQ(Image::takeNamedMisses(), std::vector<std::string>{"gone"});
   pf::Bundle::setMainBundlePath("");
 }
 
