@@ -8,29 +8,45 @@
 #include "core/reflect/ReflectionUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonSerialization.h"
+#include "platform/foundation/JsonWriter.h"
 #include "platform/runtime/Object.h"
 
 namespace {
 
-// Converts a value into what the JSON writer takes. Cycles are cut by identity along the current
-// path, so equal but distinct containers are all written and shared ones are written each time.
-class JsonWriterConverter {
+// Writes a value, model objects included, straight into JSON text. Members that cannot be written are
+// left out: nil ones, containers of another kind than declared, and a container already being written
+// further up (cycles are cut by identity along the current path, so equal but distinct containers are
+// all written and shared ones are written each time).
+class EntityJsonWriter {
  public:
-  std::optional<pf::Value> convert(const pf::Value& value, unsigned kind) {
-    if (kind < JsonKind::Object) {
-      if (kind == JsonKind::None) return std::nullopt;
-      return JsonExtension::jsonObjForJsonType(value, kind);
-    }
-    if (value.isNothing()) return pf::Value(pf::Null{});
-    const void* identity = identityOf(value);
-    if (!identity || std::find(path_.begin(), path_.end(), identity) != path_.end()) return std::nullopt;
-    path_.push_back(identity);
-    std::optional<pf::Value> result = convertContainer(value, kind);
-    path_.pop_back();
-    return result;
+  explicit EntityJsonWriter(pf::JsonWriter& out) : out_(out) {}
+
+  // Null in place of a value that cannot be written.
+  void writeTop(const pf::Value& value, unsigned kind) {
+    if (writable(value, kind)) write(value, kind);
+    else out_.value(pf::Value(pf::Null{}));
   }
 
  private:
+  bool writable(const pf::Value& value, unsigned kind) const {
+    if (kind < JsonKind::Object) return kind != JsonKind::None;
+    if (value.isNothing()) return true;
+    const void* identity = identityOf(value);
+    if (!identity || std::find(path_.begin(), path_.end(), identity) != path_.end()) return false;
+    return (kind == JsonKind::Object && value.isDictionary()) || (kind == JsonKind::Array && value.isArray()) ||
+           (kind == JsonKind::ModelObject && value.isObject());
+  }
+
+  void write(const pf::Value& value, unsigned kind) {
+    if (kind < JsonKind::Object) return out_.value(JsonExtension::jsonObjForJsonType(value, kind));
+    if (value.isNothing()) return out_.value(pf::Value(pf::Null{}));
+    path_.push_back(identityOf(value));
+    if (value.isDictionary()) writeDictionary(*value.dictionary());
+    else if (value.isArray()) writeArray(*value.array());
+    else writeModel(*value.object());
+    path_.pop_back();
+  }
+
   static const void* identityOf(const pf::Value& value) {
     if (value.isArray()) return value.array().get();
     if (value.isDictionary()) return value.dictionary().get();
@@ -38,41 +54,44 @@ class JsonWriterConverter {
     return nullptr;
   }
 
-  std::optional<pf::Value> convertContainer(const pf::Value& value, unsigned kind) {
-    if (kind == JsonKind::Object && value.isDictionary()) return convertDictionary(*value.dictionary());
-    if (kind == JsonKind::Array && value.isArray()) return convertArray(*value.array());
-    if (kind == JsonKind::ModelObject && value.isObject()) return convertModel(*value.object());
-    return std::nullopt;
-  }
-
-  pf::Value convertDictionary(const pf::Dictionary& dictionary) {
-    auto result = std::make_shared<pf::Dictionary>();
-    for (const auto& [key, member] : dictionary) {
-      if (auto converted = convert(member, JsonExtension::jsonType(member))) result->emplace(key, std::move(*converted));
-    }
-    return pf::Value(result);
+  void writeDictionary(const pf::Dictionary& dictionary) {
+    out_.beginObject();
+    if (out_.failed()) return;  // nested too deep: nothing more is written
+    for (const auto& [key, member] : dictionary) writeMember(key, member, JsonExtension::jsonType(member));
+    out_.end();
   }
 
   // Element by element: a mixed array keeps every element in its own kind.
-  pf::Value convertArray(const pf::Array& array) {
-    auto result = std::make_shared<pf::Array>();
-    result->reserve(array.size());
-    for (const pf::Value& element : array) {
-      if (auto converted = convert(element, JsonExtension::jsonType(element))) result->push_back(std::move(*converted));
+  void writeArray(const pf::Array& array) {
+    out_.beginArray();
+    if (out_.failed()) return;
+    const std::size_t start = out_.size();
+    for (std::size_t i = 0; i < array.size(); ++i) {
+      const unsigned kind = JsonExtension::jsonType(array[i]);
+      if (writable(array[i], kind)) write(array[i], kind);
+      // A list of records takes about as much room for each as for the first: the room is made once.
+      if (i == 0) out_.reserve((out_.size() - start) * (array.size() - 1) * 9 / 8);
     }
-    return pf::Value(result);
+    out_.end();
   }
 
-  pf::Value convertModel(const pf::Object& object) {
-    auto result = std::make_shared<pf::Dictionary>();
+  // Properties come in name order, as the keys of a dictionary do.
+  void writeModel(const pf::Object& object) {
+    out_.beginObject();
+    if (out_.failed()) return;
     PropertyDictionaryPtr properties = ReflectionUtil::propDictionary(object);
     for (const auto& [name, info] : *properties) {
       if (info.readonly) continue;
-      pf::Value member = info.property->get(object);
-      if (member.isNil()) continue;
-      if (auto converted = convert(member, declaredKind(info.typeCode, member))) result->emplace(name, std::move(*converted));
+      const pf::Value member = info.property->get(object);
+      if (!member.isNil()) writeMember(name, member, declaredKind(info.typeCode, member));
     }
-    return pf::Value(result);
+    out_.end();
+  }
+
+  void writeMember(const std::string& name, const pf::Value& member, unsigned kind) {
+    if (!writable(member, kind)) return;
+    out_.key(name);
+    write(member, kind);
   }
 
   // Number objects and untyped members take the kind of their value.
@@ -81,6 +100,7 @@ class JsonWriterConverter {
     return JsonUtil::jsonTypeFromTypeCode(typeCode);
   }
 
+  pf::JsonWriter& out_;
   std::vector<const void*> path_;
 };
 
@@ -175,9 +195,9 @@ std::optional<pf::Data> JsonUtil::jsonDataWithObject(const pf::Value& object, pf
 std::optional<std::string> JsonUtil::jsonStringWithObject(const pf::Value& object, pf::ErrorPtr* error) {
   unsigned kind = JsonExtension::jsonType(object);
   if (JsonExtension::isSingleValueForJsonType(kind)) return JsonExtension::jsonStringForJsonType(object, kind);
-  std::optional<pf::Value> converted = JsonWriterConverter().convert(object, kind);
-  if (!converted) converted = pf::Value(pf::Null{});
-  return pf::JsonSerialization::stringWithJSONObject(*converted, pf::JsonSerialization::WritingPrettyPrinted, error);
+  pf::JsonWriter writer(pf::JsonSerialization::WritingPrettyPrinted);
+  EntityJsonWriter(writer).writeTop(object, kind);
+  return writer.finish(error);
 }
 
 pf::Value JsonUtil::objectFromJsonData(const pf::Data& data, const std::string& typeName, pf::ErrorPtr* error) {
