@@ -1,7 +1,7 @@
 #pragma once
 // A property that several threads read and write: every access copies the value in or out under the
 // property's own lock, so a reader never sees half a write. update() changes the value in place (an
-// append to a body, say) without a copy.
+// append to a body, say) and read() looks at it (a body's size) without a copy.
 
 #include <mutex>
 #include <utility>
@@ -21,6 +21,12 @@ class AtomicProperty {
   void set(T value) {
     std::lock_guard lock(mutex_);
     value_ = std::move(value);
+  }
+  // Runs look(const T&) under the lock and answers what it answers.
+  template <typename F>
+  auto read(F&& look) const {
+    std::lock_guard lock(mutex_);
+    return look(std::as_const(value_));
   }
   // Runs change(T&) under the lock and answers what it answers.
   template <typename F>

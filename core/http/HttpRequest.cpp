@@ -245,6 +245,6 @@ void HttpRequest::releaseBlocksOnMainThread() {
 }
 
 bool HttpRequest::hasBody() const {
-  const std::optional<pf::Data> body = postBody.get();
-  return (body && !body->empty()) || postBodyFilePath.get().has_value();
+  const bool inMemory = postBody.read([](const std::optional<pf::Data>& body) { return body && !body->empty(); });
+  return inMemory || postBodyFilePath.get().has_value();
 }

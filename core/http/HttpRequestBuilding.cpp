@@ -44,10 +44,14 @@ std::optional<std::uint64_t> HttpRequest::buildFileBody(const std::string& path)
 }
 
 std::optional<std::uint64_t> HttpRequest::buildMemoryBody() {
-  const std::optional<pf::Data> body = postBody.get();
-  if (!shouldCompressRequestBody) return body ? body->size() : 0;
+  // A sync's body is megabytes: it is measured and compressed where it lies.
+  if (!shouldCompressRequestBody) {
+    return postBody.read([](const std::optional<pf::Data>& body) -> std::uint64_t { return body ? body->size() : 0; });
+  }
   pf::ErrorPtr failure;
-  compressedPostBody = body ? GzipCompressor::compressData(*body, &failure) : std::nullopt;
+  compressedPostBody = postBody.read([&](const std::optional<pf::Data>& body) {
+    return body ? GzipCompressor::compressData(*body, &failure) : std::nullopt;
+  });
   if (failure) {
     failWithError(failure);
     return std::nullopt;

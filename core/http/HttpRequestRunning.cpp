@@ -159,10 +159,11 @@ std::shared_ptr<pf::InputStream> HttpRequest::makeBodyStream() {
   if (shouldStreamPostDataFromDisk && file && std::filesystem::exists(*file, ignored)) {
     return ThrottledInputStream::inputStreamWithFileAtPath(compressedPostBodyFilePath.value_or(*file), self);
   }
-  const std::optional<pf::Data> body = postBody.get();
-  if (!body || body->empty()) return nullptr;
   const bool compressed = shouldCompressRequestBody && compressedPostBody;
-  return ThrottledInputStream::inputStreamWithData(compressed ? *compressedPostBody : *body, self);
+  return postBody.read([&](const std::optional<pf::Data>& body) -> std::shared_ptr<pf::InputStream> {
+    if (!body || body->empty()) return nullptr;
+    return ThrottledInputStream::inputStreamWithData(compressed ? *compressedPostBody : *body, self);
+  });
 }
 
 void HttpRequest::startRequest() {

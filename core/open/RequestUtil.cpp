@@ -51,11 +51,11 @@ pf::Value fail(pf::ErrorPtr* error, pf::ErrorPtr failure) {
 
 }  // namespace
 
-pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, const pf::Data& postData,
+pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Data postData,
                                            const std::string& returnType, pf::ErrorPtr* error) {
   const std::shared_ptr<const ServiceConfiguration> configuration = ServiceManager::requireConfiguration();
   const RemoteTransport::Answer answer =
-      transport()->send(createRequest(requestUri, *configuration, postData));
+      transport()->send(createRequest(requestUri, *configuration, std::move(postData)));
   if (answer.error) return fail(error, parseOpenErrorFromRequestError(*answer.error));
   if (answer.statusCode != 200) return fail(error, statusCodeError(answer));
 
@@ -119,12 +119,12 @@ void RequestUtil::setTransport(std::shared_ptr<RemoteTransport> transport) {
 
 RemoteTransport::Request RequestUtil::createRequest(const std::string& requestUri,
                                                     const ServiceConfiguration& configuration,
-                                                    const pf::Data& postData) {
+                                                    pf::Data postData) {
   return RemoteTransport::Request{
       .url = pf::format("http://%@/open%@.html", configuration.baseUrl, requestUri),
       .method = "POST",
       .headers = {{"Content-Type", "application/json"}},
-      .body = postData,
+      .body = std::move(postData),
       .timeoutSeconds = configuration.timeoutInSeconds,
   };
 }

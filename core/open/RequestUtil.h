@@ -20,7 +20,8 @@
 class RequestUtil {
  public:
   // The decoded answer (nil for a JSON null), or nil with *error set.
-  static pf::Value performRemoteMethod(const std::string& requestUri, const pf::Data& postData,
+  // The body is taken, not copied: a sync's is megabytes.
+  static pf::Value performRemoteMethod(const std::string& requestUri, pf::Data postData,
                                        const std::string& returnType, pf::ErrorPtr* error);
 
   // The HTTP engine unless another transport was installed.
@@ -31,7 +32,7 @@ class RequestUtil {
  private:
   static RemoteTransport::Request createRequest(const std::string& requestUri,
                                                 const ServiceConfiguration& configuration,
-                                                const pf::Data& postData);
+                                                pf::Data postData);
   static pf::ErrorPtr parseOpenErrorFromRequestError(const pf::Error& requestError);
   static pf::ErrorPtr statusCodeError(const RemoteTransport::Answer& answer);
   static bool hasException(const RemoteTransport::Answer& answer);

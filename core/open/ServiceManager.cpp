@@ -13,6 +13,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonSerialization.h"
+#include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -108,14 +109,14 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
   requireConfiguration();
   log(pf::format("Request open service with uri: %@ on delegate %@.", requestUri, delegateText(delegate)));
   pf::ErrorPtr error;
-  const std::optional<pf::Data> body = postData(paramDic, requestUri, &error);
+  std::optional<pf::Data> body = postData(paramDic, requestUri, &error);
   if (!body) {
     log("Error occurs when parsing post data.");
     alertError(error, requestUri, delegate);
     return {};
   }
   pf::Log::write("Post json string: " + BodyLog::text(std::string_view(reinterpret_cast<const char*>(body->data()), body->size())));
-  pf::Value answer = RequestUtil::performRemoteMethod(requestUri, *body, returnType, &error);
+  pf::Value answer = RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
   if (answer.isNil() && error) {
     log("Error occurs when parsing received data.");
     alertError(error, requestUri, delegate);
@@ -136,15 +137,22 @@ std::optional<pf::Data> ServiceManager::postData(ParamDic& paramDic, const std::
     paramDic.erase("session_");  // a reused dictionary must not carry an earlier session
   }
 
-  const pf::Dictionary body(paramDic.begin(), paramDic.end());
+  // Written straight from the parameters into the body's bytes: a sync's parameter is a document of
+  // megabytes.
+  pf::JsonDataWriter writer(pf::JsonSerialization::WritingPrettyPrinted);
+  writer.beginObject();
+  for (const auto& [key, text] : paramDic) {
+    writer.key(key);
+    writer.string(text);
+  }
+  writer.end();
   pf::ErrorPtr writerError;
-  auto data = pf::JsonSerialization::dataWithJSONObject(
-      pf::Value(body), pf::JsonSerialization::WritingPrettyPrinted, &writerError);
-  if (!data) {
+  std::optional<pf::Data> body = writer.finish(&writerError);
+  if (!body) {
     *error = std::make_shared<pf::Error>(kOpenErrorDomain, kOpenPostDataErrorCode,
                                          writerError ? writerError->userInfo() : pf::Dictionary{});
   }
-  return data;
+  return body;
 }
 
 std::string ServiceManager::generateSign(const std::string& requestUri, const std::string& secret) {
