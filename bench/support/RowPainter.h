@@ -109,11 +109,11 @@ class RowPainter {
     const pf::Rect frame = view.convertRectToView(view.bounds(), root);
     if (const auto background = view.backgroundColor()) {
       if (const auto rgba = background->rgba(); rgba && rgba->alpha > 0.01)
-        steps.push_back({Step::Kind::fill, frame, *rgba});
+        steps.push_back({.kind = Step::Kind::fill, .frame = frame, .colour = *rgba});
     }
     if (const auto* label = dynamic_cast<const pf::Label*>(&view)) {
       if (label->text() && !label->text()->empty() && label->font()) {
-        Step step{Step::Kind::text, frame, label->textColor().rgba().value_or(pf::Rgba{})};
+        Step step{.kind = Step::Kind::text, .frame = frame, .colour = label->textColor().rgba().value_or(pf::Rgba{})};
         step.text = *label->text();
         step.font = font(*label->font());
         step.alignment = alignment(label->textAlignment());
@@ -123,14 +123,14 @@ class RowPainter {
       }
     } else if (const auto* rich = dynamic_cast<const RichLabel*>(&view)) {
       if (rich->plainText() && !rich->plainText()->empty() && rich->font()) {
-        Step step{Step::Kind::text, frame, rich->textColor().rgba().value_or(pf::Rgba{})};
+        Step step{.kind = Step::Kind::text, .frame = frame, .colour = rich->textColor().rgba().value_or(pf::Rgba{})};
         step.text = *rich->plainText();
         step.font = font(*rich->font());
         steps.push_back(std::move(step));
       }
     } else if (const auto* imageView = dynamic_cast<const pf::ImageView*>(&view)) {
       if (const auto& image = imageView->image(); image && image->bitmap()) {
-        Step step{Step::Kind::picture, frame};
+        Step step{.kind = Step::Kind::picture, .frame = frame};
         step.picture = surface(image->bitmap());
         steps.push_back(std::move(step));
       }
