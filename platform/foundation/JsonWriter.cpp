@@ -49,8 +49,8 @@ std::string realText(const Number& n) {
   return text;
 }
 
-// The escape of a byte that JSON does not take as it is.
-std::string escapeOf(unsigned char c) {
+// The escape of a byte that JSON does not take as it is; a control character's is written into room.
+std::string_view escapeOf(unsigned char c, char (&room)[8]) {
   switch (c) {
     case '"': return "\\\"";
     case '\\': return "\\\\";
@@ -60,9 +60,8 @@ std::string escapeOf(unsigned char c) {
     case '\r': return "\\r";
     case '\t': return "\\t";
   }
-  char escaped[8];
-  std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-  return escaped;
+  std::snprintf(room, sizeof room, "\\u%04x", c);
+  return room;
 }
 
 std::string typeName(const Value& v) {
@@ -214,7 +213,8 @@ void BasicJsonWriter<Text>::writeString(std::string_view s) {
     i = end;
     if (i == s.size()) break;
     if (kindOf(s[i]) == ByteKind::Escaped) {
-      put(escapeOf(static_cast<unsigned char>(s[i])));
+      char room[8];
+      put(escapeOf(static_cast<unsigned char>(s[i]), room));
       ++i;
       continue;
     }
