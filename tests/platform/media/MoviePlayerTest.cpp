@@ -523,7 +523,9 @@ TEST_F(MoviePlayerTest, ASeekWhilePlayingSilencesTheOldTimeAtOnce) {
   EXPECT_EQ(player->currentPlaybackTime(), 0) << "the waiting sound leads the clock";
   for (const double to : {2.5, 0.5}) {
     player->setCurrentPlaybackTime(to);
-    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), to) << "the old sound told the time";
+    // The decoding thread may already have written the new time's first sound, which starts at its
+    // frame's time, a few milliseconds from the seek.
+    EXPECT_NEAR(player->currentPlaybackTime(), to, 0.05) << "the old sound told the time";
     settle();
     EXPECT_NEAR(player->currentPlaybackTime(), to, 0.05) << "the new sound tells the time";
   }

@@ -34,9 +34,10 @@ TEST_P(PanelDeckSnapshotTest, OpenDeckShowsMenuStripAndShadow) {
   showAppDeck(GetParam());
   deck->openLeftView();
   settle(2);
-  const char* folder = std::getenv("MARLUNE_SNAPSHOT_DIR");
-  const std::string name = GetParam() == pf::Screen::Profile::Phone ? "deck-open-phone.png" : "deck-open-tablet.png";
-  ASSERT_TRUE(screen().writePng((folder ? std::string(folder) + "/" : std::string()) + name));
+  if (const char* folder = std::getenv("MARLUNE_SNAPSHOT_DIR")) {
+    const std::string name = GetParam() == pf::Screen::Profile::Phone ? "deck-open-phone.png" : "deck-open-tablet.png";
+    ASSERT_TRUE(screen().writePng(std::string(folder) + "/" + name));
+  }
 
   const double y = deck->view()->bounds().size.height / 2;
   const double edge = openOffset();
