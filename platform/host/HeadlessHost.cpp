@@ -49,8 +49,12 @@ std::shared_ptr<Bitmap> HeadlessHost::render() {
   auto bitmap = reusable ? last_ : Bitmap::create(width, height);
   if (!bitmap) return nullptr;
   GraphicsContext context(bitmap, lastScale_);
-  context.setFillColor(Color::black());
-  context.fillRect(screen);
+  // A window painting the whole screen opaquely leaves nothing of the clearing to see: clearing a
+  // full-screen bitmap cost as much as drawing a scrolled grid's items.
+  if (!LayerRenderer::coversOpaquely(*window->layer(), screen)) {
+    context.setFillColor(Color::black());
+    context.fillRect(screen);
+  }
   LayerRenderer::render(*window->layer(), context);
   last_ = bitmap;
   return bitmap;

@@ -284,4 +284,18 @@ void LayerRenderer::render(const Layer& layer, GraphicsContext& context) {
   renderLayer(layer, context);
 }
 
+bool LayerRenderer::coversOpaquely(const Layer& layer, const Rect& area) {
+  const auto shownPointer = layer.presentationOrSelf();
+  const Layer& shown = *shownPointer;
+  const auto& background = shown.backgroundColor();
+  if (shown.isHidden() || shown.opacity() < 1 || !background || background->alpha() < 1) return false;
+  if (shown.cornerRadius() > 0 || shown.mask()) return false;
+  const Transition* transition = nullptr;
+  transitionProgress(layer, &transition);
+  if (transition) return false;
+  const AffineTransform m = shown.transformToSuperlayer();
+  if (m.b != 0 || m.c != 0) return false;
+  return m.apply(shown.bounds()).contains(area);
+}
+
 }  // namespace pf

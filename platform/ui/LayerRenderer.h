@@ -9,11 +9,15 @@ namespace pf {
 
 class GraphicsContext;
 class Layer;
+struct Rect;
 
 class LayerRenderer {
  public:
   // Draws the layer in the context's current space, taken as the layer's superlayer space.
   static void render(const Layer& layer, GraphicsContext& context);
+  // Whether drawing the layer paints every pixel of the area (in its superlayer space) with opaque
+  // colour, whatever lay there before: a host need not clear what the layer covers.
+  static bool coversOpaquely(const Layer& layer, const Rect& area);
 };
 
 }  // namespace pf

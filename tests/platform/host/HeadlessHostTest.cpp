@@ -3,14 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/CurrentContext.h"
 #include "platform/ui/GradientLayer.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -239,6 +243,52 @@ TEST_F(HeadlessHostTest, AFrameHeldByTheCallerIsNotDrawnOver) {
   EXPECT_TRUE(near(kept->pixel(300, 300), kRed)) << "the kept frame";
   EXPECT_TRUE(near(next->pixel(300, 300), kBlue));
   EXPECT_TRUE(near(host.pixelAt({150, 150}), kBlue));
+}
+
+// Each frame is drawn over the last one's bitmap: wherever the window does not paint opaquely (smaller
+// than the screen, see-through, faded, rounded, turned, in a fade), the screen shows black, never
+// the red of the frame before.
+TEST_F(HeadlessHostTest, TheScreenLeftUncoveredByTheWindowIsBlack) {
+  constexpr Pixel kBlack{0, 0, 0, 255};
+  constexpr Pixel kHalfWhite{128, 128, 128, 255};
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Point at;
+    Pixel expected;
+  };
+  const std::vector<Case> cases{
+      {"covering", [] {}, {160, 240}, kRed},
+      {"smaller", [&] { window->setFrame(Rect(0, 0, 160, 240)); }, {200, 300}, kBlack},
+      {"moved", [&] { window->setFrame(Rect(0.5, 0, 320, 480)); }, {0.2, 100}, kBlack},
+      {"clear", [&] { window->setBackgroundColor(Color::clear()); }, {160, 240}, kBlack},
+      {"see-through", [&] { window->setBackgroundColor(Color::white().withAlpha(0.5)); }, {160, 240}, kHalfWhite},
+      {"faded", [&] { window->setBackgroundColor(Color::white()); window->setAlpha(0.5); }, {160, 240}, kHalfWhite},
+      {"hidden", [&] { window->setHidden(true); }, {160, 240}, kBlack},
+      {"rounded", [&] { window->layer()->setCornerRadius(40); }, {2, 2}, kBlack},
+      {"turned", [&] { window->setTransform(pf::AffineTransform::makeRotation(0.3)); }, {2, 2}, kBlack},
+      {"in a fade",
+       [&] {
+         View::transitionWithView(window, 1.0, 0, [&] { window->setBackgroundColor(Color::white()); });
+         clock->advance(0.5);
+       },
+       {160, 240},
+       kHalfWhite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->setTransform(pf::AffineTransform::identity());
+    window->setFrame(Rect(0, 0, 320, 480));
+    window->setBackgroundColor(Color::red());
+    window->setAlpha(1);
+    window->setHidden(false);
+    window->layer()->setCornerRadius(0);
+    host.advance(2);
+    host.render();
+    c.change();
+    host.render();
+    EXPECT_TRUE(near(host.pixelAt(c.at), c.expected, 8));
+  }
 }
 
 TEST_F(HeadlessHostTest, ShapeGradientAndMaskLayersDraw) {
