@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
+#include <numeric>
 
 namespace pf {
 
@@ -62,10 +64,11 @@ void Bitmap::setPixel(int x, int y, Pixel p) {
 }
 
 bool Bitmap::isOpaque() const {
+  // A whole row at a time, without a branch per pixel, so the compiler can use vector instructions.
   for (int y = 0; y < height_; ++y) {
     const std::uint32_t* r = row(const_cast<std::uint8_t*>(data()), stride(), y);
-    for (int x = 0; x < width_; ++x)
-      if ((r[x] >> 24) != 0xff) return false;
+    const std::uint32_t all = std::accumulate(r, r + width_, ~std::uint32_t{0}, std::bit_and<>());
+    if ((all >> 24) != 0xff) return false;
   }
   return true;
 }

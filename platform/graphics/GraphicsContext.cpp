@@ -787,12 +787,15 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
   });
 }
 
-void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect, bool smooth) {
+void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect, bool smooth, bool opaque) {
   if (rect.isEmpty()) return;
   const Rect r = rect.standardized();
   impl_->draw(
       [&](cairo_t* cr) {
-        cairo_surface_t* surface = cairoSurfaceFor(bitmap);
+        // Without alpha the source is known to be opaque, and the pixels are copied.
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            const_cast<std::uint8_t*>(bitmap.data()), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+            bitmap.width(), bitmap.height(), bitmap.stride());
         cairo_save(cr);
         cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
         cairo_clip(cr);

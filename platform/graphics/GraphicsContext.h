@@ -113,8 +113,9 @@ class GraphicsContext {
   void drawLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options = 0);
   void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
                           double endRadius, unsigned options = 0);
-  // Draws the pixels stretched into the rect; smooth scaling unless `smooth` is false.
-  void drawBitmap(const Bitmap& bitmap, const Rect& rect, bool smooth = true);
+  // Draws the pixels stretched into the rect; smooth scaling unless `smooth` is false. A caller that
+  // knows every pixel is opaque says so: the pixels are then copied, not blended (the same result).
+  void drawBitmap(const Bitmap& bitmap, const Rect& rect, bool smooth = true, bool opaque = false);
   // Fills the rect with copies of the pixels, each of the tile size, the first at the rect's origin.
   void drawTiledBitmap(const Bitmap& bitmap, const Rect& rect, Size tile);
 

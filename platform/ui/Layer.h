@@ -109,10 +109,12 @@ class Layer : public std::enable_shared_from_this<Layer> {
   bool needsDisplay() const { return needsDisplay_; }
   // The delegate's drawing, kept by the renderer until the next setNeedsDisplay. The renderer may keep
   // only the part of the drawing that is not clear: the place says where that part sits in the whole
-  // drawing, in its pixels (a drawing size of zero: the picture is the whole drawing).
+  // drawing, in its pixels (a drawing size of zero: the picture is the whole drawing). An opaque
+  // picture (every pixel) is copied onto what lies under it rather than blended.
   struct BackingPlace {
     int left = 0, top = 0;
     int drawingWidth = 0, drawingHeight = 0;
+    bool opaque = false;
   };
   const std::shared_ptr<const Image>& backingStore() const { return backing_; }
   const BackingPlace& backingPlace() const { return backingPlace_; }

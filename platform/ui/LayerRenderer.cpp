@@ -44,8 +44,12 @@ void keepPainted(Layer& model, std::shared_ptr<Image> drawing) {
   }
   // A small saving is not worth the copy.
   const std::int64_t area = std::int64_t{painted->width} * painted->height;
-  if (area * 4 > std::int64_t{whole.width()} * whole.height() * 3) {
-    model.setBackingStore(std::move(drawing));
+  const std::int64_t wholeArea = std::int64_t{whole.width()} * whole.height();
+  if (area * 4 > wholeArea * 3) {
+    // A picture or a background filling the drawing: copying it is twice as fast as blending it.
+    Layer::BackingPlace place;
+    place.opaque = area == wholeArea && whole.isOpaque();
+    model.setBackingStore(std::move(drawing), place);
     return;
   }
   // A clear pixel kept all round, so a scaled layer's edges blend into clear as the whole drawing's did.
@@ -153,7 +157,7 @@ void drawBacking(const Image& backing, const Layer::BackingPlace& place, const R
       bitmap,
       Rect(snapped(bounds.minX(), m.tx) + place.left / scale,
            snapped(bounds.minY(), m.ty) + place.top / scale, bitmap.width() / scale, bitmap.height() / scale),
-      false);
+      false, place.opaque);
 }
 
 void drawContents(Layer& model, const Layer& shown, GraphicsContext& context) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -39,6 +40,26 @@ TEST(BitmapTest, FaintPixelsCountAsPainted) {
   auto bitmap = Bitmap::create(8, 8);
   bitmap->setPixel(2, 5, {255, 255, 255, 1});
   EXPECT_EQ(bitmap->paintedArea(), (Area{2, 5, 1, 1}));
+}
+
+// Opaque is every pixel: a single one that is not, wherever it lies, makes the bitmap not opaque.
+TEST(BitmapTest, OpaqueOnlyWhenEveryPixelIs) {
+  struct Case {
+    const char* name;
+    int x, y;
+    std::uint8_t alpha;
+  };
+  const Case cases[]{{"AllOpaque", 0, 0, 255},     {"FirstPixel", 0, 0, 254}, {"LastPixel", 18, 6, 0},
+                     {"LastOfARow", 18, 3, 128}, {"Middle", 9, 4, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = Bitmap::create(19, 7);  // an odd width, so no row fills whole vector words
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 19; ++x) bitmap->setPixel(x, y, {200, 100, 50, 255});
+    bitmap->setPixel(c.x, c.y, {200, 100, 50, c.alpha});
+    EXPECT_EQ(bitmap->isOpaque(), c.alpha == 255);
+  }
+  EXPECT_FALSE(Bitmap::create(4, 4)->isOpaque()) << "a new bitmap is clear";
 }
 
 TEST(BitmapTest, NewBitmapsAreClearAndCropsCopyTheirArea) {

@@ -230,6 +230,42 @@ TEST_F(HeadlessHostTest, DrawingsKeepTheirPaintedPartWhereItWasDrawn) {
   EXPECT_TRUE(near(host.pixelAt({165, 85}), kWhite));
 }
 
+// A drawing whose every pixel is opaque is copied onto the window instead of blended; any clear or
+// see-through pixel keeps it blended, so what lies under shows there (never black).
+TEST_F(HeadlessHostTest, OnlyWhollyOpaqueDrawingsAreCopied) {
+  struct Case {
+    const char* name;
+    std::uint8_t alpha;   // of the whole picture
+    bool hole;            // a clear square in its middle
+    bool opaque;          // kept as opaque
+    Pixel middle, edge;   // shown at the picture's middle and near its edge
+  };
+  const Case cases[]{
+      {"opaque", 255, false, true, kBlue, kBlue},
+      {"with a hole", 255, true, false, kRed, kBlue},
+      {"see-through", 128, false, false, Pixel{127, 0, 128, 255}, Pixel{127, 0, 128, 255}},
+  };
+  window->setBackgroundColor(Color::red());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bitmap = pf::Bitmap::create(100, 100);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const bool inHole = c.hole && x >= 40 && x < 60 && y >= 40 && y < 60;
+        bitmap->setPixel(x, y, inHole ? Pixel{} : Pixel{0, 0, 255, c.alpha});
+      }
+    auto picture = std::make_shared<pf::ImageView>(Rect(100, 100, 50, 50));
+    picture->setImage(pf::Image::withBitmap(bitmap, 2));
+    window->addSubview(picture);
+    host.render();
+    ASSERT_NE(picture->layer()->backingStore(), nullptr);
+    EXPECT_EQ(picture->layer()->backingPlace().opaque, c.opaque);
+    EXPECT_TRUE(near(host.pixelAt({125, 125}), c.middle, 3));
+    EXPECT_TRUE(near(host.pixelAt({102, 102}), c.edge, 3));
+    picture->removeFromSuperview();
+  }
+}
+
 TEST_F(HeadlessHostTest, AFrameHeldByTheCallerIsNotDrawnOver) {
   auto card = box(Rect(100, 100, 100, 100), Color::red());
   window->addSubview(card);
