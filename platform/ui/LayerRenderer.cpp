@@ -225,6 +225,8 @@ bool holdsShape(const Layer& model) {
 bool outOfSight(const Layer& model, const Layer& shown, const GraphicsContext& context) {
   const Rect clip = context.clipBoundingBox();
   if (clip.isNull()) return true;
+  // The layer's own bounds lie within what it draws: a layer in sight needs no walk of its tree.
+  if (shown.bounds().insetBy(-1, -1).intersects(clip)) return false;
   if (holdsShape(model)) return false;
   Rect extent = drawingExtent(model, shown);
   if (shown.shadowOpacity() > 0) {
