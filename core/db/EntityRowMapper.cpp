@@ -116,8 +116,8 @@ pf::Array EntityRowMapper::readObjects(SqlResultSet& rs) const {
     pf::ObjectPtr object = class_->make();
     if (!object) throw pf::ContractViolation(pf::format("Can not found class named %@ !", class_->name()));
     for (const auto& [index, column] : plan) {
-      const pf::Value value = readColumn(rs, index, column->typeCode);
-      if (!value.isNull()) column->property->set(*object, value);
+      pf::Value value = readColumn(rs, index, column->typeCode);
+      if (!value.isNull()) column->property->set(*object, std::move(value));
     }
     rows.emplace_back(std::move(object));
   }

@@ -134,7 +134,7 @@ pf::Value objectFromJsonDic(const pf::Dictionary& dic, const std::string& typeNa
     // A JSON null keeps the property's value.
     if (it == properties->end() || it->second.readonly || member.isNull()) continue;
     pf::Value value = memberValue(member, typeName, name, it->second);
-    if (!value.isNil()) it->second.property->set(*object, value);
+    if (!value.isNil()) it->second.property->set(*object, std::move(value));
   }
   return pf::Value(object);
 }

@@ -81,6 +81,9 @@ class Value {
   const std::string* string() const { return std::get_if<std::string>(&v_); }
   const Date* date() const { return std::get_if<Date>(&v_); }
   const Data* data() const { return std::get_if<Data>(&v_); }
+  // The same for a value the caller owns, so that its string or bytes can be moved out.
+  std::string* string() { return std::get_if<std::string>(&v_); }
+  Data* data() { return std::get_if<Data>(&v_); }
   const ArrayPtr& array() const;
   const DictionaryPtr& dictionary() const;
   const ObjectPtr& object() const;

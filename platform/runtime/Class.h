@@ -22,7 +22,8 @@ struct Property {
   std::string typeName;
   bool readonly = false;
   std::function<Value(const Object&)> get;
-  std::function<bool(Object&, const Value&)> set;  // empty when read-only
+  // Empty when read-only. Takes the value over, so that its string or bytes move into the member.
+  std::function<bool(Object&, Value&&)> set;
 
   // The runtime's attribute text: "Ti,N" or "T@\"NSString\",R,N" (type first, "R" when read-only).
   std::string attributes() const;

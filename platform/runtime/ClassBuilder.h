@@ -90,12 +90,14 @@ struct PropertyTraits<M> {
   static bool unbox(const Value& v, M& out) { return detail::unboxArithmetic(v, out); }
 };
 
-// A plain value type stored directly (string, date, number object, data).
+// A plain value type stored directly (string, date, number object, data). A value the caller is done
+// with is unboxed by moving its string or bytes rather than copying them.
 template <typename M, const char* Name>
 struct DirectTraits {
   static std::string typeName() { return Name; }
   static Value box(const M& m) { return Value(m); }
   static bool unbox(const Value& v, M& out);
+  static bool unbox(Value&& v, M& out) { return unbox(std::as_const(v), out); }
 };
 
 inline constexpr char kNSString[] = "NSString";
@@ -119,6 +121,14 @@ inline bool DirectTraits<std::string, kNSString>::unbox(const Value& v, std::str
   return false;
 }
 template <>
+inline bool DirectTraits<std::string, kNSString>::unbox(Value&& v, std::string& out) {
+  if (std::string* s = v.string()) {
+    out = std::move(*s);
+    return true;
+  }
+  return unbox(std::as_const(v), out);
+}
+template <>
 inline bool DirectTraits<Date, kNSDate>::unbox(const Value& v, Date& out) {
   if (!v.isDate()) return false;
   out = *v.date();
@@ -136,6 +146,14 @@ inline bool DirectTraits<Data, kNSData>::unbox(const Value& v, Data& out) {
   out = *v.data();
   return true;
 }
+template <>
+inline bool DirectTraits<Data, kNSData>::unbox(Value&& v, Data& out) {
+  if (Data* d = v.data()) {
+    out = std::move(*d);
+    return true;
+  }
+  return false;
+}
 
 template <>
 struct PropertyTraits<std::string> : DirectTraits<std::string, kNSString> {};
@@ -151,13 +169,16 @@ template <typename M>
 struct PropertyTraits<std::optional<M>> {
   static std::string typeName() { return PropertyTraits<M>::typeName(); }
   static Value box(const std::optional<M>& m) { return m ? PropertyTraits<M>::box(*m) : Value(); }
-  static bool unbox(const Value& v, std::optional<M>& out) {
+  // V is const Value& or Value&&: a value the caller is done with is passed on to be moved from.
+  template <typename V>
+    requires std::is_same_v<std::remove_cvref_t<V>, Value>
+  static bool unbox(V&& v, std::optional<M>& out) {
     if (v.isNil()) {
       out.reset();
       return true;
     }
     M m{};
-    if (!PropertyTraits<M>::unbox(v, m)) return false;
+    if (!PropertyTraits<M>::unbox(std::forward<V>(v), m)) return false;
     out = std::move(m);
     return true;
   }
@@ -169,6 +190,10 @@ struct PropertyTraits<Value> {
   static Value box(const Value& m) { return m; }
   static bool unbox(const Value& v, Value& out) {
     out = v;
+    return true;
+  }
+  static bool unbox(Value&& v, Value& out) {
+    out = std::move(v);
     return true;
   }
 };
@@ -276,7 +301,9 @@ class ClassBuilder {
     Property p{name, typeName, readonly,
                [member, typeName](const Object& o) { return boxAs<M>(cast(o).*member, typeName); }, {}};
     if (!readonly) {
-      p.set = [member](Object& o, const Value& v) { return PropertyTraits<M>::unbox(v, cast(o).*member); };
+      p.set = [member](Object& o, Value&& v) {
+        return PropertyTraits<M>::unbox(std::move(v), cast(o).*member);
+      };
     }
     properties_.push_back(std::move(p));
     return *this;

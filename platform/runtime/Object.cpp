@@ -32,7 +32,7 @@ Value Object::valueForKey(const std::string& key) const { return propertyOrThrow
 
 bool Object::setValueForKey(const std::string& key, const Value& value) {
   const Property& p = propertyOrThrow(*this, key);
-  return p.set && p.set(*this, value);
+  return p.set && p.set(*this, Value(value));
 }
 
 std::string Object::description() const {
