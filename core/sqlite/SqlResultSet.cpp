@@ -43,6 +43,12 @@ sqlite3_stmt* SqlResultSet::handle() const {
   return statement_ ? statement_->statement() : nullptr;
 }
 
+// One locked call per column read: the value's type and contents are then read without the
+// connection's lock, which this set's single reading thread does not need.
+sqlite3_value* SqlResultSet::columnValue(int columnIdx) const {
+  return sqlite3_column_value(handle(), columnIdx);
+}
+
 bool SqlResultSet::next() {
   sqlite3_stmt* stmt = handle();
   if (!stmt) return false;
@@ -174,9 +180,14 @@ double SqlResultSet::doubleForColumn(std::string_view columnName) {
 }
 
 std::optional<std::string> SqlResultSet::stringForColumnIndex(int columnIdx) const {
-  const char* text = UTF8StringForColumnIndex(columnIdx);
+  if (columnIdx < 0) return std::nullopt;
+  return textOf(columnValue(columnIdx));
+}
+
+std::optional<std::string> SqlResultSet::textOf(sqlite3_value* value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
   if (!text) return std::nullopt;
-  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(handle(), columnIdx)));
+  return std::string(text, static_cast<size_t>(sqlite3_value_bytes(value)));
 }
 
 std::optional<std::string> SqlResultSet::stringForColumn(std::string_view columnName) {
@@ -184,11 +195,12 @@ std::optional<std::string> SqlResultSet::stringForColumn(std::string_view column
 }
 
 std::optional<pf::Date> SqlResultSet::dateForColumnIndex(int columnIdx) const {
-  if (columnIndexIsNull(columnIdx)) return std::nullopt;
-  if (parentDB_ && parentDB_->hasDateFormatter()) {
-    return parentDB_->dateFromString(stringForColumnIndex(columnIdx).value_or(""));
-  }
-  return pf::Date{doubleForColumnIndex(columnIdx)};
+  if (columnIdx < 0) return std::nullopt;
+  sqlite3_value* value = columnValue(columnIdx);
+  if (sqlite3_value_type(value) == SQLITE_NULL) return std::nullopt;
+  if (parentDB_ && parentDB_->hasDateFormatter())
+    return parentDB_->dateFromString(textOf(value).value_or(""));
+  return pf::Date{sqlite3_value_double(value)};
 }
 
 std::optional<pf::Date> SqlResultSet::dateForColumn(std::string_view columnName) {
@@ -206,9 +218,15 @@ std::optional<pf::Data> SqlResultSet::dataForColumn(std::string_view columnName)
 }
 
 std::optional<std::span<const std::uint8_t>> SqlResultSet::dataNoCopyForColumnIndex(int columnIdx) const {
-  if (columnIndexIsNull(columnIdx)) return std::nullopt;
-  const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(handle(), columnIdx));
-  const auto length = static_cast<size_t>(sqlite3_column_bytes(handle(), columnIdx));
+  if (columnIdx < 0) return std::nullopt;
+  sqlite3_value* value = columnValue(columnIdx);
+  if (sqlite3_value_type(value) == SQLITE_NULL) return std::nullopt;
+  return bytesOf(value);
+}
+
+std::span<const std::uint8_t> SqlResultSet::bytesOf(sqlite3_value* value) {
+  const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_value_blob(value));
+  const auto length = static_cast<size_t>(sqlite3_value_bytes(value));
   return std::span<const std::uint8_t>(bytes, bytes ? length : 0);
 }
 
@@ -235,15 +253,18 @@ bool SqlResultSet::columnIsNull(std::string_view columnName) {
 }
 
 pf::Value SqlResultSet::objectForColumnIndex(int columnIdx) const {
-  switch (sqlite3_column_type(handle(), columnIdx)) {
+  sqlite3_value* value = columnValue(columnIdx);
+  switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-      return pf::Value(static_cast<long long>(longLongIntForColumnIndex(columnIdx)));
+      return pf::Value(static_cast<long long>(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-      return pf::Value(doubleForColumnIndex(columnIdx));
-    case SQLITE_BLOB:
-      return pf::Value(dataForColumnIndex(columnIdx).value_or(pf::Data{}));
+      return pf::Value(sqlite3_value_double(value));
+    case SQLITE_BLOB: {
+      const std::span<const std::uint8_t> bytes = bytesOf(value);
+      return pf::Value(pf::Data(bytes.begin(), bytes.end()));
+    }
     default: {
-      std::optional<std::string> text = stringForColumnIndex(columnIdx);
+      std::optional<std::string> text = textOf(value);
       return text ? pf::Value(std::move(*text)) : pf::Value(pf::Null{});
     }
   }

@@ -22,6 +22,7 @@
 #include "platform/foundation/Value.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace pf {
 class Object;
@@ -110,6 +111,9 @@ class SqlResultSet {
 
  private:
   sqlite3_stmt* handle() const;
+  sqlite3_value* columnValue(int columnIdx) const;
+  static std::optional<std::string> textOf(sqlite3_value* value);
+  static std::span<const std::uint8_t> bytesOf(sqlite3_value* value);
   void buildColumnMap();
   bool logEmptyRow() const;
 
