@@ -196,27 +196,49 @@ void DispatchQueue::launch(std::vector<Item> items) {
       item.gate->openUp();
       continue;
     }
-    ThreadPool::shared().submit(priority_, [self = shared_from_this(), item = std::move(item)] {
-      struct Release {
-        DispatchQueue& queue;
-        bool exclusive;
-        ~Release() { queue.finished(exclusive); }
-      } release{*self, self->isExclusive(item)};
-      Running running(self.get());
-      item.block();
+    ThreadPool::shared().submit(priority_, [self = shared_from_this(), item = std::move(item)]() mutable {
+      self->drain(std::move(item));
     });
   }
 }
 
-void DispatchQueue::finished(bool exclusive) {
-  std::vector<Item> startable;
-  {
-    std::lock_guard lock(mutex_);
-    --running_;
-    if (exclusive) exclusiveRunning_ = false;
-    startable = takeStartable();
+// A block that becomes ready when one ends runs next on the same thread: a serial queue's run of
+// blocks then costs no hand-over to another thread (and no wait for it to be scheduled) per block.
+void DispatchQueue::drain(Item item) {
+  std::optional<Item> current(std::move(item));
+  while (current) {
+    std::vector<Item> startable = run(*current);
+    current.reset();
+    const auto next = std::find_if(startable.begin(), startable.end(), [](const Item& ready) { return !ready.gate; });
+    if (next != startable.end()) {
+      current.emplace(std::move(*next));
+      startable.erase(next);
+    }
+    launch(std::move(startable));
   }
-  launch(std::move(startable));
+}
+
+std::vector<DispatchQueue::Item> DispatchQueue::run(Item& item) {
+  const bool exclusive = isExclusive(item);
+  try {
+    Running running(this);
+    item.block();
+  } catch (...) {
+    finished(exclusive);
+    throw;
+  }
+  return release(exclusive);
+}
+
+std::vector<DispatchQueue::Item> DispatchQueue::release(bool exclusive) {
+  std::lock_guard lock(mutex_);
+  --running_;
+  if (exclusive) exclusiveRunning_ = false;
+  return takeStartable();
+}
+
+void DispatchQueue::finished(bool exclusive) {
+  launch(release(exclusive));
 }
 
 bool DispatchQueue::isExclusive(const Item& item) const {

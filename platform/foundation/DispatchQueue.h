@@ -66,6 +66,10 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   void enqueue(Item item);
   std::vector<Item> takeStartable();
   void launch(std::vector<Item> items);
+  void drain(Item item);
+  // Runs the block; answers the blocks that may start now that it has ended.
+  std::vector<Item> run(Item& item);
+  std::vector<Item> release(bool exclusive);
   void finished(bool exclusive);
   bool isExclusive(const Item& item) const;
   void syncOnMain(const Block& block);
