@@ -7,6 +7,8 @@
 #include <new>
 #include <numeric>
 
+#include "platform/graphics/SparePixels.h"
+
 namespace pf {
 
 namespace {
@@ -34,16 +36,20 @@ std::shared_ptr<Bitmap> Bitmap::createUncleared(int width, int height) {
 }
 
 Bitmap::Bitmap(int width, int height, bool cleared)
-    : width_(width),
-      height_(height),
-      pixels_(static_cast<std::uint8_t*>(cleared
-                                             ? std::calloc(static_cast<std::size_t>(width) * height, 4)
-                                             : std::malloc(static_cast<std::size_t>(width) * height * 4))) {
+    : width_(width), height_(height), pixels_(nullptr, FreePixels{static_cast<std::size_t>(width) * height * 4}) {
+  const std::size_t bytes = pixels_.get_deleter().bytes;
+  if (std::uint8_t* spare = SparePixels::shared().take(bytes)) {
+    pixels_.reset(spare);
+    if (cleared) std::memset(spare, 0, bytes);
+    return;
+  }
+  // calloc leaves fresh pages untouched until drawn into.
+  pixels_.reset(static_cast<std::uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes)));
   if (!pixels_) throw std::bad_alloc();
 }
 
 void Bitmap::FreePixels::operator()(std::uint8_t* pixels) const {
-  std::free(pixels);
+  SparePixels::shared().give(pixels, bytes);
 }
 
 Pixel Bitmap::pixel(int x, int y) const {

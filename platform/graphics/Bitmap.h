@@ -52,7 +52,9 @@ class Bitmap {
  private:
   Bitmap(int width, int height, bool cleared);
 
+  // Hands the pixels to the spare store, which keeps or frees them.
   struct FreePixels {
+    std::size_t bytes;
     void operator()(std::uint8_t* pixels) const;
   };
 

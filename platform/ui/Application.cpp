@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/SparePixels.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -60,6 +61,8 @@ void Application::terminate() {
 void Application::receiveMemoryWarning() {
   if (auto delegate = delegate_) delegate->applicationDidReceiveMemoryWarning(*this);
   post(kDidReceiveMemoryWarningNotification);
+  // After the observers, so the pictures they drop go back to the system too.
+  SparePixels::shared().releaseAll();
 }
 
 std::vector<std::shared_ptr<Window>> Application::windows() const {
