@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/SparePixels.h"
 #include "ui/webimage/ImageCache.h"
 #include "ui/webimage/WebImageManager.h"
 
@@ -93,7 +94,10 @@ void decodeWithLibjpeg(const std::vector<std::uint8_t>& bytes, std::vector<std::
 
 void BM_RawReadAndDecode(benchmark::State& state) {
   Pictures& setUp = pictures();
-  std::vector<std::vector<std::uint8_t>> decoded(kCount);
+  // The output buffers are made and touched before the clock runs, as ours are before each load: left
+  // to the first timed pass, where they came from (fresh pages or reused heap) depended on what the
+  // allocator had seen earlier in the process.
+  std::vector<std::vector<std::uint8_t>> decoded(kCount, std::vector<std::uint8_t>(std::size_t(kWidth) * kHeight * 4));
   for (auto _ : state) {
     for (int i = 0; i < kCount; ++i) {
       std::ifstream in(setUp.cache->cachePathForKey(setUp.urls[i]), std::ios::binary);
@@ -130,7 +134,9 @@ long statusKilobytes(const char* field) {
 
 void printPeakMemory() {
   Pictures& setUp = pictures();
+  // Emptied as a memory warning empties it: the spare pixel memory goes too.
   setUp.cache->clearMemory();
+  pf::SparePixels::shared().releaseAll();
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = statusKilobytes("VmRSS:");
