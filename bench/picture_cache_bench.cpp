@@ -97,7 +97,8 @@ void BM_RawReadAndDecode(benchmark::State& state) {
   // The output buffers are made and touched before the clock runs, as ours are before each load: left
   // to the first timed pass, where they came from (fresh pages or reused heap) depended on what the
   // allocator had seen earlier in the process.
-  std::vector<std::vector<std::uint8_t>> decoded(kCount, std::vector<std::uint8_t>(std::size_t(kWidth) * kHeight * 4));
+  std::vector<std::vector<std::uint8_t>> decoded(
+      kCount, std::vector<std::uint8_t>(std::size_t(kWidth) * kHeight * 4));
   for (auto _ : state) {
     for (int i = 0; i < kCount; ++i) {
       std::ifstream in(setUp.cache->cachePathForKey(setUp.urls[i]), std::ios::binary);

@@ -209,7 +209,8 @@ void DispatchQueue::drain(Item item) {
   while (current) {
     std::vector<Item> startable = run(*current);
     current.reset();
-    const auto next = std::find_if(startable.begin(), startable.end(), [](const Item& ready) { return !ready.gate; });
+    const auto next =
+        std::find_if(startable.begin(), startable.end(), [](const Item& ready) { return !ready.gate; });
     if (next != startable.end()) {
       current.emplace(std::move(*next));
       startable.erase(next);

@@ -36,7 +36,9 @@ std::shared_ptr<Bitmap> Bitmap::createUncleared(int width, int height) {
 }
 
 Bitmap::Bitmap(int width, int height, bool cleared)
-    : width_(width), height_(height), pixels_(nullptr, FreePixels{static_cast<std::size_t>(width) * height * 4}) {
+    : width_(width),
+      height_(height),
+      pixels_(nullptr, FreePixels{static_cast<std::size_t>(width) * height * 4}) {
   const std::size_t bytes = pixels_.get_deleter().bytes;
   if (std::uint8_t* spare = SparePixels::shared().take(bytes)) {
     pixels_.reset(spare);
