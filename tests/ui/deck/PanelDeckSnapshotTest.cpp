@@ -1,6 +1,6 @@
 // The open deck as the learner sees it: the menu on the left, the centre's strip on the right, the
-// centre's shadow falling on the menu at the strip's edge. Written to the build folder (or
-// MARLUNE_SNAPSHOT_DIR) and checked by sampled pixels.
+// centre's shadow falling on the menu at the strip's edge. Checked by sampled pixels, and written to
+// MARLUNE_SNAPSHOT_DIR when it is set.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@ TEST_P(PanelDeckSnapshotTest, OpenDeckShowsMenuStripAndShadow) {
   showAppDeck(GetParam());
   deck->openLeftView();
   settle(2);
+  ASSERT_TRUE(screen().render());
   if (const char* folder = std::getenv("MARLUNE_SNAPSHOT_DIR")) {
     const std::string name = GetParam() == pf::Screen::Profile::Phone ? "deck-open-phone.png" : "deck-open-tablet.png";
     ASSERT_TRUE(screen().writePng(std::string(folder) + "/" + name));
