@@ -328,7 +328,11 @@ void PageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
   auto* cr = reinterpret_cast<cairo_t*>(hdc);
   cairo_save(cr);
   applyClips(cr);
-  drawPlainText(cr, text ? text : "", font, color, pos);
+  // A run of text comes in a box of its own height; a list's number comes in its item's whole line,
+  // taller under a line-height, and stands in its middle as the item's words do.
+  litehtml::position at = pos;
+  if (const auto* face = reinterpret_cast<Font*>(font)) at.y += std::max(0, (pos.height - (face->ascent + face->descent) + 1) / 2);
+  drawPlainText(cr, text ? text : "", font, color, at);
   cairo_restore(cr);
 }
 

@@ -142,6 +142,31 @@ TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
   EXPECT_NE(page->text().find("过程，我们"), std::string::npos);
 }
 
+// A numbered item's number stands on its text's baseline: digits and "one" have no descenders, so the
+// lowest inked rows of the two agree, whatever the size and the line's height.
+TEST(PageDocumentTest, ListNumbersStandOnTheirItemsBaseline) {
+  for (const char* style : {"font-size:16px", "font-size:12px", "font-size:24px", "font-size:16px;line-height:2",
+                            "font-size:13px;line-height:1.7", "font-size:20px;line-height:31px"}) {
+    SCOPED_TRACE(style);
+    auto page = pageOf(std::string("<style>body{margin:0} ol{margin:0;padding-left:40px;") + style +
+                       "}</style><ol><li>one</li></ol>");
+    auto bitmap = pageDrawn(*page, 320, 100, 2);
+    const pf::Rect item = pageOnly(*page, "li");
+    auto lowestInk = [&](double fromX, double toX) {
+      int lowest = -1;
+      for (int y = static_cast<int>(item.minY() * 2); y < static_cast<int>(item.maxY() * 2); ++y)
+        for (int x = static_cast<int>(fromX * 2); x < static_cast<int>(toX * 2); ++x)
+          if (bitmap->pixel(x, y).alpha > 128) lowest = y;
+      return lowest;
+    };
+    const int number = lowestInk(0, item.minX());
+    const int text = lowestInk(item.minX(), item.maxX());
+    ASSERT_GE(number, 0) << "the number is drawn";
+    ASSERT_GE(text, 0) << "the text is drawn";
+    EXPECT_NEAR(number, text, 1) << "in device pixels at scale 2";
+  }
+}
+
 // Backgrounds with radii, borders and list markers are pageDrawn where the layout puts them.
 TEST(PageDocumentTest, BackgroundsBordersAndMarkersAreDrawn) {
   auto page = pageOf(
