@@ -1,13 +1,27 @@
 #include "platform/graphics/SparePixels.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <cstdlib>
 
 namespace pf {
 
 namespace {
 
-void freeAll(const std::vector<std::uint8_t*>& buffers) {
-  for (std::uint8_t* buffer : buffers) std::free(buffer);
+// A kept buffer belongs to no bitmap: under the address sanitizer, touching it is a use after free.
+void keep(std::uint8_t* buffer, std::size_t bytes) {
+  ASAN_POISON_MEMORY_REGION(buffer, bytes);
+}
+
+void reuse(std::uint8_t* buffer, std::size_t bytes) {
+  ASAN_UNPOISON_MEMORY_REGION(buffer, bytes);
+}
+
+void freeAll(const std::vector<std::pair<std::uint8_t*, std::size_t>>& buffers) {
+  for (const auto& [buffer, bytes] : buffers) {
+    reuse(buffer, bytes);
+    std::free(buffer);
+  }
 }
 
 }  // namespace
@@ -23,7 +37,7 @@ SparePixels::~SparePixels() {
 }
 
 std::uint8_t* SparePixels::take(std::size_t bytes) {
-  std::vector<std::uint8_t*> freed;
+  std::vector<std::pair<std::uint8_t*, std::size_t>> freed;
   if (bytes >= kSmallest) {
     std::lock_guard lock(mutex_);
     const auto found = kept_.find(bytes);
@@ -32,6 +46,7 @@ std::uint8_t* SparePixels::take(std::size_t bytes) {
       found->second.pop_back();
       if (found->second.empty()) kept_.erase(found);
       keptBytes_ -= bytes;
+      reuse(buffer, bytes);
       return buffer;
     }
     freed = takeSparesLocked(bytes);
@@ -47,6 +62,7 @@ void SparePixels::give(std::uint8_t* pixels, std::size_t bytes) {
     if (keptBytes_ + bytes <= budget_) {
       kept_[bytes].push_back(pixels);
       keptBytes_ += bytes;
+      keep(pixels, bytes);
       return;
     }
   }
@@ -54,7 +70,7 @@ void SparePixels::give(std::uint8_t* pixels, std::size_t bytes) {
 }
 
 void SparePixels::releaseAll() {
-  std::vector<std::uint8_t*> freed;
+  std::vector<std::pair<std::uint8_t*, std::size_t>> freed;
   {
     std::lock_guard lock(mutex_);
     freed = takeSparesLocked(keptBytes_);
@@ -67,12 +83,12 @@ std::size_t SparePixels::keptBytes() const {
   return keptBytes_;
 }
 
-std::vector<std::uint8_t*> SparePixels::takeSparesLocked(std::size_t bytes) {
-  std::vector<std::uint8_t*> taken;
+std::vector<std::pair<std::uint8_t*, std::size_t>> SparePixels::takeSparesLocked(std::size_t bytes) {
+  std::vector<std::pair<std::uint8_t*, std::size_t>> taken;
   std::size_t total = 0;
   while (total < bytes && !kept_.empty()) {
     auto size = kept_.begin();
-    taken.push_back(size->second.back());
+    taken.emplace_back(size->second.back(), size->first);
     size->second.pop_back();
     total += size->first;
     keptBytes_ -= size->first;

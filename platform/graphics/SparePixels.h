@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -39,7 +40,7 @@ class SparePixels {
  private:
   // Takes spares of any size totalling at least that many bytes (all there are, if fewer); expects
   // mutex_ held.
-  std::vector<std::uint8_t*> takeSparesLocked(std::size_t bytes);
+  std::vector<std::pair<std::uint8_t*, std::size_t>> takeSparesLocked(std::size_t bytes);
 
   const std::size_t budget_;
   mutable std::mutex mutex_;

@@ -4,6 +4,7 @@
 #include "platform/graphics/SparePixels.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -79,5 +80,19 @@ TEST(SparePixelsTest, ABitmapOverAReusedBufferStartsClearWhenAskedTo) {
   pf::Application::sharedApplication().receiveMemoryWarning();
   EXPECT_EQ(SparePixels::shared().keptBytes(), 0u);
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+// A kept buffer still is a freed bitmap's memory: the sanitizer reports a touch of it.
+TEST(SparePixelsTest, AKeptBufferIsOutOfBoundsToTheSanitizerUntilReused) {
+  SparePixels store(2 * kLarge);
+  std::uint8_t* buffer = allocate(kLarge);
+  store.give(buffer, kLarge);
+  EXPECT_TRUE(__asan_address_is_poisoned(buffer));
+  EXPECT_TRUE(__asan_address_is_poisoned(buffer + kLarge - 1));
+  EXPECT_EQ(store.take(kLarge), buffer);
+  EXPECT_EQ(__asan_region_is_poisoned(buffer, kLarge), nullptr);
+  std::free(buffer);
+}
+#endif
 
 }  // namespace
