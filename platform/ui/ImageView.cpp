@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/CurrentContext.h"
+#include "platform/ui/Layer.h"
 
 namespace pf {
 
@@ -92,6 +93,15 @@ void ImageView::drawRect(const Rect& rect) {
   GraphicsContext* context = CurrentContext::get();
   const auto shown = displayedImage();
   if (context && shown) shown->draw(*context, bounds(), contentMode());
+}
+
+std::shared_ptr<const Image> ImageView::pictureAsDrawn(const Layer& layer, double scale) {
+  auto shown = displayedImage();
+  if (!shown || !shown->bitmap() || shown->scale() != scale || shown->capInsets() != EdgeInsets{}) return nullptr;
+  const Size size = layer.bounds().size;
+  const Bitmap& pixels = *shown->bitmap();
+  if (pixels.width() != size.width * scale || pixels.height() != size.height * scale) return nullptr;
+  return shown;
 }
 
 }  // namespace pf

@@ -46,6 +46,9 @@ class ImageView : public View {
 
   Size sizeThatFits(Size size) const override;
   void drawRect(const Rect& rect) override;
+  // The shown picture where it has exactly the view's size in pixels at that scale (its drawing would
+  // be a copy of it). A subclass that draws more in drawRect answers nullptr.
+  std::shared_ptr<const Image> pictureAsDrawn(const Layer& layer, double scale) override;
 
  private:
   void advanceFrame();

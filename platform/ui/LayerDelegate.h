@@ -10,6 +10,7 @@ namespace pf {
 
 class Animation;
 class GraphicsContext;
+class Image;
 class Layer;
 
 class LayerDelegate {
@@ -22,6 +23,11 @@ class LayerDelegate {
   }
   // Draws the layer's content; answers false when there is nothing to draw.
   virtual bool drawLayer(Layer& /*layer*/, GraphicsContext& /*context*/) { return false; }
+  // The picture the layer's whole drawing at this scale would copy pixel for pixel: the renderer keeps
+  // that picture instead of drawing a copy of it. nullptr: the drawing is made.
+  virtual std::shared_ptr<const Image> pictureAsDrawn(const Layer& /*layer*/, double /*scale*/) {
+    return nullptr;
+  }
   virtual void layoutSublayersOfLayer(Layer& /*layer*/) {}
 };
 

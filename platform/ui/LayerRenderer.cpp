@@ -70,6 +70,11 @@ void refreshBacking(Layer& model, double scale) {
     model.setBackingStore(nullptr);
     return;
   }
+  // A full-screen background would otherwise be kept twice: decoded, and copied as the drawing.
+  if (auto picture = delegate->pictureAsDrawn(model, scale)) {
+    model.setBackingStore(std::move(picture));
+    return;
+  }
   auto canvas = ImageContext::create(bounds.size, false, scale);
   if (!canvas) {
     model.setBackingStore(nullptr);

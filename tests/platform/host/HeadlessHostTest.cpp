@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/CurrentContext.h"
@@ -264,6 +265,50 @@ TEST_F(HeadlessHostTest, OnlyWhollyOpaqueDrawingsAreCopied) {
     EXPECT_TRUE(near(host.pixelAt({102, 102}), c.edge, 3));
     picture->removeFromSuperview();
   }
+}
+
+// A picture shown pixel for pixel is the image view's drawing itself: a full-screen background was
+// kept twice, decoded and copied. At another size or scale the view's drawing is made as before.
+TEST_F(HeadlessHostTest, AnImageViewShowingItsPictureAsIsKeepsNoCopy) {
+  ASSERT_EQ(pf::Screen::mainScreen().scale(), 2);
+  auto pixels = pf::Bitmap::create(40, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) pixels->setPixel(x, y, x < 20 ? kRed : kBlue);
+  const auto picture = pf::Image::withBitmap(pixels, 2);
+  const auto atScaleOne = pf::Image::withBitmap(pixels, 1);
+  struct Case {
+    const char* name;
+    std::shared_ptr<pf::Image> image;
+    Rect frame;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"its own size and scale", picture, Rect(10, 10, 20, 10), true},
+      {"stretched", picture, Rect(10, 100, 40, 20), false},
+      {"same points, another scale", atScaleOne, Rect(10, 200, 20, 10), false},
+  };
+  std::vector<std::shared_ptr<pf::ImageView>> views;
+  for (const Case& c : cases) {
+    views.push_back(std::make_shared<pf::ImageView>(c.frame));
+    views.back()->setImage(c.image);
+    window->addSubview(views.back());
+  }
+  host.render();
+  for (size_t i = 0; i < views.size(); ++i) {
+    const Case& c = cases[i];
+    ASSERT_NE(views[i]->layer()->backingStore(), nullptr) << c.name;
+    EXPECT_EQ(views[i]->layer()->backingStore() == c.image, c.kept) << c.name;
+    const Rect& f = c.frame;
+    EXPECT_TRUE(near(host.pixelAt({f.minX() + f.width() / 4, f.midY()}), kRed)) << c.name;
+    EXPECT_TRUE(near(host.pixelAt({f.maxX() - f.width() / 4, f.midY()}), kBlue)) << c.name;
+  }
+
+  views[0]->setHighlightedImage(atScaleOne);
+  views[0]->setHighlighted(true);
+  host.render();
+  EXPECT_NE(views[0]->layer()->backingStore(), atScaleOne) << "drawn again for the picture shown now";
+  EXPECT_TRUE(near(host.pixelAt({12, 15}), kRed));
+  EXPECT_TRUE(near(host.pixelAt({28, 15}), kBlue));
 }
 
 TEST_F(HeadlessHostTest, AFrameHeldByTheCallerIsNotDrawnOver) {
