@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MemoryPolicy.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/SparePixels.h"
 #include "platform/ui/Screen.h"
@@ -19,6 +20,7 @@ void Application::post(const char* name) {
 }
 
 bool Application::launch() {
+  MemoryPolicy::apply();
   auto delegate = delegate_;
   const bool launched = delegate ? delegate->didFinishLaunching(*this) : true;
   post(kDidFinishLaunchingNotification);
