@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <thread>
 #include <vector>
 
 #include "platform/media/AudioConverter.h"
@@ -25,6 +26,15 @@ namespace {
 constexpr int kMaxBadPackets = 30;
 // A movie whose pictures stop this long before its stated end is cut short.
 constexpr double kShortfallTolerance = 1.0;
+// Four threads decode 1080p in real time with room to spare. Left to the decoder, it takes one more
+// than there are cores, and each keeps its own copy of the decoder's state and its own allocator
+// arena: on eight cores, nine threads and about 8 MB more for a lesson's video.
+constexpr unsigned kMaxVideoThreads = 4;
+
+int videoThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(cores == 0 ? kMaxVideoThreads : std::min(cores, kMaxVideoThreads));
+}
 
 struct PacketFree {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -161,7 +171,7 @@ void MovieDecoding::run() {
   d.demuxer = std::make_unique<Demuxer>(*source_);
   if (!d.demuxer->open()) return fail(d.demuxer->error());
   const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream());
-  if (!(d.video = StreamDecoder::open(*videoStream, &d.error))) return fail(d.error);
+  if (!(d.video = StreamDecoder::open(*videoStream, &d.error, videoThreads()))) return fail(d.error);
   if (const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream())) {
     std::string why;
     if ((audio_ = AudioOutput::make()) && (d.sound = StreamDecoder::open(*soundStream, &why))) {
