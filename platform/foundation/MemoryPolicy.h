@@ -8,10 +8,13 @@ namespace pf {
 
 class MemoryPolicy {
  public:
-  // Blocks from this size on are mapped on their own and unmapped when freed.
-  static constexpr int kOwnMappingBytes = 256 * 1024;
-  // Free memory at the top of the heap beyond this is given back.
-  static constexpr int kKeptTopBytes = 256 * 1024;
+  // Blocks from this size on are mapped on their own and unmapped when freed. Smaller ones, a list
+  // cell's drawing among them, stay in the heap: a fresh mapping costs a page fault a page, which
+  // made a scrolled frame slower.
+  static constexpr int kOwnMappingBytes = 512 * 1024;
+  // Free memory at the top of the heap beyond this is given back; giving back less made the heap
+  // shrink and grow again between the drawings of one screen.
+  static constexpr int kKeptTopBytes = 4 * 1024 * 1024;
 
   // Sets the thresholds; answers whether the allocator took them. Idempotent.
   static bool apply();
