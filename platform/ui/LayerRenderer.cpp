@@ -72,7 +72,9 @@ void refreshBacking(Layer& model, double scale) {
   }
   // A full-screen background would otherwise be kept twice: decoded, and copied as the drawing.
   if (auto picture = delegate->pictureAsDrawn(model, scale)) {
-    model.setBackingStore(std::move(picture));
+    Layer::BackingPlace place;
+    place.opaque = picture->bitmap() && picture->bitmap()->isOpaque();
+    model.setBackingStore(std::move(picture), place);
     return;
   }
   auto canvas = ImageContext::create(bounds.size, false, scale);

@@ -15,8 +15,8 @@ namespace pf {
 
 namespace {
 
-constexpr double kMargin = 8;
-constexpr double kGap = 6;
+constexpr double kBarMargin = 8;
+constexpr double kItemGap = 6;
 
 }  // namespace
 
@@ -143,13 +143,13 @@ void NavigationBar::layoutTopItem() {
       const double left = fromRight ? x - size.width : x;
       view->setFrame({{left, std::floor((height - size.height) / 2)}, size});
       show(view);
-      x = fromRight ? left - kGap : left + size.width + kGap;
+      x = fromRight ? left - kItemGap : left + size.width + kItemGap;
     }
     return x;
   };
-  double leftEdge = kMargin;
+  double leftEdge = kBarMargin;
   if (!top->leftBarButtonItems().empty()) {
-    leftEdge = placeRow(top->leftBarButtonItems(), kMargin, false);
+    leftEdge = placeRow(top->leftBarButtonItems(), kBarMargin, false);
   } else if (const auto below = backItem(); below && !top->hidesBackButton()) {
     const auto back = below->backBarButtonItem();
     std::string title = back && back->title() ? *back->title() : below->title().value_or("Back");
@@ -157,7 +157,7 @@ void NavigationBar::layoutTopItem() {
     backButton_->sizeToFit();
     Size size = backButton_->frame().size;
     size.width = std::min(size.width, area.size.width / 3);
-    backButton_->setFrame({{kMargin, std::floor((height - size.height) / 2)}, size});
+    backButton_->setFrame({{kBarMargin, std::floor((height - size.height) / 2)}, size});
     backButton_->removeTarget(nullptr, {}, Control::kAllEvents);
     std::weak_ptr<NavigationBar> weak = sharedAs<NavigationBar>();
     backButton_->addAction(
@@ -167,9 +167,9 @@ void NavigationBar::layoutTopItem() {
         Control::kTouchUpInside);
     show(backButton_);
     backButtonShown_ = true;
-    leftEdge = kMargin + size.width + kGap;
+    leftEdge = kBarMargin + size.width + kItemGap;
   }
-  const double rightEdge = placeRow(top->rightBarButtonItems(), area.size.width - kMargin, true);
+  const double rightEdge = placeRow(top->rightBarButtonItems(), area.size.width - kBarMargin, true);
   // The title is centred on the bar when it fits there, else in the room between the items.
   const double room = std::max(0.0, rightEdge - leftEdge);
   std::shared_ptr<View> title = top->titleView();

@@ -14,7 +14,7 @@ namespace pf {
 namespace {
 
 constexpr double kHeight = 29;
-constexpr double kCornerRadius = 4;
+constexpr double kOutlineCornerRadius = 4;
 
 }  // namespace
 
@@ -156,7 +156,7 @@ void SegmentedControl::drawRect(const Rect& rect) {
   if (!context || segments_.empty()) return;
   const Color tint = isEnabled() ? tint_.value_or(SystemStyle::tint()) : SystemStyle::disabledText();
   const Rect area = bounds().insetBy(0.5, 0.5);
-  const Path outline = Path::withRoundedRect(area, kCornerRadius);
+  const Path outline = Path::withRoundedRect(area, kOutlineCornerRadius);
   context->saveGState();
   context->clip(outline);
   for (size_t i = 0; i < segments_.size(); ++i) {
