@@ -4,12 +4,16 @@
 
 namespace pf {
 
-std::unique_ptr<ImageContext> ImageContext::create(Size size, bool opaque, double scale) {
-  if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return nullptr;
+bool ImageContext::fits(Size size, double scale) {
+  if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return false;
   const double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
-  if (!Bitmap::fitsBudget(static_cast<std::int64_t>(std::min(w, 1e12)),
-                          static_cast<std::int64_t>(std::min(h, 1e12))))
-    return nullptr;
+  return Bitmap::fitsBudget(static_cast<std::int64_t>(std::min(w, 1e12)),
+                            static_cast<std::int64_t>(std::min(h, 1e12)));
+}
+
+std::unique_ptr<ImageContext> ImageContext::create(Size size, bool opaque, double scale) {
+  if (!fits(size, scale)) return nullptr;
+  const double w = std::ceil(size.width * scale), h = std::ceil(size.height * scale);
   auto bitmap = Bitmap::create(static_cast<int>(w), static_cast<int>(h));
   if (!bitmap) return nullptr;
   if (opaque)

@@ -13,6 +13,8 @@ class ImageContext {
   // A transparent (or, when opaque, black) canvas of the size in points at the scale; nullptr for an
   // empty size or one beyond the pixel budget.
   static std::unique_ptr<ImageContext> create(Size size, bool opaque = false, double scale = 1);
+  // Whether create makes a canvas of the size at the scale.
+  static bool fits(Size size, double scale);
 
   GraphicsContext& context() { return *context_; }
   // A picture of what has been drawn so far; later drawing does not change it.

@@ -9,7 +9,6 @@
 namespace pf {
 
 class Animation;
-class GraphicsContext;
 class Image;
 class Layer;
 
@@ -21,8 +20,9 @@ class LayerDelegate {
                                                                    const std::string& /*key*/) {
     return std::nullopt;
   }
-  // Draws the layer's content; answers false when there is nothing to draw.
-  virtual bool drawLayer(Layer& /*layer*/, GraphicsContext& /*context*/) { return false; }
+  // Draws the layer's content into the current context (CurrentContext), which is made when first
+  // asked for; answers false when there is nothing to draw.
+  virtual bool drawLayer(Layer& /*layer*/) { return false; }
   // The picture the layer's whole drawing at this scale would copy pixel for pixel: the renderer keeps
   // that picture instead of drawing a copy of it. nullptr: the drawing is made.
   virtual std::shared_ptr<const Image> pictureAsDrawn(const Layer& /*layer*/, double /*scale*/) {

@@ -61,12 +61,13 @@ void keepPainted(Layer& model, std::shared_ptr<Image> drawing) {
                         {left, top, whole.width(), whole.height()});
 }
 
-// Redraws the delegate's content when asked to, at the context's scale.
+// Redraws the delegate's content when asked to, at the context's scale. The picture is made when the
+// delegate first asks for the current context: a view that draws nothing itself gets none.
 void refreshBacking(Layer& model, double scale) {
   if (!model.needsDisplay()) return;
   LayerDelegate* delegate = model.delegate();
   const Rect bounds = model.bounds();
-  if (!delegate || bounds.isEmpty()) {
+  if (!delegate || bounds.isEmpty() || !ImageContext::fits(bounds.size, scale)) {
     model.setBackingStore(nullptr);
     return;
   }
@@ -77,19 +78,18 @@ void refreshBacking(Layer& model, double scale) {
     model.setBackingStore(std::move(picture), place);
     return;
   }
-  auto canvas = ImageContext::create(bounds.size, false, scale);
-  if (!canvas) {
-    model.setBackingStore(nullptr);
-    return;
-  }
-  GraphicsContext& drawing = canvas->context();
-  drawing.translate(-bounds.origin.x, -bounds.origin.y);
+  std::unique_ptr<ImageContext> canvas;
   bool drew = false;
   {
-    CurrentContext::Scope current(drawing);
-    drew = delegate->drawLayer(model, drawing);
+    CurrentContext::Scope current([&]() -> GraphicsContext* {
+      canvas = ImageContext::create(bounds.size, false, scale);
+      if (!canvas) return nullptr;
+      canvas->context().translate(-bounds.origin.x, -bounds.origin.y);
+      return &canvas->context();
+    });
+    drew = delegate->drawLayer(model);
   }
-  if (!drew) {
+  if (!drew || !canvas) {
     model.setBackingStore(nullptr);
     return;
   }

@@ -443,7 +443,7 @@ std::optional<std::shared_ptr<Animation>> View::actionForLayer(Layer& layer, con
   return ViewAnimationContext::actionFor(layer, key);
 }
 
-bool View::drawLayer(Layer&, GraphicsContext&) {
+bool View::drawLayer(Layer&) {
   if (!drawsContent_) return false;
   drawRect(bounds());
   return drawsContent_;

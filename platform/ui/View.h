@@ -189,7 +189,7 @@ class View : public Responder, public LayerDelegate {
 
   // LayerDelegate.
   std::optional<std::shared_ptr<Animation>> actionForLayer(Layer& layer, const std::string& key) override;
-  bool drawLayer(Layer& layer, GraphicsContext& context) override;
+  bool drawLayer(Layer& layer) override;
   void layoutSublayersOfLayer(Layer& layer) override;
 
  protected:
