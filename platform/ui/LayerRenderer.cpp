@@ -229,11 +229,14 @@ bool holdsShape(const Layer& model) {
                      [](const auto& sublayer) { return holdsShape(*sublayer); });
 }
 
+// A layer's drawing covers only the pixels its bounds overlap, and the clip's box is whole pixels, so a
+// layer that merely touches the box (the page beside a paged scroll view's page) shows nothing in it;
+// a kept drawing is snapped to the nearest whole pixel, which never moves it across the box's edge.
 bool outOfSight(const Layer& model, const Layer& shown, const GraphicsContext& context) {
   const Rect clip = context.clipBoundingBox();
   if (clip.isNull()) return true;
   // The layer's own bounds lie within what it draws: a layer in sight needs no walk of its tree.
-  if (shown.bounds().insetBy(-1, -1).intersects(clip)) return false;
+  if (shown.bounds().intersects(clip)) return false;
   if (holdsShape(model)) return false;
   Rect extent = drawingExtent(model, shown);
   if (shown.shadowOpacity() > 0) {
@@ -241,7 +244,7 @@ bool outOfSight(const Layer& model, const Layer& shown, const GraphicsContext& c
     extent = extent.unionWith(extent.offsetBy(shown.shadowOffset().width, shown.shadowOffset().height))
                  .insetBy(-reach, -reach);
   }
-  return !extent.insetBy(-1, -1).intersects(clip);
+  return !extent.intersects(clip);
 }
 
 void renderLayer(const Layer& constModel, GraphicsContext& context) {
