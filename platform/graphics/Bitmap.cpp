@@ -1,12 +1,11 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <new>
 #include <numeric>
 
+#include "platform/graphics/PixelMemory.h"
 #include "platform/graphics/SparePixels.h"
 
 namespace pf {
@@ -45,9 +44,8 @@ Bitmap::Bitmap(int width, int height, bool cleared)
     if (cleared) std::memset(spare, 0, bytes);
     return;
   }
-  // calloc leaves fresh pages untouched until drawn into.
-  pixels_.reset(static_cast<std::uint8_t*>(cleared ? std::calloc(bytes, 1) : std::malloc(bytes)));
-  if (!pixels_) throw std::bad_alloc();
+  // Zeroed memory is left untouched until drawn into.
+  pixels_.reset(PixelMemory::allocate(bytes, cleared));
 }
 
 void Bitmap::FreePixels::operator()(std::uint8_t* pixels) const {

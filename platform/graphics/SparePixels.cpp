@@ -2,7 +2,9 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include <cstdlib>
+#include <utility>
+
+#include "platform/graphics/PixelMemory.h"
 
 namespace pf {
 
@@ -20,7 +22,7 @@ void reuse(std::uint8_t* buffer, std::size_t bytes) {
 void freeAll(const std::vector<std::pair<std::uint8_t*, std::size_t>>& buffers) {
   for (const auto& [buffer, bytes] : buffers) {
     reuse(buffer, bytes);
-    std::free(buffer);
+    PixelMemory::release(buffer, bytes);
   }
 }
 
@@ -66,7 +68,7 @@ void SparePixels::give(std::uint8_t* pixels, std::size_t bytes) {
       return;
     }
   }
-  std::free(pixels);
+  PixelMemory::release(pixels, bytes);
 }
 
 void SparePixels::releaseAll() {

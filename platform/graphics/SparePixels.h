@@ -32,14 +32,14 @@ class SparePixels {
   // A kept buffer of exactly that many bytes (its contents left over); else nullptr, after freeing at
   // least as many spare bytes for the caller's own allocation.
   std::uint8_t* take(std::size_t bytes);
-  // Keeps the buffer (from malloc or calloc) when it is large and fits the budget, else frees it.
+  // Keeps the buffer (from PixelMemory) when it is large and fits the budget, else gives it back.
   void give(std::uint8_t* pixels, std::size_t bytes);
   void releaseAll();
   std::size_t keptBytes() const;
 
  private:
-  // Takes spares of any size totalling at least that many bytes (all there are, if fewer); expects
-  // mutex_ held.
+  // Takes spares of any size totalling at least that many bytes (all there are, if fewer), each with
+  // its size; expects mutex_ held.
   std::vector<std::pair<std::uint8_t*, std::size_t>> takeSparesLocked(std::size_t bytes);
 
   const std::size_t budget_;
