@@ -231,6 +231,27 @@ TEST_F(HeadlessHostTest, DrawingsKeepTheirPaintedPartWhereItWasDrawn) {
   EXPECT_TRUE(near(host.pixelAt({165, 85}), kWhite));
 }
 
+// Only layers overlapping the clip are drawn: one that merely touches its edge (the next page of a paged
+// scroll view) gets its drawing when it comes into sight, one reaching in by half a point is drawn now.
+TEST_F(HeadlessHostTest, LayersThatOnlyTouchTheClipsEdgeAreNotDrawn) {
+  auto pages = box(Rect(20, 20, 100, 100), Color::white());
+  pages->setClipsToBounds(true);
+  auto beside = std::make_shared<Cross>(Rect(100, 0, 100, 100));
+  auto below = std::make_shared<Cross>(Rect(0, 100, 100, 100));
+  auto reaching = std::make_shared<Cross>(Rect(-99.5, 0, 100, 100));
+  for (const auto& page : {beside, below, reaching}) pages->addSubview(page);
+  window->addSubview(pages);
+  host.render();
+  EXPECT_EQ(beside->draws, 0);
+  EXPECT_EQ(below->draws, 0);
+  EXPECT_EQ(reaching->draws, 1);
+
+  pages->setBounds(Rect(50, 0, 100, 100));
+  host.render();
+  EXPECT_EQ(beside->draws, 1) << "drawn once it comes into sight";
+  EXPECT_TRUE(near(host.pixelAt({100, 70}), Pixel{0, 0, 0, 255})) << "its cross, in the part now in sight";
+}
+
 // A drawing whose every pixel is opaque is copied onto the window instead of blended; any clear or
 // see-through pixel keeps it blended, so what lies under shows there (never black).
 TEST_F(HeadlessHostTest, OnlyWhollyOpaqueDrawingsAreCopied) {
