@@ -2,8 +2,10 @@
 // tone): decoding and converting every picture of 60 s of 1280x720 through the player's pipeline
 // against `ffmpeg -i FILE -f null -` on the same file (CPU time); playing that file at normal speed
 // on the real clock (pictures shown against pictures in the file); the time from opening to the first
-// picture shown, from the file and from the loopback server; and the peak memory while a 1920x1080
-// file plays, above the idle process. The files live in a temporary folder of the run's own.
+// picture shown, from the file and from the loopback server; the 1920x1080 file played whole from the
+// loopback server (pictures shown, connections the server accepted); every byte of the 1280x720 file
+// read through the network source in the demuxer's reads; and the peak memory while a 1920x1080 file
+// plays, above the idle process. The files live in a temporary folder of the run's own.
 //   movie_bench
 
 #include <sys/resource.h>
@@ -15,12 +17,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/FrameConverter.h"
+#include "platform/media/MediaSource.h"
 #include "platform/media/MovieDecoding.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/media/MovieView.h"
@@ -111,6 +115,28 @@ Playing play(const std::string& url, double seconds) {
   return result;
 }
 
+struct Fetched {
+  double seconds = -1;
+  std::int64_t bytes = 0;
+  int connections = 0;
+};
+
+// Every byte through the network source, 64 KiB at a time from the start, as the demuxer reads.
+Fetched readThrough(const devserver::DevServer& server, const std::string& url) {
+  const auto source = pf::MediaSource::forUrl(url, 30);
+  const int connectionsBefore = server.connectionCount();
+  std::vector<std::uint8_t> buffer(64 * 1024);
+  Fetched result;
+  const double start = now();
+  for (long long got = 1; got > 0; result.bytes += got) {
+    got = std::max(0LL, source->readAt(result.bytes, buffer.data(), buffer.size()));
+    if (got == 0 && !source->error().empty()) std::fprintf(stderr, "read failed: %s\n", source->error().c_str());
+  }
+  result.seconds = now() - start;
+  result.connections = server.connectionCount() - connectionsBefore;
+  return result;
+}
+
 }  // namespace
 
 int main() {
@@ -147,11 +173,22 @@ int main() {
   server.route("/720p.mp4", devserver::answers::ranged(std::move(bytes)));
   if (!server.start()) return 1;
   const Playing fromServer = play(server.url("/720p.mp4"), 2);
+  const Fetched fetched = readThrough(server, server.url("/720p.mp4"));
+  std::ifstream inFullHd(fullHd, std::ios::binary);
+  server.route("/1080p.mp4", devserver::answers::ranged({std::istreambuf_iterator<char>(inFullHd),
+                                                          std::istreambuf_iterator<char>()}));
+  const int connectionsBefore = server.connectionCount();
+  const Playing wholeFromServer = play(server.url("/1080p.mp4"), 21);
+  const int playConnections = server.connectionCount() - connectionsBefore;
 
   bench::printRatioLine("movie", "decode and convert 60 s of 1280x720 H.264 (CPU)", ours * 1e3,
                         "ffmpeg -f null", raw * 1e3);
   std::printf("movie: first picture from a file  %.0f ms (goal 200 ms)\n", fromFile.firstPicture * 1e3);
   std::printf("movie: first picture from the loopback server  %.0f ms (goal 500 ms)\n", fromServer.firstPicture * 1e3);
+  std::printf("movie: 1920x1080 20 s played whole from the loopback server  %zu pictures shown of %d, %d connections\n",
+              wholeFromServer.shown, 20 * kFramesPerSecond, playConnections);
+  std::printf("movie: 1280x720 read through from the loopback server  %.0f ms for %.1f MB, %d connections\n",
+              fetched.seconds * 1e3, static_cast<double>(fetched.bytes) / (1024 * 1024), fetched.connections);
   std::printf("movie: 1920x1080 playing, peak memory above idle  %.1f MB (goal 150 MB)\n",
               (big.peakKilobytes - idle) / 1024.0);
   return 0;
