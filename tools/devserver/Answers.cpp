@@ -85,6 +85,11 @@ std::optional<ByteRange> parseByteRange(std::string_view header) {
   return ByteRange{*first, *last, false};
 }
 
+Headers withField(Headers headers, std::pair<std::string, std::string> field) {
+  headers.push_back(std::move(field));
+  return headers;
+}
+
 }  // namespace
 
 Handler text(int status, std::string body, Headers headers) {
@@ -104,23 +109,23 @@ Handler chunked(std::vector<std::string> chunks) {
   };
 }
 
-Handler ranged(std::string content) {
+Handler ranged(std::string content, Headers headers) {
   // Shared, not captured by value: the server copies a handler for every request, and a movie is large.
   auto shared = std::make_shared<const std::string>(std::move(content));
-  return [shared](Exchange& exchange) {
+  return [shared, headers](Exchange& exchange) {
     const std::string& content = *shared;
     const std::optional<std::string> header = exchange.request().header("Range");
     const std::optional<ByteRange> range = header ? parseByteRange(*header) : std::nullopt;
-    if (!range) return exchange.respond(200, content);
+    if (!range) return exchange.respond(200, content, headers);
     const std::size_t size = content.size();
     const std::string total = std::to_string(size);
     if (range->suffix ? range->last == 0 || size == 0 : range->first >= size)
-      return exchange.respond(416, "", {{"Content-Range", "bytes */" + total}});
+      return exchange.respond(416, "", withField(headers, {"Content-Range", "bytes */" + total}));
     const std::size_t first = range->suffix ? size - std::min(range->last, size) : range->first;
     const std::size_t last = range->suffix ? size - 1 : std::min(range->last, size - 1);
     exchange.respond(206, std::string_view(content).substr(first, last - first + 1),
-                     {{"Content-Range",
-                       "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + total}});
+                     withField(headers, {"Content-Range", "bytes " + std::to_string(first) + "-" +
+                                                              std::to_string(last) + "/" + total}));
   };
 }
 

@@ -18,8 +18,9 @@ Handler gzipped(std::string body);
 Handler chunked(std::vector<std::string> chunks);
 // The content, or the part a "Range: bytes=A-B", "bytes=A-" or "bytes=-N" request names (206 with
 // "Content-Range"; 416 when it starts beyond the end). A Range it cannot read, or one naming several
-// parts, is ignored: the whole content comes back, as from a server that does not serve ranges.
-Handler ranged(std::string content);
+// parts, is ignored: the whole content comes back, as from a server that does not serve ranges. The
+// headers go with every answer.
+Handler ranged(std::string content, Headers headers = {});
 Handler redirect(int status, std::string location);
 // Each entry becomes one "Set-Cookie" field.
 Handler setCookies(std::vector<std::string> cookies, std::string body = "");
