@@ -1,8 +1,10 @@
 #include "platform/media/HttpSource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpAuthentication.h"
@@ -30,16 +32,37 @@ constexpr std::int64_t kLargestPieceBytes = 1024 * 1024;
 constexpr int kMaxAttempts = 4;
 constexpr int kMaxRedirects = 5;
 
-// The total of "bytes 0-99/1234"; nullopt for "*" or anything unreadable.
-std::optional<std::int64_t> totalOfContentRange(const std::string& value) {
-  const auto slash = value.rfind('/');
-  if (slash == std::string::npos) return std::nullopt;
-  std::int64_t total = 0;
-  const char* first = value.data() + slash + 1;
-  const char* last = value.data() + value.size();
-  const auto [end, problem] = std::from_chars(first, last, total);
-  if (problem != std::errc() || end != last || total < 0) return std::nullopt;
-  return total;
+std::optional<std::int64_t> parseOffset(std::string_view text) {
+  std::int64_t value = 0;
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || problem != std::errc() || end != text.data() + text.size() || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+// "bytes 0-99/1234": the first and last byte sent and the total (nullopt for "*"); each nullopt when
+// unreadable.
+struct ContentRange {
+  std::optional<std::int64_t> first;
+  std::optional<std::int64_t> last;
+  std::optional<std::int64_t> total;
+};
+
+ContentRange contentRangeOf(const HttpMessage& head) {
+  const auto value = head.headerField("Content-Range");
+  if (!value) return {};
+  const std::string_view text(*value);
+  const auto space = text.find(' ');
+  const auto dash = text.find('-');
+  const auto slash = text.rfind('/');
+  if (space == std::string_view::npos || slash == std::string_view::npos) return {};
+  ContentRange range;
+  range.total = parseOffset(text.substr(slash + 1));
+  if (dash == std::string_view::npos || dash > slash) return range;
+  range.first = parseOffset(text.substr(space + 1, dash - space - 1));
+  range.last = parseOffset(text.substr(dash + 1, slash - dash - 1));
+  if (!range.first || !range.last || *range.last < *range.first) range.first = range.last = std::nullopt;
+  return range;
 }
 
 std::optional<std::int64_t> contentLengthOf(const HttpMessage& head) {
@@ -72,15 +95,39 @@ std::optional<HttpAuthentication::Credentials> serverCredentials(const Url& url,
   return std::nullopt;
 }
 
+// Stream ids of the sources' own, below the ones requests number their connections with (from 1) and
+// the -1 of streams without an id, so no other stream takes a source's kept connection.
+int nextStreamId() {
+  static std::atomic<int> last{-1};
+  return --last;
+}
+
+void endStream(const std::shared_ptr<HttpReadStream>& stream) {
+  if (!stream) return;
+  stream->setClient(0, nullptr);
+  stream->close();
+  stream->unschedule();
+}
+
 }  // namespace
 
-HttpSource::HttpSource(Url url, double timeout) : url_(std::move(url)), timeout_(timeout) {}
+HttpSource::HttpSource(Url url, double timeout)
+    : url_(std::move(url)), timeout_(timeout), streamId_(nextStreamId()) {}
 
 HttpSource::~HttpSource() { closeStream(); }
 
 void HttpSource::cancel() {
   MediaSource::cancel();
-  // The reading thread's loop, once it read: woken, it sees the cancel.
+  wakeReader();
+}
+
+void HttpSource::setSeekPending(bool pending) {
+  MediaSource::setSeekPending(pending);
+  if (pending) wakeReader();
+}
+
+void HttpSource::wakeReader() {
+  // The reading thread's loop, once it read: woken, it sees the cancel or the seek.
   std::lock_guard lock(loopMutex_);
   if (loop_) loop_->wake();
 }
@@ -91,13 +138,10 @@ long long HttpSource::readAt(std::int64_t offset, std::uint8_t* buffer, std::siz
     std::lock_guard lock(loopMutex_);
     loop_ = RunLoop::current();
   }
-  const auto inPiece = [&] {
-    return offset >= pieceStart_ && offset < pieceStart_ + static_cast<std::int64_t>(piece_.size());
-  };
-  if (!inPiece()) {
+  if (!inPiece(offset)) {
     if (size_ && offset >= *size_) return 0;
-    if (!fill(offset)) return -1;
-    if (!inPiece()) return 0;  // the movie ends before the offset
+    if (!reach(offset)) return -1;
+    if (!inPiece(offset)) return 0;  // the movie ends before the offset
   }
   const auto from = static_cast<std::size_t>(offset - pieceStart_);
   const std::size_t count = std::min(size, piece_.size() - from);
@@ -105,30 +149,46 @@ long long HttpSource::readAt(std::int64_t offset, std::uint8_t* buffer, std::siz
   return static_cast<long long>(count);
 }
 
-bool HttpSource::fill(std::int64_t offset) {
-  const bool inOrder = offset == pieceStart_ + static_cast<std::int64_t>(piece_.size()) && !piece_.empty();
-  pieceBytes_ = inOrder ? std::min(pieceBytes_ * 2, kLargestPieceBytes) : kFirstPieceBytes;
-  piece_.clear();
-  pieceStart_ = offset;
-  if (!(whole_ && stream_ && offset >= position_ && offset <= position_ + kSkipAhead)) {
-    attempts_ = 0;
-    redirects_ = 0;
-    if (!startAt(offset)) return false;
-  }
-  if (offset > position_ && !skip(offset - position_)) return false;
-  pieceStart_ = position_;
-  return collect(static_cast<std::size_t>(pieceBytes_));
+bool HttpSource::inPiece(std::int64_t offset) const {
+  return offset >= pieceStart_ && offset < pieceStart_ + static_cast<std::int64_t>(piece_.size());
 }
 
-bool HttpSource::collect(std::size_t count) {
+bool HttpSource::answerReaches(std::int64_t offset) const {
+  if (!stream_ || offset < position_ || offset - position_ > kSkipAhead) return false;
+  return !answerEnd_ || offset < *answerEnd_;
+}
+
+bool HttpSource::reach(std::int64_t offset) {
+  const bool readOn = answerReaches(offset);
+  if (!readOn || offset >= pieceEnd_) {
+    const bool inOrder = pieceBytes_ > 0 && offset == pieceEnd_;
+    pieceBytes_ = inOrder ? std::min(pieceBytes_ * 2, kLargestPieceBytes) : kFirstPieceBytes;
+    if (!readOn) {
+      attempts_ = 0;
+      redirects_ = 0;
+      if (!startAt(offset)) return false;
+    }
+    if (offset > position_ && !skip(offset - position_)) return false;
+    piece_.clear();
+    pieceStart_ = position_;
+    // An answer longer than a piece (the whole movie, or more than the range asked) is kept a piece at a
+    // time.
+    pieceEnd_ = std::min(position_ + pieceBytes_, answerEnd_.value_or(position_ + pieceBytes_));
+  }
+  return collect(offset);
+}
+
+bool HttpSource::collect(std::int64_t offset) {
   std::uint8_t buffer[16384];
-  while (piece_.size() < count) {
-    const long long got = readBody(buffer, std::min(sizeof buffer, count - piece_.size()));
+  while (position_ < pieceEnd_) {
+    // A pending seek takes the reading thread back as soon as the byte asked for is here.
+    if (position_ > offset && isSeekPending()) break;
+    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(sizeof buffer, pieceEnd_ - position_));
+    const long long got = readBody(buffer, want, position_ > offset);
     if (got < 0) return false;
     if (got == 0) break;
     piece_.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(got));
   }
-  if (!whole_) closeStream();  // the piece is read; the next piece opens a connection of its own
   return true;
 }
 
@@ -151,7 +211,15 @@ std::optional<ProxyEntry> HttpSource::proxy() {
 }
 
 bool HttpSource::startAt(std::int64_t offset) {
-  closeStream();
+  if (!send(offset) || !awaitHead()) return false;
+  if (!stream_->responseHeader() && stream_->failedUnansweredOnReusedConnection()) {
+    // The server closed the kept connection as the request went out: ask again on a new one.
+    if (!send(offset) || !awaitHead()) return false;
+  }
+  return readHead(offset);
+}
+
+bool HttpSource::send(std::int64_t offset) {
   if (!proxy_) proxy_ = proxy();
   if (!proxy_) return false;
   auto request = HttpMessage::makeRequest("GET", url_);
@@ -174,8 +242,9 @@ bool HttpSource::startAt(std::int64_t offset) {
       if (auto value = serverAuth_->applyCredentials(*credentials, "GET", url_.requestTarget()))
         request->setHeaderField(serverAuth_->headerName(), *value);
   }
-  stream_ = HttpReadStream::make(request);
+  const auto previous = std::exchange(stream_, HttpReadStream::make(request));
   stream_->setAttemptPersistentConnection(true);
+  stream_->setStreamId(streamId_);
   if (proxy_->type == ProxyEntry::Type::Socks) {
     stream_->setSocksProxy(HttpReadStream::SocksProxy{proxy_->host, proxy_->port, proxy_->user, proxy_->password});
   } else if (proxy_->type == ProxyEntry::Type::Http || proxy_->type == ProxyEntry::Type::Https) {
@@ -185,12 +254,17 @@ bool HttpSource::startAt(std::int64_t offset) {
                          HttpReadStream::kErrorOccurred | HttpReadStream::kEndEncountered,
                      [](HttpReadStream::Event) {});  // the wait rechecks after each event
   stream_->schedule(loop_, kMediaSourceMode);
-  if (!stream_->open()) {
+  const bool opened = stream_->open();
+  // Closing the old stream closes its connection unless the new one took it: an answer not yet read to
+  // its end is abandoned here.
+  endStream(previous);
+  if (!opened) {
     fail("the request for " + url_.absoluteString() + " could not be sent");
     return false;
   }
   position_ = offset;
-  return awaitHead() && readHead();
+  answerEnd_.reset();
+  return true;
 }
 
 bool HttpSource::awaitHead() {
@@ -202,32 +276,42 @@ bool HttpSource::awaitHead() {
     fail(url_.absoluteString() + " sent no answer within " + std::to_string(static_cast<int>(timeout_)) + " s");
     return false;
   }
-  if (isCancelled()) return false;
-  if (!stream_->responseHeader()) {
+  return !isCancelled();
+}
+
+bool HttpSource::readHead(std::int64_t asked) {
+  const auto head = stream_->responseHeader();
+  if (!head) {
     const auto error = stream_->error();
     fail("no answer from " + url_.absoluteString() + (error ? ": " + error->localizedDescription() : ""));
     return false;
   }
-  return true;
-}
-
-bool HttpSource::readHead() {
-  const auto head = stream_->responseHeader();
   const int status = head->statusCode();
-  const std::int64_t asked = position_;
   if (status == 206) {
     whole_ = false;
-    if (auto range = head->headerField("Content-Range")) size_ = totalOfContentRange(*range);
+    const auto range = contentRangeOf(*head);
+    if (head->headerField("Content-Range")) size_ = range.total;
+    if (range.first && *range.first > asked) {
+      fail("the server answered " + url_.absoluteString() + " from byte " + std::to_string(*range.first) +
+           " when asked from byte " + std::to_string(asked));
+      return false;
+    }
+    position_ = range.first.value_or(asked);
+    answerEnd_ = range.last ? *range.last + 1 : asked + pieceBytes_;
+    if (size_) answerEnd_ = std::min(*answerEnd_, *size_);
     return true;
   }
   if (status == 200) {
     whole_ = true;
     size_ = contentLengthOf(*head);
     position_ = 0;  // the server sends the whole movie: read up to the byte asked for
+    answerEnd_ = size_;
     return true;
   }
   if (status == 416 && size_) {
+    whole_ = false;
     position_ = *size_;
+    answerEnd_ = size_;
     return true;
   }
   if ((status == 401 || status == 407) && ++attempts_ < kMaxAttempts) {
@@ -257,7 +341,8 @@ bool HttpSource::readHead() {
 bool HttpSource::skip(std::int64_t count) {
   std::uint8_t scrap[16384];
   while (count > 0) {
-    const long long got = readBody(scrap, static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof scrap)));
+    const long long got =
+        readBody(scrap, static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof scrap)), false);
     if (got <= 0) {
       if (got == 0) fail("the stream of " + url_.absoluteString() + " ended before the byte asked for");
       return false;
@@ -267,7 +352,7 @@ bool HttpSource::skip(std::int64_t count) {
   return true;
 }
 
-long long HttpSource::readBody(std::uint8_t* buffer, std::size_t size) {
+long long HttpSource::readBody(std::uint8_t* buffer, std::size_t size, bool yieldsToSeek) {
   for (;;) {
     if (isCancelled()) return -1;
     const long long got = stream_->read(buffer, size);
@@ -281,22 +366,25 @@ long long HttpSource::readBody(std::uint8_t* buffer, std::size_t size) {
       return -1;
     }
     if (stream_->status() == HttpReadStream::Status::AtEnd) {
-      const std::int64_t pieceEnd = whole_ || !size_ ? size_.value_or(0) : std::min(*size_, pieceStart_ + pieceBytes_);
-      if (size_ && position_ < pieceEnd) {
+      const bool early = answerEnd_ && position_ < *answerEnd_;
+      if (early && size_) {
         fail("the stream of " + url_.absoluteString() + " ended at byte " + std::to_string(position_) + " of " +
              std::to_string(*size_));
         return -1;
       }
-      if (!size_ && whole_) size_ = position_;
+      // An answer of unknown length, or a range cut short with the length unknown, ends the movie.
+      if (!size_ && (whole_ || early)) size_ = position_;
       return 0;
     }
-    if (!await()) return -1;
+    if (yieldsToSeek && isSeekPending()) return 0;
+    if (!await(yieldsToSeek)) return -1;
   }
 }
 
-bool HttpSource::await() {
-  const auto ready = [this] {
-    return isCancelled() || stream_->hasBytesAvailable() || stream_->status() == HttpReadStream::Status::Error ||
+bool HttpSource::await(bool yieldsToSeek) {
+  const auto ready = [this, yieldsToSeek] {
+    return isCancelled() || (yieldsToSeek && isSeekPending()) || stream_->hasBytesAvailable() ||
+           stream_->status() == HttpReadStream::Status::Error ||
            stream_->status() == HttpReadStream::Status::AtEnd;
   };
   if (loop_->runUntilTrue(ready, timeout_, kMediaSourceMode)) return !isCancelled();
@@ -305,10 +393,7 @@ bool HttpSource::await() {
 }
 
 void HttpSource::closeStream() {
-  if (!stream_) return;
-  stream_->setClient(0, nullptr);
-  stream_->close();
-  stream_->unschedule();
+  endStream(stream_);
   stream_.reset();
 }
 

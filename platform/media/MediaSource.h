@@ -26,12 +26,17 @@ class MediaSource {
   virtual std::optional<std::int64_t> size() const = 0;
   virtual bool isStream() const = 0;
   virtual void cancel() { cancelled_ = true; }
+  // From any thread: while a seek is pending, a read under way may return as soon as it has a byte
+  // rather than wait for the rest of what it fetches.
+  virtual void setSeekPending(bool pending) { seekPending_ = pending; }
+  bool isSeekPending() const { return seekPending_; }
   bool isCancelled() const { return cancelled_; }
   const std::string& error() const { return error_; }
 
  protected:
   std::string error_;
   std::atomic<bool> cancelled_{false};
+  std::atomic<bool> seekPending_{false};
 };
 
 }  // namespace pf

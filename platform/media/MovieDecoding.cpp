@@ -131,6 +131,7 @@ void MovieDecoding::seek(double seconds) {
   // device would go on telling the clock the old time.
   if (audioReady_) audio_->clear();
   seekTarget_ = seconds;
+  if (source_) source_->setSeekPending(true);
   ++generation_;
   ended_ = false;
   if (!failed_ && !busy_) busy_.emplace();
@@ -213,6 +214,7 @@ void MovieDecoding::run() {
     const unsigned generation = generation_;
     const std::optional<double> target = seekTarget_;
     seekTarget_.reset();
+    if (target) source_->setSeekPending(false);
     const bool videoRoom = queue_.hasRoom();
     lock.unlock();
 

@@ -307,6 +307,44 @@ TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
   }
 }
 
+// Playing through a stream asks for piece after piece on the connection the server keeps; a server
+// that closes it after each answer still plays the movie to its end.
+TEST_F(MoviePlayerTest, AStreamPlaysThroughOnTheConnectionTheServerKeeps) {
+  demovideo::VideoPlan plan;
+  plan.title = "pieces";
+  plan.seconds = 20;
+  plan.width = 640;  // big enough for several pieces
+  plan.height = 360;
+  plan.sound = true;
+  const auto path = (folder / "unit.mp4").string();
+  std::string problem;
+  ASSERT_TRUE(demovideo::DemoVideoWriter::write(plan, path, &problem)) << problem;
+  const std::string movie = bytesOf(path);
+  const struct {
+    const char* name;
+    devserver::Handler handler;
+    bool kept;
+  } cases[] = {
+      {"kept alive", devserver::answers::ranged(movie), true},
+      {"closed after each answer", devserver::answers::ranged(movie, {{"Connection", "close"}}), false},
+  };
+  for (const auto& c : cases) {
+    devserver::DevServer server;
+    server.route("/unit.mp4", c.handler);
+    ASSERT_TRUE(server.start());
+    open(server.url("/unit.mp4"));
+    player->play();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 60)) << c.name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0")
+        << c.name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(shownSecond(), colourOf(19)) << c.name;
+    const int requests = static_cast<int>(server.requests().size());
+    EXPECT_GE(requests, 3) << c.name << ": too few pieces to show anything (" << movie.size() << " bytes)";
+    EXPECT_EQ(server.connectionCount(), c.kept ? 1 : requests) << c.name;
+    player.reset();
+  }
+}
+
 // Streams take the route every other call takes: the proxy of the settings with its credentials.
 TEST_F(MoviePlayerTest, AStreamPlaysThroughTheProxiesOfTheSettings) {
   devserver::DevServer origin;
