@@ -4,7 +4,9 @@
 // on the real clock (pictures shown against pictures in the file); the time from opening to the first
 // picture shown, from the file and from the loopback server; the 1920x1080 file played whole from the
 // loopback server (pictures shown, connections the server accepted); every byte of the 1280x720 file
-// read through the network source in the demuxer's reads; and the peak memory while a 1920x1080 file
+// read through the network source in the demuxer's reads; the first picture and the read-through again
+// from a stand-in for a distant server (each answer a round trip late, a new connection two more, as its
+// TCP and TLS handshakes would be); and the peak memory while a 1920x1080 file
 // plays, above the idle process. The files live in a temporary folder of the run's own.
 //   movie_bench
 
@@ -16,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +142,24 @@ Fetched readThrough(const devserver::DevServer& server, const std::string& url) 
   return result;
 }
 
+// Answers as a server kRoundTrip away would: one round trip before each answer, two more on a new
+// connection.
+constexpr double kRoundTrip = 0.015;
+
+devserver::Handler distant(devserver::Handler answer) {
+  auto seen = std::make_shared<std::set<int>>();
+  auto mutex = std::make_shared<std::mutex>();
+  return [answer, seen, mutex](devserver::Exchange& exchange) {
+    bool fresh = false;
+    {
+      std::lock_guard lock(*mutex);
+      fresh = seen->insert(exchange.request().connection).second;
+    }
+    exchange.pause(kRoundTrip * (fresh ? 3 : 1));
+    answer(exchange);
+  };
+}
+
 }  // namespace
 
 int main() {
@@ -180,6 +203,13 @@ int main() {
   const int connectionsBefore = server.connectionCount();
   const Playing wholeFromServer = play(server.url("/1080p.mp4"), 21);
   const int playConnections = server.connectionCount() - connectionsBefore;
+  std::ifstream inHd(hd, std::ios::binary);
+  devserver::DevServer far;
+  far.route("/720p.mp4", distant(devserver::answers::ranged(
+                             {std::istreambuf_iterator<char>(inHd), std::istreambuf_iterator<char>()})));
+  if (!far.start()) return 1;
+  const Playing fromFar = play(far.url("/720p.mp4"), 2);
+  const Fetched fetchedFar = readThrough(far, far.url("/720p.mp4"));
 
   bench::printRatioLine("movie", "decode and convert 60 s of 1280x720 H.264 (CPU)", ours * 1e3,
                         "ffmpeg -f null", raw * 1e3);
@@ -189,6 +219,10 @@ int main() {
               wholeFromServer.shown, 20 * kFramesPerSecond, playConnections);
   std::printf("movie: 1280x720 read through from the loopback server  %.0f ms for %.1f MB, %d connections\n",
               fetched.seconds * 1e3, static_cast<double>(fetched.bytes) / (1024 * 1024), fetched.connections);
+  std::printf("movie: first picture from the server %.0f ms away  %.0f ms\n", kRoundTrip * 1e3,
+              fromFar.firstPicture * 1e3);
+  std::printf("movie: 1280x720 read through from the server %.0f ms away  %.0f ms, %d connections\n",
+              kRoundTrip * 1e3, fetchedFar.seconds * 1e3, fetchedFar.connections);
   std::printf("movie: 1920x1080 playing, peak memory above idle  %.1f MB (goal 150 MB)\n",
               (big.peakKilobytes - idle) / 1024.0);
   return 0;
