@@ -104,6 +104,7 @@ struct WindowHost::Impl {
   std::mutex pumpMutex;
   std::condition_variable pumped;
   bool pumpPending = false;
+  bool watcherStopping = false;  // under pumpMutex
 
   ~Impl() { close(); }
 
@@ -120,17 +121,21 @@ struct WindowHost::Impl {
 
   void startWatcher() {
     if (displayFd < 0 || pipe(stopPipe) != 0) return;
+    watcherStopping = false;
     watcher = std::thread([this] { watch(); });
   }
 
   void stopWatcher() {
     if (watcher.joinable()) {
-      const char byte = 1;
-      [[maybe_unused]] auto written = write(stopPipe[1], &byte, 1);
+      // Said under the lock: a watcher that saw the display readable just before would otherwise wait
+      // for a pump the main thread, joining, never makes.
       {
         std::lock_guard lock(pumpMutex);
+        watcherStopping = true;
         pumpPending = false;
       }
+      const char byte = 1;
+      [[maybe_unused]] auto written = write(stopPipe[1], &byte, 1);
       pumped.notify_all();
       watcher.join();
     }
@@ -147,13 +152,14 @@ struct WindowHost::Impl {
       if (fds[1].revents) return;
       if (!(fds[0].revents & POLLIN)) continue;
       std::unique_lock lock(pumpMutex);
+      if (watcherStopping) return;
       pumpPending = true;
       RunLoop::main()->post([this, token = std::weak_ptr<bool>(alive)] {
         if (token.lock()) pumpFromWatcher();
       });
       // The data stays readable until the main thread reads it: wait for that, or for the stop.
-      pumped.wait(lock, [&] { return !pumpPending; });
-      if (pollfd stop{stopPipe[0], POLLIN, 0}; poll(&stop, 1, 0) > 0) return;
+      pumped.wait(lock, [&] { return !pumpPending || watcherStopping; });
+      if (watcherStopping) return;
     }
   }
 
