@@ -1,5 +1,6 @@
 #include "platform/foundation/JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -141,7 +142,10 @@ void BasicJsonWriter<Text>::value(const Value& v) {
 
 template <typename Text>
 void BasicJsonWriter<Text>::reserve(std::size_t more) {
-  out_.reserve(out_.size() + more);
+  // A byte vector's reserve takes exactly what is asked: estimates that fall short one after another
+  // must still grow the text geometrically, not copy it for each.
+  const std::size_t wanted = out_.size() + more;
+  if (wanted > out_.capacity()) out_.reserve(std::max(wanted, 2 * out_.capacity()));
 }
 
 template <typename Text>
@@ -204,7 +208,7 @@ void BasicJsonWriter<Text>::writeNumber(const Number& n) {
 template <typename Text>
 void BasicJsonWriter<Text>::writeString(std::string_view s) {
   // A request body holds whole documents as strings: room for a long one is made once.
-  if (s.size() > kReserveAbove) out_.reserve(out_.size() + s.size() + s.size() / 4 + 2);
+  if (s.size() > kReserveAbove) reserve(s.size() + s.size() / 4 + 2);
   put('"');
   for (std::size_t i = 0; i < s.size();) {
     std::size_t end = i;
