@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -367,6 +368,49 @@ TEST_F(WebViewTest, LinkedSheetsAndPicturesLoadBeforeTheFinish) {
   host.render();
   const pf::Rect d = box("#d");
   EXPECT_EQ(host.pixelAt({d.midX(), d.midY()}).green, 160) << "the picture is drawn";
+}
+
+// A sheet's own @import is relative to the sheet, not to the page: with the page in another folder,
+// resolving it against the page fetches /a/more.css, which does not exist.
+TEST_F(WebViewTest, ASheetsImportResolvesAgainstTheSheet) {
+  devserver::DevServer server;
+  server.route("/css/main.css", [](devserver::Exchange& exchange) {
+    exchange.respond(200, "@import \"more.css\"; #a { margin-left: 30px }", {{"Content-Type", "text/css"}});
+  });
+  server.route("/css/more.css", [](devserver::Exchange& exchange) {
+    exchange.respond(200, "#b { margin-left: 40px }", {{"Content-Type", "text/css"}});
+  });
+  ASSERT_TRUE(server.start());
+  web->loadHTMLString("<title>Imports</title><link rel=stylesheet href='/css/main.css'><p id=a>a</p><p id=b>b</p>",
+                      server.url("/a/page.html"));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
+  EXPECT_EQ(log->events.back(), "finish Imports");
+  std::vector<std::string> paths;
+  for (const auto& request : server.requests()) paths.push_back(request.path);
+  EXPECT_NE(std::find(paths.begin(), paths.end(), "/css/more.css"), paths.end()) << "the import was not fetched";
+  EXPECT_EQ(web->page()->boxesOf("#a").at(0).minX(), 38);
+  EXPECT_EQ(web->page()->boxesOf("#b").at(0).minX(), 48) << "the imported sheet does not apply";
+}
+
+// A NUL byte anywhere in a page is only a bad character: what follows it still shows (the parser
+// stops at a raw NUL between elements, in a tag or an attribute, or at the start).
+TEST_F(WebViewTest, TextAfterANulByteShows) {
+  const char* const pages[] = {"<p>before~after</p><p>next</p>", "<p>before</p>~<p>next</p>",
+                               "<p title='a~b'>before</p><p>next</p>", "~<p>before</p><p>next</p>",
+                               "<p~>before</p><p>next</p>"};
+  for (const char* page : pages) {
+    SCOPED_TRACE(page);
+    std::string bytes = std::string("<title>Nul</title>") + page;
+    std::replace(bytes.begin(), bytes.end(), '~', '\0');
+    log->events.clear();
+    web->loadHTMLString(bytes, "");
+    drain();
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.back(), "finish Nul");
+    const std::string text = web->pageText();
+    EXPECT_NE(text.find("before"), std::string::npos) << text;
+    EXPECT_NE(text.find("next"), std::string::npos) << text;
+  }
 }
 
 // Bounds a page from anywhere meets: its size, then (inside the pre-pass) depth, elements and sheets.
