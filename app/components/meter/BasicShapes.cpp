@@ -1,6 +1,7 @@
 #include "app/components/meter/BasicShapes.h"
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -146,8 +147,10 @@ pf::Point mapUnitPoint(const pf::Rect& square, UnitPoint p) {
           static_cast<float>(square.origin.y + square.size.height * p.v)};
 }
 
+constexpr double kFigureMiterLimit = 4;
+
 template <std::size_t N>
-pf::Path figurePath(const pf::Rect& frame, UnitPoint start, const FigureCommand (&commands)[N]) {
+pf::BezierPath figurePath(const pf::Rect& frame, UnitPoint start, const FigureCommand (&commands)[N]) {
   const pf::Rect square = BasicShapes::maximumSquareFrameThatFits(frame);
   pf::Path path;
   path.moveTo(mapUnitPoint(square, start));
@@ -160,7 +163,9 @@ pf::Path figurePath(const pf::Rect& frame, UnitPoint start, const FigureCommand 
     }
   }
   path.closeSubpath();
-  return path;
+  pf::BezierPath figure(std::move(path));
+  figure.setMiterLimit(kFigureMiterLimit);
+  return figure;
 }
 
 }  // namespace
@@ -172,33 +177,33 @@ pf::Rect BasicShapes::maximumSquareFrameThatFits(const pf::Rect& frame) {
   return {width / 2 - side / 2, height / 2 - side / 2, side, side};
 }
 
-pf::Path BasicShapes::starShape(const pf::Rect& frame) {
+pf::BezierPath BasicShapes::starShape(const pf::Rect& frame) {
   const pf::Rect square = maximumSquareFrameThatFits(frame);
   pf::Path path;
   path.moveTo(mapUnitPoint(square, kStarPoints[0]));
   for (std::size_t i = 1; i < std::size(kStarPoints); ++i) path.lineTo(mapUnitPoint(square, kStarPoints[i]));
   path.closeSubpath();
-  return path;
+  return pf::BezierPath(std::move(path));
 }
 
-pf::Path BasicShapes::stars(unsigned count, const pf::Rect& frame) {
-  pf::Path row;
+pf::BezierPath BasicShapes::stars(unsigned count, const pf::Rect& frame) {
+  pf::BezierPath row;
   if (count == 0) return row;
   const float slot = static_cast<float>(frame.size.width / count);
   for (unsigned i = 0; i < count; ++i) {
-    pf::Path star = starShape({0, 0, slot, frame.size.height});
-    star.apply(pf::AffineTransform::makeTranslation(static_cast<double>(slot) * i, 0));
-    row.append(star);
+    pf::BezierPath star = starShape({0, 0, slot, frame.size.height});
+    star.applyTransform(pf::AffineTransform::makeTranslation(static_cast<double>(slot) * i, 0));
+    row.appendPath(star);
   }
   return row;
 }
 
-pf::Path BasicShapes::heartShape(const pf::Rect& frame) { return figurePath(frame, kHeartStart, kHeartCommands); }
+pf::BezierPath BasicShapes::heartShape(const pf::Rect& frame) { return figurePath(frame, kHeartStart, kHeartCommands); }
 
-pf::Path BasicShapes::userShape(const pf::Rect& frame) { return figurePath(frame, kUserStart, kUserCommands); }
+pf::BezierPath BasicShapes::userShape(const pf::Rect& frame) { return figurePath(frame, kUserStart, kUserCommands); }
 
-pf::Path BasicShapes::martiniShape(const pf::Rect& frame) {
+pf::BezierPath BasicShapes::martiniShape(const pf::Rect& frame) {
   return figurePath(frame, kMartiniStart, kMartiniCommands);
 }
 
-pf::Path BasicShapes::beakerShape(const pf::Rect& frame) { return figurePath(frame, kBeakerStart, kBeakerCommands); }
+pf::BezierPath BasicShapes::beakerShape(const pf::Rect& frame) { return figurePath(frame, kBeakerStart, kBeakerCommands); }

@@ -13,7 +13,7 @@ void CmsAllCell::commonInit() {
   auto stars = starView.lock();
   if (!stars) return;
   stars->setMeterType(2);
-  stars->setShape(BasicShapes::stars(kStarCount, stars->bounds()));
+  stars->setShape(BasicShapes::stars(kStarCount, stars->bounds()).cgPath());
   stars->setProgressTintColor(pf::Color::fromRgba(1.0, 199.0 / 255, 87.0 / 255, 1.0));
 }
 

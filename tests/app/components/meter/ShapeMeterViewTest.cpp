@@ -40,7 +40,7 @@ class ShapeMeterViewTest : public UiTest {
     pf::Appearance::of<ShapeMeterView>().set(&ShapeMeterView::setTrackTintColor, pf::Color::lightGray());
     auto meter = std::make_shared<ShapeMeterView>(frame);
     meter->setMeterType(2);
-    meter->setShape(BasicShapes::stars(5, meter->frame()));
+    meter->setShape(BasicShapes::stars(5, meter->frame()).cgPath());
     meter->setProgressTintColor(kGold);
     return meter;
   }
@@ -113,7 +113,7 @@ TEST_F(ShapeMeterViewTest, ProgressIsClampedAndAnimatesOnlyWhenAsked) {
   meter->setShape(pf::Path::withRect({10, 5, 0, 10}));
   meter->setProgress(0.3f);
   EXPECT_FLOAT_EQ(location(*meter), 0.3f) << "a shape without area counts as none";
-  auto empty = std::make_shared<ShapeMeterView>(pf::Rect{0, 0, 0, 0}, BasicShapes::stars(5, {0, 0, 100, 20}));
+  auto empty = std::make_shared<ShapeMeterView>(pf::Rect{0, 0, 0, 0}, BasicShapes::stars(5, {0, 0, 100, 20}).cgPath());
   empty->setProgress(0.5f);
   EXPECT_FALSE(std::isnan(location(*empty))) << "a meter of no size never gives NaN";
 }
@@ -163,7 +163,7 @@ TEST_F(ShapeMeterViewTest, VerticalMeterFillsTheShapeFromItsBottom) {
 }
 
 TEST_F(ShapeMeterViewTest, MaskAndColoursFollowTheirSetters) {
-  auto meter = std::make_shared<ShapeMeterView>(pf::Rect{0, 0, 100, 20}, BasicShapes::stars(5, {0, 0, 100, 20}));
+  auto meter = std::make_shared<ShapeMeterView>(pf::Rect{0, 0, 100, 20}, BasicShapes::stars(5, {0, 0, 100, 20}).cgPath());
   EXPECT_TRUE(meter->gradientLayer()->mask());
   EXPECT_NEAR(meter->shapeBounds().minX(), 0.4894, 1e-4);
   meter->setShape(std::nullopt);
