@@ -31,6 +31,20 @@ class Object : public std::enable_shared_from_this<Object> {
 
   // "<ClassName: 0x...>" unless a class says more.
   virtual std::string description() const;
+
+  // The object that takes the messages this one does not answer itself (a wrapper names what it
+  // wraps); null for none. Messages are looked up through respondingTo().
+  virtual std::shared_ptr<Object> forwardingTarget() const { return nullptr; }
 };
+
+// Who answers the messages of Interface sent to `object`: the object itself when it implements
+// them, else the first one along its forwarding targets that does; null when nobody does.
+template <typename Interface>
+std::shared_ptr<Interface> respondingTo(std::shared_ptr<Object> object) {
+  for (; object; object = object->forwardingTarget()) {
+    if (auto answer = std::dynamic_pointer_cast<Interface>(object)) return answer;
+  }
+  return nullptr;
+}
 
 }  // namespace pf

@@ -31,7 +31,6 @@
 #include "platform/ui/Window.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/PanelDeckView.h"
-#include "ui/deck/WrapController.h"
 
 namespace {
 
@@ -414,18 +413,8 @@ void PanelDeckController::setMaxSize(double size, std::function<void(bool finish
 
 // --- Delegate fan-out -------------------------------------------------------------------------
 
-namespace {
-
-// The controller as a delegate, or the controller it wraps (a wrapper answers for what it lacks).
-PanelDeckControllerDelegate* fanOutTarget(pf::ViewController& controller) {
-  if (auto* direct = dynamic_cast<PanelDeckControllerDelegate*>(&controller)) return direct;
-  if (auto* wrapper = dynamic_cast<WrapController*>(&controller)) {
-    return dynamic_cast<PanelDeckControllerDelegate*>(wrapper->wrappedController().get());
-  }
-  return nullptr;
-}
-
-}  // namespace
+// A controller answers delegate messages itself or through what it forwards them to (a wrapper's
+// wrapped controller): pf::respondingTo finds who does.
 
 // Asks the delegate, then (mode 1) every controller that answers and is not the delegate, or else the
 // top of a navigation controller; every candidate is asked, and nobody answering means yes.
@@ -438,14 +427,13 @@ bool PanelDeckController::checkDelegate(const Ask& ask) {
   }
   if (delegateMode_ == DeckDelegateOnly) return answer;
   for (const auto& controller : controllers()) {
-    auto* asked = fanOutTarget(*controller);
+    auto asked = pf::respondingTo<PanelDeckControllerDelegate>(controller);
     std::optional<bool> said;
-    if (asked && asked != delegate.get()) said = ask(*asked);
+    if (asked && asked != delegate) said = ask(*asked);
     if (!said) {
       auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(controller);
-      auto top = navigation ? navigation->topViewController() : nullptr;
-      auto* topAsked = dynamic_cast<PanelDeckControllerDelegate*>(top.get());
-      if (topAsked && topAsked != delegate.get()) said = ask(*topAsked);
+      auto topAsked = pf::respondingTo<PanelDeckControllerDelegate>(navigation ? navigation->topViewController() : nullptr);
+      if (topAsked && topAsked != delegate) said = ask(*topAsked);
     }
     if (said) answer = answer && *said;
   }
@@ -460,15 +448,14 @@ void PanelDeckController::performDelegate(const Tell& tell) {
   if (delegate) tell(*delegate);
   if (delegateMode_ == DeckDelegateOnly) return;
   for (const auto& controller : controllers()) {
-    auto* told = fanOutTarget(*controller);
+    auto told = pf::respondingTo<PanelDeckControllerDelegate>(controller);
     if (told) {
-      if (told != delegate.get()) tell(*told);
+      if (told != delegate) tell(*told);
       continue;
     }
     auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(controller);
-    auto top = navigation ? navigation->topViewController() : nullptr;
-    auto* topTold = dynamic_cast<PanelDeckControllerDelegate*>(top.get());
-    if (topTold && topTold != delegate.get()) tell(*topTold);
+    auto topTold = pf::respondingTo<PanelDeckControllerDelegate>(navigation ? navigation->topViewController() : nullptr);
+    if (topTold && topTold != delegate) tell(*topTold);
   }
 }
 

@@ -2,9 +2,10 @@
 // Shows exactly one other controller (the wrapped one) inside its own view, below the status bar, and
 // stays out of its way: appearance, rotation and memory warnings reach the wrapped controller, its
 // rotation answers are the wrapper's, and the wrapped controller answers navigation questions with the
-// wrapper's (through PanelDeckRouting). We have no message forwarding: what the wrapper lacks, callers
-// ask of wrappedController(); the deck's delegate fan-out does so by itself. The tab-bar item and the
-// bottom-bar flag are one value: setting either side's sets the other's. Made with create().
+// wrapper's (through PanelDeckRouting). Messages the wrapper does not answer itself go on to the
+// wrapped controller: pf::respondingTo<Interface>(wrapper) finds it (or, for nested wrappers, the
+// innermost one that answers). The tab-bar item and the bottom-bar flag are one value: setting
+// either side's sets the other's. Made with create().
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ class WrapController : public pf::ViewController {
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   void didReceiveMemoryWarning() override;
+  std::shared_ptr<pf::Object> forwardingTarget() const override { return wrapped_; }
   bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
   bool shouldAutomaticallyForwardRotationMethods() const override { return false; }
   bool automaticallyForwardAppearanceAndRotationMethodsToChildViewControllers() const override { return false; }

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarItem.h"
 #include "tests/ui/deck/DeckFixture.h"
@@ -73,6 +76,56 @@ TEST_F(PanelDeckLookupTest, WrappedControllersAnswerWithTheirWrapper) {
   wrapper.reset();
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(wrapController(*inner), nullptr);
+}
+
+// A message of its own that some controllers answer.
+class Rewindable {
+ public:
+  virtual ~Rewindable() = default;
+  virtual std::string rewind() = 0;
+};
+
+class RewindablePage : public Page, public Rewindable {
+ public:
+  using Page::Page;
+  std::string rewind() override { return "page"; }
+};
+
+class RewindableWrapper : public WrapController, public Rewindable {
+ public:
+  using WrapController::WrapController;
+  std::string rewind() override { return "wrapper"; }
+};
+
+// What a wrapper does not answer itself reaches the wrapped controller, through any number of
+// wrappers; what the wrapper answers stays with it; nobody answering stays nobody.
+TEST_F(PanelDeckLookupTest, MessagesTheWrapperLacksReachTheWrappedController) {
+  auto page = std::make_shared<RewindablePage>("page", journal, kOtherColor);
+  auto once = WrapController::create(page);
+  auto twice = WrapController::create(once);
+  for (const auto& wrapper : {once, twice}) {
+    auto answering = pf::respondingTo<Rewindable>(wrapper);
+    EXPECT_EQ(answering ? answering->rewind() : "nobody", "page");
+  }
+  auto own = std::make_shared<RewindableWrapper>(std::make_shared<RewindablePage>("other", journal, kOtherColor));
+  EXPECT_EQ(pf::respondingTo<Rewindable>(own)->rewind(), "wrapper");
+  EXPECT_EQ(pf::respondingTo<Rewindable>(WrapController::create(std::make_shared<Page>("plain", journal, kOtherColor))),
+            nullptr);
+
+  // The deck's notifications to its controllers (delegate mode 1) go the same way.
+  auto left = std::make_shared<ModuleScreen>("left", journal, kMenuColor);
+  deck = PanelDeckController::create(std::make_shared<Page>("c", journal, kCenterColor),
+                                     WrapController::create(WrapController::create(left)));
+  deck->setDelegateMode(DeckDelegateAndSubControllers);
+  window->setRootViewController(deck);
+  settle();
+  journal->clear();
+  left->openAnswer = false;
+  EXPECT_FALSE(deck->openLeftView()) << "the wrapped controller's no is heard";
+  left->openAnswer = std::nullopt;
+  deck->openLeftView();
+  settle();
+  EXPECT_EQ(std::count(journal->begin(), journal->end(), "left didOpen left"), 1);
 }
 
 TEST_F(PanelDeckLookupTest, WrapperAndWrappedShareTabBarItemAndBottomBarFlag) {
