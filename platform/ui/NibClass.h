@@ -59,6 +59,7 @@ class NibClass {
   bool isView() const { return isView_; }
   // A new instance; nullptr for a class a file cannot make.
   ObjectPtr make() const { return factory_ ? factory_() : nullptr; }
+  void setFactory(Factory factory) { factory_ = std::move(factory); }
 
   const NibProperty* findProperty(const std::string& name) const;
   const NibOutlet* findOutlet(const std::string& name) const;
@@ -203,6 +204,12 @@ class NibClassBuilder {
   }
   NibClassBuilder& action(const std::string& name, void (T::*method)()) {
     cls_.actions[name] = [method](Object& target, const ObjectPtr&) { (static_cast<T&>(target).*method)(); };
+    return *this;
+  }
+  // How a file makes an instance, where that differs from code's default constructor (a class that
+  // does more when it comes from a file, as decoding did on the original platform).
+  NibClassBuilder& madeBy(std::function<std::shared_ptr<T>()> make) {
+    cls_.setFactory([make = std::move(make)]() -> ObjectPtr { return make(); });
     return *this;
   }
   // How a control of this class sends actions for events.

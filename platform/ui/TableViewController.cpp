@@ -6,6 +6,24 @@
 
 namespace pf {
 
+namespace {
+
+TableViewController::ViewSetHook& tableViewSetHook() {
+  static TableViewController::ViewSetHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void TableViewController::setViewSetHook(ViewSetHook hook) {
+  tableViewSetHook() = std::move(hook);
+}
+
+void TableViewController::viewWasSet() {
+  ViewController::viewWasSet();
+  if (const auto& hook = tableViewSetHook()) hook(*this);
+}
+
 TableViewController::TableViewController(TableView::Style style) : style_(style) {}
 
 TableViewController::TableViewController(std::string nibName) : ViewController(std::move(nibName)) {}

@@ -4,6 +4,7 @@
 // delegate. It reloads the table when it first appears and carries the table's pull-to-refresh
 // control. Subclasses answer the data source and delegate questions. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,11 +28,20 @@ class TableViewController : public ViewController, public TableViewDataSource, p
   const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
   void setRefreshControl(std::shared_ptr<RefreshControl> control);
 
+  // Run after any table view controller's view is set (from code or from its interface file). A
+  // start-up step that adds table features the platform lacks installs it, as code on the original
+  // platform replaced the class's view setter; an empty hook removes it. Main thread only.
+  using ViewSetHook = std::function<void(TableViewController& controller)>;
+  static void setViewSetHook(ViewSetHook hook);
+
   void loadView() override;
   void viewWillAppear(bool animated) override;
 
   long numberOfRowsInSection(TableView& tableView, long section) override;
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath) override;
+
+ protected:
+  void viewWasSet() override;
 
  private:
   void adoptTable(const std::shared_ptr<TableView>& table);

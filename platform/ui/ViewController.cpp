@@ -148,6 +148,7 @@ void ViewController::setView(std::shared_ptr<View> view) {
   if (view_) view_->setViewController(nullptr);
   view_ = std::move(view);
   if (view_) view_->setViewController(std::static_pointer_cast<Responder>(weak_from_this().lock()));
+  viewWasSet();
 }
 
 void ViewController::loadView() {

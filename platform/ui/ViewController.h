@@ -170,6 +170,8 @@ class ViewController : public Responder {
   std::shared_ptr<Responder> nextResponder() const override;
 
  protected:
+  // Called by setView after the view changed.
+  virtual void viewWasSet() {}
   // The children that take part in this controller's appearance and rotation (default: those whose
   // views lie in this controller's view).
   virtual std::vector<std::shared_ptr<ViewController>> childrenInView() const;

@@ -4,16 +4,30 @@
 
 #include "app/components/refresh/LegacyRefreshArrowView.h"
 #include "platform/foundation/Log.h"
+#include "platform/runtime/AssociatedObjects.h"
 #include "platform/text/Font.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/NibRegistry.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewController.h"
 
 namespace {
 
 bool legacyRefreshInstalled = false;
+
+// The key of a table view controller's legacy control.
+const char kLegacyRefreshControlKey = 0;
+
+// Stands in for the replaced view setter of table view controllers.
+void announceTableViewControllerView(pf::TableViewController& controller) {
+  auto shared = controller.weak_from_this().lock();
+  if (!shared) return;
+  pf::NotificationCenter::defaultCenter().post(LegacyRefreshControl::kTableViewControllerDidSetView,
+                                               std::static_pointer_cast<pf::TableViewController>(shared));
+}
 
 pf::Color legacyRefreshGrey() {
   return pf::Color::fromWhite(0.5, 1.0);
@@ -23,6 +37,8 @@ pf::Color legacyRefreshGrey() {
 
 bool LegacyRefreshControl::load() {
   legacyRefreshInstalled = !pf::RefreshControl::isAvailable();
+  pf::TableViewController::setViewSetHook(legacyRefreshInstalled ? announceTableViewControllerView
+                                                                 : pf::TableViewController::ViewSetHook());
   return legacyRefreshInstalled;
 }
 
@@ -33,6 +49,57 @@ bool LegacyRefreshControl::isInstalled() {
 std::shared_ptr<pf::Control> LegacyRefreshControl::make() {
   if (!legacyRefreshInstalled) return std::make_shared<pf::RefreshControl>();
   return std::make_shared<LegacyRefreshControl>();
+}
+
+void LegacyRefreshControl::registerForInterfaceFiles() {
+  pf::NibRegistry::define<LegacyRefreshControl>([](pf::NibClassBuilder<LegacyRefreshControl>& b) {
+    b.madeBy(&LegacyRefreshControl::makeFromInterfaceFile);
+    b.property("tintColor", pf::NibKind::Colour, [](LegacyRefreshControl& control, const pf::NibValue& value) {
+      control.setDecodedTintColor(std::get<pf::Color>(value));
+    });
+    b.property("attributedTitle", &LegacyRefreshControl::setAttributedTitle);
+  });
+}
+
+std::shared_ptr<LegacyRefreshControl> LegacyRefreshControl::makeFromInterfaceFile() {
+  auto control = std::make_shared<LegacyRefreshControl>();
+  std::weak_ptr<LegacyRefreshControl> weak = control;
+  control->viewSetObservation_ = pf::NotificationCenter::defaultCenter().addObserver(
+      kTableViewControllerDidSetView, nullptr, [weak](const pf::Notification& notification) {
+        auto self = weak.lock();
+        auto controller = notification.objectAs<pf::TableViewController>();
+        if (self && controller) self->tableViewControllerDidSetView(*controller);
+      });
+  return control;
+}
+
+void LegacyRefreshControl::setDecodedTintColor(const pf::Color& tint) {
+  setTintColor(tint);
+  defaultTintColor_ = tint;
+}
+
+void LegacyRefreshControl::awakeFromNib() {
+  viewSetObservation_.remove();
+  pf::Control::awakeFromNib();
+}
+
+void LegacyRefreshControl::tableViewControllerDidSetView(pf::TableViewController& controller) {
+  viewSetObservation_.remove();
+  // A view set to none leaves no table to join.
+  if (!controller.isViewLoaded() || refreshControlOf(controller).get() == this) return;
+  setRefreshControlOf(controller, sharedAs<LegacyRefreshControl>());
+}
+
+std::shared_ptr<LegacyRefreshControl> LegacyRefreshControl::refreshControlOf(const pf::TableViewController& controller) {
+  return pf::AssociatedObjects::get<LegacyRefreshControl>(controller, &kLegacyRefreshControlKey);
+}
+
+void LegacyRefreshControl::setRefreshControlOf(pf::TableViewController& controller,
+                                               const std::shared_ptr<LegacyRefreshControl>& control) {
+  if (refreshControlOf(controller) == control) return;
+  pf::AssociatedObjects::set(controller, &kLegacyRefreshControlKey, control);
+  auto table = controller.tableView();
+  if (control && table && control->superview() != table) table->addSubview(control);
 }
 
 LegacyRefreshControl::LegacyRefreshControl()

@@ -7,12 +7,18 @@
 // Where the platform has its own control (the list base uses it), make() answers that one; load(), the
 // start-up step, installs the legacy control only where the platform has none. The control follows
 // its scroll view through the view's content-offset observation, which ends when it leaves the
-// scroll view or goes. Main thread only.
+// scroll view or goes.
+//
+// An interface file may hold the control with its tint and title. While that file loads, the control
+// listens for a table view controller setting its view (the start-up step has such controllers
+// announce it) and becomes that controller's refresh control; it stops listening at awakeFromNib or
+// at the first announcement. Main thread only.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
 #include "platform/ui/Control.h"
@@ -21,6 +27,7 @@ namespace pf {
 class ActivityIndicatorView;
 class Label;
 class ScrollView;
+class TableViewController;
 }  // namespace pf
 
 class LegacyRefreshArrowView;
@@ -39,6 +46,18 @@ class LegacyRefreshControl : public pf::Control {
   static bool isInstalled();
   // The platform's refresh control where it has one, a legacy control otherwise.
   static std::shared_ptr<pf::Control> make();
+  // Interface files may name the class, with "tintColor" and "attributedTitle".
+  static void registerForInterfaceFiles();
+  // Posted, with the controller as object, after a table view controller's view is set, while the
+  // legacy control is installed.
+  static constexpr char kTableViewControllerDidSetView[] = "LegacyRefreshControl_UITableViewController_DidSetView";
+
+  // The legacy control a table view controller carries (where the platform has no refresh control,
+  // the controller's own slot cannot hold it). Setting another one adds it to the controller's table
+  // when it is not there yet; the previous one stays where it is.
+  static std::shared_ptr<LegacyRefreshControl> refreshControlOf(const pf::TableViewController& controller);
+  static void setRefreshControlOf(pf::TableViewController& controller,
+                                  const std::shared_ptr<LegacyRefreshControl>& control);
 
   LegacyRefreshControl();
 
@@ -65,8 +84,14 @@ class LegacyRefreshControl : public pf::Control {
   void willMoveToSuperview(pf::View* newSuperview) override;
   void didMoveToSuperview() override;
   void layoutSubviews() override;
+  void awakeFromNib() override;
 
  private:
+  // A control as an interface file makes it: listening for a table view controller's view.
+  static std::shared_ptr<LegacyRefreshControl> makeFromInterfaceFile();
+  // A tint from a file is also the one setTintColor(none) goes back to.
+  void setDecodedTintColor(const pf::Color& tint);
+  void tableViewControllerDidSetView(pf::TableViewController& controller);
   // Makes the arrow, the label and the spinner; ensureSubviews adds them.
   void populateSubviews();
   void ensureSubviews();
@@ -84,4 +109,5 @@ class LegacyRefreshControl : public pf::Control {
   std::optional<std::string> attributedTitle_;
   int refreshControlState_ = kHidden;
   std::shared_ptr<void> offsetObservation_;
+  pf::NotificationCenter::Observation viewSetObservation_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -9,13 +10,16 @@
 #include "platform/foundation/Log.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Nib.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ShapeLayer.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/TouchInjector.h"
 #include "tests/platform/ui/UiTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -266,6 +270,47 @@ TEST(LegacyRefreshPlatformRoad, ThePlatformsOwnControlIsMade) {
   pf::RefreshControl::setAvailable(true);
   EXPECT_FALSE(LegacyRefreshControl::load());
   EXPECT_TRUE(std::dynamic_pointer_cast<pf::RefreshControl>(LegacyRefreshControl::make()));
+}
+
+// A control in a table screen's interface file keeps the file's tint (also as the one a cleared tint
+// goes back to) and title, and becomes the refresh control of the screen whose view the file sets;
+// once the file is loaded it listens no more. Catches a file's tint or title dropped, a tint reset to
+// grey, a control left outside its table, and one that a later screen's view takes over.
+TEST_F(LegacyRefreshControlTest, AnInterfaceFileHoldsTheControlWithItsTintAndTitle) {
+  LegacyRefreshControl::registerForInterfaceFiles();
+  pf_test::TemporaryFolder folder;
+  std::ofstream(folder.file("RefreshTable.nib"))
+      << "<interface><object class=\"TableView\" id=\"table\" frame=\"0 0 320 480\"/>"
+         "<object class=\"LegacyRefreshControl\" id=\"refresh\" tintColor=\"#CC3300\" attributedTitle=\"下拉刷新\"/>"
+         "<connections><outlet source=\"owner\" name=\"view\" destination=\"table\"/></connections></interface>";
+  std::ofstream(folder.file("LooseRefresh.nib"))
+      << "<interface><object class=\"LegacyRefreshControl\" id=\"refresh\"/></interface>";
+  const pf::Color tint = pf::Color::fromRgba(0xCC / 255.0, 0x33 / 255.0, 0, 1);
+
+  auto screen = std::make_shared<pf::TableViewController>();
+  auto objects = pf::Nib::nibWithPath(folder.file("RefreshTable.nib"))->instantiateWithOwner(screen);
+  ASSERT_EQ(objects.size(), 2u);
+  auto decoded = std::dynamic_pointer_cast<LegacyRefreshControl>(objects[1]);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(LegacyRefreshControl::refreshControlOf(*screen), decoded);
+  EXPECT_EQ(decoded->superview(), screen->tableView());
+  EXPECT_EQ(decoded->tintColor(), tint);
+  EXPECT_EQ(decoded->textLabel()->textColor(), tint);
+  EXPECT_EQ(decoded->attributedTitle(), "下拉刷新");
+  EXPECT_EQ(decoded->textLabel()->text(), "下拉刷新");
+  decoded->setTintColor(pf::Color::red());
+  decoded->setTintColor(std::nullopt);
+  EXPECT_EQ(decoded->tintColor(), tint) << "the file's tint is the control's default";
+
+  auto loose = pf::Nib::nibWithPath(folder.file("LooseRefresh.nib"))->instantiateWithOwner(nullptr);
+  auto looseControl = std::dynamic_pointer_cast<LegacyRefreshControl>(loose.at(0));
+  ASSERT_TRUE(looseControl);
+  EXPECT_EQ(looseControl->tintColor(), pf::Color::fromWhite(0.5, 1.0));
+  auto later = std::make_shared<pf::TableViewController>();
+  later->view();
+  EXPECT_EQ(LegacyRefreshControl::refreshControlOf(*later), nullptr) << "a loaded file's control listens no more";
+  EXPECT_EQ(looseControl->superview(), nullptr);
+  EXPECT_EQ(LegacyRefreshControl::refreshControlOf(*screen), decoded);
 }
 
 }  // namespace
