@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TransitionView.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -243,7 +244,7 @@ std::shared_ptr<View> NavigationController::navigationBar() {
 void NavigationController::loadView() {
   auto container = std::make_shared<View>(Screen::mainScreen().applicationFrame());
   container->setClipsToBounds(true);
-  content_ = std::make_shared<View>(Rect());
+  content_ = std::make_shared<TransitionView>(Rect());
   content_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
   container->addSubview(content_);
   bar_ = makeNavigationBar();

@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TransitionView.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -138,7 +139,7 @@ std::shared_ptr<View> TabBarController::tabBar() {
 void TabBarController::loadView() {
   auto container = std::make_shared<View>(Screen::mainScreen().applicationFrame());
   container->setClipsToBounds(true);
-  content_ = std::make_shared<View>(Rect());
+  content_ = std::make_shared<TransitionView>(Rect());
   content_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
   container->addSubview(content_);
   bar_ = makeTabBar();

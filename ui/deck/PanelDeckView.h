@@ -2,6 +2,10 @@
 // The deck's root view. It keeps what its owner asked for userInteractionEnabled apart from what the
 // deck allows while it animates: touches are on only when both say yes, so switching them off for an
 // animation never loses the owner's choice.
+//
+// A deck presented from a navigation controller needs its offset adjusted: when its view is put into
+// a container's transition view, it reaches up to the top of that view (over the status bar's strip)
+// and does not animate, until the movement it came with would have ended; then its frame is restored.
 
 #include "platform/ui/View.h"
 
@@ -14,12 +18,14 @@ class PanelDeckView : public pf::View {
   void setUserInteractionEnabled(bool enabled) override;
   bool allowUserInteractionEnabled() const { return allow_; }
   void setAllowUserInteractionEnabled(bool allow);
-  // Asked for by a deck presented from a navigation controller; we have no system transition view
-  // whose offset it would correct, so it is only recorded.
   void setNeedsOffsetAdjustment() { needsOffsetAdjustment_ = true; }
   bool needsOffsetAdjustment() const { return needsOffsetAdjustment_; }
 
+  void willMoveToSuperview(pf::View* newSuperview) override;
+
  private:
+  void adjustOffsetForTransition();
+
   bool requested_;
   bool allow_ = true;
   bool needsOffsetAdjustment_ = false;

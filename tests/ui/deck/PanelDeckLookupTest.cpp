@@ -9,7 +9,9 @@
 
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/TransitionView.h"
 #include "tests/ui/deck/DeckFixture.h"
+#include "ui/deck/PanelDeckView.h"
 #include "ui/deck/SideController.h"
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
@@ -76,6 +78,64 @@ TEST_F(PanelDeckLookupTest, WrappedControllersAnswerWithTheirWrapper) {
   wrapper.reset();
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(wrapController(*inner), nullptr);
+}
+
+// A deck view that needs its offset adjusted, put into a container's transition view, reaches up to
+// the top and stands still (its animations and its subviews' gone) until the movement it came with
+// would have ended; then it has its frame back. Nothing else is touched. Catches the rule missing,
+// applied to any view or holder, animations left running, and a frame never given back.
+TEST_F(PanelDeckLookupTest, ADeckViewReachesTheTopOfATransitionViewUntilItsMovementEnds) {
+  const struct {
+    const char* what;
+    bool needs;
+    bool intoTransition;
+  } cases[] = {{"needs it, into a transition view", true, true},
+               {"needs it, into an ordinary view", true, false},
+               {"does not need it, into a transition view", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool adjusted = c.needs && c.intoTransition;
+    std::shared_ptr<pf::View> holder = c.intoTransition ? std::make_shared<pf::TransitionView>(window->bounds())
+                                                        : std::make_shared<pf::View>(window->bounds());
+    window->addSubview(holder);
+    auto deckView = std::make_shared<PanelDeckView>(pf::Rect(0, 0, 320, 460));
+    if (c.needs) deckView->setNeedsOffsetAdjustment();
+    auto inside = std::make_shared<pf::View>(pf::Rect(0, 0, 100, 100));
+    deckView->addSubview(inside);
+    pf::View::animateWithDuration(0.4, [&] {
+      deckView->setFrame(pf::Rect(0, 20, 320, 460));
+      inside->setAlpha(0.5);
+    });
+    holder->addSubview(deckView);
+    EXPECT_EQ(deckView->frame(), adjusted ? pf::Rect(0, 0, 320, 480) : pf::Rect(0, 20, 320, 460));
+    EXPECT_EQ(deckView->layer()->animationKeys().empty(), adjusted);
+    EXPECT_EQ(inside->layer()->animationKeys().empty(), adjusted);
+    settle(0.3);
+    EXPECT_EQ(deckView->frame().origin.y, adjusted ? 0 : 20) << "while its movement would last";
+    settle(0.2);
+    EXPECT_EQ(deckView->frame(), pf::Rect(0, 20, 320, 460));
+    holder->removeFromSuperview();
+  }
+}
+
+// The rule is met for real when a deck presented from a navigation controller is pushed into the
+// presented one: the push slides it in from where it was added, and it stays where the push put it.
+TEST_F(PanelDeckLookupTest, ADeckPushedInAPresentedNavigationStaysWhereThePushPutsIt) {
+  navigation = std::make_shared<pf::NavigationController>(std::make_shared<Page>("root", journal, kOtherColor));
+  window->setRootViewController(navigation);
+  settle();
+  auto presented = std::make_shared<pf::NavigationController>(std::make_shared<Page>("sheet", journal, kOtherColor));
+  navigation->presentViewController(presented, false);
+  settle();
+  deck = PanelDeckController::create(std::make_shared<Page>("c", journal, kCenterColor),
+                                     std::make_shared<Page>("l", journal, kMenuColor));
+  presented->pushViewController(deck, true);
+  settle(1);
+  auto deckView = std::dynamic_pointer_cast<PanelDeckView>(deck->view());
+  ASSERT_TRUE(deckView);
+  EXPECT_TRUE(deckView->needsOffsetAdjustment());
+  ASSERT_TRUE(dynamic_cast<pf::TransitionView*>(deckView->superview().get()));
+  EXPECT_EQ(deckView->frame(), deckView->superview()->bounds());
 }
 
 // A message of its own that some controllers answer.
