@@ -77,12 +77,12 @@ bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic
   return result && result->success;
 }
 
-// The cache is emptied before the login goes out: whatever happens to it, no later call can carry
-// the previous user's session or renew it with the previous user's credentials.
+// Only a login that succeeds replaces the cache: a failed one (no network, a refusal) leaves the
+// session and credentials in use as they were, so the calls after it still carry the session. Who
+// may work in that session is the sign-in's decision (it forgets a session that is not the user's).
 pf::Value ServiceManager::login(ParamDic& paramDic, const std::string& returnType,
                                 const std::shared_ptr<ServiceDelegate>& delegate) {
   std::lock_guard lock(sessionMutex());
-  sessionCache().clear();
   pf::Value answer = performRemoteMethodCore(kLoginUri, paramDic, returnType, delegate);
   if (const std::string* sessionId = answer.string()) {
     sessionCache().resetWithLoginParamDic(paramDic, *sessionId, pf::Date::now());

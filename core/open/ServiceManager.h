@@ -43,7 +43,7 @@ class ServiceManager {
 
   // One remote call answering an object, a list of objects or a single value of returnType (a class
   // name, "NSString", a type letter). The signing keys are written into paramDic. A login that fails
-  // leaves no session cached.
+  // leaves the cached session and credentials as they were.
   static pf::Value performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                        const std::string& returnType,
                                        const std::shared_ptr<ServiceDelegate>& delegate);

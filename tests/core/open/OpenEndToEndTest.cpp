@@ -148,11 +148,16 @@ TEST_F(OpenEndToEndTest, TheStandInRefusesWhatThePlatformWouldRefuse) {
   EXPECT_EQ(systemError.size(), 1u);
 }
 
-TEST_F(OpenEndToEndTest, AWrongPasswordLeavesNoSession) {
-  ASSERT_TRUE(logIn().isString());
+// A refused sign-in changes nothing of the session in use: the next call still works in it.
+TEST_F(OpenEndToEndTest, AWrongPasswordKeepsTheSessionInUse) {
+  const pf::Value sessionId = logIn();
+  ASSERT_TRUE(sessionId.isString());
   EXPECT_TRUE(logIn("wrong").isNil());
   EXPECT_EQ(reportedErrorCode(), "open.login.failed");
-  EXPECT_EQ(ServiceManager::sessionCache().sessionId(), std::nullopt);
+  EXPECT_EQ(ServiceManager::sessionCache().sessionId(), *sessionId.string());
+  EXPECT_TRUE(echo("after").objectAs<OpenEndToEndLesson>());
+  drainMainQueue();
+  EXPECT_TRUE(delegate->reports->empty());
 }
 
 TEST_F(OpenEndToEndTest, TransportFailuresMapToTheirRecords) {

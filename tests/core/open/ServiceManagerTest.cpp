@@ -175,32 +175,48 @@ TEST_F(ServiceManagerTest, ASuccessfulLoginRemembersTheTextsAsSentTheSessionAndT
   EXPECT_EQ(cache.lastRefreshTime(), pf::Date::now());
 }
 
-// Bob's failed sign-in must not leave Alice's session or credentials behind for Bob's next calls.
-TEST_F(ServiceManagerTest, AFailedLoginLeavesNoEarlierSessionInUse) {
-  const FakeTransport::Answer failures[] = {
-      FakeTransport::serverErrors(R"([{"errorCode":"open.login.failed"}])"),
-      FakeTransport::failure(HttpRequestErrorCode::TimedOut)};
+// Fault caught: a failed sign-in (no network, a refusal, a proxy's page) emptying the cache, so the
+// next call goes without a session and reads "session expired", and a renewal has nothing to log in
+// with. Only a login that succeeds replaces the session.
+TEST_F(ServiceManagerTest, AFailedLoginKeepsTheSessionAndCredentialsInUse) {
+  const struct {
+    const char* what;
+    FakeTransport::Answer answer;
+  } failures[] = {
+      {"refused", FakeTransport::serverErrors(R"([{"errorCode":"open.login.failed"}])")},
+      {"timed out", FakeTransport::failure(HttpRequestErrorCode::TimedOut)},
+      {"no connection", FakeTransport::failure(HttpRequestErrorCode::ConnectionFailure)},
+      {"a proxy's page", FakeTransport::ok("<html>Sign in to the proxy</html>")},
+  };
   for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.what);
     logIn("ALICE-SESSION");
-    transport->answerAll(failure);
+    transport->answerAll(failure.answer);
     ServiceManager::ParamDic bob{{"loginName", "\"bob\""}, {"password", "\"x\""}, {"corpCode", "\"acme\""}};
     EXPECT_TRUE(ServiceManager::performRemoteMethod(kLogin, bob, "NSString", delegate).isNil());
+    EXPECT_EQ(ServiceManager::sessionCache().sessionId(), "ALICE-SESSION");
+    EXPECT_EQ(ServiceManager::sessionCache().loginName(), "\"alice\"");
 
-    EXPECT_EQ(ServiceManager::sessionCache().sessionId(), std::nullopt);
-    EXPECT_EQ(ServiceManager::sessionCache().loginName(), std::nullopt);
     transport->forget();
     transport->setScript([](const RemoteTransport::Request& r) {
-      return FakeTransport::methodPath(r) == kLogin ? FakeTransport::serverErrors("[]")
-                                                    : FakeTransport::ok("1");
+      return FakeTransport::methodPath(r) == kLogin ? FakeTransport::ok("\"ALICE-RENEWED\"") : FakeTransport::ok("1");
     });
     ServiceManager::ParamDic params;
     ServiceManager::performRemoteMethod(kSync, params, "i", delegate);
-    for (const auto& request : transport->sent()) {
-      const auto sent = FakeTransport::parameters(request);
-      EXPECT_FALSE(sent.contains("session_"));
-      EXPECT_FALSE(sent.contains("loginName")) << "no renewal with Alice's credentials";
-    }
+    ASSERT_EQ(transport->sentPaths(), std::vector<std::string>{kSync}) << "no renewal of a fresh session";
+    EXPECT_EQ(FakeTransport::parameters(transport->sent().back())["session_"], "ALICE-SESSION");
+
+    clock->advance(ServiceManager::kSessionRenewalSeconds);
     transport->forget();
+    ServiceManager::performRemoteMethod(kSync, params, "i", delegate);
+    ASSERT_EQ(transport->sentPaths(), (std::vector<std::string>{kLogin, kSync}));
+    auto renewal = FakeTransport::parameters(transport->sent().front());
+    EXPECT_EQ(renewal["loginName"], "\"alice\"") << "renewed with the credentials of the login that succeeded";
+    EXPECT_EQ(renewal["password"], "\"pa|ss\"");
+    EXPECT_EQ(FakeTransport::parameters(transport->sent().back())["session_"], "ALICE-RENEWED");
+    transport->forget();
+    drainMainQueue();
+    delegate->reports->clear();
   }
 }
 
