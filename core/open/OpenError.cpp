@@ -1,5 +1,7 @@
 #include "core/open/OpenError.h"
 
+#include "core/http/HttpRequestError.h"
+
 OpenError::ErrorInfos OpenError::errorInfos(const pf::Error& error) {
   ErrorInfos infos;
   const auto entry = error.userInfo().find(kOpenErrorsKey);
@@ -13,6 +15,20 @@ OpenError::ErrorInfos OpenError::errorInfos(const pf::Error& error) {
 std::shared_ptr<ErrorInfo> OpenError::firstOrDefaultErrorInfo(const pf::Error& error) {
   ErrorInfos infos = errorInfos(error);
   return infos.empty() ? nullptr : infos.front();
+}
+
+bool OpenError::isServerUnreachable(const pf::Error& error) {
+  if (error.domain() != kOpenErrorDomain || error.code() == kOpenServerErrorCode) return false;
+  const auto info = firstOrDefaultErrorInfo(error);
+  if (!info || !info->errorCode) {
+    // The HTTP engine's failures without a record of their own keep its code.
+    return error.code() == static_cast<long>(HttpRequestErrorCode::Authentication);
+  }
+  for (const char* key : {kNetworkStatusErrorCode, kRequestTimeoutErrorCode, kResponseStatusCodeErrorCode,
+                          kJsonParseErrorCode, kResponseTooLargeErrorCode}) {
+    if (*info->errorCode == key) return true;
+  }
+  return false;
 }
 
 pf::ErrorPtr OpenError::serviceErrorWithMsg(const std::string& msg) {

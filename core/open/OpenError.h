@@ -19,6 +19,12 @@ inline constexpr long kServiceErrorCode = 100;
 inline constexpr long kOpenResponseErrorCode = 3;
 inline constexpr long kOpenPostDataErrorCode = 4;
 inline constexpr long kOpenServerErrorCode = 5;
+// The errorCode of the records the remote call client makes itself.
+inline constexpr char kNetworkStatusErrorCode[] = "error.networkStatusError";
+inline constexpr char kRequestTimeoutErrorCode[] = "error.requestTimeoutError";
+inline constexpr char kResponseStatusCodeErrorCode[] = "error.responseStatusCodeError";
+inline constexpr char kJsonParseErrorCode[] = "error.jsonParseError";
+inline constexpr char kResponseTooLargeErrorCode[] = "error.responseTooLargeError";
 
 class OpenError {
  public:
@@ -27,6 +33,12 @@ class OpenError {
   // The records of the error; empty when it carries none (an error made by the platform).
   static ErrorInfos errorInfos(const pf::Error& error);
   static std::shared_ptr<ErrorInfo> firstOrDefaultErrorInfo(const pf::Error& error);
+  // True when a remote call failed on its way rather than by the server's word: no connection (refused,
+  // a name not found, a proxy that is down), no answer in time, a status other than 200 (a gateway or
+  // proxy that could not reach the server, a server that is down), an answer that is not the
+  // server's (a proxy's sign-in page), or a proxy that asks for credentials nobody gave. A refusal the
+  // server answers with its own records, and every local failure, is not.
+  static bool isServerUnreachable(const pf::Error& error);
 
   // A local service failure: "ErrorDomainService", code 100, one record ("error.service", msg).
   static pf::ErrorPtr serviceErrorWithMsg(const std::string& msg);

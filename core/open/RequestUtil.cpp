@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr char kNetworkStatusError[] = "error.networkStatusError";
-constexpr char kRequestTimeoutError[] = "error.requestTimeoutError";
-constexpr char kResponseStatusCodeError[] = "error.responseStatusCodeError";
-constexpr char kJsonParseError[] = "error.jsonParseError";
-constexpr char kResponseTooLargeError[] = "error.responseTooLargeError";
 constexpr char kSystemError[] = "open.system.error";
 
 constexpr char kNetworkStatusCause[] = "当前网络不可用！";
@@ -85,7 +80,7 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Da
     decodeError = pf::Error::make(kOpenErrorDomain, kOpenResponseErrorCode, unreadable.what());
   }
   if (decodeError) {
-    return fail(error, openError(kOpenResponseErrorCode, kJsonParseError, kJsonParseCause,
+    return fail(error, openError(kOpenResponseErrorCode, kJsonParseErrorCode, kJsonParseCause,
                                  userInfoText(*decodeError)));
   }
   return decoded;
@@ -99,7 +94,7 @@ pf::Value RequestUtil::loginAnswer(const pf::Data& body, const ServiceConfigurat
       pf::JsonSerialization::JSONObjectWithData(body, pf::JsonSerialization::ReadingAllowFragments);
   const std::string* sessionId = parsed.string();
   if (!sessionId || sessionId->empty()) {
-    return fail(error, openError(kOpenResponseErrorCode, kJsonParseError, kJsonParseCause,
+    return fail(error, openError(kOpenResponseErrorCode, kJsonParseErrorCode, kJsonParseCause,
                                  "The login answer holds no session id"));
   }
   if (configuration.autoresetSession) ServiceManager::refreshSessionCacheTime();
@@ -132,20 +127,20 @@ RemoteTransport::Request RequestUtil::createRequest(const std::string& requestUr
 pf::ErrorPtr RequestUtil::parseOpenErrorFromRequestError(const pf::Error& requestError) {
   const long code = requestError.code();
   if (code == static_cast<long>(HttpRequestErrorCode::ConnectionFailure)) {
-    return openError(code, kNetworkStatusError, kNetworkStatusCause, userInfoText(requestError));
+    return openError(code, kNetworkStatusErrorCode, kNetworkStatusCause, userInfoText(requestError));
   }
   if (code == static_cast<long>(HttpRequestErrorCode::TimedOut)) {
-    return openError(code, kRequestTimeoutError, kRequestTimeoutCause, userInfoText(requestError));
+    return openError(code, kRequestTimeoutErrorCode, kRequestTimeoutCause, userInfoText(requestError));
   }
   // An answer too large to read is the server's fault as far as the user can tell.
   if (code == static_cast<long>(HttpRequestErrorCode::ResponseTooLarge)) {
-    return openError(code, kResponseTooLargeError, kResponseStatusCodeCause, userInfoText(requestError));
+    return openError(code, kResponseTooLargeErrorCode, kResponseStatusCodeCause, userInfoText(requestError));
   }
   return openError(code, std::nullopt, std::nullopt, userInfoText(requestError));
 }
 
 pf::ErrorPtr RequestUtil::statusCodeError(const RemoteTransport::Answer& answer) {
-  return openError(kOpenResponseErrorCode, kResponseStatusCodeError, kResponseStatusCodeCause,
+  return openError(kOpenResponseErrorCode, kResponseStatusCodeErrorCode, kResponseStatusCodeCause,
                    pf::format("%d : %@", answer.statusCode, answer.statusLine));
 }
 
@@ -168,7 +163,7 @@ pf::ErrorPtr RequestUtil::serverError(const pf::Data& body) {
   }
   for (const auto& record : records) customOpenErrorHandler(*record);
   if (records.empty()) {
-    records.push_back(ErrorInfo::errorInfoWithErrorCode(kJsonParseError, kJsonParseCause,
+    records.push_back(ErrorInfo::errorInfoWithErrorCode(kJsonParseErrorCode, kJsonParseCause,
                                                         std::string(body.begin(), body.end())));
   }
   return OpenError::errorWithDomain(kOpenErrorDomain, kOpenServerErrorCode, records);

@@ -64,10 +64,11 @@ void ServiceManager::refreshSessionCacheTime() {
 
 pf::Value ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                               const std::string& returnType,
-                                              const std::shared_ptr<ServiceDelegate>& delegate) {
-  if (requestUri == kLoginUri) return login(paramDic, returnType, delegate);
+                                              const std::shared_ptr<ServiceDelegate>& delegate,
+                                              pf::ErrorPtr* failure) {
+  if (requestUri == kLoginUri) return login(paramDic, returnType, delegate, failure);
   if (requireConfiguration()->autoresetSession) checkSessionCacheAndlogin(delegate);
-  return performRemoteMethodCore(requestUri, paramDic, returnType, delegate);
+  return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure);
 }
 
 bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
@@ -81,9 +82,9 @@ bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic
 // session and credentials in use as they were, so the calls after it still carry the session. Who
 // may work in that session is the sign-in's decision (it forgets a session that is not the user's).
 pf::Value ServiceManager::login(ParamDic& paramDic, const std::string& returnType,
-                                const std::shared_ptr<ServiceDelegate>& delegate) {
+                                const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure) {
   std::lock_guard lock(sessionMutex());
-  pf::Value answer = performRemoteMethodCore(kLoginUri, paramDic, returnType, delegate);
+  pf::Value answer = performRemoteMethodCore(kLoginUri, paramDic, returnType, delegate, failure);
   if (const std::string* sessionId = answer.string()) {
     sessionCache().resetWithLoginParamDic(paramDic, *sessionId, pf::Date::now());
   }
@@ -105,13 +106,15 @@ void ServiceManager::checkSessionCacheAndlogin(const std::shared_ptr<ServiceDele
 
 pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                                   const std::string& returnType,
-                                                  const std::shared_ptr<ServiceDelegate>& delegate) {
+                                                  const std::shared_ptr<ServiceDelegate>& delegate,
+                                                  pf::ErrorPtr* failure) {
   requireConfiguration();
   log(pf::format("Request open service with uri: %@ on delegate %@.", requestUri, delegateText(delegate)));
   pf::ErrorPtr error;
   std::optional<pf::Data> body = postData(paramDic, requestUri, &error);
   if (!body) {
     log("Error occurs when parsing post data.");
+    if (failure) *failure = error;
     alertError(error, requestUri, delegate);
     return {};
   }
@@ -119,6 +122,7 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
   pf::Value answer = RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
   if (answer.isNil() && error) {
     log("Error occurs when parsing received data.");
+    if (failure) *failure = error;
     alertError(error, requestUri, delegate);
   }
   return answer;

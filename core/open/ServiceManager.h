@@ -43,21 +43,24 @@ class ServiceManager {
 
   // One remote call answering an object, a list of objects or a single value of returnType (a class
   // name, "NSString", a type letter). The signing keys are written into paramDic. A login that fails
-  // leaves the cached session and credentials as they were.
+  // leaves the cached session and credentials as they were. A failure is also handed to `failure`
+  // when given, at once (a caller that decides what to tell passes no delegate).
   static pf::Value performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                        const std::string& returnType,
-                                       const std::shared_ptr<ServiceDelegate>& delegate);
+                                       const std::shared_ptr<ServiceDelegate>& delegate,
+                                       pf::ErrorPtr* failure = nullptr);
   // A call answering {"success": ...}; false also when the call failed or answered null.
   static bool performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                   const std::shared_ptr<ServiceDelegate>& delegate);
 
  private:
   static pf::Value login(ParamDic& paramDic, const std::string& returnType,
-                         const std::shared_ptr<ServiceDelegate>& delegate);
+                         const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure);
   static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate);
   static pf::Value performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                            const std::string& returnType,
-                                           const std::shared_ptr<ServiceDelegate>& delegate);
+                                           const std::shared_ptr<ServiceDelegate>& delegate,
+                                           pf::ErrorPtr* failure = nullptr);
   static std::optional<pf::Data> postData(ParamDic& paramDic, const std::string& requestUri,
                                           pf::ErrorPtr* error);
   static std::string generateSign(const std::string& requestUri, const std::string& secret);

@@ -45,6 +45,15 @@ void SessionCache::resetWithLoginParamDic(const ParamDic& loginParamDic, const s
   lastRefreshTime_ = now;
 }
 
+void SessionCache::resetWithCredentials(const ParamDic& loginParamDic) {
+  std::lock_guard lock(mutex_);
+  loginName_ = member(loginParamDic, "loginName");
+  password_ = member(loginParamDic, "password");
+  corpCode_ = member(loginParamDic, "corpCode");
+  sessionId_.reset();
+  lastRefreshTime_.reset();
+}
+
 void SessionCache::resetSessionId(const std::string& sessionId, pf::Date now) {
   std::lock_guard lock(mutex_);
   sessionId_ = sessionId;

@@ -24,6 +24,9 @@ class SessionCache {
 
   // After a successful login: its "loginName", "password" and "corpCode" parameters, the new session.
   void resetWithLoginParamDic(const ParamDic& loginParamDic, const std::string& sessionId, pf::Date now);
+  // After a sign-in without the server (credentials checked on the device): that user's parameters
+  // and no session, so the first call once the server answers again logs in with them.
+  void resetWithCredentials(const ParamDic& loginParamDic);
   // After a successful renewal with the remembered credentials.
   void resetSessionId(const std::string& sessionId, pf::Date now);
   void setLastRefreshTime(pf::Date now);

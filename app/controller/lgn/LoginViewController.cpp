@@ -128,6 +128,7 @@ void LoginViewController::finishLogin(bool signedIn, const std::string& typedNam
   signingIn_ = false;
   if (!signedIn) return;
   loginService_->saveLoginCheckBox(checked_, commonService_->getCurrentLoginName().value_or(typedName));
+  if (loginService_->fellBackOffline()) showErrorInfoWithMessage(kWorkingOffline);
   pushPostLoginScreen();
 }
 
@@ -137,6 +138,7 @@ void LoginViewController::pushPostLoginScreen() {
 }
 
 // A failure without a record, or with a record without a cause (a transport failure), reads "未知错误".
+// Only a refusal empties the password: a server that was not reached said nothing of it.
 void LoginViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {
   if (requestUri != OpenLoginService::kOloginUri) {
     handleSessionError(error);
@@ -145,6 +147,7 @@ void LoginViewController::onError(const pf::ErrorPtr& error, const std::string& 
   const auto info = error ? OpenError::firstOrDefaultErrorInfo(*error) : nullptr;
   const bool hasCause = info && info->cause && !info->cause->empty();
   showErrorInfoWithMessage(hasCause ? *info->cause : std::string(kUnknownError));
+  if (error && OpenError::isServerUnreachable(*error)) return;
   if (auto password = passWord.lock()) password->setText(std::string());
 }
 

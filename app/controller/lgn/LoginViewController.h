@@ -31,6 +31,8 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   static constexpr char kPasswordMissing[] = "请输入密码！";
   static constexpr char kSigningIn[] = "登录中，请稍候...";
   static constexpr char kUnknownError[] = "未知错误";
+  // Signed in on the device because the server could not be reached.
+  static constexpr char kWorkingOffline[] = "无法连接服务器，已离线登录";
   static constexpr char kPostLoginScreenClass[] = "SynDataViewController";
 
   LoginViewController();

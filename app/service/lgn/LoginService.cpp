@@ -33,29 +33,45 @@ LoginService::LoginService(std::weak_ptr<ServiceDelegate> delegate)
 
 bool LoginService::login(const std::string& loginName, const std::string& password,
                          const std::string& corpCode) {
+  fellBackOffline_ = false;
   const bool online = commonService_->isOnline();
   std::shared_ptr<User> user;
   if (online) {
-    user = signInOnline(loginName, password, corpCode);
+    pf::ErrorPtr unreachable;
+    user = signInOnline(loginName, password, corpCode, &unreachable);
+    // A network that does not reach the server is no network for the sign-in: the learner works
+    // offline, as without one; without a match he hears why the server was not reached.
+    if (!user && unreachable) {
+      user = signInOffline(loginName, password, corpCode);
+      fellBackOffline_ = user != nullptr;
+      if (!user) reportOnMainQueue(unreachable);
+    }
   } else {
-    user = searchUserByLoginName(loginName, MD5HexDigest::MD5TO32Lower(password), corpCode);
-    if (!user) reportOnMainQueue(kLoginFailedMessage);
-    // A session opened earlier for someone else must not carry this learner's calls.
-    if (user && !sessionBelongsTo(loginName, corpCode)) ServiceManager::sessionCache().clear();
+    user = signInOffline(loginName, password, corpCode);
+    if (!user) reportOnMainQueue(OpenError::serviceErrorWithMsg(kLoginFailedMessage));
   }
   if (!user) return false;
   commonService_->updateCurrentUser(user);
   commonService_->saveAndUpdateLastLoginUserId(user->userId, password, corpCode);
-  if (online) dbHelper->saveOrUpdateObject(user);
+  if (online && !fellBackOffline_) dbHelper->saveOrUpdateObject(user);
   DownloadService::instance()->getDownloadInfos();
   return true;
 }
 
 // The profile, the pass rate and the menu of the new session's user; null, with the delegate told,
-// when any of them is missing: the screens after sign-in need a user with an id and a menu.
+// when any of them is missing: the screens after sign-in need a user with an id and a menu. When the
+// server was not reached at all, nobody is told yet: `unreachable` holds why.
 std::shared_ptr<User> LoginService::signInOnline(const std::string& loginName, const std::string& password,
-                                                 const std::string& corpCode) {
-  if (!openLoginService_->ologin(loginName, password, corpCode)) return nullptr;
+                                                 const std::string& corpCode, pf::ErrorPtr* unreachable) {
+  pf::ErrorPtr failure;
+  if (!openLoginService_->ologin(loginName, password, corpCode, &failure)) {
+    if (failure && OpenError::isServerUnreachable(*failure)) {
+      *unreachable = failure;
+    } else if (failure) {
+      reportOnMainQueue(failure);
+    }
+    return nullptr;
+  }
   std::shared_ptr<User> user = openUserService_->get();
   if (!user || !user->userId || user->userId->empty()) {
     ServiceManager::sessionCache().clear();
@@ -64,8 +80,21 @@ std::shared_ptr<User> LoginService::signInOnline(const std::string& loginName, c
   courseService_->syncCorpStudyRateWithCorpCode(corpCode);
   if (!userMobileAppService_->saveAndUpdateUserMobileAppsWithUserID(*user->userId)) {
     ServiceManager::sessionCache().clear();
-    reportOnMainQueue(kNoPermissionMessage);
+    reportOnMainQueue(OpenError::serviceErrorWithMsg(kNoPermissionMessage));
     return nullptr;
+  }
+  return user;
+}
+
+// A user who signed in online on this device before, with the same password. A session opened
+// earlier for someone else must not carry this learner's calls: the learner's own credentials wait
+// in its place, so the first call once the server answers again signs in with them.
+std::shared_ptr<User> LoginService::signInOffline(const std::string& loginName, const std::string& password,
+                                                  const std::string& corpCode) {
+  std::shared_ptr<User> user = searchUserByLoginName(loginName, MD5HexDigest::MD5TO32Lower(password), corpCode);
+  if (user && !sessionBelongsTo(loginName, corpCode)) {
+    ServiceManager::sessionCache().resetWithCredentials(
+        OpenLoginService::loginParameters(loginName, password, corpCode));
   }
   return user;
 }
@@ -127,10 +156,9 @@ void LoginService::signOut() {
   DownloadService::unload();
 }
 
-void LoginService::reportOnMainQueue(const char* message) {
+void LoginService::reportOnMainQueue(const pf::ErrorPtr& error) {
   const std::shared_ptr<ServiceDelegate> listener = delegate();
   if (!listener) return;
-  const pf::ErrorPtr error = OpenError::serviceErrorWithMsg(message);
   pf::DispatchQueue::main()->async(
       [listener, error] { listener->onError(error, OpenLoginService::kOloginUri); });
 }

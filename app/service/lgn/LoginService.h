@@ -10,6 +10,7 @@
 //
 // Threads: synchronous; screens call it on a global queue.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,8 +31,12 @@ class LoginService : public BaseService {
 
   explicit LoginService(std::weak_ptr<ServiceDelegate> delegate = {});
 
-  // YES when signed in; the road (online or offline) is chosen once, by the network.
+  // YES when signed in. Without a network the credentials are checked on the device; with one, at the
+  // server, and on the device too when the server cannot be reached (no connection, no answer, a
+  // proxy in the way). A refusal by the server is final.
   bool login(const std::string& loginName, const std::string& password, const std::string& corpCode);
+  // The last sign-in that succeeded was checked on the device because the server was not reached.
+  bool fellBackOffline() const { return fellBackOffline_; }
   // The stored user with these credentials (password already hashed), or null.
   std::shared_ptr<User> searchUserByLoginName(const std::optional<std::string>& loginName,
                                               const std::optional<std::string>& password,
@@ -50,12 +55,16 @@ class LoginService : public BaseService {
 
  private:
   std::shared_ptr<User> signInOnline(const std::string& loginName, const std::string& password,
-                                     const std::string& corpCode);
-  void reportOnMainQueue(const char* message);
+                                     const std::string& corpCode, pf::ErrorPtr* unreachable);
+  std::shared_ptr<User> signInOffline(const std::string& loginName, const std::string& password,
+                                      const std::string& corpCode);
+  void reportOnMainQueue(const pf::ErrorPtr& error);
 
   std::unique_ptr<CommonService> commonService_;
   std::unique_ptr<OpenLoginService> openLoginService_;
   std::unique_ptr<OpenUserService> openUserService_;
   std::unique_ptr<CourseService> courseService_;
   std::unique_ptr<UserMobileAppService> userMobileAppService_;
+  // Written by a sign-in on its global queue, read on the main thread once it has ended.
+  std::atomic<bool> fellBackOffline_ = false;
 };

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/open/OpenService.h"
+#include "core/open/ServiceManager.h"
+#include "platform/foundation/Error.h"
 
 class OpenLoginService : public OpenService {
  public:
@@ -19,8 +21,13 @@ class OpenLoginService : public OpenService {
   std::optional<std::string> login(const std::optional<std::string>& loginName,
                                    const std::optional<std::string>& password,
                                    const std::optional<std::string>& corpCode);
-  // The new session's id; nullopt when the server refused or the call failed.
+  // The new session's id; nullopt when the server refused or the call failed. Given `failure`, the
+  // failure comes back there instead of reaching the delegate: the caller decides what to tell.
   std::optional<std::string> ologin(const std::optional<std::string>& loginName,
                                     const std::optional<std::string>& password,
-                                    const std::optional<std::string>& corpCode);
+                                    const std::optional<std::string>& corpCode, pf::ErrorPtr* failure = nullptr);
+  // The sign-in's parameters as the login sends them (each the JSON text of its value).
+  static ServiceManager::ParamDic loginParameters(const std::optional<std::string>& loginName,
+                                                  const std::optional<std::string>& password,
+                                                  const std::optional<std::string>& corpCode);
 };

@@ -3,14 +3,19 @@
 // launches, after a return to login and offline.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
+#include "app/service/cms/CourseSyncService.h"
 #include "app/service/lgn/LoginService.h"
 #include "core/open/ServiceManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+#include "tools/devserver/Answers.h"
 
 namespace {
 
@@ -28,6 +33,12 @@ class LoginJourneyTest : public SignInJourneyTest {
     fill(*login, "demo", name, password);
     tapView(login->loginBtn.lock());
     return login;
+  }
+  // The app's server from now on (until the next launch).
+  static void pointAt(const std::string& host) {
+    ServiceConfiguration configuration = *ServiceManager::configuration();
+    configuration.baseUrl = host;
+    ServiceManager::initConfiguration(configuration);
   }
   // A new process on this device showing its login screen.
   std::shared_ptr<LoginViewController> relaunchToLogin() {
@@ -179,6 +190,96 @@ TEST_F(LoginJourneyTest, OfflineOnlyEarlierUsersSignInAndTheyNeverInheritASessio
   signIn("learner", "learner123", false);
   EXPECT_EQ(stack(), kSignedIn);
   EXPECT_TRUE(ServiceManager::sessionCache().sessionId());
+}
+
+// A port of this machine that refuses connections, as a stopped stand-in's does: bound, so no one
+// else takes it, and never listening.
+class RefusingPort {
+ public:
+  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  }
+  ~RefusingPort() { ::close(socket_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  const std::string& host() const { return host_; }
+
+ private:
+  int socket_;
+  std::string host_;
+};
+
+// Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！",
+// a learner kept from the units he downloaded), the learner not told he works offline, someone never
+// signed in here let in.
+TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThePassword) {
+  signIn("learner", "learner123", false);
+  ASSERT_EQ(stack(), kSignedIn);
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  using namespace devserver::answers;
+  const struct {
+    const char* what;
+    std::function<void()> cut;
+    const char* cause;
+  } cases[] = {
+      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "当前网络不可用！"},
+      {"a gateway that cannot reach it",
+       [&] { server->planFaultsOnAnyMethod({text(502, "<html>Bad Gateway</html>", {{"Content-Type", "text/html"}})}); },
+       "服务器响应错误！"},
+      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "当前网络不可用！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto login = relaunchToLogin();
+    c.cut();
+    signIn("visitor", "visitor123", false);
+    EXPECT_EQ(stack(), kAtLogin) << "never signed in on this device";
+    EXPECT_EQ(boxText(), c.cause);
+    EXPECT_EQ(login->passWord.lock()->text(), "visitor123");
+    loop->runUntil(pf::Clock::now() + 3);
+
+    c.cut();
+    signIn("learner", "learner123", false);
+    EXPECT_EQ(stack(), kSignedIn);
+    EXPECT_EQ(boxText(), LoginViewController::kWorkingOffline);
+    EXPECT_EQ(login->passWord.lock()->text(), "learner123");
+    EXPECT_EQ(CommonService().getCurrentLoginName(), "learner");
+    server->clearFaultPlans();
+  }
+}
+
+// Fault caught: study made after signing in with the server out of reach never reaching it at the
+// next sync (the sync went without a session and read as an expired one).
+TEST_F(LoginJourneyTest, StudyAfterAnOfflineSignInReachesTheServerAtTheNextSync) {
+  constexpr char kRecordSync[] = "/v1/els/phonecoursestudyrecord/sync";
+  signIn("learner", "learner123", false);
+  ASSERT_EQ(stack(), kSignedIn);
+  CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
+  const RefusingPort refusing;
+  relaunchToLogin();
+  pointAt(refusing.host());
+  signIn("learner", "learner123", false);
+  ASSERT_EQ(stack(), kSignedIn);
+  ASSERT_TRUE(VelkDBHelper::instance()->executeUpdate(
+      "update sco_study_record set current_position = 424242 where sco_id = 'SCO-001-03'"));
+
+  pointAt(server->host());
+  const size_t before = server->calls(kRecordSync).size();
+  CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
+  loop->runUntil(pf::Clock::now() + 1);
+  EXPECT_TRUE(delegate->reports->empty()) << "the sync signed in again by itself";
+  const auto calls = server->calls(kRecordSync);
+  ASSERT_GT(calls.size(), before);
+  bool delivered = false;
+  for (const auto& [name, value] : calls.back().parameters) delivered |= value.find("424242") != std::string::npos;
+  EXPECT_TRUE(delivered);
 }
 
 }  // namespace

@@ -163,6 +163,69 @@ TEST_F(LoginServiceTest, ARefusedOnlineSignInChangesNothing) {
   EXPECT_EQ(CommonService().getCurrentUser(), nullptr);
 }
 
+// Faults caught: a server out of reach taken for a refusal (a learner known here cannot study his
+// downloads), a refusal taken for an unreachable server (a wrong password let in), someone never seen
+// here let in, the learner not told why, no credentials for the session once the server is back.
+TEST_F(LoginServiceTest, AServerOutOfReachSignsAKnownLearnerInOfflineButARefusalDoesNot) {
+  ASSERT_TRUE(service->login("wang", kTyped, "acme"));
+  const struct {
+    const char* what;
+    FakeTransport::Answer answer;
+    std::optional<std::string> cause;  // of a learner never seen here; nullopt: signed in
+  } cases[] = {
+      {"connection refused", FakeTransport::failure(HttpRequestErrorCode::ConnectionFailure), "当前网络不可用！"},
+      {"no answer in time", FakeTransport::failure(HttpRequestErrorCode::TimedOut), "网络请求超时！"},
+      {"a gateway without the server", FakeTransport::answer(502, "<html>Bad Gateway</html>"), "服务器响应错误！"},
+      {"a proxy's sign-in page", FakeTransport::ok("<html>Sign in to the proxy</html>"), "请求数据出错！"},
+      {"a proxy asking for credentials", FakeTransport::failure(HttpRequestErrorCode::Authentication),
+       "(no cause)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoginService::signOut();
+    transport->answerAll(c.answer);
+    ASSERT_TRUE(service->login("wang", kTyped, "acme"));
+    EXPECT_TRUE(service->fellBackOffline());
+    EXPECT_EQ(CommonService().getCurrentUserId(), "U7");
+    EXPECT_TRUE(reportedMessages().empty()) << "the screen tells of the offline sign-in itself";
+    EXPECT_FALSE(ServiceManager::sessionCache().sessionId());
+    EXPECT_EQ(ServiceManager::sessionCache().loginName(), "\"wang\"") << "kept for the server's return";
+
+    EXPECT_FALSE(service->login("wang", "wrong", "acme")) << "the password is still checked";
+    EXPECT_FALSE(service->login("li", kTyped, "acme")) << "nobody never seen here";
+    EXPECT_EQ(reportedMessages(), (std::vector<std::string>{*c.cause, *c.cause}));
+    EXPECT_FALSE(service->fellBackOffline());
+  }
+
+  LoginService::signOut();
+  transport->answerAll(
+      FakeTransport::serverErrors(R"([{"errorCode": "open.login.failed", "cause": "用户名或密码错误！"}])"));
+  EXPECT_FALSE(service->login("wang", kTyped, "acme")) << "a refusal is final";
+  EXPECT_EQ(reportedMessages(), std::vector<std::string>{"用户名或密码错误！"});
+  EXPECT_EQ(CommonService().getCurrentUser(), nullptr);
+}
+
+// Fault caught: after an offline sign-in the first call once the server is back goes without a
+// session (read as an expired session) instead of signing in with the learner's credentials.
+TEST_F(LoginServiceTest, OnceTheServerIsBackTheFirstCallSignsInWithTheOfflineCredentials) {
+  ServiceConfiguration renewing = *ServiceManager::configuration();
+  renewing.autoresetSession = true;
+  ServiceManager::initConfiguration(renewing);
+  ASSERT_TRUE(service->login("wang", kTyped, "acme"));
+  ServiceManager::sessionCache().clear();  // a new process
+  LoginService::signOut();
+  transport->answerAll(FakeTransport::failure(HttpRequestErrorCode::ConnectionFailure));
+  ASSERT_TRUE(service->login("wang", kTyped, "acme"));
+  transport->forget();
+  serveServer();
+  ASSERT_TRUE(OpenUserService(delegate).get());
+  EXPECT_EQ(transport->sentPaths(), (std::vector<std::string>{"/v1/uc/login/ologin", "/v1/uc/user/get"}));
+  EXPECT_EQ(sentParameters(0).at("loginName"), "\"wang\"");
+  EXPECT_EQ(sentParameters(0).at("password"), std::string("\"") + kTyped + "\"");
+  EXPECT_EQ(FakeTransport::parameters(transport->sent().at(1))["session_"], "SESSION-1");
+  EXPECT_TRUE(reportedMessages().empty());
+}
+
 TEST_F(LoginServiceTest, APasswordChangeMovesTheStoredDigestForOfflineSignIn) {
   ASSERT_TRUE(service->login("wang", kTyped, "acme"));
   ASSERT_TRUE(service->modifyUserPasswordWithUserName(std::string("wang"), std::string("New-8"),
