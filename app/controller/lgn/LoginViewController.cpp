@@ -151,8 +151,10 @@ void LoginViewController::onError(const pf::ErrorPtr& error, const std::string& 
   if (auto password = passWord.lock()) password->setText(std::string());
 }
 
+// Return in the password field, the form's last, is the login button's press.
 bool LoginViewController::textFieldShouldReturn(pf::TextField& field) {
   field.resignFirstResponder();
+  if (&field == passWord.lock().get()) pressLoginBtn();
   return true;
 }
 

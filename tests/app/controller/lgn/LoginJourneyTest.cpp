@@ -192,6 +192,24 @@ TEST_F(LoginJourneyTest, OfflineOnlyEarlierUsersSignInAndTheyNeverInheritASessio
   EXPECT_TRUE(ServiceManager::sessionCache().sessionId());
 }
 
+// Faults caught: Return in the password field doing nothing but hiding the keyboard, Return in
+// another field signing in.
+TEST_F(LoginJourneyTest, ReturnInThePasswordFieldSignsIn) {
+  auto login = showLogin();
+  fill(*login, "demo", "learner", "learner123");
+  pf::HeadlessHost host(window);
+  tapView(login->userName.lock());
+  ASSERT_TRUE(login->userName.lock()->isFirstResponder());
+  host.typeText("\n");
+  settle();
+  EXPECT_EQ(stack(), kAtLogin);
+  tapView(login->passWord.lock());
+  ASSERT_TRUE(login->passWord.lock()->isFirstResponder());
+  host.typeText("\n");
+  settle();
+  EXPECT_EQ(stack(), kSignedIn);
+}
+
 // A port of this machine that refuses connections, as a stopped stand-in's does: bound, so no one
 // else takes it, and never listening.
 class RefusingPort {
