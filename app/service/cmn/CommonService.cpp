@@ -181,9 +181,10 @@ void CommonService::switchDownloadPromptStatus() {
 }
 
 bool CommonService::clearCache() {
+  // Something was cleared when either step was: the learner is told so.
   const bool pictures = cleanPicCache();
   const bool drafts = cleanDraft();
-  return pictures && drafts;
+  return pictures || drafts;
 }
 
 bool CommonService::cleanPicCache() {

@@ -175,7 +175,8 @@ TEST_F(CommonServiceTest, ClearCacheEmptiesThePictureCacheAndTheDrafts) {
   EXPECT_FALSE(stored("draft_acme_U1_blog"));
 }
 
-TEST_F(CommonServiceTest, ClearCacheAnswersNoWhenTheDraftsCannotGo) {
+// The pictures were cleared (a cache never made counts as cleared), the drafts not: still cleared.
+TEST_F(CommonServiceTest, ClearCacheAnswersYesWhenOnlyTheDraftsCannotGo) {
   CommonService common;
   common.updateCurrentUser(user("U1", "acme"));
   ASSERT_TRUE(draft("draft_acme_U1_blog", "text"));
@@ -185,17 +186,18 @@ TEST_F(CommonServiceTest, ClearCacheAnswersNoWhenTheDraftsCannotGo) {
       "CREATE TRIGGER keep_settings BEFORE DELETE ON settings BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   db->close();
 
-  EXPECT_FALSE(common.clearCache());
+  EXPECT_TRUE(common.clearCache());
   EXPECT_TRUE(stored("draft_acme_U1_blog"));
 }
 
-// Either step failing makes the whole answer NO, and the other step still runs.
-TEST_F(CommonServiceTest, ClearCacheAnswersNoWhenEitherStepFails) {
+// Fault caught: files removed, yet the learner reads "暂无缓存文件" because the other step failed.
+// Only when both steps fail is nothing cleared; the other step runs either way.
+TEST_F(CommonServiceTest, ClearCacheAnswersNoOnlyWhenBothStepsFail) {
   const struct {
     bool picturesFail;
     bool draftsFail;
     bool expected;
-  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+  } cases[] = {{false, false, true}, {true, false, true}, {false, true, true}, {true, true, false}};
   const std::string cache = ImageCache::defaultDiskCachePath();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "pictures fail " << c.picturesFail << ", drafts fail " << c.draftsFail);
