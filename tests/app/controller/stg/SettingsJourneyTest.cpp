@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CoursePlayerService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/CourseSyncService.h"
@@ -14,6 +15,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Switch.h"
 #include "app/controller/cmn/ScreenErrors.h"
+#include "core/db/VelkDBHelper.h"
+#include "core/db/VelkSetting.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "ui/webimage/ImageCache.h"
 
@@ -94,11 +97,20 @@ TEST_F(SettingsJourneyTest, ACacheThatCannotBeEmptiedSaysThereIsNone) {
   fs::create_directories(folder / "kept");
   std::ofstream(folder / "kept" / "picture") << "picture";
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  // Nothing is cleared only when the drafts cannot go either.
+  CommonService common;
+  auto draft = std::make_shared<VelkSetting>();
+  draft->key = "draft_" + common.getCurrentCorpcode().value_or("") + "_" + common.getCurrentUserId().value_or("") + "_blog";
+  draft->value = "kept";
+  ASSERT_TRUE(common.createOrUpdateDraft(draft));
+  ASSERT_TRUE(VelkDBHelper::instance()->executeUpdate(
+      "CREATE TRIGGER keep_drafts BEFORE DELETE ON settings BEGIN SELECT RAISE(ABORT, 'kept'); END"));
   const bool writable = access(folder.c_str(), W_OK) == 0;
   if (!writable) {
     tapRow(SettingViewController::kClearCache);
     EXPECT_EQ(screen->promptHUD()->labelText(), SettingViewController::kNoCache);
   }
+  VelkDBHelper::instance()->executeUpdate("DROP TRIGGER keep_drafts");
   fs::permissions(folder, fs::perms::owner_all);
   if (writable) GTEST_SKIP() << "running as root: a folder without write permission is still emptied";
 }
