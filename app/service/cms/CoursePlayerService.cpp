@@ -210,7 +210,9 @@ void CoursePlayerService::completeUnit(const Course& course, const Sco& sco) {
       unit->studyComplete = true;
       unit->studyRate = 100.0f;
     }
-  // The course's rate written next asks the badge's count.
+  // The badge is recounted as the unit completes and again with the course's rate: once per unit
+  // completed, never on a save that completes nothing.
+  courseService_->updateCourseReminder();
   updateCourseStudyRateWithCourseViewInfo(course);
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/model/cms/CourseStandard.h"
+#include "platform/foundation/Log.h"
 #include "tests/app/service/cms/CourseStoreFixture.h"
 
 namespace {
@@ -128,6 +129,55 @@ TEST_F(CoursePlayerServiceTest, VideoRulesByStandard) {
                 c.studyTimeAfter);
     }
   }
+}
+
+// Faults caught: a completed unit recounting the course badge once where the rules recount it as the
+// unit completes and again with the course's rate; a recount on a save that completes nothing (work on
+// every pause of the player); a recount after the unit's row was written.
+TEST_F(CoursePlayerServiceTest, CompletingAUnitRecountsTheBadgeTwiceBeforeItsRowIsWritten) {
+  setPassRate(80);
+  const struct {
+    const char* what;
+    const char* standard;
+    bool lecture;
+    long long unitMinimum;
+    int position;
+    double studied, length;
+    int recounts;
+  } cases[] = {
+      {"A completes", "THREESCREEN", false, 0, 90000, 10, 100, 2},
+      {"A below the pass rate", "THREESCREEN", false, 0, 50000, 10, 100, 0},
+      {"B completes", "TWOSCREEN", false, 60000, 59900, 10, 300, 2},
+      {"B below 99.8", "TWOSCREEN", false, 60000, 30000, 10, 300, 0},
+      {"D completes", "TWOSCREEN", true, 60000, 0, 60, 0, 2},
+      {"D halfway", "TWOSCREEN", true, 60000, 0, 30, 0, 0},
+  };
+  store()->setShowSql(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store()->executeUpdate("delete from course_study_record");
+    store()->executeUpdate("delete from sco_study_record");
+    const auto view = course(c.standard, {"S1", "S2"});
+    const auto unit = view->scoInfoList[0];
+    unit->minStudyTime = c.unitMinimum;
+    unit->currentPosition = c.position;
+    pf::Log::Capture log;
+    if (c.lecture)
+      player->saveStudyRecordOnlyLectureWithCourse(view, unit, c.studied);
+    else
+      player->saveStudyRecordWithCourse(view, unit, c.studied, c.length);
+    int recounts = 0;
+    bool unitRowWritten = false;
+    for (const auto& line : log.lines()) {
+      if (line.find("update sco_study_record") != std::string::npos) unitRowWritten = true;
+      if (line.find("from course_study_record where study_rate < 100") == std::string::npos) continue;
+      ++recounts;
+      EXPECT_FALSE(unitRowWritten) << "the badge counts the rows as they were before this save";
+    }
+    EXPECT_EQ(recounts, c.recounts);
+    EXPECT_TRUE(unitRowWritten);
+  }
+  store()->setShowSql(false);
 }
 
 TEST_F(CoursePlayerServiceTest, AUnitKeepsItsBestRateAndCompleteIsFinal) {
