@@ -149,8 +149,7 @@ void CommonService::updateAlreadyFisrtLoadSynCourse(bool done) {
 }
 
 std::string CommonService::getClientType() {
-  return pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad ? kClientTypePad
-                                                                                    : kClientTypePhone;
+  return kClientTypeDesktop;
 }
 
 bool CommonService::netIsWifi() {

@@ -21,6 +21,8 @@ class CommonService : public BaseService {
  public:
   static constexpr char kClientTypePad[] = "APPLE_PAD";
   static constexpr char kClientTypePhone[] = "APPLE_PHONE";
+  // This client, a desktop program whatever screen profile it shows.
+  static constexpr char kClientTypeDesktop[] = "LINUX_DESKTOP";
   // Every draft key begins with this, the corporation code, "_" and the user id.
   static constexpr char kDraftPrefix[] = "draft_";
 
@@ -57,7 +59,8 @@ class CommonService : public BaseService {
   bool getAlreadyFisrtLoadSynCourse();
   void updateAlreadyFisrtLoadSynCourse(bool done);
 
-  // "APPLE_PAD" on a tablet, else "APPLE_PHONE".
+  // The type posts and questions sent from here carry, which other readers see as where they came
+  // from: this desktop client's, on the phone and the tablet profile alike.
   std::string getClientType();
   bool netIsWifi();
   bool isOnline();

@@ -72,7 +72,7 @@ TEST_F(AnsServiceTest, ANilArgumentAnswersNothingWithoutACall) {
 }
 
 TEST_F(AnsServiceTest, FiltersMayBeNilAndTheClientTypeGoesWithAskingAndSharing) {
-  EXPECT_EQ(service->clientType(), CommonService::kClientTypePhone);
+  EXPECT_EQ(service->clientType(), CommonService::kClientTypeDesktop);
   transport->answerAll(FakeTransport::ok(R"({"total": 0, "rows": []})"));
   EXPECT_TRUE(service->loadQuestionByContent(nil, page));
   EXPECT_EQ(sentParameters().at("title"), "null");
@@ -85,7 +85,7 @@ TEST_F(AnsServiceTest, FiltersMayBeNilAndTheClientTypeGoesWithAskingAndSharing) 
   auto question = std::make_shared<QaQuestion>();
   question->title = "新问题";
   ASSERT_TRUE(service->addQuestion(question));
-  EXPECT_EQ(sentParameters().at("clientType"), "\"APPLE_PHONE\"");
+  EXPECT_EQ(sentParameters().at("clientType"), "\"LINUX_DESKTOP\"");
 
   transport->answerAll(FakeTransport::ok(R"({"success": true})"));
   transport->forget();

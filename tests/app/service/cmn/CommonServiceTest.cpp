@@ -280,13 +280,16 @@ TEST_F(CommonServiceTest, TheImageUploadAddressIsAskedOnceAnsweredOnce) {
   pf::RunLoop::main()->clear();
 }
 
-TEST_F(CommonServiceTest, TheClientTypeFollowsTheDeviceIdiom) {
+// Fault caught: posts written here read "来自 iPhone客户端" (or iPad) for a desktop client.
+TEST_F(CommonServiceTest, TheClientTypeNamesThisDesktopClientOnEveryProfile) {
   const pf::Screen::Profile before = pf::Screen::mainScreen().profile();
-  pf::Screen::configure(pf::Screen::Profile::Tablet);
-  EXPECT_EQ(CommonService().getClientType(), "APPLE_PAD");
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  EXPECT_EQ(CommonService().getClientType(), "APPLE_PHONE");
+  for (const auto profile : {pf::Screen::Profile::Tablet, pf::Screen::Profile::Phone}) {
+    pf::Screen::configure(profile);
+    EXPECT_EQ(CommonService().getClientType(), "LINUX_DESKTOP");
+  }
   pf::Screen::configure(before);
+  EXPECT_EQ(CommonService().resources()->valueForResourceKey(CommonService().getClientType(), "ClientType"),
+            pf::Value("Linux客户端"));
 }
 
 TEST_F(CommonServiceTest, TheNetworkStateOfTheDevice) {
