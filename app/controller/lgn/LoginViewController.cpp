@@ -128,7 +128,12 @@ void LoginViewController::finishLogin(bool signedIn, const std::string& typedNam
   signingIn_ = false;
   if (!signedIn) return;
   loginService_->saveLoginCheckBox(checked_, commonService_->getCurrentLoginName().value_or(typedName));
-  if (loginService_->fellBackOffline()) showErrorInfoWithMessage(kWorkingOffline);
+  if (loginService_->fellBackOffline()) {
+    showErrorInfoWithMessage(kWorkingOffline);
+    // The course list's one automatic sync would only fail on the server just found out of reach
+    // (its box over this one); the learner syncs once it is back.
+    commonService_->updateAlreadyFisrtLoadSynCourse(true);
+  }
   pushPostLoginScreen();
 }
 

@@ -269,6 +269,8 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     EXPECT_EQ(boxText(), LoginViewController::kWorkingOffline);
     EXPECT_EQ(login->passWord.lock()->text(), "learner123");
     EXPECT_EQ(CommonService().getCurrentLoginName(), "learner");
+    EXPECT_TRUE(CommonService().getAlreadyFisrtLoadSynCourse()) << "no sync bound to fail behind the notice";
+    CommonService().updateAlreadyFisrtLoadSynCourse(false);
     server->clearFaultPlans();
   }
 }
