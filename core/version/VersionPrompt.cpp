@@ -136,15 +136,21 @@ std::string VersionPrompt::localizedStringForKey(const std::string& key) {
 
 void VersionPrompt::applicationLaunched() {
   if (!checkAtLaunch_) return;
-  checkFromEnterForeground = true;
   checkIfNewVersion();
-  if (shouldCheckForNewVersion()) checkForNewVersion();
+  if (shouldCheckForNewVersion()) checkAutomatically();
 }
 
 void VersionPrompt::applicationWillEnterForeground() {
   if (pf::Application::sharedApplication().applicationState() != pf::Application::State::Background) return;
+  if (checkAtLaunch_ && shouldCheckForNewVersion()) checkAutomatically();
+}
+
+// Marked automatic only when a lookup starts, whose end clears the mark: a check that is skipped, or
+// dropped for one already running, must not leave the next manual check taken for an automatic one.
+void VersionPrompt::checkAutomatically() {
+  if (currentlyChecking_) return;
   checkFromEnterForeground = true;
-  if (checkAtLaunch_ && shouldCheckForNewVersion()) checkForNewVersion();
+  checkForNewVersion();
 }
 
 bool VersionPrompt::shouldCheckForNewVersion() const {

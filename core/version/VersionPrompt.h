@@ -104,6 +104,7 @@ class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_fr
   VersionPrompt();
   void observeApplication();
   LookupInput lookupInput() const;
+  void checkAutomatically();
   // On the lookup thread.
   void checkForNewVersionInBackground(const LookupInput& input);
   void downloadedVersionsData();

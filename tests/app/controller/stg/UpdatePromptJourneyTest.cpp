@@ -138,6 +138,24 @@ TEST_F(UpdatePromptJourneyTest, RemindLaterHoldsAutomaticChecksOffForADay) {
   EXPECT_EQ(alertText(), "New version available (1.10)|" + std::string(devserver::DemoStore::kReleaseNotes));
 }
 
+// Fault caught: an automatic check that was skipped (a return within the reminder's day) leaving the
+// next manual check taken for an automatic one, so 检查 shows nothing when nothing is newer.
+TEST_F(UpdatePromptJourneyTest, AManualCheckAfterASkippedAutomaticOneStillSaysItIsTheLatest) {
+  devserver::DemoStore::publish("1.10");
+  auto prompt = running("1.9");
+  prompt->setCheckAtLaunch(true);
+  waitForLookup(*prompt);
+  press(VersionPrompt::kRemindButtonIndex);
+  devserver::DemoStore::publish("1.9");  // the newer release withdrawn
+  clock->advance(3600);
+  returnToForeground(*prompt);
+  EXPECT_EQ(lookups(), 1u) << "no automatic check within the day";
+  prompt->checkForNewVersion();
+  waitForLookup(*prompt);
+  EXPECT_EQ(lookups(), 2u);
+  EXPECT_EQ(alertText(), "|" + std::string(VersionPrompt::kAlreadyLatestKey));
+}
+
 // Faults caught: an ignored version offered again, or a later one never offered.
 TEST_F(UpdatePromptJourneyTest, AnIgnoredVersionStaysQuietUntilALaterOne) {
   devserver::DemoStore::publish("1.10");
