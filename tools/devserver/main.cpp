@@ -2,7 +2,8 @@
 // or, with --open, stands in for the platform's open interface with the data of a folder.
 //   marlune-devserver [--port N] [--root DIR]
 //   marlune-devserver --open [--data DIR] [--port N] [--store-version V]
-//       (DIR defaults to the demo folder of the source tree; V is the version the store offers)
+//       (DIR defaults to the demo folder of the source tree; V is the version the store offers, by
+//       default the one the app ships)
 
 #include <csignal>
 #include <cstdio>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::string root = ".";
   std::string data;
   bool open = false;
+  devserver::DemoStore::publish(std::string(MARLUNE_SHIPPED_VERSION));
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--open") {

@@ -3,7 +3,8 @@
 //   GET /store/<country>/lookup?bundleId=<id>   or   ?id=<track id>
 // answers {"resultCount": 1, "results": [{"bundleId", "trackId", "trackName", "version",
 // "releaseNotes"}]} while a release is published (the bundle id echoed), else a count of 0. Nothing is
-// published until a test or the server's "--store-version" publishes one.
+// published until a test publishes one; the server program publishes the version the app ships, or
+// the one its "--store-version" names.
 //
 // Threads: any; the release is process-wide, kept under a lock.
 
