@@ -358,13 +358,39 @@ void paintEmpty(const Picture& p, GraphicsContext& g, const Rect& all) {
   g.strokePath(slot);
 }
 
+// A help page ("STG_HELP_<n>"): its topic in a disc, the dots of the six pages with its own filled, and
+// a hint to swipe on. The last page draws the button its screen lays over it at (150, 140) of 120 by
+// 60 in the 320 by 480 page, drawn a little inside that so it stays under the button when the page is
+// stretched to a screen less its status bar.
 void paintPage(const Picture& p, GraphicsContext& g, const Rect& all) {
+  constexpr int kPages = 6;
   const Color c = baseColour(p);
+  const double sx = all.width() / 320;
+  const double sy = all.height() / 480;
+  const std::string_view name = p.name;
+  const int page = name.empty() ? 0 : name.back() - '0';
+  const bool last = page == kPages;
   verticalGradient(g, Path::withRect(all), all, shade(c, 0.3), shade(c, -0.15));
   g.setFillColor(Color::white().withAlpha(0.18));
   g.fillEllipse(Rect(all.width() * 0.15, all.height() * 0.18, all.width() * 0.7, all.width() * 0.7));
-  centredText(g, p.text, Rect(0, all.height() * 0.18, all.width(), all.width() * 0.7), all.width() * 0.1,
-              Color::white());
+  const Rect topic = last ? Rect(0, 250 * sy, all.width(), 50 * sy)
+                          : Rect(0, all.height() * 0.18, all.width(), all.width() * 0.7);
+  centredText(g, p.text, topic, all.width() * 0.1, Color::white());
+  if (last) {
+    const Rect button(154 * sx, 148 * sy, 112 * sx, 48 * sy);
+    const Path shape = Path::withRoundedRect(button, 8 * sy);
+    g.setFillColor(Color::white());
+    g.fillPath(shape);
+    centredText(g, "开始使用", button.insetBy(6 * sx, 0), 20 * sy, shade(c, -0.2));
+  } else {
+    centredText(g, "向左滑动，查看下一页", Rect(0, 405 * sy, all.width(), 20 * sy), 13 * sy,
+                Color::white().withAlpha(0.85), false);
+  }
+  for (int i = 1; i <= kPages; ++i) {
+    const double x = all.width() / 2 + (i - (kPages + 1) / 2.0) * 16 * sx;
+    g.setFillColor(Color::white().withAlpha(i == page ? 1.0 : 0.4));
+    g.fillEllipse(Rect(x - 4 * sx, 444 * sy - 4 * sx, 8 * sx, 8 * sx));
+  }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/controller/stg/HelpViewController.h"
 #include "app/controller/stg/ModifyViewController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
@@ -83,6 +86,47 @@ TEST_P(StgSnapshotTest, SettingsHelpPasswordAndUpdate) {
   EXPECT_LT(dimmed.red, 200) << "the screen dimmed behind it";
   ASSERT_TRUE(alert->messageLabel());
   EXPECT_TRUE(box.contains(alert->messageLabel()->frame())) << "the notes inside the box";
+}
+
+// Faults caught: help pages without a sign of where the learner is among them, and a last page whose
+// way out (a clear button over the picture) shows nothing to tap, or shows it where no button is.
+TEST_P(StgSnapshotTest, TheHelpPagesShowTheirDotsAndTheLastOneItsButton) {
+  ASSERT_TRUE(openSettings());
+  tapRow(SettingViewController::kHelp);
+  auto help = std::dynamic_pointer_cast<HelpViewController>(centre()->topViewController());
+  ASSERT_TRUE(help);
+  auto pages = help->scrollView.lock();
+  std::vector<std::shared_ptr<pf::ImageView>> pictures;
+  for (const auto& view : pages->subviews())
+    if (auto picture = std::dynamic_pointer_cast<pf::ImageView>(view)) pictures.push_back(picture);
+  ASSERT_EQ(pictures.size(), static_cast<size_t>(HelpViewController::kPageCount));
+  pf::HeadlessHost host(window);
+  const auto brightness = [&](pf::Point at) {
+    const pf::Pixel pixel = host.pixelAt(at);
+    return std::min({pixel.red, pixel.green, pixel.blue});
+  };
+  for (int page = 0; page < HelpViewController::kPageCount; ++page) {
+    SCOPED_TRACE(page + 1);
+    pages->setContentOffset({pages->bounds().width() * page, 0});
+    settle();
+    host.render();
+    // The dots sit on the picture at y 444 of 480, 16 apart about its middle.
+    const pf::Rect shown = pictures[page]->convertRectToView(pictures[page]->bounds(), nullptr);
+    const auto dot = [&](int index) {
+      return pf::Point(shown.midX() + (index - 2.5) * 16 * shown.width() / 320, shown.minY() + 444 * shown.height() / 480);
+    };
+    for (int index = 0; index < HelpViewController::kPageCount; ++index) {
+      if (index == page)
+        EXPECT_GT(brightness(dot(index)), 240) << "its own dot filled";
+      else
+        EXPECT_LT(brightness(dot(index)), 235) << "dot " << index + 1 << " dim";
+    }
+  }
+  writeSnapshot(host, name("help-6-button"));
+  const pf::Rect button = help->enterButton()->convertRectToView(help->enterButton()->bounds(), nullptr);
+  EXPECT_GT(brightness({button.midX(), button.midY() - button.height() / 4}), 240) << "the button drawn under it";
+  EXPECT_LT(brightness({button.minX() - 3, button.midY()}), 200) << "and not beyond it";
+  EXPECT_LT(brightness({button.midX(), button.maxY() + 3}), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, StgSnapshotTest,
