@@ -32,6 +32,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
@@ -738,6 +739,7 @@ struct LearnerJourney::Walk {
     if (observer) observer("playing", top());
     screen.tap(top() ? top()->view() : nullptr);
     goBack();
+    expect(!pf::Application::sharedApplication().isStatusBarHidden(), "the status bar stayed hidden after the player");
   }
   void stepPlayUnit() {
     openOwnCourse("高效沟通的艺术");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -98,6 +99,27 @@ TEST(PicturesTest, TheBlogBarButtonIsLightUnderItsDarkBlueTitle) {
   constexpr unsigned rgb = BlgBaseViewController::kRightTitleRGB;
   const int title = ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
   EXPECT_GT(middle.red + middle.green + middle.blue, title + 300);
+}
+
+// Fault caught: the follow button's art drew "+关注" of its own under the button's title "加关注", two
+// labels over each other. Its art is plain: along each middle row the colour stays that of the row's
+// start (the shading runs top to bottom only), where any drawn word would break it.
+TEST(PicturesTest, TheFollowButtonsArtCarriesNoWordsUnderItsTitle) {
+  for (const char* name : {"BLG_UINF_attention_n", "BLG_UINF_attention_btn_p", "BLG_UINF_cancel_attention_btn_n",
+                           "BLG_UINF_cancel_attention_btn_p"}) {
+    const auto picture = pf::Image::withContentsOfFile(std::string(MARLUNE_BUNDLE_DIR) + "/" + name + "@2x.png");
+    ASSERT_TRUE(picture) << name;
+    const auto& bitmap = *picture->bitmap();
+    int marked = 0;
+    for (int y = bitmap.height() / 4; y < bitmap.height() * 3 / 4; ++y) {
+      const pf::Pixel start = bitmap.pixel(bitmap.width() / 8, y);
+      for (int x = bitmap.width() / 8; x < bitmap.width() * 7 / 8; ++x) {
+        const pf::Pixel p = bitmap.pixel(x, y);
+        if (std::abs(p.red - start.red) + std::abs(p.green - start.green) + std::abs(p.blue - start.blue) > 24) ++marked;
+      }
+    }
+    EXPECT_EQ(marked, 0) << name << ": words drawn into the art";
+  }
 }
 
 // Faults caught: the result faces' mouths drawn the long way round the circle, a frown on a pass and

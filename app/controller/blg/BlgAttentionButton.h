@@ -1,6 +1,7 @@
 #pragma once
-// The follow button of a profile and of a follow-list row: "加关注" over its own art while the user is
-// not followed, "取消关注" over the other art while followed.
+// The follow button of a profile and of a follow-list row: the title "加关注" over its plain art while
+// the user is not followed, "取消关注" over the other art while followed. The art carries no words of
+// its own, so the title is the one label shown.
 //
 // Main thread only.
 

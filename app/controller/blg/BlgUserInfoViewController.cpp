@@ -132,6 +132,8 @@ void BlgUserInfoViewController::attentionBtnPressed() {
                                 : userService->followUserWithID(userStatistics->userId);
   if (done) isConcerned = !isConcerned;
   updateAttentionBtn();
+  // The shown user's fans count changed with the follow: the profile reads it again at once.
+  if (done) rightBtnPressed();
 }
 
 void BlgUserInfoViewController::updateAttentionBtn() {

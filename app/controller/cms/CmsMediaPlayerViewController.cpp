@@ -338,9 +338,13 @@ void CmsMediaPlayerViewController::progressSliderValueChangeWithValue(float valu
     return hiddenToolBar(false);
   }
   if (moviePlayerController) {
-    moviePlayerController->pause();
+    // A seek made while halted stays halted: the learner paused, and only the play button plays.
+    const auto state = moviePlayerController->playbackState();
+    const bool wasPlaying = state == Movie::PlaybackState::Playing || state == Movie::PlaybackState::SeekingForward ||
+                            state == Movie::PlaybackState::SeekingBackward;
+    if (wasPlaying) moviePlayerController->pause();
     moviePlayerController->setCurrentPlaybackTime(target);
-    moviePlayerController->play();
+    if (wasPlaying) moviePlayerController->play();
   }
   restartProgressTimer();
   hiddenToolBar(false);

@@ -186,6 +186,27 @@ TEST_F(BlgProfileTest, FollowStateFollowsTheServerAlsoWhenItRefuses) {
   EXPECT_EQ(profile->attentionBtn.lock()->titleForState(pf::Control::kNormal), "加关注");
 }
 
+// Fault caught: a follow from the profile left its fans count at what the last load read, until the
+// learner pressed the reload button.
+TEST_F(BlgProfileTest, FollowingFromTheProfileCountsTheNewFanAtOnce) {
+  openModule();
+  // Nobody follows U9102 yet.
+  auto profile = pushProfile(statisticsOf("U9102", "李军", false));
+  auto fans = profile->rightUpLabel.lock();
+  loop->runUntilTrue([&] { return fans->text() == std::optional<std::string>("0"); }, 10);
+  ASSERT_EQ(fans->text(), "0");
+  const struct {
+    const char* title;
+    const char* fansAfter;
+  } taps[] = {{"取消关注", "1"}, {"加关注", "0"}};
+  for (const auto& tap : taps) {
+    tapView(profile->attentionBtn.lock());
+    loop->runUntilTrue([&] { return fans->text() == std::optional<std::string>(tap.fansAfter); }, 10);
+    EXPECT_EQ(profile->attentionBtn.lock()->titleForState(pf::Control::kNormal), tap.title);
+    EXPECT_EQ(fans->text(), tap.fansAfter) << "after the tap that made the button read " << tap.title;
+  }
+}
+
 // Faults caught: the own profile shown as another's, its counts not loaded, the counts tapped before
 // the first load opening a list for nobody.
 TEST_F(BlgProfileTest, TheOwnTabShowsTheSignedInUserAndItsListsAreTheirs) {

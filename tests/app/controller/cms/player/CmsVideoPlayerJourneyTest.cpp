@@ -8,6 +8,8 @@
 #include "app/controller/cms/CmsMediaPlayerVolumeView.h"
 #include "core/reflect/TypeCode.h"
 #include "core/db/VelkDBHelper.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TouchInjector.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 
@@ -51,6 +53,7 @@ TEST_F(CmsVideoPlayerJourneyTest, APauseSavesTheFurthestPointAndTheGateHoldsBeyo
 
   releaseSlider(*video, 5.0f / 300);
   EXPECT_NEAR(playerTime(*video), 5, 0.1);
+  tapPlay(*video);
   runFor(3);
   tapPlay(*video);
   EXPECT_EQ(unit->currentPosition, reached) << "a halt behind the furthest point lowered it";
@@ -71,6 +74,69 @@ TEST_F(CmsVideoPlayerJourneyTest, APauseSavesTheFurthestPointAndTheGateHoldsBeyo
   ASSERT_TRUE(freeVideo);
   releaseSlider(*freeVideo, 0.5f);
   EXPECT_NEAR(playerTime(*freeVideo), 150, 0.2) << "ONLINEPACKAGE seeks anywhere";
+}
+
+// Catches: a seek bar dragged while the video is paused starting playback (the release played the
+// video after moving it); a seek while playing that leaves the video halted.
+TEST_F(CmsVideoPlayerJourneyTest, ASeekKeepsTheVideoPausedOrPlayingAsItWas) {
+  auto course = courseNamed("CRS-004");
+  auto unit = longUnit(course, "SCO-004-01");
+  ASSERT_TRUE(unit);
+  auto container = openUnit(course, unit, 0);
+  auto video = videoOf(*container);
+  ASSERT_TRUE(video && playing(*video));
+  // The finger drags the thumb from where it is to a point along the bar (turned with the bars).
+  auto dragTo = [&](float value) {
+    video->hiddenToolBar(false);
+    auto slider = video->bottomView->progressSlider.lock();
+    const pf::Rect track = slider->trackRectForBounds(slider->bounds());
+    auto along = [&](float at) {
+      const pf::Rect thumb = slider->thumbRectForBounds(slider->bounds(), track, at);
+      return slider->convertPointToView({thumb.midX(), thumb.midY()}, nullptr);
+    };
+    const pf::Point from = along(slider->value()), to = along(value);
+    pf::HeadlessHost(window).drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+    loop->runUntil(pf::Clock::now() + 0.3);
+  };
+  runFor(2);
+  tapPlay(*video);
+  ASSERT_FALSE(playing(*video));
+  const struct {
+    float value;
+    bool playingAfter;
+  } drags[] = {{0.5f, false}, {0.2f, false}};
+  for (const auto& d : drags) {
+    dragTo(d.value);
+    EXPECT_NEAR(playerTime(*video), d.value * 300, 3) << "the drag seeks to " << d.value;
+    runFor(2);
+    EXPECT_EQ(playing(*video), d.playingAfter) << "after a drag to " << d.value << " while paused";
+    EXPECT_EQ(video->bottomView->currentPlayState(), CmsMediaPlayerBottomView::kHalted) << "the button offers play";
+  }
+  tapPlay(*video);
+  ASSERT_TRUE(playing(*video));
+  dragTo(0.7f);
+  runFor(2);
+  EXPECT_TRUE(playing(*video)) << "a seek while playing plays on";
+  EXPECT_NEAR(playerTime(*video), 0.7 * 300 + 2, 3);
+}
+
+// Catches: the status bar left hidden (or turned sideways) after the learner leaves the video player,
+// the screens below it then drawn without their top bar.
+TEST_F(CmsVideoPlayerJourneyTest, LeavingThePlayerShowsTheStatusBarAgain) {
+  auto& application = pf::Application::sharedApplication();
+  ASSERT_FALSE(application.isStatusBarHidden());
+  auto course = courseNamed("CRS-002");
+  auto unit = longUnit(course, "SCO-002-01");
+  ASSERT_TRUE(unit);
+  auto container = openUnit(course, unit);
+  auto video = videoOf(*container);
+  ASSERT_TRUE(video);
+  EXPECT_TRUE(application.isStatusBarHidden()) << "the video plays full screen";
+  tapBack(*video);
+  runFor(1);
+  ASSERT_EQ(root->topViewController(), home);
+  EXPECT_FALSE(application.isStatusBarHidden()) << "the status bar stayed hidden after the player";
+  EXPECT_EQ(application.statusBarOrientation(), pf::Application::InterfaceOrientation::Portrait);
 }
 
 // Catches: the whole-second rule of the start point and of the gate (125.5 s is past 125,400 ms).
