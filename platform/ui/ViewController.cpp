@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
@@ -40,6 +41,13 @@ class CurlCatcher : public View {
  private:
   std::weak_ptr<ViewController> presenter_;
 };
+
+// What a partial curl uncovers of the presented view: its part below the presenter's strip.
+std::shared_ptr<Layer> curlMask(Size size, double lift) {
+  auto mask = ShapeLayer::make();
+  mask->setPath(std::make_shared<const Path>(Path::withRect(Rect(0, size.height - lift, size.width, lift))));
+  return mask;
+}
 
 constexpr double kSheetDimmingAlpha = 0.4;
 
@@ -387,17 +395,15 @@ void ViewController::showPresented(const std::shared_ptr<ViewController>& presen
   const bool keepPresenter = ModalPresentationFrame::keepsPresenterVisible(presentationStyle);
   auto shown = presented->view();
   shown->setFrame(frame);
-  auto lifted = topAncestor(ownView);
-  if (curl) {
-    window->insertSubviewBelow(shown, lifted.get());
-  } else {
-    window->addSubview(shown);
-  }
+  window->addSubview(shown);
+  const double lift = frame.height() * kPartialCurlShare;
+  // The curled page keeps the presenter's top in place (its bar, its title) and uncovers the lower
+  // part of the presented view.
+  if (curl) shown->layer()->setMask(curlMask(frame.size, lift));
   if (keepPresenter) window->insertSubviewBelow(std::make_shared<SheetDimmingView>(window->bounds(), shown), shown.get());
   if (!curl) beginAppearanceTransition(false, animated);
   presented->beginAppearanceTransition(true, animated);
 
-  const double lift = frame.height() * kPartialCurlShare;
   View::performWithoutAnimation([&] {
     switch (style) {
       case ModalTransitionStyle::CoverVertical:
@@ -414,12 +420,10 @@ void ViewController::showPresented(const std::shared_ptr<ViewController>& presen
         break;
     }
   });
-  const Point liftedCenter = lifted->center();
   auto changes = [=] {
     shown->setFrame(frame);
     shown->setAlpha(1);
     shown->setTransform(AffineTransform::identity());
-    if (curl) lifted->setCenter({liftedCenter.x, liftedCenter.y - lift});
   };
   std::weak_ptr<ViewController> weakSelf = self;
   std::weak_ptr<ViewController> weakPresented = presented;
@@ -467,8 +471,6 @@ void ViewController::hidePresented(bool animated, Completion completion) {
 
   const Rect frame = shown->frame();
   const ModalTransitionStyle style = presented->transitionStyle_;
-  const double lift = frame.height() * kPartialCurlShare;
-  const Point liftedCenter = lifted->center();
   auto changes = [=] {
     switch (style) {
       case ModalTransitionStyle::CoverVertical:
@@ -484,7 +486,6 @@ void ViewController::hidePresented(bool animated, Completion completion) {
       case ModalTransitionStyle::PartialCurl:
         break;
     }
-    if (curl) lifted->setCenter({liftedCenter.x, liftedCenter.y + lift});
   };
   std::weak_ptr<ViewController> weakSelf = self;
   auto transition = std::make_shared<ModalTransition>();
@@ -493,6 +494,7 @@ void ViewController::hidePresented(bool animated, Completion completion) {
     auto shown = presented->view();
     removeSheetDimming(*shown);
     shown->removeFromSuperview();
+    if (curl) shown->layer()->setMask(nullptr);
     View::performWithoutAnimation([&] {
       shown->setFrame(frame);
       shown->setAlpha(1);

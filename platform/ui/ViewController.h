@@ -56,7 +56,7 @@ class ViewController : public Responder {
 
   // Seconds a modal presentation or a rotation takes when animated.
   static constexpr double kTransitionDuration = 0.3;
-  // The share of the presenter's height a partial curl lifts away.
+  // The share of the presenter's height a partial curl takes away, uncovering the presented view there.
   static constexpr double kPartialCurlShare = 0.65;
 
   ViewController();

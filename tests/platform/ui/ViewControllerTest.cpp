@@ -526,19 +526,30 @@ TEST_F(ViewControllerTest, PresentationLinksAndASecondPresentationRefused) {
   EXPECT_TRUE(appearanceBalanced(*scene.journal));
 }
 
-TEST_F(ViewControllerTest, PartialCurlLiftsThePresenterAndATapOnTheCurlTakesItDown) {
+// Fault caught: the curl moved the presenter up, so its top (a bar, a title) left the screen and its
+// lower part showed over the sheet instead.
+TEST_F(ViewControllerTest, PartialCurlKeepsThePresentersTopInPlaceAndATapOnItTakesTheCurlDown) {
   auto a = scene.page("A"), sheet = scene.page("S");
   a->view()->setBackgroundColor(pf::Color::white());
+  auto bar = std::make_shared<pf::View>(pf::Rect(0, 0, 320, 44));
+  bar->setBackgroundColor(pf::Color::green());
+  a->view()->addSubview(bar);
   sheet->view()->setBackgroundColor(pf::Color::blue());
   scene.show(a);
+  const pf::Rect before = a->view()->convertRectToView(a->view()->bounds(), nullptr);
   sheet->setModalTransitionStyle(Style::PartialCurl);
   a->presentViewController(sheet, true);
   settle();
+  EXPECT_EQ(a->view()->convertRectToView(a->view()->bounds(), nullptr), before) << "the presenter stays where it was";
   pf::HeadlessHost host;
   host.render();
   EXPECT_EQ(host.pixelAt({160, 470}).blue, 255);
   EXPECT_EQ(host.pixelAt({160, 470}).red, 0);
-  EXPECT_EQ(host.pixelAt({160, 30}).red, 255);
+  EXPECT_EQ(host.pixelAt({160, before.minY() + 22}).green, 255) << "the presenter's top bar shows";
+  EXPECT_EQ(host.pixelAt({160, before.minY() + 22}).red, 0);
+  const double strip = before.height() * (1 - pf::ViewController::kPartialCurlShare);
+  EXPECT_EQ(host.pixelAt({160, before.minY() + strip - 4}).red, 255) << "the presenter above the curl";
+  EXPECT_EQ(host.pixelAt({160, before.minY() + strip + 4}).red, 0) << "the sheet below it";
   host.tap({160, 40});
   settle();
   EXPECT_EQ(a->presentedViewController(), nullptr);

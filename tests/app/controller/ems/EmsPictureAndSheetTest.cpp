@@ -83,20 +83,32 @@ TEST_P(EmsPictureAndSheetTest, QuestionAndOptionPicturesZoom) {
 }
 
 // Faults caught: a result or sheet that does not lay out on the tablet; the eleventh question's
-// row missing from the sheet.
+// row missing from the sheet; the sheet opening under the exam's empty lower part, the exam's own
+// bar (its name, 返回, 答题卡) gone from the screen.
 TEST_P(EmsPictureAndSheetTest, TheResultAndTheSheetShowTheirContent) {
   openExamList();
   auto process = enterExam(kInfosec, 0);
   ASSERT_TRUE(process);
+  pf::HeadlessHost host(window);
+  host.render();
+  const pf::Rect name = inWindow(process->examNameLabel.lock());
+  const pf::Point onBar{name.minX() + 2, name.minY() + 2};
+  const pf::Rect sheetButton = inWindow(process->viewAllBtn.lock());
+  const pf::Point onSheetButton{sheetButton.minX() + 2, sheetButton.midY()};
+  const pf::Pixel barBefore = host.pixelAt(onBar), buttonBefore = host.pixelAt(onSheetButton);
   tapView(process->viewAllBtn.lock());
   loop->runUntil(pf::Clock::now() + 1);
   auto sheet = process->showAllQuesViewController;
   ASSERT_EQ(process->presentedViewController(), sheet);
   EXPECT_EQ(sheet->quesTableView.lock()->numberOfRowsInSection(0), 3);
   EXPECT_EQ(sheet->processLabel.lock()->text(), "您还有 11 个未答问题");
-  pf::HeadlessHost host(window);
   host.render();
   writeSnapshot(host, "ems_sheet" + suffix());
+  EXPECT_EQ(inWindow(process->examNameLabel.lock()), name) << "the exam stays in place above the sheet";
+  EXPECT_EQ(host.pixelAt(onBar), barBefore) << "the exam's bar shows over the sheet";
+  EXPECT_EQ(host.pixelAt(onSheetButton), buttonBefore) << "and its 答题卡 button";
+  EXPECT_GT(inWindow(sheet->processLabel.lock()).minY(), inWindow(process->examProcessLabel.lock()).maxY())
+      << "the sheet's content below the exam's top";
   const pf::Rect summary = inWindow(sheet->processLabel.lock());
   EXPECT_GT(summary.minY(), 0);
   EXPECT_LT(summary.maxY(), window->bounds().height()) << "the summary lies on the screen";
