@@ -80,7 +80,15 @@ int writeFirstScreen(pf::HeadlessHost& host, const std::string& snapshot) {
   return 0;
 }
 
+// The calls' log goes to a file in the app's home, with or without a window; the terminal keeps
+// warnings and errors.
+void logToFile() {
+  const std::string logPath = pf::Sandbox::libraryPath() + "/Logs/marlune.log";
+  if (!pf::Log::setFile(logPath)) std::fprintf(stderr, "the log stays here: cannot write %s\n", logPath.c_str());
+}
+
 int runHeadless(const std::string& snapshot) {
+  logToFile();
   auto& application = pf::Application::sharedApplication();
   application.launch();
   pf::HeadlessHost host;
@@ -105,9 +113,7 @@ int runInWindow(const std::string& snapshot) {
     std::printf("no window: %s (run with a display, or pass --headless --snapshot FILE)\n", error.c_str());
     return 0;
   }
-  // The calls' log goes to a file in the app's home; the terminal keeps warnings and errors.
-  const std::string logPath = pf::Sandbox::libraryPath() + "/Logs/marlune.log";
-  if (!pf::Log::setFile(logPath)) std::fprintf(stderr, "the log stays here: cannot write %s\n", logPath.c_str());
+  logToFile();
   registerDemoMailApplication();
   pf::Application::sharedApplication().launch();
   bool written = true;

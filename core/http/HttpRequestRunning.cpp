@@ -421,8 +421,13 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
   wakeRequestRunLoop();
   if (isCancelled() || error.get()) return;
   if (answerFromCacheOnFailure()) return;
-  pf::logf("HTTP request to %@ failed: %@", RequestLogRedactor::redactedURL(url_),
-           theError->localizedDescription());
+  // A cancellation is the caller's choice, not a failure: the log says so in words of its own.
+  if (theError == requestCancelledError()) {
+    pf::logf("HTTP request to %@ cancelled", RequestLogRedactor::redactedURL(url_));
+  } else {
+    pf::logf("HTTP request to %@ failed: %@", RequestLogRedactor::redactedURL(url_),
+             theError->localizedDescription());
+  }
   error.set(theError);
   Ptr target = selfPtr();
   if (const Ptr main = mainRequest.get().lock()) {

@@ -52,7 +52,10 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Da
   const RemoteTransport::Answer answer =
       transport()->send(createRequest(requestUri, *configuration, std::move(postData)));
   if (answer.error) return fail(error, parseOpenErrorFromRequestError(*answer.error));
-  if (answer.statusCode != 200) return fail(error, statusCodeError(answer));
+  if (answer.statusCode != 200) {
+    pf::logf("Request %s failed with HTTP status %d", requestUri, answer.statusCode);
+    return fail(error, statusCodeError(answer));
+  }
 
   // The login answer is the session id itself. A long answer is logged with one copy of it, masked in
   // place (the text before it holds no secret).
@@ -99,6 +102,11 @@ pf::Value RequestUtil::loginAnswer(const pf::Data& body, const ServiceConfigurat
   }
   if (configuration.autoresetSession) ServiceManager::refreshSessionCacheTime();
   return parsed;
+}
+
+bool RequestUtil::isUnreadableAnswer(const pf::Error& error) {
+  const auto info = OpenError::firstOrDefaultErrorInfo(error);
+  return info && info->errorCode == kJsonParseError;
 }
 
 std::shared_ptr<RemoteTransport> RequestUtil::transport() {

@@ -24,6 +24,10 @@ class RequestUtil {
   static pf::Value performRemoteMethod(const std::string& requestUri, pf::Data postData,
                                        const std::string& returnType, pf::ErrorPtr* error);
 
+  // Whether the error is of an answer that came but could not be read. Each other failure (the
+  // exchange, a status, the server's error records) has been logged where it was met.
+  static bool isUnreadableAnswer(const pf::Error& error);
+
   // The HTTP engine unless another transport was installed.
   static std::shared_ptr<RemoteTransport> transport();
   // nullptr goes back to the HTTP engine.

@@ -121,7 +121,8 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
   pf::Log::write("Post json string: " + BodyLog::text(std::string_view(reinterpret_cast<const char*>(body->data()), body->size())));
   pf::Value answer = RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
   if (answer.isNil() && error) {
-    log("Error occurs when parsing received data.");
+    // One failure, one line: a failed exchange or an error answer was told where it was met.
+    if (RequestUtil::isUnreadableAnswer(*error)) log("Error occurs when parsing received data.");
     if (failure) *failure = error;
     alertError(error, requestUri, delegate);
   }

@@ -8,6 +8,7 @@
 
 #include "core/http/RequestThread.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/net/HostResolver.h"
 #include "tests/core/http/HttpEngineFixture.h"
@@ -191,11 +192,14 @@ TEST_F(HttpRequestRunningTest, CredentialsSentAheadNeverFollowARedirectToAnother
   }
 }
 
+// Also caught: the cancellation logged as a failure ("failed: The request was cancelled"), a warning
+// on the terminal for what the app chose to do.
 TEST_F(HttpRequestRunningTest, CancellingAQueuedRequestFailsItWithCode4) {
   server.route("/slow", devserver::answers::stall(3));
   auto delegate = std::make_shared<RecordingDelegate>();
   auto request = get("/slow");
   request->setDelegate(delegate);
+  pf::Log::Capture log;
   request->startAsynchronous();
   ASSERT_TRUE(runMainUntil([&] { return !delegate->events.empty(); }));
   request->cancel();
@@ -204,6 +208,8 @@ TEST_F(HttpRequestRunningTest, CancellingAQueuedRequestFailsItWithCode4) {
   EXPECT_EQ(errorCode(*request), 4);
   EXPECT_TRUE(request->isCancelled());
   EXPECT_TRUE(runMainUntil([&] { return request->isFinished(); }));
+  for (const auto& line : log.lines()) EXPECT_FALSE(pf::Log::isWarningOrError(line)) << line;
+  EXPECT_TRUE(log.contains("cancelled"));
 }
 
 // A cancel mid-answer on a kept-alive connection once left the stream open, unread, until the server

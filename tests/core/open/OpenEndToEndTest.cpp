@@ -160,6 +160,8 @@ TEST_F(OpenEndToEndTest, AWrongPasswordKeepsTheSessionInUse) {
   EXPECT_TRUE(delegate->reports->empty());
 }
 
+// Also caught: a failure told twice in the log's warnings (the exchange's own line, then "Error occurs
+// when parsing received data." for a call whose answer never came).
 TEST_F(OpenEndToEndTest, TransportFailuresMapToTheirRecords) {
   // A bound socket that never listens: connecting to it is refused, and no one else can take the port.
   const int closed = socket(AF_INET, SOCK_STREAM, 0);
@@ -204,8 +206,13 @@ TEST_F(OpenEndToEndTest, TransportFailuresMapToTheirRecords) {
     configuration.autoresetSession = false;
     ServiceManager::initConfiguration(configuration);
     ServiceManager::ParamDic params;
+    pf::Log::Capture log;
     EXPECT_TRUE(ServiceManager::performRemoteMethod(c.path, params, "OpenEndToEndLesson", delegate).isNil());
     drainMainQueue();
+    std::vector<std::string> warnings;
+    for (const auto& line : log.lines())
+      if (pf::Log::isWarningOrError(line)) warnings.push_back(line);
+    EXPECT_EQ(warnings.size(), 1u) << "one failure, one line: " << ::testing::PrintToString(warnings);
     ASSERT_EQ(delegate->reports->size(), 1u);
     const pf::ErrorPtr error = delegate->reports->front().error;
     delegate->reports->clear();
