@@ -28,7 +28,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/window/WindowHost.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
@@ -98,14 +97,6 @@ int runHeadless(const std::string& snapshot) {
   return code;
 }
 
-// The demo's mail application, so its menu and square entries open something in the window.
-void registerDemoMailApplication() {
-  pf::Application::sharedApplication().registerUrlHandler("marlunemail", [](const std::string& url) {
-    pf::AlertView::showOnMainQueue(std::string("企业邮箱"), "已打开 " + url, std::string("确定"));
-    return true;
-  });
-}
-
 int runInWindow(const std::string& snapshot) {
   pf::WindowHost host;
   std::string error;
@@ -114,7 +105,8 @@ int runInWindow(const std::string& snapshot) {
     return 0;
   }
   logToFile();
-  registerDemoMailApplication();
+  // Another application's entry opens in what the desktop registered for its scheme.
+  pf::Application::sharedApplication().setOpensURLsThroughDesktop(true);
   pf::Application::sharedApplication().launch();
   bool written = true;
   std::shared_ptr<pf::Timer> shot;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MemoryPolicy.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/SparePixels.h"
+#include "platform/ui/DesktopUrlHandlers.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -115,12 +117,19 @@ void Application::removeUrlHandlers() {
 }
 
 bool Application::canOpenURL(const std::string& url) const {
-  return urlHandlers_.contains(schemeOf(url));
+  if (urlHandlers_.contains(schemeOf(url))) return true;
+  return opensThroughDesktop_ && DesktopUrlHandlers::canOpen(url);
 }
 
 bool Application::openURL(const std::string& url) {
   auto handler = urlHandlers_.find(schemeOf(url));
-  if (handler == urlHandlers_.end()) return false;
+  if (handler == urlHandlers_.end()) {
+    if (!opensThroughDesktop_) return false;
+    std::string failure;
+    if (DesktopUrlHandlers::open(url, &failure)) return true;
+    logf("Could not open %@: %@", url, failure);
+    return false;
+  }
   auto open = handler->second;
   return open(url);
 }

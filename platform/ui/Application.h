@@ -84,9 +84,11 @@ class Application : public Responder {
   void setKeyWindow(const std::shared_ptr<Window>& window);
   void removeWindow(const Window* window);
 
-  // URLs of other applications.
+  // URLs of other applications: a handler registered here for the scheme, else, once the program
+  // turned it on, the desktop's handler for it (tests leave the desktop's off unless they test it).
   void registerUrlHandler(const std::string& scheme, UrlHandler handler);
   void removeUrlHandlers();
+  void setOpensURLsThroughDesktop(bool on) { opensThroughDesktop_ = on; }
   bool canOpenURL(const std::string& url) const;
   bool openURL(const std::string& url);
 
@@ -130,6 +132,7 @@ class Application : public Responder {
   std::vector<std::weak_ptr<Window>> windows_;
   std::weak_ptr<Window> keyWindow_;
   std::map<std::string, UrlHandler> urlHandlers_;
+  bool opensThroughDesktop_ = false;
   std::map<BackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
   BackgroundTaskIdentifier nextTask_ = 1;
   bool statusBarHidden_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 // This test program started again to run one test only, the child's role, with settings added to its
-// environment: a process of our own to kill in the middle of its work. Only its pid is ever signalled.
+// environment: a process of our own to kill in the middle of its work, or to wait for (a process-wide
+// setting such as the desktop's folders read once). Only its pid is ever signalled.
 // The child tells the parent it has reached the point to be killed at by writing one byte to
 // kReadyDescriptor (signalReady, safe in any context), so the kill lands there and not after a guess.
 
@@ -81,6 +82,23 @@ class ChildProcess {
     } while (polled < 0 && errno == EINTR);
     char byte = 0;
     return polled == 1 && read(ready_, &byte, 1) == 1;
+  }
+  // Waits for the child to end by itself: its exit status, or -1 when it was killed, did not start
+  // or outlived the seconds (it is then killed).
+  int waitExit(double seconds) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    for (double waited = 0; waited < seconds; waited += 0.05) {
+      const pid_t ended = waitpid(pid_, &status, WNOHANG);
+      if (ended == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (ended < 0 && errno != EINTR) break;
+      usleep(50000);
+    }
+    kill9();
+    return -1;
   }
   // SIGKILL and wait; true when the child was running and died of the signal.
   bool kill9() {

@@ -6,6 +6,8 @@
 
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/AppPlazaViewController.h"
+#include "app/controller/cmn/OtherApplications.h"
+#include "app/journey/JourneyScreen.h"
 #include "app/model/cmn/MobileApp.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+#include "tests/support/FakeDesktop.h"
 #include "tools/devserver/demo/DemoPicture.h"
 #include "ui/grid/GridView.h"
 #include "ui/grid/GridViewCell.h"
@@ -146,6 +149,35 @@ TEST_F(AppSquareJourneyTest, AnEntryLaunchesItsApplicationOrOffersTheStore) {
     EXPECT_EQ(opened.size(), button == 0 ? 1u : 0u);
     if (!opened.empty()) EXPECT_NE(opened.front().find("id=100200300"), std::string::npos);
   }
+}
+
+// Runs only as the child of the test below, on its fake desktop, which handles "marlunemail" only.
+TEST_F(AppSquareJourneyTest, DesktopChildOpensTheMailAndOffersTheStoreForTheNews) {
+  if (!pf_test::FakeDesktop::inChild()) GTEST_SKIP() << "runs only as the child of AppSquareJourneyTest";
+  auto square = signInAsVisitor();
+  ASSERT_TRUE(square);
+  auto& application = pf::Application::sharedApplication();
+  application.setOpensURLsThroughDesktop(true);
+  JourneyScreen screen(window);
+  screen.setAlertAnswer([](const std::string&) { return 1L; });  // 取消: no store page
+  ASSERT_TRUE(screen.tapText("企业邮箱"));
+  settle();
+  EXPECT_TRUE(screen.takeMessages().empty()) << "the mail opened without a word";
+  ASSERT_TRUE(screen.tapText("公司新闻"));
+  settle();
+  EXPECT_EQ(screen.takeMessages(), std::vector<std::string>{OtherApplications::kNotInstalledMessage});
+  application.setOpensURLsThroughDesktop(false);
+}
+
+// Faults caught: a square entry reported opened while nothing opened (an in-app stand-in in place of
+// the desktop's handler); the store offer missing for an application the desktop does not have.
+TEST(AppSquareDesktopTest, AnEntryOpensInTheDesktopsHandlerForItsScheme) {
+  pf_test::FakeDesktop desktop("marlunemail");
+  pf_test::ChildProcess child("AppSquareJourneyTest.DesktopChildOpensTheMailAndOffersTheStoreForTheNews",
+                              desktop.settings());
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.waitExit(300), 0) << "the child's checks failed";
+  EXPECT_EQ(desktop.opened(30), std::optional<std::string>("marlunemail://:open"));
 }
 
 // Faults caught: a reused cell showing the last entry's badge or pictures on top of the new ones.
