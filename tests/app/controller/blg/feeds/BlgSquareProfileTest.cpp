@@ -14,6 +14,7 @@
 #include "app/controller/blg/SearchBlogViewController.h"
 #include "app/controller/blg/SearchPeopleCell.h"
 #include "app/controller/blg/SearchPeopleViewController.h"
+#include "app/journey/JourneyScreen.h"
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/model/blg/BlogUser.h"
 #include "app/model/blg/Statistics.h"
@@ -166,13 +167,15 @@ class BlgProfileTest : public BlgFeedJourneyTest {
 };
 
 // Faults caught: a server's "already followed" leaving the button at "加关注", its cause shown twice
-// or not at all; a successful follow not flipping the state.
+// or not at all; a successful follow not flipping the state; the collections' caption left showing
+// on another user's profile without its button.
 TEST_F(BlgProfileTest, FollowStateFollowsTheServerAlsoWhenItRefuses) {
   openModule();
   // The learner follows U9103 already; the handed statistics are stale.
   auto profile = pushProfile(statisticsOf("U9103", "培训讲师", false));
   EXPECT_EQ(profile->attentionBtn.lock()->titleForState(pf::Control::kNormal), "加关注");
   EXPECT_TRUE(profile->collectBtn.lock()->isHidden());
+  EXPECT_FALSE(JourneyScreen(window).shows("收藏")) << "the collections' caption goes with their button";
   profile->attentionBtnPressed();
   loop->runUntil(pf::Clock::now() + 0.3);
   EXPECT_TRUE(profile->isConcerned);
@@ -230,6 +233,7 @@ TEST_F(BlgProfileTest, TheOwnTabShowsTheSignedInUserAndItsListsAreTheirs) {
   EXPECT_FALSE(own->showsOtherUser());
   EXPECT_TRUE(own->attentionBtn.lock()->isHidden());
   EXPECT_FALSE(own->collectBtn.lock()->isHidden());
+  EXPECT_TRUE(JourneyScreen(window).shows("收藏"));
   EXPECT_EQ(own->userName.lock()->text(), "林晓") << "the name the menu shows";
   EXPECT_EQ(own->leftUpLabel.lock()->text(), "5");
   EXPECT_TRUE(blgDeck->isEnabled());
