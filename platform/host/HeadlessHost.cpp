@@ -12,6 +12,7 @@
 #include "platform/ui/LayerRenderer.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
@@ -178,6 +179,12 @@ bool HeadlessHost::pressBackspace() {
   input->deleteBackward();
   runPending();
   return true;
+}
+
+bool HeadlessHost::pressTab(bool backward) {
+  const bool moved = TabOrder::advance(backward);
+  runPending();
+  return moved;
 }
 
 void HeadlessHost::advance(double seconds) {

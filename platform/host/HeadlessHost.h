@@ -46,6 +46,8 @@ class HeadlessHost {
   bool pasteText(const std::string& text);
   bool pressReturn();
   bool pressBackspace();
+  // Tab (Shift+Tab when backward): the next field of the front screen edits; answers whether one did.
+  bool pressTab(bool backward = false);
   // Runs the main loop while the clock moves on by the seconds.
   void advance(double seconds);
   // Handles what is posted now without moving the clock.

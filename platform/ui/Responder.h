@@ -76,6 +76,8 @@ class TextInput {
   // insertion) or empties.
   virtual void setMarkedText(const std::string& text) { (void)text; }
   virtual std::string markedText() const { return {}; }
+  // Whether an input method may compose into it; a secure field takes its keys only as typed.
+  virtual bool acceptsComposition() const { return true; }
   // The caret in window coordinates (where an input method puts its candidates).
   virtual Rect caretRectInWindow() const { return {}; }
 };

@@ -66,6 +66,7 @@ void TextField::setBackground(std::shared_ptr<const Image> image) {
 
 void TextField::setSecureTextEntry(bool secure) {
   secure_ = secure;
+  if (secure_) marked_.clear();
   setNeedsDisplay();
 }
 
@@ -320,7 +321,8 @@ std::string TextField::selectedText() const {
 }
 
 void TextField::setMarkedText(const std::string& text) {
-  if (!editing_) return;
+  // A password is never composed: its marked text would show in clear, with candidates beside it.
+  if (!editing_ || secure_) return;
   marked_ = text;
   setNeedsDisplay();
 }

@@ -160,6 +160,7 @@ class TextField : public Control, public TextInput {
   std::string selectedText() const override;
   void setMarkedText(const std::string& text) override;
   std::string markedText() const override { return marked_; }
+  bool acceptsComposition() const override { return !secure_; }
   Rect caretRectInWindow() const override;
 
   void layoutSubviews() override;

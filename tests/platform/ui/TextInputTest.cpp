@@ -237,6 +237,83 @@ TEST_F(TextInputTest, TheCaretMovesSelectsAndEditsWhereItIs) {
   EXPECT_EQ(field->selectedText(), "学生台中");
 }
 
+// A password never composes: an input method's marked text would show the password in clear with
+// its candidates, and its commit would put the candidate in place of the keys typed. Whatever path
+// sends marked text (the window host, the headless one), a secure field refuses it and takes keys as
+// typed; a field made secure while composing drops its composition.
+TEST_F(TextInputTest, ASecureFieldRefusesMarkedTextAndTakesKeysAsTyped) {
+  field->setSecureTextEntry(true);
+  host.tap({150, 115});
+  ASSERT_TRUE(field->isEditing());
+  EXPECT_FALSE(field->acceptsComposition());
+  field->setMarkedText("mi");
+  EXPECT_EQ(field->markedText(), "") << "no composition in a secure field";
+  host.typeText("mima");
+  EXPECT_EQ(field->text(), "mima");
+  EXPECT_EQ(field->markedText(), "");
+  EXPECT_EQ(field->selectedText(), "") << "and nothing of it can be copied";
+
+  field->setSecureTextEntry(false);
+  EXPECT_TRUE(field->acceptsComposition());
+  field->setMarkedText("zhong");
+  EXPECT_EQ(field->markedText(), "zhong");
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(field->markedText(), "") << "turned secure while composing";
+  host.typeText("1");
+  EXPECT_EQ(field->text(), "mima1");
+}
+
+// Tab and Shift+Tab go through the front screen's fields in their order on screen (rows top to
+// bottom, left to right in a row), whatever order they were added in, and wrap; hidden, disabled and
+// read-only ones, and those of a screen beneath the front one, are passed over. Faults caught: the
+// order of adding taken for the order on screen, a hidden or disabled field taking the caret, Tab
+// reaching a screen behind a sheet.
+TEST_F(TextInputTest, TabAndShiftTabGoThroughTheFrontScreensFieldsInTheirOrderOnScreen) {
+  const auto make = [&](const std::shared_ptr<pf::View>& parent, Rect frame) {
+    auto f = std::make_shared<pf::TextField>(frame);
+    parent->addSubview(f);
+    return f;
+  };
+  // The fixture's field sits at (20, 100); a row below it has two side by side, added right first.
+  auto right = make(window, Rect(170, 200, 120, 31));
+  auto left = make(window, Rect(20, 200, 120, 31));
+  auto top = make(window, Rect(20, 40, 280, 31));
+  auto notes = std::make_shared<pf::TextView>(Rect(20, 300, 280, 80));
+  window->addSubview(notes);
+  auto hidden = make(window, Rect(20, 20, 280, 31));
+  hidden->setHidden(true);
+  auto disabled = make(window, Rect(20, 250, 280, 31));
+  disabled->setEnabled(false);
+  auto readOnly = std::make_shared<pf::TextView>(Rect(20, 400, 280, 40));
+  readOnly->setEditable(false);
+  window->addSubview(readOnly);
+
+  std::vector<std::shared_ptr<pf::View>> visited;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(host.pressTab());
+    visited.push_back(std::dynamic_pointer_cast<pf::View>(pf::Responder::firstResponder()));
+  }
+  const std::vector<std::shared_ptr<pf::View>> order{top, field, left, right, notes, top};
+  EXPECT_EQ(visited, order) << "top to bottom, left to right, wrapping";
+  ASSERT_TRUE(host.pressTab(true));
+  EXPECT_EQ(pf::Responder::firstResponder(), notes) << "Shift+Tab goes back, wrapping";
+  ASSERT_TRUE(host.pressTab(true));
+  EXPECT_EQ(pf::Responder::firstResponder(), right);
+
+  // A sheet over the screen with fields of its own: Tab stays on it.
+  auto sheet = std::make_shared<pf::View>(Rect(0, 0, 320, 480));
+  window->addSubview(sheet);
+  auto user = make(sheet, Rect(40, 150, 240, 31));
+  auto password = make(sheet, Rect(40, 190, 240, 31));
+  password->setSecureTextEntry(true);
+  ASSERT_TRUE(host.pressTab());
+  EXPECT_EQ(pf::Responder::firstResponder(), user);
+  ASSERT_TRUE(host.pressTab());
+  EXPECT_EQ(pf::Responder::firstResponder(), password);
+  ASSERT_TRUE(host.pressTab());
+  EXPECT_EQ(pf::Responder::firstResponder(), user);
+}
+
 // A multi-line text view: the caret is on the line it is on, Up and Down go between lines, and the
 // view scrolls to keep the caret in sight.
 TEST_F(TextInputTest, ATextViewsCaretIsOnItsLineAndKeptInSight) {
