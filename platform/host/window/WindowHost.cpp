@@ -14,12 +14,14 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/host/window/KeyText.h"
 #include "platform/host/window/SdlAudioOutput.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/ui/AlertView.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInjector.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -42,20 +45,50 @@ namespace {
 constexpr double kFrameInterval = 1.0 / 60;
 // Events the window system queued without a byte on its socket (rare) wait at most this long.
 constexpr double kSafetyPumpInterval = 0.25;
-// Room kept for the window's title bar when choosing its size.
+// Room kept for a window manager's title bar while its frame is not known yet.
 constexpr int kTitleBarAllowance = 40;
+// How long the opening window waits for the window manager to say how wide its frame is.
+constexpr double kFrameExtentsWait = 0.3;
 
-// The device at the largest whole or half scale that fits the display's usable area (at least half).
+// Where a window may lie: the display's usable area (without panels), less the window manager's
+// frame around the window's own area.
+struct WindowRoom {
+  SDL_Rect area{0, 0, 0, 0};
+  int top = 0, left = 0, bottom = 0, right = 0;
+  double width() const { return area.w - left - right; }
+  double height() const { return area.h - top - bottom; }
+};
+
+bool roomFor(SDL_Window* window, WindowRoom& room) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (SDL_GetDisplayUsableBounds(display, &room.area) != 0 || room.area.w <= 0 || room.area.h <= 0) return false;
+  if (SDL_GetWindowBordersSize(window, &room.top, &room.left, &room.bottom, &room.right) != 0)
+    room.top = room.left = room.bottom = room.right = 0;
+  return true;
+}
+
+bool hasFrame(const WindowRoom& room) {
+  return room.top > 0 || room.left > 0 || room.bottom > 0 || room.right > 0;
+}
+
+// The device at the largest whole or half scale whose window fits the room (at least half).
 Size fittingWindowSize(SDL_Window* window) {
   const Size device = Screen::mainScreen().bounds().size;
-  SDL_Rect usable{0, 0, 0, 0};
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
-    return {device.width * 2, device.height * 2};
+  WindowRoom room;
+  if (!roomFor(window, room)) return {device.width * 2, device.height * 2};
+  const double allowance = hasFrame(room) ? 0 : kTitleBarAllowance;
   double fit = 0.5;
   for (double k = 0.5; k <= 8; k += 0.5)
-    if (device.width * k <= usable.w && device.height * k <= usable.h - kTitleBarAllowance) fit = k;
+    if (device.width * k <= room.width() && device.height * k <= room.height() - allowance) fit = k;
   return {std::round(device.width * fit), std::round(device.height * fit)};
+}
+
+// The largest size of the wanted one's aspect, no larger than it, whose window fits the room.
+Size fittedToRoom(SDL_Window* window, Size wanted) {
+  WindowRoom room;
+  if (!roomFor(window, room) || wanted.width <= 0 || wanted.height <= 0) return wanted;
+  const double k = std::min({1.0, room.width() / wanted.width, room.height() / wanted.height});
+  return {std::floor(wanted.width * k), std::floor(wanted.height * k)};
 }
 
 }  // namespace
@@ -247,7 +280,7 @@ struct WindowHost::Impl {
     if ((turns() - before) % 2 != 0) {
       int width = 0, height = 0;
       SDL_GetWindowSize(window, &width, &height);
-      SDL_SetWindowSize(window, height, width);
+      resizeWindow({static_cast<double>(height), static_cast<double>(width)});
     }
     fitPicture();
     scheduleFrame(true);
@@ -275,6 +308,45 @@ struct WindowHost::Impl {
     showTurn(before);
   }
 
+  // Every size the host gives the window fits the screen's usable area with its frame, keeping the
+  // aspect asked for, and the window is moved back inside that area when it would reach out of it.
+  void resizeWindow(Size wanted) {
+    const Size size = fittedToRoom(window, wanted);
+    SDL_SetWindowSize(window, static_cast<int>(size.width), static_cast<int>(size.height));
+    keepInRoom();
+  }
+  void keepInRoom() {
+    WindowRoom room;
+    if (!roomFor(window, room)) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    const int minX = room.area.x + room.left, minY = room.area.y + room.top;
+    const int maxX = std::max(minX, room.area.x + room.area.w - room.right - width);
+    const int maxY = std::max(minY, room.area.y + room.area.h - room.bottom - height);
+    const int toX = std::clamp(x, minX, maxX), toY = std::clamp(y, minY, maxY);
+    if (toX != x || toY != y) SDL_SetWindowPosition(window, toX, toY);
+  }
+  // Centred in the room, frame included.
+  void centreInRoom() {
+    WindowRoom room;
+    if (!roomFor(window, room)) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_SetWindowPosition(window, room.area.x + room.left + (static_cast<int>(room.width()) - width) / 2,
+                          room.area.y + room.top + (static_cast<int>(room.height()) - height) / 2);
+    keepInRoom();
+  }
+  // A window manager tells the frame it puts around the window once the window shows.
+  void waitForFrameExtents() {
+    const Uint64 until = SDL_GetTicks64() + static_cast<Uint64>(kFrameExtentsWait * 1000);
+    WindowRoom room;
+    while (roomFor(window, room) && !hasFrame(room) && SDL_GetTicks64() < until) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+  }
+
   Point mirrored(Point p) const {
     const Rect screen = Screen::mainScreen().bounds();
     return {screen.width() - p.x, screen.height() - p.y};
@@ -283,6 +355,9 @@ struct WindowHost::Impl {
   void pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
+    // Reading the queue to its end has read the input method's news too.
+    applyHeldKeys();
+    followFirstResponder();
   }
 
   void handle(const SDL_Event& event) {
@@ -302,6 +377,7 @@ struct WindowHost::Impl {
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::sharedApplication().enterForeground();
         break;
       case SDL_MOUSEBUTTONDOWN:
+        applyHeldKeys();
         // A click gives the window the keyboard where no window manager does.
         if (SDL_GetKeyboardFocus() != window) SDL_SetWindowInputFocus(window);
         if (event.button.button == SDL_BUTTON_LEFT) press(toPoints(event.button.x, event.button.y));
@@ -316,10 +392,15 @@ struct WindowHost::Impl {
         wheel(event.wheel);
         break;
       case SDL_TEXTINPUT:
-        if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get()))
+        applyHeldKeys();
+        // A field that takes no composition takes its keys as typed (key()), never the text twice.
+        if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
+            input && input->acceptsComposition())
           input->insertText(event.text.text);
         break;
       case SDL_TEXTEDITING:
+        // The input method composes: the editing keys queued before this news were its own.
+        if (event.edit.text[0] != '\0') heldKeys.clear();
         if (auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get())) {
           input->setMarkedText(event.edit.text);
           placeTextInput();
@@ -329,6 +410,7 @@ struct WindowHost::Impl {
         keyMods = event.key.keysym.mod;
         break;
       case SDL_KEYDOWN:
+        applyHeldKeys();
         keyMods = event.key.keysym.mod;
         if ((event.key.keysym.mod & KMOD_CTRL) && event.key.keysym.sym == SDLK_LEFT) {
           turnBy(-1);
@@ -344,9 +426,11 @@ struct WindowHost::Impl {
   }
 
   // A wheel step drags a finger of its own from the pointer, as a swipe on the glass would; with Ctrl
-  // it spreads or closes two fingers around the pointer. The fingers lift once the wheel rests.
+  // it spreads or closes two fingers around the pointer. The fingers lift once the wheel rests: a
+  // hand turning the wheel pauses between notches, and the notches of one turn are one drag, so a
+  // turn on past a list's end refreshes or loads more once, as one pull does.
   static constexpr double kWheelStep = 40;
-  static constexpr double kWheelRest = 0.06;
+  static constexpr double kWheelRest = 0.4;
   void wheel(const SDL_MouseWheelEvent& event) {
     if (mouseDown) return;
     auto* touch = fingers();
@@ -434,12 +518,64 @@ struct WindowHost::Impl {
     pinching = false;
   }
 
-  // A hardware keyboard's editing keys, and the clipboard through SDL (the desktop's).
+  // A hardware keyboard's editing keys, Tab between fields, the keys of a field that takes no input
+  // method, and the clipboard through SDL (the desktop's).
   void key(SDL_Keycode code) {
     auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
-    if (!input) return;
     // While an input method composes, the keys are its own.
-    if (!input->markedText().empty()) return;
+    if (input && !input->markedText().empty()) return;
+    if (code == SDLK_TAB && !(keyMods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
+      TabOrder::advance(keyMods & KMOD_SHIFT);
+      followFirstResponder();
+      return;
+    }
+    if (!input) return;
+    if (!input->acceptsComposition()) {
+      if (const std::string typed = KeyText::typedBy(code, keyMods); !typed.empty()) {
+        input->insertText(typed);
+        return;
+      }
+    }
+    if (isEditingKey(code) && !(keyMods & KMOD_CTRL) && SDL_IsTextInputActive()) {
+      heldKeys.push_back({code, keyMods});
+      return;
+    }
+    editingKey(input, code);
+  }
+
+  // SDL hands on a key the input method did not take, or did not answer for in time (a busy input
+  // method goes on to take it as well); its news of the composition comes after the keys read with
+  // it. So an editing key waits until the news read with it is handled: when the input method turns
+  // out to compose, the key was its own and is dropped, otherwise it edits the committed text.
+  struct HeldKey {
+    SDL_Keycode code;
+    Uint16 mods;
+  };
+  std::vector<HeldKey> heldKeys;
+  static bool isEditingKey(SDL_Keycode code) {
+    switch (code) {
+      case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_BACKSPACE: case SDLK_DELETE: case SDLK_LEFT:
+      case SDLK_RIGHT: case SDLK_UP: case SDLK_DOWN: case SDLK_HOME: case SDLK_END:
+        return true;
+      default:
+        return false;
+    }
+  }
+  void applyHeldKeys() {
+    if (heldKeys.empty()) return;
+    const auto keys = std::move(heldKeys);
+    heldKeys.clear();
+    const Uint16 mods = keyMods;
+    for (const HeldKey& held : keys) {
+      auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
+      if (!input || !input->markedText().empty()) break;
+      keyMods = held.mods;
+      editingKey(input, held.code);
+    }
+    keyMods = mods;
+  }
+
+  void editingKey(TextInput* input, SDL_Keycode code) {
     const bool shift = keyMods & KMOD_SHIFT;
     using Move = TextInput::CaretMove;
     if (keyMods & KMOD_CTRL) {
@@ -470,13 +606,17 @@ struct WindowHost::Impl {
     }
   }
 
-  // The input method hears the keys only while a field edits: typed elsewhere, they would open its
-  // candidates over a screen that takes no text.
+  // The input method hears the keys only while a field that takes a composition edits: typed
+  // elsewhere, they would open its candidates over a screen that takes no text, and typed into a
+  // password they would show it in clear.
   void followFirstResponder() {
-    const bool editing = dynamic_cast<TextInput*>(Responder::firstResponder().get()) != nullptr;
-    if (editing && !SDL_IsTextInputActive()) SDL_StartTextInput();
-    if (!editing && SDL_IsTextInputActive()) SDL_StopTextInput();
-    if (editing) placeTextInput();
+    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
+    const bool composing = input && input->acceptsComposition();
+    if (composing && !SDL_IsTextInputActive()) {
+      SDL_StartTextInput();
+      placeTextInput();
+    }
+    if (!composing && SDL_IsTextInputActive()) SDL_StopTextInput();
   }
 
   // The input method's candidates go by the caret.
@@ -578,6 +718,7 @@ struct WindowHost::Impl {
     drawing = false;
     Application::sharedApplication().takeChromeChanged();
     followFirstResponder();
+    if (SDL_IsTextInputActive()) placeTextInput();
     // Presenting may have read window-system events into the queue without waking the watcher.
     pump();
     if (Animator::shared().isAnimating()) scheduleFrame();
@@ -611,6 +752,10 @@ bool WindowHost::open(const std::string& title, std::string* error) {
     SDL_SetWindowSize(impl_->window, static_cast<int>(fits.width), static_cast<int>(fits.height));
     SDL_SetWindowPosition(impl_->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(impl_->window);
+    // Sized again once the frame is known: the window and its frame inside the usable area.
+    impl_->waitForFrameExtents();
+    impl_->resizeWindow(fittingWindowSize(impl_->window));
+    impl_->centreInRoom();
     // Without a window manager nobody gives the window the keyboard: it takes it.
     SDL_SetWindowInputFocus(impl_->window);
   }

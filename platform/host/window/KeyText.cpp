@@ -1,0 +1,74 @@
+#include "platform/host/window/KeyText.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace pf {
+
+namespace {
+
+// A US keyboard's shifted symbols, each under the character of its key.
+constexpr char kKeyTextPlain[] = "1234567890-=[]\\;',./`";
+constexpr char kKeyTextShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
+
+std::string keyTextUtf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// The keypad types its digits and operators while Num Lock is on.
+char keypadCharacter(int keycode, bool numLock) {
+  switch (keycode) {
+    case SDLK_KP_DIVIDE: return '/';
+    case SDLK_KP_MULTIPLY: return '*';
+    case SDLK_KP_MINUS: return '-';
+    case SDLK_KP_PLUS: return '+';
+    default: break;
+  }
+  if (!numLock) return 0;
+  if (keycode == SDLK_KP_0) return '0';
+  if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9) return static_cast<char>('1' + (keycode - SDLK_KP_1));
+  if (keycode == SDLK_KP_PERIOD) return '.';
+  return 0;
+}
+
+}  // namespace
+
+std::string KeyText::typedBy(int keycode, unsigned modifiers) {
+  if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return {};
+  if (const char pad = keypadCharacter(keycode, modifiers & KMOD_NUM)) return std::string(1, pad);
+  // Key codes with the scancode bit name keys that type nothing (arrows, function keys).
+  if (keycode < 0x20 || keycode == 0x7F || (keycode & SDLK_SCANCODE_MASK)) return {};
+  const bool shift = modifiers & KMOD_SHIFT;
+  if (keycode >= 'a' && keycode <= 'z') {
+    const bool upper = shift != static_cast<bool>(modifiers & KMOD_CAPS);
+    return std::string(1, static_cast<char>(upper ? keycode - 'a' + 'A' : keycode));
+  }
+  if (keycode < 0x80) {
+    const char c = static_cast<char>(keycode);
+    if (shift && c != ' ') {
+      if (const char* at = std::strchr(kKeyTextPlain, c)) return std::string(1, kKeyTextShifted[at - kKeyTextPlain]);
+    }
+    return std::string(1, c);
+  }
+  // A layout's own letters (SDL gives their code points).
+  return keyTextUtf8(static_cast<char32_t>(keycode));
+}
+
+}  // namespace pf
