@@ -76,6 +76,19 @@ class WindowHostTestSteps {
   std::shared_ptr<pf::Timer> timer_;
 };
 
+// Ends a test that did not end itself within the seconds: fails with the message, ends a modal wait
+// left open (a quit that fails to would hold the test for good) and quits. Fires in modal waits too.
+std::shared_ptr<pf::Timer> boundTheRun(pf::WindowHost& host, std::string message, double seconds = 60) {
+  return pf::RunLoop::main()->performAfter(
+      seconds,
+      [&host, message = std::move(message)] {
+        ADD_FAILURE() << message;
+        for (const auto& alert : pf::AlertView::visibleAlerts()) alert->dismissByCode(-1, false);
+        host.quit();
+      },
+      pf::RunLoop::kCommonModes);
+}
+
 // True once the count has stayed the same for half a second of checks: the window is idle.
 std::function<bool()> steadyFor(std::function<int()> count) {
   return [count, last = -1, checks = 0]() mutable {
@@ -304,7 +317,7 @@ TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
       {[&] { return answers.size() == 1; }, [&] { clickThroughX(host, centreOf(*submit)); }},
       {alertShows, [&] { closeThroughX(host); }},
   });
-  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  auto guard = boundTheRun(host, "the window's close did not end the confirmation's wait, nor the run");
   host.run();
   guard->invalidate();
 
@@ -496,6 +509,14 @@ std::string readX(const std::string& command) {
   return out;
 }
 
+// The clipboard as the window sees it (its own text once it owns it).
+std::string copiedInWindow() {
+  char* text = SDL_GetClipboardText();
+  std::string copied = text ? text : "";
+  SDL_free(text);
+  return copied;
+}
+
 void pushComposition(const char* text) {
   SDL_Event event{};
   event.type = SDL_TEXTEDITING;
@@ -548,15 +569,35 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
         if (const auto* frame = n.userInfo.at(pf::Keyboard::kFrameEndUserInfoKey).string())
           keyboardFrame = *frame;
       });
+    // Reads the clipboard off the main thread (the window answers the X server's request for it there),
+  // again until it reads the text or a generous bound passes.
+  const auto readClipboardUntil = [](std::string wanted) {
+    return std::async(std::launch::async, [wanted] {
+      std::string text;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+      while (text != wanted && std::chrono::steady_clock::now() < until) {
+        text = readX("xsel --clipboard --output 2>/dev/null");
+        if (text != wanted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      return text;
+    });
+  };
+  std::future<std::string> offered;
   WindowHostTestSteps steps({
       {[&] { return host.framesShown() > 0; },
        [&] {
-         // Another program owns the clipboard (for a minute at most, should the test stop early).
+         // Another program owns the clipboard (for two minutes at most, should the test stop early).
          listeningBefore = SDL_IsTextInputActive();
-         runX("printf '学习平台' | xsel --clipboard --input --selectionTimeout 60000");
+         runX("printf '学习平台' | xsel --clipboard --input --selectionTimeout 120000");
+         // The program that owns it answers from a process of its own, which may not own it yet.
+         offered = readClipboardUntil("学习平台");
          clickThroughX(host, centreOf(*field));
        }},
-      {[&] { return field->isEditing() && SDL_IsTextInputActive(); }, [&] { runX(key + "ctrl+v"); }},
+      {[&] {
+         return field->isEditing() && SDL_IsTextInputActive() &&
+                offered.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+       },
+       [&] { runX(key + "ctrl+v"); }},
       {[&] { return field->text() == "学习平台"; },
        // The caret two characters back, one removed after it.
        [&] { runX(key + "Left Left Delete"); }},
@@ -564,16 +605,9 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
        [&] {
          afterEdits = field->text();
          runX(key + "ctrl+a ctrl+c");
-         // Read off the main thread: the window answers the X server's request for its clipboard there.
-         clipboard = std::async(std::launch::async, [] {
-           std::string text;
-           for (int i = 0; i < 200 && text != "学习台"; ++i) {
-             text = readX("xsel --clipboard --output 2>/dev/null");
-             if (text != "学习台") std::this_thread::sleep_for(std::chrono::milliseconds(100));
-           }
-           return text;
-         });
        }},
+      // The window owns the clipboard once the keys are handled; only then is the X server asked.
+      {[&] { return copiedInWindow() == "学习台"; }, [&] { clipboard = readClipboardUntil("学习台"); }},
       {[&] { return clipboard.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
        [&] {
          copied = clipboard.get();
@@ -598,11 +632,11 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
          host.quit();
        }},
   });
-  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  auto guard = boundTheRun(host, "the typing steps did not all run", 120);
   host.run();
   guard->invalidate();
 
-  EXPECT_EQ(steps.done(), 9u);
+  EXPECT_EQ(steps.done(), 10u);
   EXPECT_FALSE(listeningBefore) << "no field edits yet";
   EXPECT_FALSE(listeningAfter) << "the field's editing ended";
   EXPECT_EQ(afterEdits, "学习台");
