@@ -649,6 +649,170 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   loop->clear();
 }
 
+void pushKey(SDL_Keycode code) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = code;
+  event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+  SDL_PushEvent(&event);
+}
+
+// A password through the X server: the input method does not listen while it edits, the keys go in
+// as typed (Shift and Caps Lock too), and neither a composition nor an input method's commit reaches
+// it; Tab and Shift+Tab go between the user name and the password, and the input method listens
+// again in the user name. Faults caught: a password field composed into (its text shown in clear,
+// a candidate put in place of the keys), Shift or Caps Lock ignored, Tab not moving.
+TEST(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServer) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto user = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
+  auto password = std::make_shared<pf::TextField>(Rect(20, 110, 280, 36));
+  password->setSecureTextEntry(true);
+  for (const auto& f : {password, user}) {
+    f->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
+    window->addSubview(f);
+  }
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  const std::string key = "xdotool key" + onWindow(host);
+  bool listeningInPassword = true, listeningInUser = false;
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, centreOf(*password)); }},
+      {[&] { return password->isEditing() && !SDL_IsTextInputActive(); },
+       [&] {
+         listeningInPassword = SDL_IsTextInputActive();
+         runX(key + "shift+l e a r n e r 1 2 3 shift+1");
+       }},
+      {[&] { return password->text() == "Learner123!"; },
+       [&] {
+         // What an input method would send, had it listened.
+         pushComposition("mi");
+         pushCommit("密码");
+         runX(key + "Caps_Lock a b Caps_Lock");
+       }},
+      {[&] { return password->text().size() >= 13; }, [&] { runX(key + "shift+Tab"); }},
+      {[&] { return user->isEditing() && SDL_IsTextInputActive(); },
+       [&] {
+         listeningInUser = SDL_IsTextInputActive();
+         runX(key + "Tab");
+       }},
+      {[&] { return password->isEditing() && !SDL_IsTextInputActive(); }, [&] { host.quit(); }},
+  });
+  auto guard = boundTheRun(host, "the password steps did not all run");
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 6u);
+  EXPECT_FALSE(listeningInPassword) << "no input method while a password edits";
+  EXPECT_TRUE(listeningInUser) << "and it listens again in the user name";
+  EXPECT_EQ(password->text(), "Learner123!AB") << "keys as typed, Shift and Caps Lock heeded, nothing composed";
+  EXPECT_EQ(password->markedText(), "");
+  EXPECT_EQ(user->text(), "");
+  application.reset();
+  pf::Keyboard::shared().reset();
+  loop->clear();
+}
+
+// While an input method composes, Backspace, Delete and the arrows are its own and leave the
+// committed text and the caret alone. SDL hands on a key the input method did not answer for in time
+// (a busy one goes on to take it) and queues its news of the composition behind the keys read with
+// it: such a key is dropped, while one pressed with nothing composing still edits. Faults caught:
+// the keys editing committed text under a composition, and a key read ahead of the news that its
+// input method composes.
+TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
+  field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
+  field->setText("学习");
+  window->addSubview(field);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  struct Seen {
+    std::string text;
+    size_t caret;
+  };
+  std::vector<Seen> seen;
+  const auto note = [&] { seen.push_back({field->text(), field->selectedRange().location}); };
+  const auto marked = [&](const char* text) { return [&, text] { return field->markedText() == text; }; };
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, {290, 78}); }},
+      {[&] { return field->isEditing() && SDL_IsTextInputActive(); }, [&] { pushComposition("ni"); }},
+      // Composing: the keys go by; the news after them says the composition is still on.
+      {marked("ni"),
+       [&] {
+         note();
+         for (SDL_Keycode k : {SDLK_BACKSPACE, SDLK_LEFT, SDLK_DELETE, SDLK_HOME, SDLK_BACKSPACE}) pushKey(k);
+         pushComposition("nih");
+       }},
+      {marked("nih"),
+       [&] {
+         note();
+         pushComposition("");
+       }},
+      // Nothing composes as far as the window knows, and a key comes ahead of the news that it does.
+      {marked(""),
+       [&] {
+         pushKey(SDLK_BACKSPACE);
+         pushKey(SDLK_LEFT);
+         pushComposition("h");
+       }},
+      {marked("h"),
+       [&] {
+         note();
+         pushCommit("好");
+       }},
+      // With nothing composing, the keys edit.
+      {[&] { return field->markedText().empty() && field->text().find("好") != std::string::npos; },
+       [&] {
+         pushKey(SDLK_BACKSPACE);
+         pushKey(SDLK_LEFT);
+       }},
+      {[&, idle = steadyFor([&] { return host.framesShown(); })]() mutable { return idle(); },
+       [&] {
+         note();
+         host.quit();
+       }},
+  });
+  auto guard = boundTheRun(host, "the composition steps did not all run");
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 8u);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].text, "学习");
+  EXPECT_EQ(seen[1].text, "学习") << "Backspace and Delete under a composition left the committed text";
+  EXPECT_EQ(seen[1].caret, 2u) << "the arrows and Home under a composition left the caret";
+  EXPECT_EQ(seen[2].text, "学习") << "a key read ahead of the news of a composition was the input method's";
+  EXPECT_EQ(seen[2].caret, 2u);
+  EXPECT_EQ(seen[3].text, "学习");
+  EXPECT_EQ(seen[3].caret, 1u) << "with nothing composing, Backspace and Left edit";
+  application.reset();
+  pf::Keyboard::shared().reset();
+  loop->clear();
+}
+
 // A text view being edited on a desktop: a drag with the mouse selects, and the wheel scrolls it and
 // leaves the selection as it was. Faults caught: a mouse drag scrolling the view being edited, the
 // wheel's finger taken for the pointer (selecting, or moving the caret, instead of scrolling).

@@ -410,7 +410,6 @@ struct WindowHost::Impl {
         keyMods = event.key.keysym.mod;
         break;
       case SDL_KEYDOWN:
-        applyHeldKeys();
         keyMods = event.key.keysym.mod;
         if ((event.key.keysym.mod & KMOD_CTRL) && event.key.keysym.sym == SDLK_LEFT) {
           turnBy(-1);
@@ -525,6 +524,7 @@ struct WindowHost::Impl {
     // While an input method composes, the keys are its own.
     if (input && !input->markedText().empty()) return;
     if (code == SDLK_TAB && !(keyMods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
+      applyHeldKeys();
       TabOrder::advance(keyMods & KMOD_SHIFT);
       followFirstResponder();
       return;
@@ -532,6 +532,7 @@ struct WindowHost::Impl {
     if (!input) return;
     if (!input->acceptsComposition()) {
       if (const std::string typed = KeyText::typedBy(code, keyMods); !typed.empty()) {
+        applyHeldKeys();
         input->insertText(typed);
         return;
       }
@@ -540,6 +541,7 @@ struct WindowHost::Impl {
       heldKeys.push_back({code, keyMods});
       return;
     }
+    applyHeldKeys();
     editingKey(input, code);
   }
 
