@@ -26,6 +26,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -495,6 +497,162 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   EXPECT_GT(reach->below, 25) << "the wheel went on past the end as one drag";
   EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
   EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
+  application.reset();
+  loop->clear();
+}
+
+// A wheel turned by hand pauses between notches; the notches of one turn are one drag, so a turn on
+// past the top of a list refreshes it once, as one pull does, even when the refresh ends at once (a
+// server on the same machine). Fault caught: the wheel's finger lifting in each pause, so each notch
+// is a drag of its own (then no notch pulls far enough, or each few start a refresh again).
+TEST(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  auto list = std::make_shared<pf::TableView>(Rect(0, 20, 320, 460));
+  list->setAlwaysBounceVertical(true);
+  auto refresh = std::make_shared<pf::RefreshControl>();
+  list->setRefreshControl(refresh);
+  int refreshes = 0;
+  refresh->addAction(
+      [&](pf::Control&, unsigned) {
+        ++refreshes;
+        loop->performAfter(0.05, [refresh] { refresh->endRefreshing(); });
+      },
+      pf::Control::kValueChanged);
+  window->addSubview(list);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  const auto resting = [&] { return !list->isDragging() && !list->isDecelerating() && !refresh->isRefreshing(); };
+  // Ten notches a fifth of a second apart, as a hand turns the wheel: each queued for the window as
+  // the X server would, by the main loop's clock, so a busy loop delays the notches and the wheel's
+  // rest alike.
+  int notchesLeft = 10;
+  std::shared_ptr<pf::Timer> notches;
+  const auto notch = [&](pf::Timer& timer) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = 1;
+    event.wheel.preciseY = 1;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+    if (--notchesLeft == 0) timer.invalidate();
+  };
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; }, [&] { runX(wheelAt(host, {160, 200}, "")); }},
+      {[&] { return SDL_GetMouseFocus() != nullptr; },
+       [&] {
+         notches = pf::Timer::make(0.2, true, notch);
+         loop->addTimer(notches, pf::RunLoop::kCommonModes);
+       }},
+      {[&, idle = steadyFor([&] { return host.framesShown(); })]() mutable {
+         return notchesLeft == 0 && resting() && list->contentOffset().y == 0 && idle();
+       },
+       [&] { host.quit(); }},
+  });
+  auto guard = boundTheRun(host, "the wheel steps did not all run");
+  host.run();
+  guard->invalidate();
+  if (notches) notches->invalidate();
+
+  EXPECT_EQ(steps.done(), 3u);
+  EXPECT_EQ(refreshes, 1) << "one turn of the wheel past the top refreshes once";
+  application.reset();
+  loop->clear();
+}
+
+// Every size the window is given fits the screen's usable area, frame included, keeping its aspect:
+// at the start, and when a sideways screen the learner enlarged goes and the device turns upright
+// again (the sides swap, and the height would be the enlarged width). Fault caught: the window coming
+// back taller than the screen, its bottom out of reach.
+TEST(WindowHostTest, TheWindowFitsTheUsableAreaWhateverSizeItIsGiven) {
+  pf::RunLoop::setMainThread();
+  auto loop = pf::RunLoop::main();
+  loop->clear();
+  auto& application = pf::Application::sharedApplication();
+  application.reset();
+  pf::Screen::configure(pf::Screen::Profile::Phone);
+  auto window = std::make_shared<pf::Window>();
+  window->setBackgroundColor(Color::white());
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  const auto windowRect = [&] {
+    Display* display = XOpenDisplay(nullptr);
+    XWindowAttributes attributes{};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (display) {
+      XGetWindowAttributes(display, host.nativeWindow(), &attributes);
+      XTranslateCoordinates(display, host.nativeWindow(), DefaultRootWindow(display), 0, 0, &x, &y, &child);
+      XCloseDisplay(display);
+    }
+    return Rect(x, y, attributes.width, attributes.height);
+  };
+  const auto inside = [&](const Rect& r) {
+    return r.minX() >= usable.x && r.minY() >= usable.y && r.maxX() <= usable.x + usable.w &&
+           r.maxY() <= usable.y + usable.h;
+  };
+  // Enlarged while sideways: wider than the usable area is tall.
+  const int enlargedWidth = usable.h * 124 / 100, enlargedHeight = usable.h * 83 / 100;
+  Rect atStart, upright;
+  int frames = 0;
+  auto sideways = std::make_shared<pf::ViewController>();
+  sideways->setWantsDeviceSideways(true);
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; },
+       [&] {
+         atStart = windowRect();
+         sideways->view()->setFrame(pf::Screen::mainScreen().bounds());
+         window->addSubview(sideways->view());
+       }},
+      {[&] { return host.turns() == 3; },
+       [&] {
+         runX("xdotool windowsize " + std::to_string(host.nativeWindow()) + " " + std::to_string(enlargedWidth) +
+              " " + std::to_string(enlargedHeight));
+       }},
+      // The picture follows the new size once the window has it.
+      {[&] {
+         const pf::Point a = host.windowPointOf({0, 0}), b = host.windowPointOf({320, 480});
+         return std::abs(std::abs(b.y - a.y) - enlargedHeight) < 2 || std::abs(std::abs(b.x - a.x) - enlargedWidth) < 2;
+       },
+       [&] {
+         frames = host.framesShown();
+         sideways->view()->removeFromSuperview();
+       }},
+      {[&, idle = steadyFor([&] { return static_cast<int>(windowRect().height()); })]() mutable {
+         return host.turns() == 0 && host.framesShown() > frames && idle();
+       },
+       [&] {
+         upright = windowRect();
+         host.quit();
+       }},
+  });
+  auto guard = boundTheRun(host, "the window steps did not all run");
+  host.run();
+  guard->invalidate();
+
+  EXPECT_EQ(steps.done(), 4u);
+  EXPECT_TRUE(inside(atStart)) << "at the start";
+  EXPECT_TRUE(inside(upright)) << "upright again after the enlarged sideways screen: " << upright.width() << "x"
+                               << upright.height() << " in " << usable.w << "x" << usable.h;
+  ASSERT_GT(upright.height(), 0);
+  EXPECT_NEAR(upright.width() / upright.height(), static_cast<double>(enlargedHeight) / enlargedWidth, 0.01)
+      << "the aspect kept";
   application.reset();
   loop->clear();
 }
