@@ -1,4 +1,5 @@
 #include "platform/host/window/WindowHost.h"
+#include "platform/host/window/KeyText.h"
 
 #include <gtest/gtest.h>
 
@@ -805,6 +806,26 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   application.reset();
   pf::Keyboard::shared().reset();
   loop->clear();
+}
+
+// What a key types into a password, where no input method listens: the layout's character, Shift
+// and Caps Lock heeded, nothing for keys held with Ctrl or keys that type nothing.
+TEST(KeyTextTest, AKeyTypesItsCharacterAsShiftAndCapsLockSay) {
+  struct Case {
+    SDL_Keycode key;
+    unsigned mods;
+    std::string typed;
+  };
+  const std::vector<Case> cases{
+      {SDLK_a, KMOD_NONE, "a"},        {SDLK_a, KMOD_LSHIFT, "A"},        {SDLK_a, KMOD_CAPS, "A"},
+      {SDLK_a, KMOD_RSHIFT | KMOD_CAPS, "a"}, {SDLK_1, KMOD_LSHIFT, "!"}, {SDLK_1, KMOD_CAPS, "1"},
+      {SDLK_SLASH, KMOD_LSHIFT, "?"},  {SDLK_SPACE, KMOD_LSHIFT, " "},    {SDLK_a, KMOD_LCTRL, ""},
+      {SDLK_v, KMOD_RCTRL, ""},        {SDLK_BACKSPACE, KMOD_NONE, ""},   {SDLK_RETURN, KMOD_NONE, ""},
+      {SDLK_TAB, KMOD_NONE, ""},       {SDLK_LEFT, KMOD_NONE, ""},        {SDLK_KP_5, KMOD_NUM, "5"},
+      {SDLK_KP_5, KMOD_NONE, ""},      {SDLK_KP_PLUS, KMOD_NONE, "+"},    {0xE4, KMOD_NONE, "\xC3\xA4"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pf::KeyText::typedBy(c.key, c.mods), c.typed) << SDL_GetKeyName(c.key) << " with " << c.mods;
 }
 
 void pushKey(SDL_Keycode code) {
