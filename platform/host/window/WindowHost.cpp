@@ -312,7 +312,13 @@ struct WindowHost::Impl {
   // aspect asked for, and the window is moved back inside that area when it would reach out of it.
   void resizeWindow(Size wanted) {
     const Size size = fittedToRoom(window, wanted);
-    SDL_SetWindowSize(window, static_cast<int>(size.width), static_cast<int>(size.height));
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    const int toWidth = static_cast<int>(size.width), toHeight = static_cast<int>(size.height);
+    SDL_SetWindowSize(window, toWidth, toHeight);
+    // Turned about its centre, as the device in a hand.
+    SDL_SetWindowPosition(window, x + (width - toWidth) / 2, y + (height - toHeight) / 2);
     keepInRoom();
   }
   void keepInRoom() {
