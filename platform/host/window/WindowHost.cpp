@@ -267,7 +267,7 @@ struct WindowHost::Impl {
     return {(s.x * scale + pictureOrigin.x) / density, (s.y * scale + pictureOrigin.y) / density};
   }
 
-  // Turns the shown device by quarter turns; the window swaps its sides to keep the picture's size.
+  // Turns the shown device by quarter turns; the window turns with it, keeping the picture's size.
   void turnBy(int quarters) {
     const int before = turns();
     learnerTurns = ((learnerTurns + quarters) % 4 + 4) % 4;
@@ -278,9 +278,11 @@ struct WindowHost::Impl {
     if (injector) injector->cancelAll();
     mouseDown = false;
     if ((turns() - before) % 2 != 0) {
-      int width = 0, height = 0;
-      SDL_GetWindowSize(window, &width, &height);
-      resizeWindow({static_cast<double>(height), static_cast<double>(width)});
+      // The window takes the turned picture's shape at the picture's size (a window the learner
+      // made wider than the picture does not come back taller than the picture).
+      const Size shown = shownSize();
+      const double units = scale / density;
+      resizeWindow({std::round(shown.width * units), std::round(shown.height * units)});
     }
     fitPicture();
     scheduleFrame(true);
