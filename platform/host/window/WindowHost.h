@@ -1,13 +1,16 @@
 #pragma once
 // Shows the key window in a real desktop window (SDL2) and runs the main run loop behind it. The
-// window opens at the largest whole or half scale of the device that fits the display, and may be
-// resized: the device's picture keeps its aspect, drawn at the window's own pixels. Ctrl+Left and
-// Ctrl+Right turn the shown device a quarter, as a device simulator does; while a full-screen screen
-// that draws itself for a sideways device shows, the device is shown turned for it. The mouse becomes
-// one finger; the wheel drags a finger of its own, which only scrolls (Ctrl+wheel pinches around the
-// pointer); with Alt held, a second finger mirrors the mouse around the window's centre, so a drag
-// pinches or turns.
-// Typed text and the return and backspace keys go to the first responder.
+// window opens at the largest whole or half scale of the device that fits the display's usable area
+// with the window manager's frame, and may be resized: the device's picture keeps its aspect, drawn
+// at the window's own pixels. Ctrl+Left and Ctrl+Right turn the shown device a quarter, as a device
+// simulator does; while a full-screen screen that draws itself for a sideways device shows, the
+// device is shown turned for it. Every size the host gives the window fits the usable area. The mouse
+// becomes one finger; the wheel drags a finger of its own, which only scrolls (Ctrl+wheel pinches
+// around the pointer) and lifts once the wheel rests, so one turn is one drag; with Alt held, a
+// second finger mirrors the mouse around the window's centre, so a drag pinches or turns.
+// Typed text, an input method's composition and the editing keys go to the first responder; the
+// input method listens only while a field that takes a composition edits (a password's keys go in
+// as typed). Tab and Shift+Tab move between the front screen's fields.
 // A frame is drawn only when something changed or an animation runs; while idle the thread sleeps
 // in the run loop, woken by the window system's events, also while a modal wait runs. Minimising the
 // window sends the application to the background and restoring it brings it back. Closing the window
