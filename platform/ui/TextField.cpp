@@ -199,6 +199,8 @@ bool TextField::resignFirstResponder() {
   auto self = sharedAs<TextField>();
   if (!Control::resignFirstResponder()) return false;
   editing_ = false;
+  // A composition left unfinished is abandoned: back in the field, no phantom of it waits for keys.
+  marked_.clear();
   Keyboard::shared().hide();
   if (auto delegate = delegate_.lock()) delegate->textFieldDidEndEditing(*this);
   sendActionsForControlEvents(kEditingDidEnd);

@@ -111,6 +111,8 @@ bool TextView::resignFirstResponder() {
   auto self = sharedAs<TextView>();
   if (!View::resignFirstResponder()) return false;
   editing_ = false;
+  // A composition left unfinished is abandoned: back in the field, no phantom of it waits for keys.
+  marked_.clear();
   Keyboard::shared().hide();
   if (auto delegate = delegate_.lock()) delegate->textViewDidEndEditing(*this);
   NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, self);

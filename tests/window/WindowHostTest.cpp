@@ -922,6 +922,9 @@ TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
   field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
   field->setText("学习");
   window->addSubview(field);
+  auto other = std::make_shared<pf::TextField>(Rect(20, 120, 280, 36));
+  other->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
+  window->addSubview(other);
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
@@ -971,6 +974,15 @@ TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
       {[&, idle = steadyFor([&] { return host.framesShown(); })]() mutable { return idle(); },
        [&] {
          note();
+         pushComposition("zh");
+       }},
+      // A composition left for another field is abandoned: back in this one, Backspace edits.
+      {marked("zh"), [&] { clickThroughX(host, centreOf(*other)); }},
+      {[&] { return other->isEditing(); }, [&] { clickThroughX(host, {290, 78}); }},
+      {[&] { return field->isEditing(); }, [&] { pushKey(SDLK_BACKSPACE); }},
+      {[&, idle = steadyFor([&] { return host.framesShown(); })]() mutable { return idle(); },
+       [&] {
+         note();
          host.quit();
        }},
   });
@@ -978,8 +990,8 @@ TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
   host.run();
   guard->invalidate();
 
-  EXPECT_EQ(steps.done(), 8u);
-  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(steps.done(), 12u);
+  ASSERT_EQ(seen.size(), 5u);
   EXPECT_EQ(seen[0].text, "学习");
   EXPECT_EQ(seen[1].text, "学习") << "Backspace and Delete under a composition left the committed text";
   EXPECT_EQ(seen[1].caret, 2u) << "the arrows and Home under a composition left the caret";
@@ -987,6 +999,8 @@ TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
   EXPECT_EQ(seen[2].caret, 2u);
   EXPECT_EQ(seen[3].text, "学习");
   EXPECT_EQ(seen[3].caret, 1u) << "with nothing composing, Backspace and Left edit";
+  EXPECT_EQ(seen[4].text, "学") << "a composition left for another field does not hold its keys on return";
+  EXPECT_EQ(field->markedText(), "");
   application.reset();
   pf::Keyboard::shared().reset();
   loop->clear();

@@ -619,15 +619,21 @@ struct WindowHost::Impl {
   // The input method hears the keys only while a field that takes a composition edits: typed
   // elsewhere, they would open its candidates over a screen that takes no text, and typed into a
   // password they would show it in clear.
+  // Another field taking over starts the input method afresh: a composition begun in the field
+  // left behind is abandoned with it, not carried into the next.
   void followFirstResponder() {
-    auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
+    const auto responder = Responder::firstResponder();
+    auto* input = dynamic_cast<TextInput*>(responder.get());
     const bool composing = input && input->acceptsComposition();
+    if (composing && SDL_IsTextInputActive() && listeningTo.lock() != responder) SDL_StopTextInput();
     if (composing && !SDL_IsTextInputActive()) {
       SDL_StartTextInput();
       placeTextInput();
     }
     if (!composing && SDL_IsTextInputActive()) SDL_StopTextInput();
+    listeningTo = composing ? responder : nullptr;
   }
+  std::weak_ptr<Responder> listeningTo;
 
   // The input method's candidates go by the caret.
   void placeTextInput() {

@@ -263,6 +263,30 @@ TEST_F(TextInputTest, ASecureFieldRefusesMarkedTextAndTakesKeysAsTyped) {
   EXPECT_EQ(field->text(), "mima1");
 }
 
+// A composition left unfinished when editing ends is abandoned, in a field and in a text view: back
+// in it, no phantom composition shows or takes the keys. Fault caught: the old marked text coming
+// back underlined, and the hosts taking the field for composing (its editing keys ignored).
+TEST_F(TextInputTest, EndingEditingAbandonsAnUnfinishedComposition) {
+  auto view = std::make_shared<pf::TextView>(Rect(20, 200, 280, 100));
+  window->addSubview(view);
+  for (pf::Responder* input : {static_cast<pf::Responder*>(field.get()), static_cast<pf::Responder*>(view.get())}) {
+    auto* text = dynamic_cast<pf::TextInput*>(input);
+    ASSERT_TRUE(input->becomeFirstResponder());
+    text->insertText("ab");
+    text->setMarkedText("ni");
+    ASSERT_EQ(text->markedText(), "ni");
+    ASSERT_TRUE(input->resignFirstResponder());
+    EXPECT_EQ(text->markedText(), "");
+    ASSERT_TRUE(input->becomeFirstResponder());
+    EXPECT_EQ(text->markedText(), "") << "no composition when editing again";
+    text->deleteBackward();
+    EXPECT_TRUE(text->hasText());
+    input->resignFirstResponder();
+  }
+  EXPECT_EQ(field->text(), "a");
+  EXPECT_EQ(view->text(), "a");
+}
+
 // Tab and Shift+Tab go through the front screen's fields in their order on screen (rows top to
 // bottom, left to right in a row), whatever order they were added in, and wrap; hidden, disabled and
 // read-only ones, and those of a screen beneath the front one, are passed over. Faults caught: the
