@@ -162,7 +162,7 @@ TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) 
          SDL_PushEvent(&close);
        }},
   });
-  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  auto guard = boundTheRun(host, "the window did not close on its own");
 
   const int framesAtEnd = host.run();
   guard->invalidate();
@@ -228,7 +228,7 @@ TEST(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBri
          host.quit();
        }},
   });
-  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  auto guard = boundTheRun(host, "minimising and restoring did not both arrive");
   host.run();
   guard->invalidate();
   EXPECT_EQ(states, (std::vector{pf::Application::State::Background, pf::Application::State::Active}));
@@ -479,7 +479,7 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
        }},
       {[&] { return frameAfter() && host.turns() == 0; }, [&] { host.quit(); }},
   });
-  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  auto guard = boundTheRun(host, "the turning, resizing and wheel steps did not all run");
   host.run();
   guard->invalidate();
 
@@ -1053,7 +1053,7 @@ TEST(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTheX
       {[&] { return view->contentOffset().y > 30 && !view->isDecelerating() && !view->isDragging(); },
        [&] { host.quit(); }},
   });
-  auto guard = loop->performAfter(60, [&] { host.quit(); });
+  auto guard = boundTheRun(host, "the text view steps did not all run");
   host.run();
   guard->invalidate();
 
