@@ -106,7 +106,7 @@ pf::Value RequestUtil::loginAnswer(const pf::Data& body, const ServiceConfigurat
 
 bool RequestUtil::isUnreadableAnswer(const pf::Error& error) {
   const auto info = OpenError::firstOrDefaultErrorInfo(error);
-  return info && info->errorCode == kJsonParseError;
+  return info && info->errorCode == kJsonParseErrorCode;
 }
 
 std::shared_ptr<RemoteTransport> RequestUtil::transport() {
