@@ -45,6 +45,10 @@ void AnsDistributeView::setContentFont(std::shared_ptr<const pf::Font> font) {
   if (auto area = editView.lock()) area->setFont(std::move(font));
 }
 
+void AnsDistributeView::takeCaret() {
+  if (auto area = editView.lock()) area->becomeFirstResponder();
+}
+
 int AnsDistributeView::leftWordQty() const {
   const auto text = content();
   return contentLimitedSize_ - static_cast<int>(text ? pf::utf16::length(*text) : 0);

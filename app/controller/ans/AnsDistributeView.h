@@ -70,6 +70,8 @@ class AnsDistributeView : public BaseScrollView, public pf::TextViewDelegate, pu
   void setClearWordBtnHidden(bool hidden);
   bool topTitleHidden() const { return topTitleHidden_; }
   void setTopTitleHidden(bool hidden);
+  // The text area takes the caret; the openers call it once the overlay shows.
+  void takeCaret();
   // The limit less the text's length.
   int leftWordQty() const;
 

@@ -245,6 +245,7 @@ void AnsQuesDetailContentViewController::editQuestion() {
   modifyView->viewType = AnsDistributeView::kEditQuestion;
   modifyView->setContent(question->title);
   modifyView->setTopicContent(ansServer->getTopicNameByQuestionId(question->questionId));
+  modifyView->takeCaret();
 }
 
 void AnsQuesDetailContentViewController::selectedLeftBtnItem() {

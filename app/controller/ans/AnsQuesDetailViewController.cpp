@@ -162,6 +162,7 @@ void AnsQuesDetailViewController::ansTabBarDidSelectedItemAtIndex(int index) {
   disV->setLeftItemTittle(index == kAnswerItem ? kSaveTitle : kShareTitle);
   disV->setContentLimitedSize(index == kAnswerItem ? 400 : 140);
   disV->viewType = index == kAnswerItem ? AnsDistributeView::kAnswer : AnsDistributeView::kShare;
+  disV->takeCaret();
 }
 
 void AnsQuesDetailViewController::selectedLeftBtnItem() {
@@ -275,6 +276,7 @@ void AnsQuesDetailViewController::editAnswer(const std::shared_ptr<Answer>& answ
   disV->setLeftItemTittle(kSaveTitle);
   disV->viewType = AnsDistributeView::kEditAnswer;
   disV->setContent(answer->content);
+  disV->takeCaret();
 }
 
 void AnsQuesDetailViewController::didPressLink(const std::shared_ptr<QuestionTopic>& topic) {

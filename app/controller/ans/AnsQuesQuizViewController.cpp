@@ -45,6 +45,11 @@ void AnsQuesQuizViewController::viewWillAppear(bool animated) {
   if (auto area = topicView.lock()) area->setText(topicName);
 }
 
+void AnsQuesQuizViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  takeCaret(questionView.lock());
+}
+
 void AnsQuesQuizViewController::setWordLeftQty(int left) {
   wordLeftQty_ = left;
   if (auto label = inputQtyLabel.lock()) label->setText(pf::format("%d", left));

@@ -63,6 +63,7 @@ class AnsQuesQuizViewController : public BaseViewController, public pf::TextView
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void leftBtnPressed() override;
   void onError(const pf::ErrorPtr& error, const std::string& requestUri) override;
   void hudWasHidden(ProgressHUD& hud) override;

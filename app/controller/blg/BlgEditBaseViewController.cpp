@@ -37,6 +37,11 @@ void BlgEditBaseViewController::viewDidLoad() {
                                              }));
 }
 
+void BlgEditBaseViewController::viewDidAppear(bool animated) {
+  BlgBaseViewController::viewDidAppear(animated);
+  takeCaret(textView.lock());
+}
+
 std::string BlgEditBaseViewController::text() const {
   auto view = textView.lock();
   return view ? view->text() : std::string();

@@ -37,6 +37,7 @@ class BlgEditBaseViewController : public BlgBaseViewController, public pf::TextV
   std::weak_ptr<pf::View> cleanView;
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   void keyboardDidShow(const pf::Notification& notification);
   void keyboardWillHide(const pf::Notification& notification);
   bool textViewShouldBeginEditing(pf::TextView& view) override;

@@ -85,6 +85,11 @@ void WriteBlogViewController::viewWillAppear(bool animated) {
   if (topicText) updateTopicText(*topicText);
 }
 
+void WriteBlogViewController::viewDidAppear(bool animated) {
+  BlgBaseViewController::viewDidAppear(animated);
+  takeCaret(blogText.lock());
+}
+
 void WriteBlogViewController::updateTopicText(const std::string& text) {
   if (auto field = blogField.lock()) field->setText(text);
 }

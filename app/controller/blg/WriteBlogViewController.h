@@ -74,6 +74,7 @@ class WriteBlogViewController : public BlgBaseViewController,
   void initService() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void updateTopicText(const std::string& text);
   void keyboardWillShow(const pf::Notification& notification);
   void keyboardWillHide(const pf::Notification& notification);

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Responder.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 
@@ -130,4 +131,11 @@ void BaseViewController::backToLoginViewController() {
 
 void BaseViewController::toggleSidePanel() {
   if (auto deck = panelDeckController(*this)) deck->toggleLeftView();
+}
+
+void BaseViewController::takeCaret(const std::shared_ptr<pf::View>& area) {
+  if (!area || !isViewLoaded()) return;
+  auto* editing = dynamic_cast<pf::View*>(pf::Responder::firstResponder().get());
+  if (editing && dynamic_cast<pf::TextInput*>(editing) && editing->isDescendantOfView(view().get())) return;
+  area->becomeFirstResponder();
 }

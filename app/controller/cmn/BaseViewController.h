@@ -66,6 +66,11 @@ class BaseViewController : public pf::ViewController, public ServiceDelegate, pu
 
   static void declareProperties(pf::ClassBuilder<BaseViewController>& b);
 
+ protected:
+  // An editor's main text area takes the caret as the screen shows, so that keys typed at once land
+  // (and a phone's keyboard rises); a field of the screen already being edited keeps it.
+  void takeCaret(const std::shared_ptr<pf::View>& area);
+
  private:
   // Opens or closes the side panel of the deck the screen lives in; nothing outside a deck.
   void toggleSidePanel();

@@ -78,6 +78,7 @@ class CmsCommentReplyViewController : public BaseViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void initService() override;
   void distribute();
   void clearWords();
