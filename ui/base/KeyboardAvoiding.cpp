@@ -14,8 +14,9 @@ const pf::Value* keyboardInfo(const pf::Notification& notification, const char* 
   return found == notification.userInfo.end() ? nullptr : &found->second;
 }
 
-// Opens a view animation with the keyboard's own curve and duration.
-void beginKeyboardAnimation(const pf::Notification& notification) {
+}  // namespace
+
+void KeyboardAvoiding::beginKeyboardAnimation(const pf::Notification& notification) {
   pf::View::beginAnimations("", nullptr);
   if (const pf::Value* curve = keyboardInfo(notification, pf::Keyboard::kAnimationCurveUserInfoKey)) {
     pf::View::setAnimationCurve(static_cast<pf::View::AnimationCurve>(std::clamp(curve->intValue(), 0, 3)));
@@ -25,7 +26,10 @@ void beginKeyboardAnimation(const pf::Notification& notification) {
   }
 }
 
-}  // namespace
+std::optional<pf::Rect> KeyboardAvoiding::keyboardFrame(const pf::Notification& notification) {
+  const pf::Value* end = keyboardInfo(notification, pf::Keyboard::kFrameEndUserInfoKey);
+  return end ? pf::Keyboard::rectFromValue(*end) : std::nullopt;
+}
 
 pf::Rect KeyboardAvoiding::keyboardRect(const pf::ScrollView& view) const {
   const pf::Rect rect = view.convertRectFromView(keyboardRect_, nullptr);
@@ -66,8 +70,7 @@ std::shared_ptr<pf::View> KeyboardAvoiding::findFirstResponderBeneathView(const 
 
 void KeyboardAvoiding::keyboardWillShow(pf::ScrollView& view, const pf::Notification& notification,
                                         bool indicatorInsets) {
-  const pf::Value* end = keyboardInfo(notification, pf::Keyboard::kFrameEndUserInfoKey);
-  keyboardRect_ = end ? pf::Keyboard::rectFromValue(*end).value_or(pf::Rect()) : pf::Rect();
+  keyboardRect_ = keyboardFrame(notification).value_or(pf::Rect());
   keyboardVisible_ = true;
   const auto field = findFirstResponderBeneathView(view);
   if (!field) return;

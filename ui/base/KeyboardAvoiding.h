@@ -32,6 +32,10 @@ class KeyboardAvoiding {
   static double idealOffsetForView(const pf::ScrollView& view, const pf::View& field, double space);
   // Depth first, in subview order.
   static std::shared_ptr<pf::View> findFirstResponderBeneathView(const pf::View& view);
+  // The keyboard's end frame a notification carries, in screen coordinates.
+  static std::optional<pf::Rect> keyboardFrame(const pf::Notification& notification);
+  // Opens a view animation with the keyboard's own curve and duration (commitAnimations closes it).
+  static void beginKeyboardAnimation(const pf::Notification& notification);
 
   // The notifications' handling; `indicatorInsets` makes the scroll indicators follow the inset.
   void keyboardWillShow(pf::ScrollView& view, const pf::Notification& notification, bool indicatorInsets);

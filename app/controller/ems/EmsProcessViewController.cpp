@@ -78,6 +78,8 @@ void EmsProcessViewController::initService() {
 
 void EmsProcessViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  // Before the question table listens: the table then sees the room it is left.
+  keyboardRoom_ = std::make_unique<KeyboardRoom>(view());
   installQuestionView();
   showAllQuesViewController = std::make_shared<EmsShowAllQuesViewController>();
   std::weak_ptr<EmsProcessViewController> weak = std::static_pointer_cast<EmsProcessViewController>(shared_from_this());

@@ -9,6 +9,9 @@
 // waits closes it and submits once; after a submission the server took nothing saves or sends.
 // A submission the server refused gives back the marking it made on the exam.
 //
+// The screen's bottom stays above the keyboard (or a desktop's 隐藏键盘 bar), so its buttons act at
+// the first click while an answer is typed.
+//
 // Main thread only: the countdown runs on the main run loop, saving and submitting wait on it.
 
 #include <memory>
@@ -17,6 +20,7 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/base/KeyboardRoom.h"
 
 namespace pf {
 class AlertView;
@@ -115,4 +119,6 @@ class EmsProcessViewController : public BaseViewController {
   unsigned currQuesIndex_ = 0;
   std::shared_ptr<pf::AlertView> confirmAlert_;
   pf::NotificationCenter::Observation backgroundObservation_;
+  // The previous and next buttons stay above the keyboard while an answer is typed.
+  std::unique_ptr<KeyboardRoom> keyboardRoom_;
 };

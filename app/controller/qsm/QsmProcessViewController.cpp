@@ -35,6 +35,8 @@ void QsmProcessViewController::initService() {
 
 void QsmProcessViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  // Before the question table listens: the table then sees the room it is left.
+  keyboardRoom_ = std::make_unique<KeyboardRoom>(view());
   quesViewController = std::make_shared<QsmQuestionViewController>();
   quesViewController->parentController = std::static_pointer_cast<pf::ViewController>(shared_from_this());
   CmnEmbeddedChild::embed(*this, quesViewController, questionContainer.lock());

@@ -4,12 +4,16 @@
 // screen pushed. The answers live in the survey's question objects, so leaving by back keeps them
 // until the list loads again. No time limit, no saving on the device.
 //
+// The screen's bottom stays above the keyboard (or a desktop's 隐藏键盘 bar), so its buttons act at
+// the first click while an answer is typed.
+//
 // Main thread only; the submission waits on the main thread.
 
 #include <memory>
 #include <string>
 
 #include "app/controller/cmn/BaseViewController.h"
+#include "ui/base/KeyboardRoom.h"
 
 namespace pf {
 class Button;
@@ -66,4 +70,6 @@ class QsmProcessViewController : public BaseViewController {
 
   bool submitting_ = false;
   bool submitted_ = false;
+  // The previous and next buttons stay above the keyboard while an answer is typed.
+  std::unique_ptr<KeyboardRoom> keyboardRoom_;
 };

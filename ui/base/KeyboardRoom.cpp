@@ -1,0 +1,46 @@
+#include "ui/base/KeyboardRoom.h"
+
+#include <algorithm>
+
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/View.h"
+#include "ui/base/KeyboardAvoiding.h"
+
+KeyboardRoom::KeyboardRoom(const std::shared_ptr<pf::View>& view) : view_(view) {
+  auto& center = pf::NotificationCenter::defaultCenter();
+  willShow_ = center.addObserver(pf::Keyboard::kWillShowNotification, nullptr,
+                                 [this](const pf::Notification& note) { keyboardWillShow(note); });
+  willHide_ = center.addObserver(pf::Keyboard::kWillHideNotification, nullptr,
+                                 [this](const pf::Notification& note) { keyboardWillHide(note); });
+}
+
+void KeyboardRoom::keyboardWillShow(const pf::Notification& notification) {
+  auto view = view_.lock();
+  if (!view || !view->window()) return;
+  const auto keyboard = KeyboardAvoiding::keyboardFrame(notification);
+  if (!keyboard) return;
+  if (givenUp_ > 0 && view->frame().height() != heightSet_) givenUp_ = 0;
+  // Where the view's bottom would be with all its height, against the keyboard's top.
+  pf::Rect full = view->frame();
+  full.size.height += givenUp_;
+  const pf::Rect inWindow = view->superview() ? view->superview()->convertRectToView(full, nullptr) : full;
+  const double covered = std::clamp(inWindow.maxY() - keyboard->minY(), 0.0, full.height());
+  resize(*view, covered - givenUp_, notification);
+  givenUp_ = covered;
+}
+
+void KeyboardRoom::keyboardWillHide(const pf::Notification& notification) {
+  auto view = view_.lock();
+  const double givenUp = std::exchange(givenUp_, 0);
+  if (!view || givenUp == 0 || view->frame().height() != heightSet_) return;
+  resize(*view, -givenUp, notification);
+}
+
+void KeyboardRoom::resize(pf::View& view, double height, const pf::Notification& notification) {
+  pf::Rect frame = view.frame();
+  frame.size.height -= height;
+  heightSet_ = frame.height();
+  KeyboardAvoiding::beginKeyboardAnimation(notification);
+  view.setFrame(frame);
+  pf::View::commitAnimations();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Keeps a screen's bottom edge above the keyboard, so that the buttons along it stay in sight and
+// within reach while a field is edited: as the keyboard shows, the view gives up the part of its
+// height the keyboard covers (on a desktop, where no keys rise, the field's 隐藏键盘 bar) and takes
+// it back as the keyboard goes. The views inside follow by their autoresizing masks.
+//
+// A view whose frame was set by someone else meanwhile (a container laying it out again) is left as
+// they set it. Main thread only.
+
+#include <memory>
+
+#include "platform/foundation/NotificationCenter.h"
+
+namespace pf {
+class View;
+}
+
+class KeyboardRoom {
+ public:
+  // Holds the view weakly; listens to the keyboard while this object lives.
+  explicit KeyboardRoom(const std::shared_ptr<pf::View>& view);
+
+  // The height the view has given up, 0 while the keyboard is down.
+  double heightGivenUp() const { return givenUp_; }
+
+ private:
+  void keyboardWillShow(const pf::Notification& notification);
+  void keyboardWillHide(const pf::Notification& notification);
+  // Gives up `height` of the view's frame (negative takes it back), in the keyboard's animation.
+  void resize(pf::View& view, double height, const pf::Notification& notification);
+
+  std::weak_ptr<pf::View> view_;
+  double givenUp_ = 0;
+  double heightSet_ = 0;
+  pf::NotificationCenter::Observation willShow_;
+  pf::NotificationCenter::Observation willHide_;
+};
