@@ -6,7 +6,8 @@
 #include "platform/ui/View.h"
 #include "ui/base/KeyboardAvoiding.h"
 
-KeyboardRoom::KeyboardRoom(const std::shared_ptr<pf::View>& view) : view_(view) {
+KeyboardRoom::KeyboardRoom(const std::shared_ptr<pf::View>& view, Changed changed)
+    : view_(view), changed_(std::move(changed)) {
   auto& center = pf::NotificationCenter::defaultCenter();
   willShow_ = center.addObserver(pf::Keyboard::kWillShowNotification, nullptr,
                                  [this](const pf::Notification& note) { keyboardWillShow(note); });
@@ -32,8 +33,9 @@ void KeyboardRoom::keyboardWillShow(const pf::Notification& notification) {
 void KeyboardRoom::keyboardWillHide(const pf::Notification& notification) {
   auto view = view_.lock();
   const double givenUp = std::exchange(givenUp_, 0);
-  if (!view || givenUp == 0 || view->frame().height() != heightSet_) return;
-  resize(*view, -givenUp, notification);
+  if (!view) return;
+  const bool ours = givenUp != 0 && view->frame().height() == heightSet_;
+  resize(*view, ours ? -givenUp : 0, notification);
 }
 
 void KeyboardRoom::resize(pf::View& view, double height, const pf::Notification& notification) {
@@ -42,5 +44,6 @@ void KeyboardRoom::resize(pf::View& view, double height, const pf::Notification&
   heightSet_ = frame.height();
   KeyboardAvoiding::beginKeyboardAnimation(notification);
   view.setFrame(frame);
+  if (changed_) changed_(notification);
   pf::View::commitAnimations();
 }

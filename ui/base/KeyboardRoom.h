@@ -5,8 +5,10 @@
 // it back as the keyboard goes. The views inside follow by their autoresizing masks.
 //
 // A view whose frame was set by someone else meanwhile (a container laying it out again) is left as
-// they set it. Main thread only.
+// they set it. A screen that lays out more than autoresizing does hears each change, inside the
+// keyboard's animation, after the view has its new height. Main thread only.
 
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -17,8 +19,11 @@ class View;
 
 class KeyboardRoom {
  public:
+  // Told the keyboard's will-show or will-hide notification once the view has its new height.
+  using Changed = std::function<void(const pf::Notification&)>;
+
   // Holds the view weakly; listens to the keyboard while this object lives.
-  explicit KeyboardRoom(const std::shared_ptr<pf::View>& view);
+  explicit KeyboardRoom(const std::shared_ptr<pf::View>& view, Changed changed = {});
 
   // The height the view has given up, 0 while the keyboard is down.
   double heightGivenUp() const { return givenUp_; }
@@ -30,6 +35,7 @@ class KeyboardRoom {
   void resize(pf::View& view, double height, const pf::Notification& notification);
 
   std::weak_ptr<pf::View> view_;
+  Changed changed_;
   double givenUp_ = 0;
   double heightSet_ = 0;
   pf::NotificationCenter::Observation willShow_;

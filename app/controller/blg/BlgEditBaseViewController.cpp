@@ -26,15 +26,9 @@ void BlgEditBaseViewController::viewDidLoad() {
     BlgEditorText::addHideKeyboardBar(text);
   }
   std::weak_ptr<BlgEditBaseViewController> weak = self;
-  auto& center = pf::NotificationCenter::defaultCenter();
-  observations_.push_back(center.addObserver(pf::Keyboard::kDidShowNotification, nullptr,
-                                             [weak](const pf::Notification& note) {
-                                               if (auto editor = weak.lock()) editor->keyboardDidShow(note);
-                                             }));
-  observations_.push_back(center.addObserver(pf::Keyboard::kWillHideNotification, nullptr,
-                                             [weak](const pf::Notification& note) {
-                                               if (auto editor = weak.lock()) editor->keyboardWillHide(note);
-                                             }));
+  keyboardRoom_ = std::make_unique<KeyboardRoom>(view(), [weak](const pf::Notification& note) {
+    if (auto editor = weak.lock()) editor->keyboardMoved(note);
+  });
 }
 
 void BlgEditBaseViewController::viewDidAppear(bool animated) {
@@ -59,21 +53,14 @@ void BlgEditBaseViewController::placeCleanView() {
   clean->setFrame(pf::Rect(frame.minX(), text->frame().maxY() - frame.height() - 10, frame.width(), frame.height()));
 }
 
-void BlgEditBaseViewController::keyboardDidShow(const pf::Notification& notification) {
-  const auto height = BlgEditorText::keyboardHeight(notification);
-  auto text = textView.lock();
-  if (!height || !text) return;
-  keyboardKey = pf::Size(pf::Screen::mainScreen().bounds().width(), *height);
-  const pf::Rect frame = text->frame();
-  text->setFrame(pf::Rect(frame.minX(), frame.minY(), frame.width(), view()->bounds().height() - *height));
-  placeCleanView();
-}
-
-void BlgEditBaseViewController::keyboardWillHide(const pf::Notification&) {
+void BlgEditBaseViewController::keyboardMoved(const pf::Notification& notification) {
   auto text = textView.lock();
   if (!text) return;
+  const auto height = BlgEditorText::keyboardHeight(notification);
+  if (height && notification.name == pf::Keyboard::kWillShowNotification)
+    keyboardKey = pf::Size(pf::Screen::mainScreen().bounds().width(), *height);
   const pf::Rect frame = text->frame();
-  text->setFrame(pf::Rect(frame.minX(), frame.minY(), frame.width(), view()->bounds().height() - 49));
+  text->setFrame(pf::Rect(frame.minX(), frame.minY(), frame.width(), view()->bounds().height() - kCheckRowHeight));
   placeCleanView();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the repost and comment editors share: a text of at most 140 units with its counter, a clear
 // button, a check box, the keyboard resizing the text, the send button and the pop after "发布成功！".
-// A send that succeeded is not repeated while the overlay shows.
+// A send that succeeded is not repeated while the overlay shows. While the text is edited the screen
+// ends above the keyboard (on a desktop, the 隐藏键盘 bar), so the check box stays within reach.
 //
 // Main thread only; the send calls of the subclasses run on it.
 
@@ -10,9 +11,10 @@
 #include <vector>
 
 #include "app/controller/blg/BlgBaseViewController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notification.h"
 #include "platform/graphics/Size.h"
 #include "platform/ui/TextView.h"
+#include "ui/base/KeyboardRoom.h"
 
 namespace pf {
 class Button;
@@ -25,6 +27,8 @@ class BlgEditBaseViewController : public BlgBaseViewController, public pf::TextV
 
   static constexpr char kCheckedImage[] = "BLG_WCOM_confirm.png";
   static constexpr char kSendTitle[] = "发送";
+  // The band under the text holding the check box.
+  static constexpr double kCheckRowHeight = 49;
 
   BlgEditBaseViewController();
   explicit BlgEditBaseViewController(std::string nibName);
@@ -38,8 +42,9 @@ class BlgEditBaseViewController : public BlgBaseViewController, public pf::TextV
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
-  void keyboardDidShow(const pf::Notification& notification);
-  void keyboardWillHide(const pf::Notification& notification);
+  // The keyboard rose, moved or went: the screen has already given up the height it covers; the text
+  // takes what is left above the check box row, which follows the screen's bottom.
+  void keyboardMoved(const pf::Notification& notification);
   bool textViewShouldBeginEditing(pf::TextView& view) override;
   void textViewDidChange(pf::TextView& view) override;
   void cleanBtn();
@@ -61,6 +66,6 @@ class BlgEditBaseViewController : public BlgBaseViewController, public pf::TextV
  private:
   void placeCleanView();
 
-  std::vector<pf::NotificationCenter::Observation> observations_;
+  std::unique_ptr<KeyboardRoom> keyboardRoom_;
   bool sent_ = false;
 };

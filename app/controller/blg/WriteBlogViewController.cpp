@@ -58,15 +58,9 @@ void WriteBlogViewController::viewDidLoad() {
   setRightBtnWithBgImageN("BLG_BASE_nav_btn_n.png", "BLG_BASE_nav_btn_p.png", std::string(kSendTitle), std::nullopt);
   auto self = sharedAs<WriteBlogViewController>();
   std::weak_ptr<WriteBlogViewController> weak = self;
-  auto& center = pf::NotificationCenter::defaultCenter();
-  observations_.push_back(center.addObserver(pf::Keyboard::kWillShowNotification, nullptr,
-                                             [weak](const pf::Notification& note) {
-                                               if (auto composer = weak.lock()) composer->keyboardWillShow(note);
-                                             }));
-  observations_.push_back(center.addObserver(pf::Keyboard::kWillHideNotification, nullptr,
-                                             [weak](const pf::Notification& note) {
-                                               if (auto composer = weak.lock()) composer->keyboardWillHide(note);
-                                             }));
+  keyboardRoom_ = std::make_unique<KeyboardRoom>(view(), [weak](const pf::Notification& note) {
+    if (auto composer = weak.lock()) composer->keyboardMoved(note);
+  });
   if (auto text = blogText.lock()) {
     text->setDelegate(std::weak_ptr<pf::TextViewDelegate>(self));
     BlgEditorText::addHideKeyboardBar(text);
@@ -114,17 +108,12 @@ void WriteBlogViewController::moveViews(double height) {
   }
 }
 
-void WriteBlogViewController::keyboardWillShow(const pf::Notification& notification) {
-  const auto height = BlgEditorText::keyboardHeight(notification);
-  auto background = fieldBgImgView.lock();
-  if (!height || !background) return;
-  keyboardKey = pf::Size(view()->bounds().width(), *height);
-  moveViews(view()->bounds().height() - *height - background->frame().height());
-}
-
-void WriteBlogViewController::keyboardWillHide(const pf::Notification&) {
+void WriteBlogViewController::keyboardMoved(const pf::Notification& notification) {
   auto background = fieldBgImgView.lock();
   if (!background) return;
+  const auto height = BlgEditorText::keyboardHeight(notification);
+  if (height && notification.name == pf::Keyboard::kWillShowNotification)
+    keyboardKey = pf::Size(view()->bounds().width(), *height);
   moveViews(view()->bounds().height() - background->frame().height() - pf::TabBar::kHeight);
 }
 

@@ -3,6 +3,9 @@
 // one photo from the album or the camera, shown inside the text (it scrolls with it) and previewed full
 // screen. Sending uploads the photo and posts the blog, once; the screen pops after "发布成功！".
 //
+// While a field is edited the screen ends above the keyboard (on a desktop, the field's 隐藏键盘 bar),
+// so the topic field and the 图片/@ bar stay in sight and within reach.
+//
 // Main thread only; the upload and the post run on it.
 
 #include <memory>
@@ -12,13 +15,14 @@
 
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/WblgShowImageDelegate.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Notification.h"
 #include "platform/graphics/Size.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "ui/base/KeyboardRoom.h"
 
 namespace pf {
 class GestureRecognizer;
@@ -76,8 +80,9 @@ class WriteBlogViewController : public BlgBaseViewController,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void updateTopicText(const std::string& text);
-  void keyboardWillShow(const pf::Notification& notification);
-  void keyboardWillHide(const pf::Notification& notification);
+  // The keyboard rose, moved or went: the screen has already given up the height it covers, and the
+  // text, the topic field and the 图片/@ bar are laid above it (the bar follows the screen's bottom).
+  void keyboardMoved(const pf::Notification& notification);
   void editDone();
 
   bool textViewShouldBeginEditing(pf::TextView& view) override;
@@ -113,7 +118,7 @@ class WriteBlogViewController : public BlgBaseViewController,
   void closePicker(pf::ImagePickerController& picker);
   void moveViews(double textHeight);
 
-  std::vector<pf::NotificationCenter::Observation> observations_;
+  std::unique_ptr<KeyboardRoom> keyboardRoom_;
   std::vector<std::shared_ptr<pf::TabBarItem>> items_;
   std::shared_ptr<pf::ActionSheet> sheet_;
   bool sent_ = false;

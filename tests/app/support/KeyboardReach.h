@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/ui/Keyboard.h"
@@ -19,6 +20,7 @@ struct KeyboardKind {
   bool hardware;
 };
 inline constexpr KeyboardKind kKeyboards[] = {{"phone keys", false}, {"desktop bar", true}};
+inline void PrintTo(const KeyboardKind& kind, std::ostream* out) { *out << kind.name; }
 
 inline ::testing::AssertionResult reachableAboveKeyboard(pf::Window& window, const std::shared_ptr<pf::View>& view,
                                                          const std::string& what) {

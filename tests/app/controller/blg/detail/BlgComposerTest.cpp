@@ -107,6 +107,7 @@ TEST_F(BlgComposerTest, TheTextIsCutAtWholeCharactersAndTheMentionSitsInside) {
   composer->clearContentView();
   composer->blogText.lock()->resignFirstResponder();
   EXPECT_EQ(composer->blogText.lock()->text(), "你得说点什么...") << "the grey hint after editing ends empty";
+  settle();  // the 图片/@ bar goes back down with the keyboard
   tapBarItem(*composer->toolBar.lock(), WriteBlogViewController::kMentionTag);
   settle();
   EXPECT_EQ(composer->blogText.lock()->text(), "@:");
