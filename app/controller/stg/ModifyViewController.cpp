@@ -1,12 +1,16 @@
 #include "app/controller/stg/ModifyViewController.h"
 
+#include <algorithm>
+
 #include "app/service/cmn/CommonService.h"
 #include "app/service/lgn/LoginService.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "ui/base/KeyboardAvoiding.h"
 
 ModifyViewController::ModifyViewController() = default;
 ModifyViewController::ModifyViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
@@ -33,6 +37,15 @@ void ModifyViewController::viewDidLoad() {
     field->setDelegate(self);
     field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
   }
+  std::weak_ptr<ModifyViewController> weak = std::static_pointer_cast<ModifyViewController>(shared_from_this());
+  willShow_ = pf::NotificationCenter::defaultCenter().addObserver(
+      pf::Keyboard::kWillShowNotification, nullptr, [weak](const pf::Notification& note) {
+        if (auto screen = weak.lock()) screen->keyboardWillShow(note);
+      });
+  willHide_ = pf::NotificationCenter::defaultCenter().addObserver(
+      pf::Keyboard::kWillHideNotification, nullptr, [weak](const pf::Notification&) {
+        if (auto screen = weak.lock()) screen->restoreView();
+      });
 }
 
 std::optional<std::string> ModifyViewController::checkPasswords(const std::string& old, const std::string& first,
@@ -60,13 +73,32 @@ void ModifyViewController::buttonPressed() {
   showErrorInfoWithMessage(kChanged);
 }
 
-bool ModifyViewController::textFieldShouldBeginEditing(pf::TextField& field) {
-  const pf::Rect screen = pf::Screen::mainScreen().bounds();
-  const std::shared_ptr<pf::Label> anchor = field.tag() == 1 || field.tag() == 2 ? newPWLabel
-                                            : field.tag() == 0                   ? oldPWLabel
-                                                                                 : nullptr;
-  if (anchor) viewAnimationWithFrame(pf::Rect(0, -anchor->frame().minY(), screen.width(), screen.height()));
-  return true;
+// The keyboard's show places the form; a move between fields shows it again at the same place.
+bool ModifyViewController::textFieldShouldBeginEditing(pf::TextField&) { return true; }
+
+void ModifyViewController::keyboardWillShow(const pf::Notification& notification) {
+  auto superview = view()->superview();
+  const auto keyboard = KeyboardAvoiding::keyboardFrame(notification);
+  const bool editing = oldPassword && (oldPassword->isFirstResponder() || firstNewPW->isFirstResponder() ||
+                                      secondNewPW->isFirstResponder());
+  if (!superview || !keyboard || !editing) return;
+  if (!restFrame_) restFrame_ = view()->frame();
+  const double rise = riseOver(superview->convertRectFromView(*keyboard, nullptr).minY());
+  pf::Rect frame = *restFrame_;
+  frame.origin.y -= rise;
+  frame.size.height += rise;
+  viewAnimationWithFrame(frame);
+}
+
+double ModifyViewController::riseOver(double keyboardTop) const {
+  double top = restFrame_->height(), bottom = 0;
+  for (const auto& field : {oldPassword, firstNewPW, secondNewPW}) {
+    if (!field) continue;
+    top = std::min(top, field->frame().minY());
+    bottom = std::max(bottom, field->frame().maxY());
+  }
+  const double needed = restFrame_->minY() + bottom + kFieldMargin - keyboardTop;
+  return std::clamp(needed, 0.0, std::max(0.0, top - kFieldMargin));
 }
 
 bool ModifyViewController::textFieldShouldReturn(pf::TextField& field) {
@@ -76,8 +108,9 @@ bool ModifyViewController::textFieldShouldReturn(pf::TextField& field) {
 }
 
 void ModifyViewController::restoreView() {
-  const pf::Rect screen = pf::Screen::mainScreen().bounds();
-  viewAnimationWithFrame(pf::Rect(0, 0, screen.width(), screen.height()));
+  if (!restFrame_) return;
+  viewAnimationWithFrame(*restFrame_);
+  restFrame_.reset();
 }
 
 void ModifyViewController::viewAnimationWithFrame(const pf::Rect& frame) {

@@ -2,7 +2,9 @@
 // "修改密码": the old password and the new one twice, checked here in a fixed order and then changed at
 // the server (on the main thread, which waits). On success the new password is the remembered login
 // password and the server session renews with it; the stored profile takes its digest, so an offline
-// sign-in accepts it too. The view moves up while a field is edited so the field stays in sight.
+// sign-in accepts it too. While a field is edited the form rises just enough for all three fields to
+// clear the keyboard (never past the top one): one place whichever field edits, and the view keeps
+// reaching the bottom, so nothing behind it shows.
 //
 // Main thread only.
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "app/controller/cmn/BaseViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TextField.h"
 
 namespace pf {
@@ -32,6 +35,8 @@ class ModifyViewController : public BaseViewController, public pf::TextFieldDele
   static constexpr std::size_t kMinLength = 6;
   static constexpr std::size_t kMaxLength = 20;
   static constexpr double kMoveSeconds = 0.3;
+  // Room kept between the fields and the keyboard or the top.
+  static constexpr double kFieldMargin = 8;
 
   ModifyViewController();
   explicit ModifyViewController(std::string nibName);
@@ -57,6 +62,14 @@ class ModifyViewController : public BaseViewController, public pf::TextFieldDele
 
  private:
   void restoreView();
+  void keyboardWillShow(const pf::Notification& notification);
+  // How far the form rises over a keyboard whose top is at that y of the view's superview.
+  double riseOver(double keyboardTop) const;
+
+  // Where the view rests while nothing is edited; set as the first edit moves it.
+  std::optional<pf::Rect> restFrame_;
+  pf::NotificationCenter::Observation willShow_;
+  pf::NotificationCenter::Observation willHide_;
 
   std::shared_ptr<LoginService> loginService_;
   std::shared_ptr<CommonService> commonService_;
