@@ -24,7 +24,9 @@ TEST_F(EditorCaretJourneyTest, EachEditorTakesTheCaretAsItShows) {
     EXPECT_TRUE(host.typeText("马上写"));
     EXPECT_EQ(area->text(), before + "马上写");
     area->resignFirstResponder();
+    root->popToRootViewControllerAnimated(false);
     settle();
+    EXPECT_EQ(window->subviews().size(), 1u) << "nothing of the editor is left on the window";
   }
 }
 
