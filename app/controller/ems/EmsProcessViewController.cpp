@@ -280,6 +280,8 @@ void EmsProcessViewController::dismissSheetAndConfirmation() {
 
 void EmsProcessViewController::confirmSubmission() {
   if (state_ != State::Taking && state_ != State::Failed) return;
+  // The typing ends with the tap: keys pressed while the confirmation waits edit nothing behind it.
+  if (isViewLoaded()) view()->endEditing(true);
   const State before = state_;
   state_ = State::Confirming;
   confirmAlert_ = AlertViewKivExtension::initWithMsg(kConfirmMessage, 2, {});

@@ -73,6 +73,7 @@ TEST_P(EmsKeyboardJourneyTest, TheButtonsStayAboveTheKeyboardAndEachAnswerKeepsT
   tapOnce(process->nextQuesBtn.lock());
   EXPECT_EQ(alertMessages(), std::vector<std::string>{EmsProcessViewController::kConfirmMessage})
       << "one tap on 提交 asks to confirm";
+  EXPECT_FALSE(pf::Keyboard::shared().isVisible()) << "the typing ended with the tap";
 
   typeAnswer(*process, "并跟进");
   EXPECT_TRUE(reachableAboveKeyboard(*window, process->lastQuesBtn.lock(), "上一题"));
