@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "ui/base/KeyboardAvoiding.h"
 
@@ -26,6 +27,7 @@ void KeyboardRoom::keyboardWillShow(const pf::Notification& notification) {
   full.size.height += givenUp_;
   const pf::Rect inWindow = view->superview() ? view->superview()->convertRectToView(full, nullptr) : full;
   const double covered = std::clamp(inWindow.maxY() - keyboard->minY(), 0.0, full.height());
+  keepFirstResponderAbove(*view, full.height() - covered);
   resize(*view, covered - givenUp_, notification);
   givenUp_ = covered;
 }
@@ -36,6 +38,21 @@ void KeyboardRoom::keyboardWillHide(const pf::Notification& notification) {
   if (!view) return;
   const bool ours = givenUp != 0 && view->frame().height() == heightSet_;
   resize(*view, ours ? -givenUp : 0, notification);
+}
+
+void KeyboardRoom::keepFirstResponderAbove(pf::View& view, double bottom) {
+  const auto field = KeyboardAvoiding::findFirstResponderBeneathView(view);
+  if (!field) return;
+  std::shared_ptr<pf::ScrollView> scroller;
+  for (auto above = field->superview(); above && above.get() != &view && !scroller; above = above->superview())
+    scroller = std::dynamic_pointer_cast<pf::ScrollView>(above);
+  if (!scroller) return;
+  const pf::Rect shown = view.convertRectFromView(field->bounds(), field.get());
+  const double top = view.convertRectFromView(scroller->bounds(), scroller.get()).minY();
+  if (shown.maxY() <= bottom) return;
+  // As much of the field as fits, its top first.
+  const double by = std::min(shown.maxY() - bottom, shown.minY() - top);
+  if (by > 0) scroller->setContentOffset({scroller->contentOffset().x, scroller->contentOffset().y + by}, false);
 }
 
 void KeyboardRoom::resize(pf::View& view, double height, const pf::Notification& notification) {

@@ -4,6 +4,9 @@
 // height the keyboard covers (on a desktop, where no keys rise, the field's 隐藏键盘 bar) and takes
 // it back as the keyboard goes. The views inside follow by their autoresizing masks.
 //
+// Before the view shrinks, the field being edited in it is scrolled (in its nearest scroll view) into
+// the part that stays, so a table keeps the field's row and the typing goes on.
+//
 // A view whose frame was set by someone else meanwhile (a container laying it out again) is left as
 // they set it. A screen that lays out more than autoresizing does hears each change, inside the
 // keyboard's animation, after the view has its new height. Main thread only.
@@ -31,6 +34,8 @@ class KeyboardRoom {
  private:
   void keyboardWillShow(const pf::Notification& notification);
   void keyboardWillHide(const pf::Notification& notification);
+  // Scrolls the first responder beneath the view above `bottom`, a y in the view's coordinates.
+  static void keepFirstResponderAbove(pf::View& view, double bottom);
   // Gives up `height` of the view's frame (negative takes it back), in the keyboard's animation.
   void resize(pf::View& view, double height, const pf::Notification& notification);
 

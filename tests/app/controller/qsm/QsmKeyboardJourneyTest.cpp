@@ -27,17 +27,26 @@ class QsmKeyboardJourneyTest : public QsmJourneyTest, public ::testing::WithPara
     settle();
     tapView(table->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
   }
-  void typeAnswer(QsmProcessViewController& process, const std::string& text) {
+  // Taps the text row where it shows (part of it may be out of sight) and types; answers the field.
+  std::shared_ptr<pf::TextView> typeAnswer(QsmProcessViewController& process, const std::string& text) {
     auto table = process.quesViewController->tableView();
-    const long row = table->numberOfRowsInSection(0) - 1;
-    table->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Bottom, false);
-    auto cell = std::dynamic_pointer_cast<EmsQuestionTextViewCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
-    ASSERT_TRUE(cell);
-    auto field = cell->contentTextView.lock();
-    tapView(field);
-    ASSERT_TRUE(field->isFirstResponder());
-    ASSERT_TRUE(pf::HeadlessHost(window).typeText(text));
+    const pf::IndexPath last = pf::IndexPath::forRow(table->numberOfRowsInSection(0) - 1, 0);
+    if (!table->cellForRowAtIndexPath(last))
+      table->scrollToRowAtIndexPath(last, pf::TableView::ScrollPosition::Bottom, false);
+    auto cell = std::dynamic_pointer_cast<EmsQuestionTextViewCell>(table->cellForRowAtIndexPath(last));
+    auto field = cell ? cell->contentTextView.lock() : nullptr;
+    if (!field) {
+      ADD_FAILURE() << "no text row";
+      return nullptr;
+    }
+    const pf::Rect shown = field->convertRectToView(field->bounds(), nullptr)
+                               .intersection(table->convertRectToView(table->bounds(), nullptr));
+    pf::HeadlessHost(window).tap({shown.midX(), shown.midY()});
     settle();
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(pf::HeadlessHost(window).typeText(text));
+    settle();
+    return field;
   }
   void tapOnce(const std::shared_ptr<pf::View>& button) {
     const pf::Rect frame = button->convertRectToView(button->bounds(), nullptr);
@@ -54,12 +63,17 @@ TEST_P(QsmKeyboardJourneyTest, NextStaysAboveTheKeyboardAndEachAnswerKeepsToItsQ
   openSurveyList();
   auto process = startAnswering(kTraining);
   ASSERT_TRUE(process);
-  tapRow(*process, 2);
+  tapRow(*process, 4);
+  auto other = typeAnswer(*process, "讲师很好");
+  EXPECT_TRUE(reachableAboveKeyboard(*window, other, "the other option's box")) << "scrolled into the room left";
+  EXPECT_TRUE(reachableAboveKeyboard(*window, process->nextQuesBtn.lock(), "下一题"));
   tapOnce(process->nextQuesBtn.lock());
+  ASSERT_EQ(process->currQuesIndex, 1u);
   tapRow(*process, 1);
   tapOnce(process->nextQuesBtn.lock());
   ASSERT_EQ(process->currQuesIndex, 2u);
   const auto& questions = *surveyNamed(kTraining)->questions;
+  EXPECT_EQ(questions[0]->inputText, "讲师很好");
 
   typeAnswer(*process, "多安排实操");
   ASSERT_TRUE(pf::Keyboard::shared().isVisible());
