@@ -15,6 +15,7 @@
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 #include "app/model/qsm/QsmQuestion.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -49,7 +50,8 @@ class QsmSurveyJourneyTest : public QsmJourneyTest {
     auto table = process.quesViewController->tableView();
     table->scrollToRowAtIndexPath(pf::IndexPath::forRow(option + 1, 0), pf::TableView::ScrollPosition::Middle,
                                   false);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    // A text row scrolled away ends its typing: the screen grows back as the keyboard goes.
+    loop->runUntil(pf::Clock::now() + pf::Keyboard::kAnimationDuration + 0.1);
     tapView(optionCell(process, option));
   }
   // Types into the text row, which must take touches, without ending the edit.
