@@ -27,7 +27,7 @@ void KeyboardRoom::keyboardWillShow(const pf::Notification& notification) {
   full.size.height += givenUp_;
   const pf::Rect inWindow = view->superview() ? view->superview()->convertRectToView(full, nullptr) : full;
   const double covered = std::clamp(inWindow.maxY() - keyboard->minY(), 0.0, full.height());
-  keepFirstResponderAbove(*view, full.height() - covered);
+  keepFirstResponderInSight(*view, covered - givenUp_);
   resize(*view, covered - givenUp_, notification);
   givenUp_ = covered;
 }
@@ -40,7 +40,7 @@ void KeyboardRoom::keyboardWillHide(const pf::Notification& notification) {
   resize(*view, ours ? -givenUp : 0, notification);
 }
 
-void KeyboardRoom::keepFirstResponderAbove(pf::View& view, double bottom) {
+void KeyboardRoom::keepFirstResponderInSight(pf::View& view, double rise) {
   const auto field = KeyboardAvoiding::findFirstResponderBeneathView(view);
   if (!field) return;
   std::shared_ptr<pf::ScrollView> scroller;
@@ -48,7 +48,8 @@ void KeyboardRoom::keepFirstResponderAbove(pf::View& view, double bottom) {
     scroller = std::dynamic_pointer_cast<pf::ScrollView>(above);
   if (!scroller) return;
   const pf::Rect shown = view.convertRectFromView(field->bounds(), field.get());
-  const double top = view.convertRectFromView(scroller->bounds(), scroller.get()).minY();
+  const pf::Rect room = view.convertRectFromView(scroller->bounds(), scroller.get());
+  const double top = room.minY(), bottom = room.maxY() - rise;
   if (shown.maxY() <= bottom) return;
   // As much of the field as fits, its top first.
   const double by = std::min(shown.maxY() - bottom, shown.minY() - top);

@@ -34,8 +34,9 @@ class KeyboardRoom {
  private:
   void keyboardWillShow(const pf::Notification& notification);
   void keyboardWillHide(const pf::Notification& notification);
-  // Scrolls the first responder beneath the view above `bottom`, a y in the view's coordinates.
-  static void keepFirstResponderAbove(pf::View& view, double bottom);
+  // Scrolls the first responder beneath the view into what its scroll view keeps when the view's
+  // bottom rises by `rise`.
+  static void keepFirstResponderInSight(pf::View& view, double rise);
   // Gives up `height` of the view's frame (negative takes it back), in the keyboard's animation.
   void resize(pf::View& view, double height, const pf::Notification& notification);
 

@@ -66,6 +66,11 @@ TEST_P(QsmKeyboardJourneyTest, NextStaysAboveTheKeyboardAndEachAnswerKeepsToItsQ
   tapRow(*process, 4);
   auto other = typeAnswer(*process, "讲师很好");
   EXPECT_TRUE(reachableAboveKeyboard(*window, other, "the other option's box")) << "scrolled into the room left";
+  auto table = process->quesViewController->tableView();
+  const pf::Rect box = other->convertRectToView(other->bounds(), nullptr);
+  const pf::Rect room = table->convertRectToView(table->bounds(), nullptr);
+  EXPECT_TRUE(box.maxY() <= room.maxY() || (box.minY() >= room.minY() && box.minY() <= room.minY() + 1))
+      << "the box shows whole above the buttons, or from its top where the room is smaller";
   EXPECT_TRUE(reachableAboveKeyboard(*window, process->nextQuesBtn.lock(), "下一题"));
   tapOnce(process->nextQuesBtn.lock());
   ASSERT_EQ(process->currQuesIndex, 1u);
