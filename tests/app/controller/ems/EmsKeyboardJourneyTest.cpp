@@ -59,6 +59,10 @@ TEST_P(EmsKeyboardJourneyTest, TheButtonsStayAboveTheKeyboardAndEachAnswerKeepsT
 
   typeAnswer(*process, "首问");
   ASSERT_TRUE(pf::Keyboard::shared().isVisible());
+  {
+    pf::HeadlessHost host(window);
+    writeSnapshot(host, std::string("ems_typing_") + (GetParam().hardware ? "desktop.png" : "phone.png"));
+  }
   EXPECT_TRUE(reachableAboveKeyboard(*window, process->lastQuesBtn.lock(), "上一题"));
   EXPECT_TRUE(reachableAboveKeyboard(*window, process->nextQuesBtn.lock(), "下一题"));
   tapOnce(process->nextQuesBtn.lock());

@@ -44,6 +44,10 @@ TEST_P(BlgKeyboardJourneyTest, TheComposersBarAndTopicFieldStayAboveTheKeyboard)
   EXPECT_EQ(field->text(), "团建");
   EXPECT_TRUE(reachableAboveKeyboard(*window, field, "topic field while typed in"));
   EXPECT_TRUE(reachableAboveKeyboard(*window, composer->toolBar.lock(), "图片/@ bar while the topic is typed"));
+  {
+    pf::HeadlessHost host(window);
+    writeSnapshot(host, std::string("blg_topic_typing_") + (GetParam().hardware ? "desktop.png" : "phone.png"));
+  }
 
   tapBarItem(*composer->toolBar.lock(), WriteBlogViewController::kMentionTag);
   settle();
