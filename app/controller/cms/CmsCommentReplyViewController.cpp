@@ -94,12 +94,6 @@ void CmsCommentReplyViewController::viewWillAppear(bool animated) {
   }
 }
 
-// Shown again (or first made before it was on the window), the text takes the caret back.
-void CmsCommentReplyViewController::viewDidAppear(bool animated) {
-  BaseViewController::viewDidAppear(animated);
-  takeCaret(commentReplyView.lock());
-}
-
 void CmsCommentReplyViewController::showRemaining(std::size_t remaining) {
   if (auto label = oddWordQty.lock()) label->setText(pf::format(kRemainFormat, static_cast<int>(remaining)));
 }

@@ -78,7 +78,6 @@ class CmsCommentReplyViewController : public BaseViewController,
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewDidAppear(bool animated) override;
   void initService() override;
   void distribute();
   void clearWords();
