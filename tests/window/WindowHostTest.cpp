@@ -102,15 +102,35 @@ std::function<bool()> steadyFor(std::function<int()> count) {
   };
 }
 
+// Each case runs the main loop on this thread with a fresh application and keyboard on the phone's
+// screen, and leaves them fresh for the next, also when it skips or fails half-way.
+class WindowHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::RunLoop::setMainThread();
+    loop = pf::RunLoop::main();
+    loop->clear();
+    application.reset();
+    pf::Screen::configure(pf::Screen::Profile::Phone);
+  }
+  void TearDown() override {
+    application.reset();
+    pf::Keyboard::shared().reset();
+    loop->clear();
+  }
+  static std::shared_ptr<pf::Window> whiteWindow() {
+    auto window = std::make_shared<pf::Window>();
+    window->setBackgroundColor(Color::white());
+    return window;
+  }
+  std::shared_ptr<pf::RunLoop> loop;
+  pf::Application& application = pf::Application::sharedApplication();
+};
+
 // Opens the window on the real clock, taps the red square with the mouse, looks at the frames and
 // closes the window as its close button would.
-TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) {
+  auto window = whiteWindow();
   auto square = std::make_shared<pf::View>(Rect(100, 100, 120, 120));
   square->setBackgroundColor(Color::red());
   window->addSubview(square);
@@ -186,7 +206,6 @@ TEST(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest) 
   EXPECT_EQ(image->bitmap()->pixel(static_cast<int>(below.x), static_cast<int>(below.y)), (pf::Pixel{255, 255, 255, 255}));
   if (const char* keep = std::getenv("MARLUNE_SNAPSHOT_DIR"))
     host.saveScreenshot(std::string(keep) + "/window-host.png");
-  loop->clear();
 }
 
 void pushWindowEvent(Uint8 what) {
@@ -198,13 +217,7 @@ void pushWindowEvent(Uint8 what) {
 
 // Minimising the window leaves the application for the background and restoring it comes back, as the
 // delegate hears (a delegate that pauses downloads on leaving relies on it).
-TEST(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBringsItBack) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
+TEST_F(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBringsItBack) {
   auto window = std::make_shared<pf::Window>();
   window->makeKeyAndVisible();
   pf::WindowHost host;
@@ -232,8 +245,6 @@ TEST(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringBri
   host.run();
   guard->invalidate();
   EXPECT_EQ(states, (std::vector{pf::Application::State::Background, pf::Application::State::Active}));
-  application.reset();
-  loop->clear();
 }
 
 // A real click through the X server, at a point of the screen.
@@ -272,16 +283,9 @@ bool hasXdotool() {
 // A click opens a confirmation that waits modally; the next click on its button answers it (the
 // finger that opened it is up), and closing the window while a second one waits ends the wait
 // unanswered and quits.
-TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
+TEST_F(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
   pf::AlertView::resetVisibleAlerts();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+  auto window = whiteWindow();
   auto submit = pf::Button::buttonWithType(pf::Button::Type::RoundedRect);
   submit->setFrame(Rect(60, 200, 200, 60));
   submit->setTitle("提交", pf::Control::kNormal);
@@ -329,8 +333,6 @@ TEST(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
       << "the first click answered; the close left the second unanswered";
   EXPECT_TRUE(terminated);
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
-  application.reset();
-  loop->clear();
 }
 
 void runX(const std::string& command) {
@@ -371,15 +373,8 @@ std::string wheelAt(const pf::WindowHost& host, pf::Point at, const std::string&
 // itself and back when it goes, a resized window scales the picture keeping its aspect, the wheel
 // scrolls the list under the pointer (on past either end as one drag, as a pull to refresh or to load
 // more needs), a click on the status bar brings the list back to the top and Ctrl+wheel pinches.
-TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
+  auto window = whiteWindow();
   auto square = std::make_shared<pf::View>(Rect(20, 40, 60, 60));
   square->setBackgroundColor(Color::red());
   window->addSubview(square);
@@ -498,23 +493,14 @@ TEST(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   EXPECT_GT(reach->below, 25) << "the wheel went on past the end as one drag";
   EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
   EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
-  application.reset();
-  loop->clear();
 }
 
 // A wheel turned by hand pauses between notches; the notches of one turn are one drag, so a turn on
 // past the top of a list refreshes it once, as one pull does, even when the refresh ends at once (a
 // server on the same machine). Fault caught: the wheel's finger lifting in each pause, so each notch
 // is a drag of its own (then no notch pulls far enough, or each few start a refresh again).
-TEST(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
+  auto window = whiteWindow();
   auto list = std::make_shared<pf::TableView>(Rect(0, 20, 320, 460));
   list->setAlwaysBounceVertical(true);
   auto refresh = std::make_shared<pf::RefreshControl>();
@@ -567,23 +553,14 @@ TEST(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
 
   EXPECT_EQ(steps.done(), 3u);
   EXPECT_EQ(refreshes, 1) << "one turn of the wheel past the top refreshes once";
-  application.reset();
-  loop->clear();
 }
 
 // Every size the window is given fits the screen's usable area, frame included, keeping its aspect:
 // at the start, and when a sideways screen the learner enlarged goes and the device turns upright
 // again (the sides swap, and the height would be the enlarged width). Fault caught: the window coming
 // back taller than the screen, its bottom out of reach.
-TEST(WindowHostTest, TheWindowFitsTheUsableAreaWhateverSizeItIsGiven) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, TheWindowFitsTheUsableAreaWhateverSizeItIsGiven) {
+  auto window = whiteWindow();
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
@@ -654,8 +631,6 @@ TEST(WindowHostTest, TheWindowFitsTheUsableAreaWhateverSizeItIsGiven) {
   ASSERT_GT(upright.height(), 0);
   EXPECT_NEAR(upright.width() / upright.height(), static_cast<double>(enlargedHeight) / enlargedWidth, 0.01)
       << "the aspect kept";
-  application.reset();
-  loop->clear();
 }
 
 std::string readX(const std::string& command) {
@@ -694,15 +669,8 @@ void pushCommit(const char* text) {
 // Typing at a desktop: a click focuses the field, the clipboard is the X server's (pasted with
 // Ctrl+V, copied with Ctrl+A and Ctrl+C), the arrows and Delete edit at the caret, and an input
 // method's composition shows at the caret until it commits. The accessory bar is all that rises.
-TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
+  auto window = whiteWindow();
   auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
   field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
   field->setFont(pf::Font::systemFont(18));
@@ -803,9 +771,6 @@ TEST(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   EXPECT_EQ(field->text(), "学习台中文");
   EXPECT_EQ(keyboardFrame, "{{0, 480}, {320, 0}}") << "no keys rise for a field without an accessory bar";
   EXPECT_NE(pf::Image::withContentsOfFile(composing), nullptr);
-  application.reset();
-  pf::Keyboard::shared().reset();
-  loop->clear();
 }
 
 // What a key types into a password, where no input method listens: the layout's character, Shift
@@ -842,15 +807,8 @@ void pushKey(SDL_Keycode code) {
 // it; Tab and Shift+Tab go between the user name and the password, and the input method listens
 // again in the user name. Faults caught: a password field composed into (its text shown in clear,
 // a candidate put in place of the keys), Shift or Caps Lock ignored, Tab not moving.
-TEST(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServer) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServer) {
+  auto window = whiteWindow();
   auto user = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
   auto password = std::make_shared<pf::TextField>(Rect(20, 110, 280, 36));
   password->setSecureTextEntry(true);
@@ -898,9 +856,6 @@ TEST(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServer)
   EXPECT_EQ(password->text(), "Learner123!AB") << "keys as typed, Shift and Caps Lock heeded, nothing composed";
   EXPECT_EQ(password->markedText(), "");
   EXPECT_EQ(user->text(), "");
-  application.reset();
-  pf::Keyboard::shared().reset();
-  loop->clear();
 }
 
 // While an input method composes, Backspace, Delete and the arrows are its own and leave the
@@ -909,15 +864,8 @@ TEST(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServer)
 // it: such a key is dropped, while one pressed with nothing composing still edits. Faults caught:
 // the keys editing committed text under a composition, and a key read ahead of the news that its
 // input method composes.
-TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
+  auto window = whiteWindow();
   auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
   field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
   field->setText("学习");
@@ -1001,23 +949,13 @@ TEST(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
   EXPECT_EQ(seen[3].caret, 1u) << "with nothing composing, Backspace and Left edit";
   EXPECT_EQ(seen[4].text, "学") << "a composition left for another field does not hold its keys on return";
   EXPECT_EQ(field->markedText(), "");
-  application.reset();
-  pf::Keyboard::shared().reset();
-  loop->clear();
 }
 
 // A text view being edited on a desktop: a drag with the mouse selects, and the wheel scrolls it and
 // leaves the selection as it was. Faults caught: a mouse drag scrolling the view being edited, the
 // wheel's finger taken for the pointer (selecting, or moving the caret, instead of scrolling).
-TEST(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTheXServer) {
-  pf::RunLoop::setMainThread();
-  auto loop = pf::RunLoop::main();
-  loop->clear();
-  auto& application = pf::Application::sharedApplication();
-  application.reset();
-  pf::Screen::configure(pf::Screen::Profile::Phone);
-  auto window = std::make_shared<pf::Window>();
-  window->setBackgroundColor(Color::white());
+TEST_F(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTheXServer) {
+  auto window = whiteWindow();
   auto view = std::make_shared<pf::TextView>(Rect(20, 60, 280, 120));
   view->setFont(pf::Font::systemFont(16));
   std::string text;
@@ -1063,9 +1001,6 @@ TEST(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTheX
   EXPECT_GT(view->contentOffset().y, 30) << "the wheel scrolled the view being edited";
   EXPECT_EQ(view->selectedRange(), dragged) << "and left the selection";
   EXPECT_TRUE(view->isEditing());
-  application.reset();
-  pf::Keyboard::shared().reset();
-  loop->clear();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/host/window/KeyText.h"
 
+#include "platform/foundation/Utf8.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -11,26 +13,6 @@ namespace {
 // A US keyboard's shifted symbols, each under the character of its key.
 constexpr char kKeyTextPlain[] = "1234567890-=[]\\;',./`";
 constexpr char kKeyTextShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
-
-std::string keyTextUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
 
 // The keypad types its digits and operators while Num Lock is on.
 char keypadCharacter(int keycode, bool numLock) {
@@ -68,7 +50,9 @@ std::string KeyText::typedBy(int keycode, unsigned modifiers) {
     return std::string(1, c);
   }
   // A layout's own letters (SDL gives their code points).
-  return keyTextUtf8(static_cast<char32_t>(keycode));
+  std::string text;
+  utf8::append(text, static_cast<char32_t>(keycode));
+  return text;
 }
 
 }  // namespace pf
