@@ -1,11 +1,11 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/UrlContents.h"
@@ -31,14 +31,6 @@ constexpr double kWebTileHeight = 512;
 
 bool isHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-bool isFileUrl(const std::string& url) {
-  constexpr std::string_view scheme = "file:";
-  if (url.size() < scheme.size()) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-  return true;
 }
 
 std::string webWithoutFragment(const std::string& url) {
@@ -117,8 +109,13 @@ void WebView::handleTap() {
   const std::string url = resolveLink(*href);
   if (url.empty() || (webWithoutFragment(url) == webWithoutFragment(url_) && url.find('#') != std::string::npos))
     return scrollToFragment(webFragmentOf(*href));
-  // Only a page read from disk may lead to another file: a page from the network never opens one.
-  if (isFileUrl(url) && !isFileUrl(url_)) return fail(kUnsupportedUrl, "unsupported URL " + url);
+  // A page from the network never opens a file, and a file page only the files of its own folder. As
+  // a browser does, a refused link leaves the page as it is and says why only in the log.
+  if (!PageAddress::mayOpen(url, url_)) {
+    logf("Web view: refused a link to %s from %s: a page opens only files of its own folder and below",
+         url, url_);
+    return;
+  }
   navigate(url, WebViewDelegate::NavigationType::LinkClicked);
 }
 
@@ -169,9 +166,9 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
   if (generation != generation_) return;
   if (!fromFile) return show(given);
   if (isHttpUrl(url_)) return fetchPage(generation);
-  constexpr std::string_view scheme = "file://";
-  if (url_.rfind(scheme, 0) != 0) return fail(kUnsupportedUrl, "unsupported URL " + url_);
-  auto page = PageResources::readLocalFile(webWithoutFragment(url_).substr(scheme.size()), kMaxPageBytes);
+  const std::string path = PageAddress::filePathOf(url_);
+  if (path.empty()) return fail(kUnsupportedUrl, "unsupported URL " + url_);
+  auto page = PageResources::readLocalFile(path, kMaxPageBytes);
   if (page.errorCode != 0) return fail(page.errorCode, page.description);
   show(page.bytes);
 }

@@ -7,7 +7,9 @@
 // stack; the page lays out again as each picture arrives. With scalesPageToFit the page lays out at
 // its viewport's width (a <meta name="viewport"> width, else 980 CSS pixels) and is scaled to the
 // view's width; without, it lays out at the view's width. A tap on a link asks the delegate (as a
-// clicked link) and loads its address when allowed; a fragment scrolls to its anchor. No script runs:
+// clicked link) and loads its address when allowed; a fragment scrolls to its anchor. A link to a file
+// opens only from a page read from disk and only within that page's folder: any other is refused
+// with a log line, the page left as it is. No script runs:
 // evaluation answers only "document.title" and "document.body.innerHTML". Main thread only.
 
 #include <map>

@@ -1,5 +1,11 @@
 #include "platform/web/PageAddress.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
 #include "platform/net/Url.h"
 
 namespace pf {
@@ -12,7 +18,44 @@ std::string pageTrimmedReference(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\n\r\f") - first + 1);
 }
 
+bool pageIsFileScheme(const std::string& url) {
+  constexpr std::string_view scheme = "file:";
+  if (url.size() < scheme.size()) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  return true;
+}
+
+// The absolute path with "..", "." and every symbolic link resolved; a part that does not exist yet
+// is kept as written after the last one that does.
+std::optional<std::filesystem::path> pageRealPath(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  if (error) return std::nullopt;
+  auto real = std::filesystem::weakly_canonical(absolute, error);
+  if (error || !real.is_absolute()) return std::nullopt;
+  return real;
+}
+
 }  // namespace
+
+std::string PageAddress::filePathOf(const std::string& url) {
+  constexpr std::string_view scheme = "file://";
+  if (url.rfind(scheme, 0) != 0) return {};
+  const auto fragment = url.find('#');
+  return url.substr(scheme.size(), fragment == std::string::npos ? std::string::npos : fragment - scheme.size());
+}
+
+bool PageAddress::mayOpen(const std::string& url, const std::string& pageUrl) {
+  if (!pageIsFileScheme(url)) return true;
+  const std::string pagePath = filePathOf(pageUrl), path = filePathOf(url);
+  if (pagePath.empty() || path.empty()) return false;
+  const auto folder = pageRealPath(std::filesystem::path(pagePath).parent_path());
+  const auto target = pageRealPath(path);
+  if (!folder || !target) return false;
+  // Whole names compared, so that "/lessons" does not hold "/lessons-old".
+  return std::mismatch(folder->begin(), folder->end(), target->begin(), target->end()).first == folder->end();
+}
 
 std::string PageAddress::resolve(const std::string& reference, const std::string& base) {
   const std::string trimmed = pageTrimmedReference(reference);

@@ -14,6 +14,12 @@ class PageAddress {
   // http and https always; files only for a page that is a file itself: a page from the network
   // never reads a file.
   static bool mayFetch(const std::string& url, const std::string& pageUrl);
+  // Whether a link tapped on the page may open the address: anything but a file, and a file only
+  // from a page that is a file itself and only in that page's folder or below, once ".." and symbolic
+  // links are resolved (a lecture may lead to its own pages, never to the rest of the disk).
+  static bool mayOpen(const std::string& url, const std::string& pageUrl);
+  // The path a "file://" address reads (its fragment taken off); "" for any other address.
+  static std::string filePathOf(const std::string& url);
   // The addresses the "@import" rules of a sheet name, in order, as written.
   static std::vector<std::string> importsOf(const std::string& sheet);
 };

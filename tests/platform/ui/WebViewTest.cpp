@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
@@ -241,16 +242,22 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
     EXPECT_EQ(web->requestURL(), c.loaded) << c.what;
     for (auto type : log->types) EXPECT_EQ(type, pf::WebViewDelegate::NavigationType::LinkClicked) << c.what;
   }
-  // A page from the network never opens a local file, whatever its link says.
+  // A page from the network never opens a local file, whatever its link says: the page stays as it
+  // was and the log says why.
   web->loadHTMLString("<p id=b0><a href='" + url("more/next.html") + "'>Local file, local file</a></p>", "http://127.0.0.1/");
   drain();
   web->layoutIfNeeded();
   log->events.clear();
-  host.tap(onBlock(0));
-  drain();
-  EXPECT_EQ(log->events, (std::vector<std::string>{"fail -1002"}));
+  {
+    pf::Log::Capture logged;
+    host.tap(onBlock(0));
+    drain();
+    EXPECT_TRUE(logged.contains("refused a link to " + url("more/next.html"))) << ::testing::PrintToString(logged.lines());
+  }
+  EXPECT_TRUE(log->events.empty()) << ::testing::PrintToString(log->events);
   EXPECT_EQ(web->requestURL(), "http://127.0.0.1/");
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
+  EXPECT_FALSE(web->isLoading());
   // A drag over a link scrolls instead.
   web->loadRequest(url("index.html"));
   drain();
@@ -258,6 +265,52 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   host.drag({onBlock(0), {onBlock(0).x, onBlock(0).y + 60}}, 0.5);
   drain();
   EXPECT_TRUE(log->events.empty());
+}
+
+// A page read from disk opens the files of its own folder and below, never one above it, whether the
+// link climbs with "..", names it outright or goes through a symbolic link; a refused link leaves the
+// page as it was and says why in the log.
+TEST_F(WebLinkTest, AFilePageOpensOnlyFilesOfItsOwnFolder) {
+  const auto lesson = folder / "lesson";
+  std::filesystem::create_directories(lesson / "part");
+  std::ofstream(folder / "secret.html") << "<title>Secret</title><p>private</p>";
+  std::ofstream(lesson / "sibling.html") << "<title>Sibling</title><p>next</p>";
+  std::ofstream(lesson / "part" / "deeper.html") << "<title>Deeper</title><p>below</p>";
+  std::filesystem::create_symlink(folder / "secret.html", lesson / "escape.html");
+  std::filesystem::create_directory_symlink(folder, lesson / "up");
+  // A folder beside the lesson's whose name begins with the lesson's.
+  std::filesystem::create_directories(folder / "lesson-old");
+  std::ofstream(folder / "lesson-old" / "old.html") << "<title>Old</title><p>old</p>";
+  const struct {
+    const char* href;
+    const char* title;  // the page shown after the tap: "Lesson" when refused
+  } cases[] = {
+      {"sibling.html", "Sibling"},
+      {"part/deeper.html#x", "Deeper"},
+      {"part/../sibling.html", "Sibling"},
+      {"../secret.html", "Lesson"},
+      {"part/../../secret.html", "Lesson"},
+      {"escape.html", "Lesson"},
+      {"up/secret.html", "Lesson"},
+      {"../lesson-old/old.html", "Lesson"},
+  };
+  pf::HeadlessHost host(window);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.href);
+    web->loadHTMLString(std::string("<title>Lesson</title><p id=b0><a href='") + c.href + "'>Go there, go there</a></p>",
+                        url("lesson/index.html"));
+    drain();
+    web->layoutIfNeeded();
+    log->events.clear();
+    pf::Log::Capture logged;
+    host.tap(onBlock(0));
+    drain();
+    const bool refused = std::string(c.title) == "Lesson";
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), c.title);
+    EXPECT_EQ(log->events.empty(), refused) << ::testing::PrintToString(log->events);
+    EXPECT_EQ(logged.contains("refused a link"), refused) << ::testing::PrintToString(logged.lines());
+    EXPECT_EQ(web->pageText().find("private"), std::string::npos);
+  }
 }
 
 }  // namespace
