@@ -21,7 +21,7 @@ UrlContents::Result urlReadFailure(long code, const std::string& description, Er
   Dictionary info;
   info[kLocalizedDescriptionKey] = Value(description);
   if (cause) info[kUnderlyingErrorKey] = Value(std::static_pointer_cast<Object>(cause));
-  return {std::nullopt, std::make_shared<Error>(UrlContents::kErrorDomain, code, std::move(info))};
+  return {std::nullopt, std::make_shared<Error>(UrlContents::kErrorDomain, code, std::move(info)), 0, {}};
 }
 
 // What one GET leaves behind; written on the reading thread only.
@@ -66,7 +66,7 @@ UrlContents::Result UrlContents::readFile(const std::string& path) {
   if (!in) return urlReadFailure(kReadNoSuchFile, "No file at " + path);
   Data data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return urlReadFailure(kReadUnknown, "The file " + path + " could not be read.");
-  return {std::move(data), nullptr};
+  return {std::move(data), nullptr, 0, {}};
 }
 
 UrlContents::Result UrlContents::readHttp(const std::string& url, double timeout, bool anyStatus, std::size_t maxBytes) {
@@ -129,7 +129,7 @@ UrlContents::Result UrlContents::readHttp(const std::string& url, double timeout
     failure.statusCode = status;
     return failure;
   }
-  return {std::move(state->body), nullptr, status};
+  return {std::move(state->body), nullptr, status, response->headerField("Content-Type").value_or("")};
 }
 
 }  // namespace pf

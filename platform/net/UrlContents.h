@@ -30,6 +30,8 @@ class UrlContents {
     ErrorPtr error;
     // The HTTP status of the answer read; 0 for a file or when no answer came.
     int statusCode = 0;
+    // The answer's Content-Type ("" for a file or without one): its charset names the text's encoding.
+    std::string contentType;
   };
 
   static Result read(const std::string& url, double timeout = kDefaultTimeout);

@@ -13,6 +13,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageDocument.h"
+#include "platform/web/PageEncoding.h"
 #include "platform/web/PageResources.h"
 #include "platform/web/PageSource.h"
 #include "platform/web/PageTileView.h"
@@ -164,13 +165,17 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
   if (generation != generation_) return;  // stopped or replaced
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
   if (generation != generation_) return;
-  if (!fromFile) return show(given);
+  // A string is text already; bytes from disk or the network are read in the encoding they name.
+  if (!fromFile) {
+    if (given.size() > kMaxPageBytes) return fail(kDataLengthExceedsMaximum, "page too large");
+    return show({given, PageEncoding::kUtf8});
+  }
   if (isHttpUrl(url_)) return fetchPage(generation);
   const std::string path = PageAddress::filePathOf(url_);
   if (path.empty()) return fail(kUnsupportedUrl, "unsupported URL " + url_);
   auto page = PageResources::readLocalFile(path, kMaxPageBytes);
   if (page.errorCode != 0) return fail(page.errorCode, page.description);
-  show(page.bytes);
+  show(PageEncoding::decodePage(page.bytes, ""));
 }
 
 // Read off the main thread; whatever the status, the answer's body is the page (a 404 page shows).
@@ -178,33 +183,39 @@ void WebView::fetchPage(unsigned generation) {
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   DispatchQueue::global()->async([weak, generation, url = webWithoutFragment(url_)] {
     auto result = std::make_shared<UrlContents::Result>(UrlContents::readPage(url, kPageTimeout));
-    DispatchQueue::main()->async([weak, generation, result] {
+    auto page = std::make_shared<PageEncoding::Decoded>();
+    if (result->data && result->data->size() <= kMaxPageBytes) {
+      *page = PageEncoding::decodePage(
+          std::string_view(reinterpret_cast<const char*>(result->data->data()), result->data->size()),
+          result->contentType);
+    }
+    DispatchQueue::main()->async([weak, generation, result, page] {
       auto self = weak.lock();
       if (!self || generation != self->generation_) return;
       if (!result->data) {
         return self->fail(kCannotLoadFromNetwork, result->error ? result->error->localizedDescription() : "");
       }
       if (result->data->size() > kMaxPageBytes) return self->fail(kDataLengthExceedsMaximum, "page too large");
-      self->show(std::string(result->data->begin(), result->data->end()));
+      self->show(std::move(*page));
     });
   });
 }
 
 // The page is read at once; its linked style sheets, if any, are fetched off the main thread before
 // it is laid out, as a browser holds the first drawing for them.
-void WebView::show(const std::string& html) {
-  if (html.size() > kMaxPageBytes) return fail(kDataLengthExceedsMaximum, "page too large");
-  html_ = html;
-  auto source = std::make_shared<const PageSource>(PageSource::read(html));
+void WebView::show(PageEncoding::Decoded page) {
+  html_ = std::move(page.text);
+  encoding_ = std::move(page.encoding);
+  auto source = std::make_shared<const PageSource>(PageSource::read(html_));
   title_ = source->title;
   bodyHtml_ = source->bodyHtml;
   viewportWidth_ = source->viewportWidth;
   const unsigned generation = generation_;
   if (source->styleSheetLinks.empty() && !webImportsSheets(*source)) return build(generation, source, {});
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation, source, url = url_] {
-    auto sheets = std::make_shared<std::map<std::string, std::string>>(
-        PageResources::fetchStyleSheets(url, source->styleSheetLinks, source->styleSheetTexts, PageLimits()));
+  DispatchQueue::global()->async([weak, generation, source, url = url_, encoding = encoding_] {
+    auto sheets = std::make_shared<std::map<std::string, std::string>>(PageResources::fetchStyleSheets(
+        url, source->styleSheetLinks, source->styleSheetTexts, PageLimits(), encoding));
     DispatchQueue::main()->async([weak, generation, source, sheets] {
       if (auto self = weak.lock()) self->build(generation, source, std::move(*sheets));
     });

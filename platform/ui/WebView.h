@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/ui/View.h"
+#include "platform/web/PageEncoding.h"
 
 namespace pf {
 
@@ -93,7 +94,7 @@ class WebView : public View {
   void start(const std::string& url, std::string html, bool fromFile);
   void finishLoad(unsigned generation, const std::string& html, bool fromFile);
   void fetchPage(unsigned generation);
-  void show(const std::string& html);
+  void show(PageEncoding::Decoded page);
   void build(unsigned generation, std::shared_ptr<const PageSource> source,
              std::map<std::string, std::string> styleSheets);
   void fetchPictures(unsigned generation);
@@ -112,7 +113,9 @@ class WebView : public View {
   // Bands of the page near what is visible, by index.
   std::map<long, std::shared_ptr<PageTileView>> tiles_;
   std::string url_;
+  // The page as text, and the encoding its bytes were read in (what its sheets default to).
   std::string html_;
+  std::string encoding_;
   std::string title_;
   std::string bodyHtml_;
   int viewportWidth_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/net/Url.h"
 #include "platform/net/UrlContents.h"
 #include "platform/web/PageAddress.h"
+#include "platform/web/PageEncoding.h"
 
 namespace pf {
 
@@ -53,17 +54,18 @@ PageResources::Fetched PageResources::fetch(const std::string& url, const std::s
   if (parsed->scheme() == "file") {
     LocalFile file = readLocalFile(pageFilePathOf(url), maxBytes);
     if (file.errorCode != 0) return {};
-    return {true, std::move(file.bytes)};
+    return {true, std::move(file.bytes), {}};
   }
   const UrlContents::Result result = UrlContents::read(url, kResourceTimeout);
   if (!result.data || result.data->size() > maxBytes) return {};
-  return {true, std::string(result.data->begin(), result.data->end())};
+  return {true, std::string(result.data->begin(), result.data->end()), result.contentType};
 }
 
 std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::string& pageUrl,
                                                                    const std::vector<std::string>& links,
                                                                    const std::vector<std::string>& pageSheets,
-                                                                   const PageLimits& limits) {
+                                                                   const PageLimits& limits,
+                                                                   const std::string& pageEncoding) {
   struct Wanted {
     std::string url;
     int depth;
@@ -90,8 +92,9 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
     if (!fetched.ok) continue;
     bytes += fetched.bytes.size();
     if (bytes > limits.maxStyleBytes) break;
-    for (const auto& import : PageAddress::importsOf(fetched.bytes)) want(import, next.url, next.depth + 1);
-    sheets.emplace(next.url, std::move(fetched.bytes));
+    std::string text = PageEncoding::decodeStyleSheet(fetched.bytes, fetched.contentType, pageEncoding);
+    for (const auto& import : PageAddress::importsOf(text)) want(import, next.url, next.depth + 1);
+    sheets.emplace(next.url, std::move(text));
   }
   return sheets;
 }

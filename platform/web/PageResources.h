@@ -28,11 +28,13 @@ class PageResources {
   static LocalFile readLocalFile(const std::string& path, std::size_t maxBytes);
 
   // The linked sheets and what they and the page's own sheets import, by address, within the
-  // bounds of count and import depth; a sheet that fails is left out.
+  // bounds of count and import depth, as UTF-8 (a sheet that names no encoding is read in the page's);
+  // a sheet that fails is left out.
   static std::map<std::string, std::string> fetchStyleSheets(const std::string& pageUrl,
                                                              const std::vector<std::string>& links,
                                                              const std::vector<std::string>& pageSheets,
-                                                             const PageLimits& limits);
+                                                             const PageLimits& limits,
+                                                             const std::string& pageEncoding);
   // nullptr when it cannot be read or decoded.
   static std::shared_ptr<const Image> fetchPicture(const std::string& url, const std::string& pageUrl,
                                                    const PageLimits& limits);
@@ -41,6 +43,8 @@ class PageResources {
   struct Fetched {
     bool ok = false;
     std::string bytes;
+    // The answer's Content-Type; "" for a file.
+    std::string contentType;
   };
   static Fetched fetch(const std::string& url, const std::string& pageUrl, std::size_t maxBytes);
 };

@@ -1,8 +1,9 @@
 #pragma once
-// A page's bytes read into what the renderer may be given: recovered from broken markup, with the
-// page's title, its body's markup as written and the style sheets it links, and cut to the page
-// bounds (nesting depth, element count, attribute size, table spans) so that whatever the bytes hold,
-// the layout engine sees a bounded, well-formed, UTF-8 document without script. Any thread.
+// A page's text (UTF-8, as PageEncoding reads its bytes) read into what the renderer may be given:
+// recovered from broken markup, with the page's title, its body's markup as written and the style
+// sheets it links, and cut to the page bounds (nesting depth, element count, attribute size, table
+// spans) so that whatever the bytes hold, the layout engine sees a bounded, well-formed, UTF-8
+// document without script. Any thread.
 
 #include <cstddef>
 #include <string>

@@ -445,6 +445,42 @@ TEST_F(WebViewTest, ASheetsImportResolvesAgainstTheSheet) {
   EXPECT_EQ(web->page()->boxesOf("#b").at(0).minX(), 48) << "the imported sheet does not apply";
 }
 
+// Pages and sheets from the network and from disk reach the layout in the encoding they declare: a
+// GBK page by its answer's header with a Big5 sheet by its own, a Shift_JIS file by its <meta> with
+// a sheet in the page's encoding. "中文" is D6D0 CEC4 in GBK and A4A4 A4E5 in Big5, "日本" 93FA 967B
+// in Shift_JIS.
+TEST_F(WebViewTest, PagesAndSheetsAreReadInTheEncodingTheyDeclare) {
+  devserver::DevServer server;
+  server.route("/gbk.html", [](devserver::Exchange& exchange) {
+    exchange.respond(200, "<title>\xD6\xD0\xCE\xC4</title><link rel=stylesheet href='big5.css'><p class=\xD6\xD0\xCE\xC4 id=p>\xD6\xD0\xCE\xC4</p>",
+                     {{"Content-Type", "text/html; charset=GBK"}});
+  });
+  server.route("/big5.css", [](devserver::Exchange& exchange) {
+    exchange.respond(200, "p.\xA4\xA4\xA4\xE5 { margin-left: 30px }",
+                     {{"Content-Type", "text/css; charset=big5"}});
+  });
+  ASSERT_TRUE(server.start());
+  web->loadRequest(server.url("/gbk.html"));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
+  EXPECT_EQ(log->events.back(), "finish 中文");
+  EXPECT_EQ(web->pageText(), "中文");
+  EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 38) << "the sheet was not read in its encoding";
+
+  const auto folder = std::filesystem::temp_directory_path() / ("webview-encoding-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "sjis.html", std::ios::binary)
+      << "<meta http-equiv=Content-Type content='text/html; charset=Shift_JIS'><title>\x93\xFA\x96\x7B</title>"
+         "<link rel=stylesheet href='sjis.css'><p class=\x93\xFA\x96\x7B id=p>\x93\xFA\x96\x7B</p>";
+  std::ofstream(folder / "sjis.css", std::ios::binary) << "p.\x93\xFA\x96\x7B { margin-left: 40px }";
+  log->events.clear();
+  web->loadRequest("file://" + (folder / "sjis.html").string());
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(log->events.back(), "finish 日本");
+  EXPECT_EQ(web->pageText(), "日本");
+  EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 48) << "the sheet was not read in the page's encoding";
+}
+
 // A NUL byte anywhere in a page is only a bad character: what follows it still shows (the parser
 // stops at a raw NUL between elements, in a tag or an attribute, or at the start).
 TEST_F(WebViewTest, TextAfterANulByteShows) {

@@ -1,0 +1,341 @@
+#include "platform/web/PageEncoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "platform/foundation/Utf8.h"
+
+namespace pf {
+
+namespace {
+
+struct EncodingLabel {
+  std::string_view label;
+  const char* encoding;
+};
+
+// Browsers' labels, by the iconv name of what browsers decode: GB2312 and GBK pages read as GB18030
+// (its superset), Big5 as Big5-HKSCS, Shift_JIS as Windows-31J, Latin-1 and ASCII as Windows-1252,
+// bare "UTF-16" as little-endian.
+constexpr EncodingLabel kEncodingLabels[] = {
+    {"unicode-1-1-utf-8", "UTF-8"}, {"unicode11utf8", "UTF-8"}, {"unicode20utf8", "UTF-8"},
+    {"utf-8", "UTF-8"}, {"utf8", "UTF-8"}, {"x-unicode20utf8", "UTF-8"},
+    {"chinese", "GB18030"}, {"csgb2312", "GB18030"}, {"csiso58gb231280", "GB18030"}, {"gb2312", "GB18030"},
+    {"gb_2312", "GB18030"}, {"gb_2312-80", "GB18030"}, {"gbk", "GB18030"}, {"iso-ir-58", "GB18030"},
+    {"x-gbk", "GB18030"}, {"gb18030", "GB18030"},
+    {"big5", "BIG5-HKSCS"}, {"big5-hkscs", "BIG5-HKSCS"}, {"cn-big5", "BIG5-HKSCS"}, {"csbig5", "BIG5-HKSCS"},
+    {"x-x-big5", "BIG5-HKSCS"},
+    {"csshiftjis", "CP932"}, {"ms932", "CP932"}, {"ms_kanji", "CP932"}, {"shift-jis", "CP932"},
+    {"shift_jis", "CP932"}, {"sjis", "CP932"}, {"windows-31j", "CP932"}, {"x-sjis", "CP932"},
+    {"cseucpkdfmtjapanese", "EUC-JP"}, {"euc-jp", "EUC-JP"}, {"x-euc-jp", "EUC-JP"},
+    {"csiso2022jp", "ISO-2022-JP"}, {"iso-2022-jp", "ISO-2022-JP"},
+    {"cseuckr", "CP949"}, {"csksc56011987", "CP949"}, {"euc-kr", "CP949"}, {"iso-ir-149", "CP949"},
+    {"korean", "CP949"}, {"ks_c_5601-1987", "CP949"}, {"ks_c_5601-1989", "CP949"}, {"ksc5601", "CP949"},
+    {"ksc_5601", "CP949"}, {"windows-949", "CP949"},
+    {"ansi_x3.4-1968", "CP1252"}, {"ascii", "CP1252"}, {"cp1252", "CP1252"}, {"cp819", "CP1252"},
+    {"csisolatin1", "CP1252"}, {"ibm819", "CP1252"}, {"iso-8859-1", "CP1252"}, {"iso-ir-100", "CP1252"},
+    {"iso8859-1", "CP1252"}, {"iso88591", "CP1252"}, {"iso_8859-1", "CP1252"}, {"iso_8859-1:1987", "CP1252"},
+    {"l1", "CP1252"}, {"latin1", "CP1252"}, {"us-ascii", "CP1252"}, {"windows-1252", "CP1252"},
+    {"x-cp1252", "CP1252"},
+    {"csisolatin2", "ISO-8859-2"}, {"iso-8859-2", "ISO-8859-2"}, {"iso-ir-101", "ISO-8859-2"},
+    {"iso8859-2", "ISO-8859-2"}, {"iso88592", "ISO-8859-2"}, {"iso_8859-2", "ISO-8859-2"},
+    {"iso_8859-2:1987", "ISO-8859-2"}, {"l2", "ISO-8859-2"}, {"latin2", "ISO-8859-2"},
+    {"csisolatin9", "ISO-8859-15"}, {"iso-8859-15", "ISO-8859-15"}, {"iso8859-15", "ISO-8859-15"},
+    {"iso885915", "ISO-8859-15"}, {"iso_8859-15", "ISO-8859-15"}, {"l9", "ISO-8859-15"},
+    {"cp1250", "CP1250"}, {"windows-1250", "CP1250"}, {"x-cp1250", "CP1250"},
+    {"cp1251", "CP1251"}, {"windows-1251", "CP1251"}, {"x-cp1251", "CP1251"},
+    {"cskoi8r", "KOI8-R"}, {"koi", "KOI8-R"}, {"koi8", "KOI8-R"}, {"koi8-r", "KOI8-R"}, {"koi8_r", "KOI8-R"},
+    {"koi8-u", "KOI8-U"}, {"koi8-ru", "KOI8-U"},
+    {"csunicode", "UTF-16LE"}, {"iso-10646-ucs-2", "UTF-16LE"}, {"ucs-2", "UTF-16LE"}, {"unicode", "UTF-16LE"},
+    {"unicodefeff", "UTF-16LE"}, {"utf-16", "UTF-16LE"}, {"utf-16le", "UTF-16LE"},
+    {"unicodefffe", "UTF-16BE"}, {"utf-16be", "UTF-16BE"},
+};
+
+// Where a page's <meta> is looked for, as browsers prescan.
+constexpr std::size_t kEncodingPrescanBytes = 1024;
+
+bool encodingIsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+char encodingLowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool encodingIsUtf16(const std::string& encoding) {
+  return encoding.rfind("UTF-16", 0) == 0;
+}
+
+struct EncodingMark {
+  const char* encoding;
+  std::size_t size;
+};
+
+std::optional<EncodingMark> encodingByteOrderMark(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return EncodingMark{"UTF-8", 3};
+  if (bytes.substr(0, 2) == "\xFE\xFF") return EncodingMark{"UTF-16BE", 2};
+  if (bytes.substr(0, 2) == "\xFF\xFE") return EncodingMark{"UTF-16LE", 2};
+  return std::nullopt;
+}
+
+// A text that holds ASCII where its declaration was read cannot be UTF-16.
+std::string encodingDeclaredInText(std::string_view label) {
+  const std::string encoding = PageEncoding::named(label);
+  return encodingIsUtf16(encoding) ? PageEncoding::kUtf8 : encoding;
+}
+
+// The <meta> that names the page's encoding, read as browsers prescan the first bytes: comments and
+// other tags are stepped over whole, so a quoted ">" or a commented-out <meta> is not taken.
+class EncodingPrescan {
+ public:
+  explicit EncodingPrescan(std::string_view bytes) : bytes_(bytes.substr(0, kEncodingPrescanBytes)) {}
+
+  std::string encoding() {
+    while (at_ < bytes_.size()) {
+      if (startsWith("<!--")) {
+        const auto end = bytes_.find("-->", at_ + 2);
+        if (end == std::string_view::npos) return {};
+        at_ = end + 3;
+      } else if (startsWithTag("<meta")) {
+        at_ += 5;
+        if (std::string found = metaEncoding(); !found.empty()) return found;
+      } else if (startsWithTag("<") || startsWithTag("</")) {
+        at_ = bytes_.find_first_of(" \t\n\r\f>", at_ + 1);
+        if (at_ == std::string_view::npos) return {};
+        std::string name, value;
+        while (nextAttribute(name, value)) {
+        }
+      } else if (startsWith("<!") || startsWith("</") || startsWith("<?")) {
+        at_ = bytes_.find('>', at_);
+        if (at_ == std::string_view::npos) return {};
+        ++at_;
+      } else {
+        ++at_;
+      }
+    }
+    return {};
+  }
+
+ private:
+  bool startsWith(std::string_view text) const {
+    if (bytes_.size() - at_ < text.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (encodingLowerAscii(bytes_[at_ + i]) != text[i]) return false;
+    return true;
+  }
+
+  // "<meta" followed by a blank or "/"; "<" or "</" followed by a letter.
+  bool startsWithTag(std::string_view open) const {
+    if (!startsWith(open) || at_ + open.size() >= bytes_.size()) return false;
+    const char next = bytes_[at_ + open.size()];
+    if (open == "<meta") return encodingIsSpace(next) || next == '/';
+    return (next | 0x20) >= 'a' && (next | 0x20) <= 'z';
+  }
+
+  std::string metaEncoding() {
+    std::string name, value, charset;
+    bool gotPragma = false, seenCharset = false, seenContent = false, seenHttpEquiv = false;
+    std::optional<bool> needPragma;
+    while (nextAttribute(name, value)) {
+      if (name == "http-equiv" && !seenHttpEquiv) {
+        seenHttpEquiv = true;
+        gotPragma = value == "content-type";
+      } else if (name == "content" && !seenContent) {
+        seenContent = true;
+        if (charset.empty()) {
+          charset = encodingDeclaredInText(PageEncoding::charsetParameter(value));
+          if (!charset.empty()) needPragma = true;
+        }
+      } else if (name == "charset" && !seenCharset) {
+        seenCharset = true;
+        charset = encodingDeclaredInText(value);
+        needPragma = false;
+      }
+    }
+    if (!needPragma || (*needPragma && !gotPragma)) return {};
+    return charset;
+  }
+
+  // One attribute of the tag, its name and value in lower case; false at the tag's end.
+  bool nextAttribute(std::string& name, std::string& value) {
+    name.clear();
+    value.clear();
+    while (at_ < bytes_.size() && (encodingIsSpace(bytes_[at_]) || bytes_[at_] == '/')) ++at_;
+    if (at_ >= bytes_.size()) return false;
+    if (bytes_[at_] == '>') {
+      ++at_;
+      return false;
+    }
+    name += encodingLowerAscii(bytes_[at_++]);
+    while (at_ < bytes_.size() && bytes_[at_] != '=' && bytes_[at_] != '/' && bytes_[at_] != '>' &&
+           !encodingIsSpace(bytes_[at_]))
+      name += encodingLowerAscii(bytes_[at_++]);
+    skipSpaces();
+    if (at_ >= bytes_.size() || bytes_[at_] != '=') return at_ < bytes_.size();
+    ++at_;
+    skipSpaces();
+    if (at_ >= bytes_.size()) return false;
+    const char quote = bytes_[at_];
+    if (quote == '"' || quote == '\'') {
+      const auto end = bytes_.find(quote, at_ + 1);
+      if (end == std::string_view::npos) return false;
+      for (std::size_t i = at_ + 1; i < end; ++i) value += encodingLowerAscii(bytes_[i]);
+      at_ = end + 1;
+      return true;
+    }
+    while (at_ < bytes_.size() && bytes_[at_] != '>' && !encodingIsSpace(bytes_[at_]))
+      value += encodingLowerAscii(bytes_[at_++]);
+    return at_ < bytes_.size();
+  }
+
+  void skipSpaces() {
+    while (at_ < bytes_.size() && encodingIsSpace(bytes_[at_])) ++at_;
+  }
+
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// The label of a leading '@charset "label";' rule, written exactly so, as CSS asks.
+std::string encodingOfCharsetRule(std::string_view sheet) {
+  constexpr std::string_view rule = "@charset \"";
+  if (sheet.substr(0, rule.size()) != rule) return {};
+  const auto end = sheet.find("\";", rule.size());
+  if (end == std::string_view::npos) return {};
+  return encodingDeclaredInText(sheet.substr(rule.size(), end - rule.size()));
+}
+
+// What browsers read for a byte the iconv table leaves out; U+FFFD for any other broken sequence.
+char32_t encodingSubstitute(const std::string& encoding, unsigned char byte) {
+  // Windows-1252's five unassigned bytes are the C1 controls of the same number.
+  if (encoding == "CP1252" && (byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D))
+    return byte;
+  // GBK's single-byte euro sign.
+  if (encoding == "GB18030" && byte == 0x80) return 0x20AC;
+  return utf8::kReplacementCharacter;
+}
+
+// The bytes a broken UTF-8 sequence spans, as browsers count them: its lead and the continuation
+// bytes that could still have completed it read as one character.
+std::size_t encodingBrokenUtf8Size(std::string_view bytes) {
+  const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  std::size_t size = 1;
+  while (size < length && size < bytes.size()) {
+    const unsigned char next = static_cast<unsigned char>(bytes[size]);
+    if (next < low || next > high) break;
+    low = 0x80;
+    high = 0xBF;
+    ++size;
+  }
+  return size;
+}
+
+struct EncodingIconvClose {
+  void operator()(void* converter) const { iconv_close(static_cast<iconv_t>(converter)); }
+};
+
+}  // namespace
+
+std::string PageEncoding::named(std::string_view label) {
+  const auto first = std::find_if_not(label.begin(), label.end(), encodingIsSpace);
+  const auto last = std::find_if_not(label.rbegin(), label.rend(), encodingIsSpace).base();
+  if (first >= last) return {};
+  std::string lower(first, last);
+  std::transform(lower.begin(), lower.end(), lower.begin(), encodingLowerAscii);
+  for (const auto& known : kEncodingLabels)
+    if (known.label == lower) return known.encoding;
+  return {};
+}
+
+std::string PageEncoding::charsetParameter(std::string_view text) {
+  for (std::size_t at = 0; at + 7 <= text.size(); ++at) {
+    bool match = true;
+    for (std::size_t i = 0; i < 7 && match; ++i) match = encodingLowerAscii(text[at + i]) == "charset"[i];
+    if (!match) continue;
+    std::size_t pos = at + 7;
+    while (pos < text.size() && encodingIsSpace(text[pos])) ++pos;
+    if (pos >= text.size() || text[pos] != '=') continue;
+    ++pos;
+    while (pos < text.size() && encodingIsSpace(text[pos])) ++pos;
+    if (pos >= text.size()) return {};
+    const char quote = text[pos];
+    if (quote == '"' || quote == '\'') {
+      const auto end = text.find(quote, pos + 1);
+      if (end == std::string_view::npos) return {};
+      return std::string(text.substr(pos + 1, end - pos - 1));
+    }
+    const auto end = std::find_if(text.begin() + pos, text.end(), [](char c) { return c == ';' || encodingIsSpace(c); });
+    return std::string(text.begin() + pos, end);
+  }
+  return {};
+}
+
+PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::string_view contentType) {
+  if (const auto mark = encodingByteOrderMark(bytes)) return {toUtf8(bytes.substr(mark->size), mark->encoding), mark->encoding};
+  std::string encoding = named(charsetParameter(contentType));
+  if (encoding.empty()) encoding = EncodingPrescan(bytes).encoding();
+  if (encoding.empty()) encoding = kUtf8;
+  return {toUtf8(bytes, encoding), encoding};
+}
+
+std::string PageEncoding::decodeStyleSheet(std::string_view bytes, std::string_view contentType,
+                                           const std::string& pageEncoding) {
+  if (const auto mark = encodingByteOrderMark(bytes)) return toUtf8(bytes.substr(mark->size), mark->encoding);
+  std::string encoding = named(charsetParameter(contentType));
+  if (encoding.empty()) encoding = encodingOfCharsetRule(bytes);
+  if (encoding.empty()) encoding = pageEncoding.empty() ? kUtf8 : pageEncoding;
+  return toUtf8(bytes, encoding);
+}
+
+std::string PageEncoding::toUtf8(std::string_view bytes, const std::string& encoding) {
+  iconv_t opened = iconv_open("UTF-8", encoding.c_str());
+  if (opened == reinterpret_cast<iconv_t>(-1)) opened = iconv_open("UTF-8", kUtf8);
+  if (opened == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
+  const std::unique_ptr<void, EncodingIconvClose> converter(opened);
+  // A broken UTF-16 code unit is two bytes: skipping one would misread all that follows.
+  const std::size_t unit = encodingIsUtf16(encoding) ? 2 : 1;
+  const bool utf8 = encoding == kUtf8;
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  char* in = const_cast<char*>(bytes.data());  // iconv reads it only
+  std::size_t inLeft = bytes.size();
+  char buffer[16384];
+  for (;;) {
+    char* outAt = buffer;
+    std::size_t outLeft = sizeof buffer;
+    // With no input left, this call ends a stateful encoding's last shift.
+    const std::size_t done = inLeft > 0 ? iconv(opened, &in, &inLeft, &outAt, &outLeft)
+                                        : iconv(opened, nullptr, nullptr, &outAt, &outLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
+    if (done != static_cast<std::size_t>(-1)) {
+      if (inLeft == 0) break;
+      continue;
+    }
+    if (error == E2BIG) continue;
+    // A sequence the encoding does not allow, or cut short at the end: it reads as one character
+    // and the rest goes on from the next unit.
+    const std::size_t skip = utf8 && inLeft > 0 ? encodingBrokenUtf8Size({in, inLeft}) : std::min(unit, inLeft);
+    if (skip == 0) break;
+    utf8::append(out, encodingSubstitute(encoding, static_cast<unsigned char>(*in)));
+    in += skip;
+    inLeft -= skip;
+    iconv(opened, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+}  // namespace pf

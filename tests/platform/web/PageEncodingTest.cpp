@@ -1,0 +1,138 @@
+#include "platform/web/PageEncoding.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <memory>
+
+#include "platform/web/PageDocument.h"
+
+namespace {
+
+constexpr char kEncodingTestFffd[] = "\xEF\xBF\xBD";
+
+// UTF-8 text in another encoding, through glibc's converter.
+std::string encodedAs(const char* encoding, const std::string& text) {
+  iconv_t converter = iconv_open(encoding, "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "no converter to " << encoding;
+    return {};
+  }
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* at = out.data();
+  std::size_t outLeft = out.size();
+  if (iconv(converter, &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1))
+    ADD_FAILURE() << text << " cannot be written in " << encoding;
+  iconv_close(converter);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string replacedAll(std::string text, const std::string& what, const std::string& with) {
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+std::string laidOutText(const std::string& html, std::map<std::string, std::string> sheets = {}) {
+  pf::PageDocument page(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html", std::move(sheets));
+  page.layOut(320, 480);
+  return page.text();
+}
+
+// A page in each encoding, declared each way a page may declare it, reads as written; where two
+// declarations disagree the byte-order mark wins, then the answer's header, then the page's <meta>.
+// A bad byte sequence ("~" below) reads as one replacement character and the rest stays.
+TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
+  const struct {
+    const char* what;
+    const char* writtenIn;  // iconv's name
+    std::string text;
+    std::string contentType;
+    std::string head;
+    std::string bom;
+    std::string bad = {};  // the bytes put in place of "~"
+  } cases[] = {
+      {"GB2312 by header", "GB2312", "简体中文讲义", "text/html; charset=gb2312", "", ""},
+      {"GBK by meta charset", "GBK", "中文讲义：第一章", "", "<meta charset=\"gbk\">", ""},
+      {"GBK by http-equiv", "GBK", "课程简介", "", "<meta http-equiv=Content-Type content='text/html; charset=GBK'>", ""},
+      {"GB18030 by header", "GB18030", "汉字𠮷与€", "text/html;charset=\"GB18030\"", "", ""},
+      {"Big5 by meta charset", "BIG5", "繁體中文講義", "", "<meta charset=big5>", ""},
+      {"Big5 by http-equiv", "BIG5", "課程說明", "", "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=Big5\">", ""},
+      {"Shift_JIS by header", "SHIFT_JIS", "日本語の講義", "text/html; charset=Shift_JIS", "", ""},
+      {"Shift_JIS by meta charset", "CP932", "第一章　はじめに", "", "<meta charset='shift_jis'>", ""},
+      {"Latin-1 by header", "ISO-8859-1", "Café, déjà vu, naïve", "text/html; charset=ISO-8859-1", "", ""},
+      {"Latin-1 read as browsers do, with the euro sign", "CP1252", "Œuvre à 5 €", "", "<meta http-equiv=content-type content='text/html;charset=latin1'>", ""},
+      {"UTF-16LE by its mark", "UTF-16LE", "中文 Unicode 页", "", "", "\xFF\xFE"},
+      {"UTF-16BE by its mark", "UTF-16BE", "中文 Unicode 页", "", "", "\xFE\xFF"},
+      {"UTF-16 by header", "UTF-16LE", "无字节序标记", "text/html; charset=utf-16", "", ""},
+      {"UTF-16BE by header", "UTF-16BE", "无字节序标记", "text/html; charset=utf-16be", "", ""},
+      {"UTF-8 by its mark", "UTF-8", "中文页", "", "", "\xEF\xBB\xBF"},
+      {"UTF-8 when nothing is said", "UTF-8", "中文页", "", "", ""},
+      // Precedence and what is not a declaration.
+      {"the mark before the header", "UTF-16LE", "标记优先", "text/html; charset=gbk", "", "\xFF\xFE"},
+      {"the header before the meta", "GBK", "头部优先", "text/html; charset=gbk", "<meta charset=big5>", ""},
+      {"an unknown header label leaves the meta", "GBK", "未知标签", "text/html; charset=x-bogus", "<meta charset=gbk>", ""},
+      {"an unknown label reads UTF-8", "UTF-8", "未知编码", "", "<meta charset=x-bogus>", ""},
+      {"a UTF-16 meta in ASCII markup reads UTF-8", "UTF-8", "八位", "", "<meta charset=utf-16>", ""},
+      {"a commented-out meta is not read", "GBK", "注释", "", "<!-- <meta charset=big5> --><meta charset=gbk>", ""},
+      {"a quoted > does not end a tag", "BIG5", "引號", "", "<link title='a>b <meta charset=gbk>' rel=x><meta charset=big5>", ""},
+      // Broken sequences.
+      {"a byte GBK never uses", "GBK", "前~后", "text/html; charset=gbk", "", "", "\xFF"},
+      {"a GBK lead byte before markup", "GBK", "前后~", "text/html; charset=gbk", "", "", "\x81"},
+      {"an unassigned Shift_JIS byte", "CP932", "前~後", "text/html; charset=shift_jis", "", "", "\xA0"},
+      {"a lone UTF-16 surrogate", "UTF-16LE", "前~后", "", "", "\xFF\xFE", std::string("\x00\xD8", 2)},
+      {"broken UTF-8", "UTF-8", "前~后", "", "<meta charset=utf-8>", "", "\xE4\xB8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string html = "<html><head>" + c.head + "<title>t</title></head><body><p>" + c.text + "</p></body></html>";
+    std::string bytes = c.bom + encodedAs(c.writtenIn, html);
+    if (!c.bad.empty()) bytes = replacedAll(bytes, encodedAs(c.writtenIn, "~"), c.bad);
+    const auto decoded = pf::PageEncoding::decodePage(bytes, c.contentType);
+    EXPECT_EQ(laidOutText(decoded.text), replacedAll(c.text, "~", kEncodingTestFffd));
+  }
+}
+
+// Only the first 1024 bytes are searched for a <meta>: one further down is too late.
+TEST(PageEncodingTest, AMetaPastThePrescanIsNotRead) {
+  const std::string late = "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=gbk></head><body><p>";
+  const auto decoded = pf::PageEncoding::decodePage(encodedAs("GBK", late + "中文</p>"), "");
+  EXPECT_EQ(decoded.encoding, "UTF-8");
+  EXPECT_NE(laidOutText(decoded.text).find(kEncodingTestFffd), std::string::npos);
+  const auto early = pf::PageEncoding::decodePage(encodedAs("GBK", "<meta charset=gbk>" + late.substr(12) + "中文</p>"), "");
+  EXPECT_EQ(laidOutText(early.text), "中文");
+}
+
+// A linked sheet is read in the encoding its mark, its answer's header or its @charset names, else
+// in its page's: a selector in Chinese matches only when the sheet was read right.
+TEST(PageEncodingTest, StyleSheetsReadInTheirEncoding) {
+  const std::string rule = "p.中文 { margin-left: 30px }";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string contentType;
+    std::string pageEncoding;
+  } cases[] = {
+      {"UTF-16 by its mark", "\xFF\xFE" + encodedAs("UTF-16LE", rule), "", "GB18030"},
+      {"UTF-8 by its mark", "\xEF\xBB\xBF" + rule, "", "GB18030"},
+      {"GBK by header", encodedAs("GBK", rule), "text/css; charset=gbk", "UTF-8"},
+      {"Big5 by @charset", encodedAs("BIG5", "@charset \"big5\";\n" + rule), "", "UTF-8"},
+      {"the header before @charset", encodedAs("GBK", "@charset \"big5\";\n" + rule), "text/css; charset=gbk", "UTF-8"},
+      {"GBK as its page", encodedAs("GBK", rule), "", "GB18030"},
+      {"UTF-8 as its page", rule, "", "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sheet = pf::PageEncoding::decodeStyleSheet(c.bytes, c.contentType, c.pageEncoding);
+    pf::PageDocument page(pf::PageSource::read("<link rel=stylesheet href='s.css'><p class=中文 id=p>中文</p>"),
+                          "http://127.0.0.1/lecture/page.html", {{"http://127.0.0.1/lecture/s.css", sheet}});
+    page.layOut(320, 480);
+    ASSERT_EQ(page.boxesOf("#p").size(), 1u);
+    EXPECT_EQ(page.boxesOf("#p")[0].minX(), 38) << sheet;
+  }
+}
+
+}  // namespace
