@@ -1,5 +1,6 @@
 #include "platform/web/PageDocument.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -7,13 +8,15 @@
 #include "platform/graphics/CairoHandle.h"
 #include "platform/web/PageContainer.h"
 #include "platform/web/PageMargins.h"
+#include "platform/web/PageStyleText.h"
 #include "platform/web/UserAgentSheet.h"
 
 namespace pf {
 
 struct PageDocument::Impl {
-  Impl(const std::string& baseUrl, const PageLimits& limits) : container(baseUrl, limits) {
-    context.load_master_stylesheet(kUserAgentSheet);
+  Impl(const std::string& baseUrl, const PageLimits& limits, const std::string& masterSheet)
+      : container(baseUrl, limits) {
+    context.load_master_stylesheet(masterSheet.c_str());
   }
   litehtml::context context;
   PageContainer container;
@@ -22,6 +25,15 @@ struct PageDocument::Impl {
   int width = 0;
   // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
   bool marginsCollapsed = false;
+  // The layout engine puts var() values in place once, as it first applies the styles, and not
+  // again when a media query's answer changes: a page that uses them is read again then. Empty
+  // for a page that uses none.
+  std::string sourceUsingVars;
+
+  void read(const std::string& html) {
+    document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
+    marginsCollapsed = false;
+  }
 };
 
 namespace {
@@ -141,10 +153,21 @@ void pageCollectText(const litehtml::element& element, std::string& out) {
 }  // namespace
 
 PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
-                           std::map<std::string, std::string> styleSheets, const PageLimits& limits)
-    : impl_(std::make_unique<Impl>(baseUrl, limits)) {
+                           std::map<std::string, std::string> styleSheets, const PageLimits& limits) {
+  // Custom properties, the linked sheets' before the page's own, are declared at the user-agent
+  // stage, so that every var() finds them.
+  PageStyleText::CustomProperties custom;
+  custom.fallbacks = source.customProperties.fallbacks;
+  for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
+  custom.rules += source.customProperties.rules;
+  impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
+  const bool usesVars = source.html.find("var(") != std::string::npos ||
+                        std::any_of(styleSheets.begin(), styleSheets.end(), [](const auto& sheet) {
+                          return sheet.second.find("var(") != std::string::npos;
+                        });
+  if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
-  impl_->document = litehtml::document::createFromUTF8(source.html.c_str(), &impl_->container, &impl_->context);
+  impl_->read(source.html);
 }
 
 PageDocument::~PageDocument() = default;
@@ -153,7 +176,10 @@ void PageDocument::layOut(int width, int viewportHeight) {
   impl_->width = std::max(1, width);
   impl_->container.setViewport(impl_->width, std::max(1, viewportHeight));
   if (!impl_->document) return;
-  if (impl_->document->media_changed() || !impl_->marginsCollapsed) {
+  const bool mediaChanged = impl_->document->media_changed();
+  if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
+  if (!impl_->document) return;
+  if (mediaChanged || !impl_->marginsCollapsed) {
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     impl_->marginsCollapsed = true;
   }

@@ -96,6 +96,17 @@ std::string pageTextOf(xmlNode* node) {
   return text;
 }
 
+// A style element's text, in place of what it held.
+void pageReplaceText(xmlNode* node, const std::string& text) {
+  for (xmlNode* child = node->children; child;) {
+    xmlNode* next = child->next;
+    xmlUnlinkNode(child);
+    xmlFreeNode(child);
+    child = next;
+  }
+  xmlAddChild(node, xmlNewText(BAD_CAST text.c_str()));
+}
+
 std::string pageDumpChildren(xmlDoc* doc, xmlNode* parent) {
   // Unformatted, so the markup reads back as it was written.
   std::unique_ptr<xmlOutputBuffer, int (*)(xmlOutputBuffer*)> out(xmlAllocOutputBuffer(nullptr),
@@ -160,6 +171,11 @@ class PageBounder {
         std::string text = pageTextOf(node);
         styleBytes_ += text.size();
         if (styleBytes_ > limits_.maxStyleBytes) return cut();
+        // The layout engine reads no media attribute of a <style>: its rules go inside one.
+        const std::string media = pageAttribute(node, "media");
+        const bool wrap = !media.empty() && text.find("@import") == std::string::npos;
+        pageReplaceText(node, PageStyleText::sheet(wrap ? "@media " + media + "{" + text + "\n}" : text,
+                                                   source_.customProperties));
         source_.styleSheetTexts.push_back(std::move(text));
       }
     }
@@ -194,6 +210,11 @@ class PageBounder {
         xmlRemoveProp(attribute);
       } else if (name == "colspan" || name == "rowspan") {
         boundSpan(node, attribute, value);
+      } else if (name == "style") {
+        const std::string css = PageStyleText::declarations(value, source_.customProperties);
+        xmlSetProp(node, attribute->name, BAD_CAST css.c_str());
+      } else if (name == "media") {
+        xmlSetProp(node, attribute->name, BAD_CAST PageStyleText::mediaList(value).c_str());
       }
       attribute = next;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/PageStyleText.h"
+
 namespace pf {
 
 struct PageLimits {
@@ -47,6 +49,9 @@ struct PageSource {
   std::vector<std::string> styleSheetTexts;
   // A <meta name="viewport"> width in CSS pixels; 0 when none, -1 for "device-width".
   int viewportWidth = 0;
+  // What its <style> elements and style attributes declare of custom properties; their text is
+  // made what the layout engine reads right (PageStyleText).
+  PageStyleText::CustomProperties customProperties;
   // Something was cut to the bounds.
   bool bounded = false;
 };

@@ -1,0 +1,301 @@
+#include "platform/web/PageStyleText.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pf {
+
+namespace {
+
+// What the layout engine answers itself.
+constexpr std::string_view kStyleEngineFeatures[] = {
+    "width", "min-width", "max-width", "height", "min-height", "max-height", "device-width", "min-device-width",
+    "max-device-width", "device-height", "min-device-height", "max-device-height", "orientation", "aspect-ratio",
+    "min-aspect-ratio", "max-aspect-ratio", "device-aspect-ratio", "min-device-aspect-ratio",
+    "max-device-aspect-ratio", "color", "min-color", "max-color", "color-index", "min-color-index",
+    "max-color-index", "monochrome", "min-monochrome", "max-monochrome", "resolution", "min-resolution",
+    "max-resolution"};
+
+struct StyleFeatureAnswer {
+  std::string_view feature;
+  std::string_view value;
+};
+
+// The app's own answers: a light scheme on a touch screen, no script, no preference asked for.
+// Any other feature is unknown and, as media queries say, does not match.
+constexpr StyleFeatureAnswer kStyleFeatureAnswers[] = {
+    {"prefers-color-scheme", "light"},       {"prefers-reduced-motion", "no-preference"},
+    {"prefers-contrast", "no-preference"},   {"prefers-reduced-transparency", "no-preference"},
+    {"prefers-reduced-data", "no-preference"}, {"forced-colors", "none"},
+    {"inverted-colors", "none"},             {"hover", "none"},
+    {"any-hover", "none"},                   {"pointer", "coarse"},
+    {"any-pointer", "coarse"},               {"scripting", "none"},
+    {"dynamic-range", "standard"},           {"video-dynamic-range", "standard"},
+    {"update", "fast"},                      {"display-mode", "browser"},
+    {"color-gamut", "srgb"},                 {"overflow-block", "scroll"},
+    {"overflow-inline", "scroll"},           {"grid", "0"}};
+
+// Nesting past this (of at-rules, of var() fallbacks) is passed on as written: it only costs.
+constexpr int kStyleMaxNesting = 16;
+
+constexpr char kStyleTrue[] = "(min-width: 0px)";
+constexpr char kStyleFalse[] = "(max-width: -1px)";
+
+bool styleIsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool styleIsNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+std::string styleLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::string_view styleTrimmed(std::string_view text) {
+  while (!text.empty() && styleIsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && styleIsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The end of the string or comment starting at `at` (past its close, or the text's end).
+std::size_t styleSkipQuoted(std::string_view css, std::size_t at) {
+  if (css.compare(at, 2, "/*") == 0) {
+    const auto end = css.find("*/", at + 2);
+    return end == std::string_view::npos ? css.size() : end + 2;
+  }
+  const char quote = css[at];
+  for (std::size_t i = at + 1; i < css.size(); ++i) {
+    if (css[i] == '\\') ++i;
+    else if (css[i] == quote || css[i] == '\n') return i + 1;
+  }
+  return css.size();
+}
+
+bool styleStartsQuoted(std::string_view css, std::size_t at) {
+  return css[at] == '"' || css[at] == '\'' || css.compare(at, 2, "/*") == 0;
+}
+
+// The first of `stops` at nesting depth zero from `at` (strings, comments, brackets stepped over);
+// the text's size when there is none.
+std::size_t styleFindTopLevel(std::string_view css, std::size_t at, std::string_view stops) {
+  int depth = 0;
+  while (at < css.size()) {
+    const char c = css[at];
+    if (styleStartsQuoted(css, at)) {
+      at = styleSkipQuoted(css, at);
+      continue;
+    }
+    if (depth == 0 && stops.find(c) != std::string_view::npos) return at;
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+    ++at;
+  }
+  return css.size();
+}
+
+std::string styleWithoutComments(std::string_view css) {
+  std::string out;
+  for (std::size_t at = 0; at < css.size();) {
+    if (css.compare(at, 2, "/*") == 0) {
+      at = styleSkipQuoted(css, at);
+      out += ' ';
+    } else if (css[at] == '"' || css[at] == '\'') {
+      const std::size_t end = styleSkipQuoted(css, at);
+      out.append(css, at, end - at);
+      at = end;
+    } else {
+      out += css[at++];
+    }
+  }
+  return out;
+}
+
+// var(--Name, fallback) as var(--name), its fallback kept for the name.
+std::string styleVars(std::string_view value, std::map<std::string, std::string>& fallbacks, int depth = 0) {
+  if (depth > kStyleMaxNesting) return std::string(value);
+  std::string out;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    if (styleStartsQuoted(value, at)) {
+      const std::size_t end = styleSkipQuoted(value, at);
+      out.append(value, at, end - at);
+      at = end;
+      continue;
+    }
+    const bool call = styleLower(value.substr(at, 4)) == "var(" && (at == 0 || !styleIsNameChar(value[at - 1]));
+    if (!call) {
+      out += value[at++];
+      continue;
+    }
+    const std::size_t close = styleFindTopLevel(value, at + 4, ")");
+    if (close >= value.size()) return out.append(value, at);
+    const std::string_view inner = value.substr(at + 4, close - at - 4);
+    const std::size_t comma = styleFindTopLevel(inner, 0, ",");
+    const std::string name = styleLower(styleTrimmed(inner.substr(0, comma)));
+    if (comma < inner.size()) {
+      const std::string_view fallback = styleTrimmed(inner.substr(comma + 1));
+      if (!fallback.empty() && !fallbacks.count(name))
+        fallbacks.emplace(name, styleVars(fallback, fallbacks, depth + 1));
+    }
+    out += "var(" + name + ")";
+    at = close + 1;
+  }
+  return out;
+}
+
+// One "( feature : value )" group, answered when the engine does not know the feature.
+std::string styleFeature(std::string_view group) {
+  const std::string_view inner = group.substr(1, group.size() - 2);
+  if (inner.find_first_of("()<>=") != std::string_view::npos) return std::string(group);
+  const auto colon = inner.find(':');
+  const std::string feature = styleLower(styleTrimmed(inner.substr(0, colon)));
+  if (std::find(std::begin(kStyleEngineFeatures), std::end(kStyleEngineFeatures), feature) !=
+      std::end(kStyleEngineFeatures))
+    return std::string(group);
+  const auto known = std::find_if(std::begin(kStyleFeatureAnswers), std::end(kStyleFeatureAnswers),
+                                  [&](const StyleFeatureAnswer& answer) { return answer.feature == feature; });
+  if (known == std::end(kStyleFeatureAnswers)) return kStyleFalse;
+  if (colon == std::string_view::npos)
+    return known->value == "none" || known->value == "no-preference" || known->value == "0" ? kStyleFalse : kStyleTrue;
+  return styleLower(styleTrimmed(inner.substr(colon + 1))) == known->value ? kStyleTrue : kStyleFalse;
+}
+
+struct StyleDeclarations {
+  std::string custom;
+  std::string plain;
+};
+
+StyleDeclarations styleSplitDeclarations(std::string_view css, std::map<std::string, std::string>& fallbacks) {
+  const std::string text = styleWithoutComments(css);
+  StyleDeclarations split;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = styleFindTopLevel(text, at, ";");
+    const std::string_view declaration = styleTrimmed(std::string_view(text).substr(at, end - at));
+    at = end + 1;
+    if (declaration.empty()) continue;
+    const std::size_t colon = styleFindTopLevel(declaration, 0, ":");
+    if (colon >= declaration.size()) {
+      split.plain.append(declaration).append(";");
+      continue;
+    }
+    const std::string_view name = styleTrimmed(declaration.substr(0, colon));
+    const std::string value = styleVars(declaration.substr(colon + 1), fallbacks);
+    if (name.rfind("--", 0) == 0) split.custom += styleLower(name) + ":" + value + ";";
+    else split.plain += std::string(name) + ":" + value + ";";
+  }
+  return split;
+}
+
+// Rules that hold rules rather than declarations.
+bool styleHoldsRules(const std::string& lowerPrelude) {
+  for (std::string_view at : {"@supports", "@layer", "@document", "@container", "@scope", "@keyframes",
+                              "@-webkit-keyframes", "@-moz-keyframes"})
+    if (lowerPrelude.compare(0, at.size(), at) == 0) return true;
+  return false;
+}
+
+// Reads rules up to the end, or to the "}" that closes the at-rule they are in. Only rules at the
+// top hand their custom properties on; those inside @media and other at-rules keep them in place.
+class StyleRuleReader {
+ public:
+  StyleRuleReader(std::string_view css, PageStyleText::CustomProperties& custom) : css_(css), custom_(custom) {}
+
+  std::string rules(bool nested, int depth = 0) {
+    std::string out;
+    if (depth > kStyleMaxNesting) {
+      const std::size_t close = styleFindTopLevel(css_, at_, "}");
+      out.append(css_.substr(at_, close - at_));
+      at_ = close < css_.size() ? close + 1 : close;
+      return out;
+    }
+    while (at_ < css_.size()) {
+      if (css_[at_] == '}') {
+        ++at_;
+        if (nested) return out;
+        continue;  // a stray close ends nothing
+      }
+      const std::size_t stop = styleFindTopLevel(css_, at_, "{;}");
+      const std::string_view prelude = css_.substr(at_, stop - at_);
+      if (stop >= css_.size() || css_[stop] != '{') {
+        out.append(prelude);
+        at_ = stop;
+        if (stop < css_.size() && css_[stop] == ';') {
+          out += ';';
+          ++at_;
+        }
+        continue;
+      }
+      at_ = stop + 1;
+      const std::string lower = styleLower(styleTrimmed(prelude));
+      if (lower.rfind("@media", 0) == 0) {
+        const std::string list = PageStyleText::mediaList(styleTrimmed(prelude).substr(6));
+        out += "@media " + list + "{" + rules(true, depth + 1) + "}";
+      } else if (styleHoldsRules(lower)) {
+        out.append(prelude);
+        out += "{" + rules(true, depth + 1) + "}";
+      } else {
+        out.append(prelude);
+        out += "{" + block(prelude, !nested) + "}";
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::string block(std::string_view prelude, bool hoists) {
+    const std::size_t close = styleFindTopLevel(css_, at_, "}");
+    StyleDeclarations split = styleSplitDeclarations(css_.substr(at_, close - at_), custom_.fallbacks);
+    at_ = close < css_.size() ? close + 1 : close;
+    if (!hoists || styleTrimmed(prelude).rfind("@", 0) == 0) return split.custom + split.plain;
+    if (!split.custom.empty()) custom_.rules += std::string(styleTrimmed(prelude)) + "{" + split.custom + "}\n";
+    return split.plain;
+  }
+
+  std::string_view css_;
+  PageStyleText::CustomProperties& custom_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
+  return StyleRuleReader(css, custom).rules(false);
+}
+
+std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {
+  StyleDeclarations split = styleSplitDeclarations(css, custom.fallbacks);
+  return split.custom + split.plain;
+}
+
+std::string PageStyleText::mediaList(std::string_view media) {
+  std::string out;
+  for (std::size_t at = 0; at < media.size();) {
+    if (media[at] != '(') {
+      out += media[at++];
+      continue;
+    }
+    const std::size_t close = styleFindTopLevel(media, at + 1, ")");
+    if (close >= media.size()) return out.append(media, at);
+    out += styleFeature(media.substr(at, close - at + 1));
+    at = close + 1;
+  }
+  return out;
+}
+
+std::string PageStyleText::CustomProperties::sheet() const {
+  std::string text;
+  if (!fallbacks.empty()) {
+    text = "\nhtml{";
+    for (const auto& [name, value] : fallbacks) text += name + ":" + value + ";";
+    text += "}\n";
+  }
+  return text + rules;
+}
+
+}  // namespace pf

@@ -1,0 +1,41 @@
+#pragma once
+// Style sheet text made what the layout engine reads right, before it sees it. The engine takes
+// every media feature it does not know as true, so a page's dark-scheme block painted it black: here
+// each such feature is answered as this light, touch-screen app would answer it. The engine puts a
+// var() in place as each declaration is applied, looking the name up on the element and its
+// ancestors, so a custom property declared on the same element by a rule of higher specificity (a
+// ":root" over "html") is not there yet, and it knows no fallback. Here the custom-property
+// declarations of rules outside @media move to a sheet of their own that is applied before the
+// page's (the user-agent stage, whose media queries the engine does not answer again), a var()'s
+// fallback becomes the name's value at the root (the first fallback met for a name), names are
+// lower case as the engine keeps declared ones, and a block declares its custom properties before
+// the rest. Any thread.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+class PageStyleText {
+ public:
+  // What a page's sheets declare of custom properties, gathered as they are read.
+  struct CustomProperties {
+    // var() fallbacks by name, the first met for each.
+    std::map<std::string, std::string> fallbacks;
+    // Rules holding only custom-property declarations, in the order met.
+    std::string rules;
+    // The fallbacks as values on the root, then the rules: to go after the user-agent sheet.
+    std::string sheet() const;
+  };
+
+  // A whole sheet (a <style> element's text or a linked one) without its custom-property
+  // declarations, which are added to `custom`.
+  static std::string sheet(std::string_view css, CustomProperties& custom);
+  // The declarations of a style attribute (its custom properties first, kept in place).
+  static std::string declarations(std::string_view css, CustomProperties& custom);
+  // A media query list, of an @media rule or a media attribute.
+  static std::string mediaList(std::string_view media);
+};
+
+}  // namespace pf

@@ -1,0 +1,118 @@
+#include "platform/web/PageStyleText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/web/PageDocument.h"
+
+namespace {
+
+struct StyledPage {
+  std::unique_ptr<pf::PageDocument> page;
+  std::shared_ptr<pf::Bitmap> drawn;
+};
+
+StyledPage styledPage(const std::string& html, std::map<std::string, std::string> sheets = {}) {
+  StyledPage styled;
+  styled.page = std::make_unique<pf::PageDocument>(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html",
+                                                   std::move(sheets));
+  styled.page->layOut(320, 480);
+  styled.drawn = pf::Bitmap::create(320, 480);
+  pf::GraphicsContext context(styled.drawn, 1);
+  styled.page->draw(context, pf::Rect(0, 0, 320, 480));
+  return styled;
+}
+
+// How many pixels of the element's first 80 pixels of text are red, and how many dark.
+std::pair<int, int> styledInk(const StyledPage& styled, const std::string& selector) {
+  const auto boxes = styled.page->boxesOf(selector);
+  EXPECT_EQ(boxes.size(), 1u) << selector;
+  if (boxes.empty()) return {0, 0};
+  int red = 0, dark = 0;
+  for (int y = static_cast<int>(boxes[0].minY()); y < boxes[0].maxY(); ++y) {
+    for (int x = static_cast<int>(boxes[0].minX()); x < boxes[0].minX() + 80; ++x) {
+      const auto pixel = styled.drawn->pixel(x, y);
+      if (pixel.alpha < 200) continue;
+      if (pixel.red > 150 && pixel.green < 80 && pixel.blue < 80) ++red;
+      else if (pixel.red < 80 && pixel.green < 80 && pixel.blue < 80) ++dark;
+    }
+  }
+  return {red, dark};
+}
+
+// The app is light and held in the hand: a page's dark-scheme rules do not apply (they painted the
+// page black), its light ones do, and so on for the features the layout engine does not know, which
+// it took as all true. A media attribute of a <style> now counts too.
+TEST(PageStyleTextTest, MediaFeaturesAreAnsweredAsALightTouchScreen) {
+  const struct {
+    std::string html;
+    bool applies;
+  } cases[] = {
+      {"<style>@media (prefers-color-scheme: dark) { html { background: #000 } }</style>", false},
+      {"<style>@media screen and (PREFERS-COLOR-SCHEME:dark) { html { background: #000 } }</style>", false},
+      {"<style>@media (prefers-color-scheme: light) { html { background: #000 } }</style>", true},
+      {"<style>@media (prefers-color-scheme) { html { background: #000 } }</style>", true},
+      {"<style>@media (prefers-reduced-motion: reduce) { html { background: #000 } }</style>", false},
+      {"<style>@media (hover: hover), (pointer: fine) { html { background: #000 } }</style>", false},
+      {"<style>@media (pointer: coarse) { html { background: #000 } }</style>", true},
+      {"<style>@media (no-such-feature: 1) { html { background: #000 } }</style>", false},
+      {"<style>@media (min-width: 100px) and (max-width: 400px) { html { background: #000 } }</style>", true},
+      {"<style media='(prefers-color-scheme: dark)'>html { background: #000 }</style>", false},
+      {"<style media=print>html { background: #000 }</style>", false},
+      {"<style media='screen and (prefers-color-scheme: light)'>html { background: #000 }</style>", true},
+      {"<link rel=stylesheet href=dark.css media='(prefers-color-scheme: dark)'>", false},
+      {"<link rel=stylesheet href=dark.css media='(prefers-color-scheme: light)'>", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    const auto styled = styledPage(c.html + "<p id=p>Some words</p>",
+                                   {{"http://127.0.0.1/lecture/dark.css", "html { background: #000 }"}});
+    const auto corner = styled.drawn->pixel(300, 460);
+    EXPECT_EQ(corner.alpha == 255 && corner.red < 20, c.applies) << "the sampled pixel is " << int(corner.red)
+                                                                  << "," << int(corner.alpha);
+  }
+}
+
+// Text coloured through custom properties shows in its colour: inherited from the root, declared
+// on the same element by a rule of higher specificity or a later one, through a
+// var()'s fallback (the layout engine knows none), whatever the case of the name, declared after its
+// use in the same block, in a style attribute or a linked sheet. Quoted and commented braces do not
+// upset the rules after them.
+TEST(PageStyleTextTest, CustomPropertiesColourTheText) {
+  const std::string pages[] = {
+      "<style>html { --fg: #c00 } body { color: var(--fg) }</style>",
+      "<style>:root { --fg: #c00 } html { color: var(--fg) }</style>",
+      "<style>body { color: var(--fg) } body { --fg: #c00 }</style>",
+      "<style>@media (max-width: 400px) { :root { --fg: #c00 } } @media (min-width: 401px) { :root { --fg: #00c } } body { color: var(--fg) }</style>",
+      "<style>:root { --fg: #c00 } @media (prefers-color-scheme: dark) { :root { --fg: #000 } } body { color: var(--fg) }</style>",
+      "<style>html { --fg: #c00 } body { color: var(--fg, blue) }</style>",
+      "<style>body { color: var(--undeclared, #c00) }</style>",
+      "<style>body { color: var(--a, var(--b, #c00)) }</style>",
+      "<style>html { --Main-Fg: #c00 } body { color: var(--Main-Fg) }</style>",
+      "<style>body { color: var(--fg); --fg: #c00 }</style>",
+      "<style>p { font-family: \"a}{;b\" /* } */ } html { --fg: #c00 } body { color: var(--fg) }</style>",
+      "<body style='color: var(--fg, #c00)'>",
+      "<link rel=stylesheet href=vars.css>",
+  };
+  for (const auto& html : pages) {
+    SCOPED_TRACE(html);
+    const auto styled = styledPage(html + "<p id=p>XXXXXXXXXX</p>",
+                                   {{"http://127.0.0.1/lecture/vars.css", "body { color: VAR(--Fg, #c00) }"}});
+    const auto [red, dark] = styledInk(styled, "#p");
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(dark, 0);
+  }
+  // A custom property under a media query follows the width the page is laid out at.
+  const auto styled = styledPage(
+      "<style>@media (min-width: 500px) { :root { --fg: #c00 } } body { color: var(--fg, #000) }</style><p id=p>XXXXXXXXXX</p>");
+  EXPECT_EQ(styledInk(styled, "#p").first, 0);
+  styled.page->layOut(600, 480);
+  pf::GraphicsContext context(styled.drawn, 1);
+  styled.page->draw(context, pf::Rect(0, 0, 320, 480));
+  EXPECT_GT(styledInk(styled, "#p").first, 100);
+}
+
+}  // namespace
