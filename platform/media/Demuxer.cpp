@@ -132,6 +132,19 @@ const AVStream* Demuxer::stream(int index) const {
   return format_->streams[index];
 }
 
+std::int64_t Demuxer::startIn(const AVStream& stream) const {
+  if (format_->start_time == AV_NOPTS_VALUE) return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+  return av_rescale_q(format_->start_time, AV_TIME_BASE_Q, stream.time_base);
+}
+
+std::optional<double> Demuxer::endOf(const AVPacket& packet) const {
+  const AVStream* owner = stream(packet.stream_index);
+  if (!owner || packet.pts == AV_NOPTS_VALUE) return std::nullopt;
+  const double ticks = static_cast<double>(packet.pts) - static_cast<double>(startIn(*owner)) +
+                       static_cast<double>(std::max<std::int64_t>(0, packet.duration));
+  return ticks * av_q2d(owner->time_base);
+}
+
 Demuxer::Read Demuxer::read(AVPacket* packet) {
   const int result = av_read_frame(format_, packet);
   if (result >= 0) return Read::Packet;

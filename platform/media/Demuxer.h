@@ -5,6 +5,7 @@
 // container formats course videos come in are opened. Used on one thread at a time.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 struct AVFormatContext;
@@ -32,6 +33,9 @@ class Demuxer {
   int audioStream() const { return audio_; }
   const AVStream* stream(int index) const;
 
+  // Seconds from the container's start to the end of a packet read; nullopt when it bears no time.
+  std::optional<double> endOf(const AVPacket& packet) const;
+
   enum class Read { Packet, End, Failed };
   Read read(AVPacket* packet);
   // To the key frame at or before the time in the video stream.
@@ -43,6 +47,8 @@ class Demuxer {
   static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
   static int interrupted(void* opaque);
   std::string why(int code, const std::string& doing) const;
+  // The container's start in a stream's time base.
+  std::int64_t startIn(const AVStream& stream) const;
 
   MediaSource& source_;
   AVFormatContext* format_ = nullptr;

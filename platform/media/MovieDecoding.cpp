@@ -24,7 +24,7 @@ namespace {
 
 // Consecutive packets that fail to decode before the movie counts as broken.
 constexpr int kMaxBadPackets = 30;
-// A movie whose pictures stop this long before its stated end is cut short.
+// A movie whose pictures and sound both stop this long before its stated end is cut short.
 constexpr double kShortfallTolerance = 1.0;
 // Four threads decode 1080p in real time with room to spare. Left to the decoder, it takes one more
 // than there are cores, and each keeps its own copy of the decoder's state and its own allocator
@@ -68,6 +68,8 @@ struct MovieDecoding::Decoding {
   int badPackets = 0;
   double duration = 0;
   double lastPicture = -1;
+  // Where the sound read so far ends: pictures that stop before it hold the last one to there.
+  double soundEnd = -1;
   // After a seek: pictures up to the target are held back, the last of them shown first.
   std::optional<double> skipUntil;
   std::shared_ptr<AVFrame> heldBack;
@@ -304,9 +306,12 @@ void MovieDecoding::run() {
       } else if (packet->stream_index == d.demuxer->videoStream()) {
         d.packetBytes += static_cast<std::size_t>(packet->size);
         d.videoPackets.push_back(std::move(packet));
-      } else if (d.sound && packet->stream_index == d.demuxer->audioStream()) {
-        d.packetBytes += static_cast<std::size_t>(packet->size);
-        d.soundPackets.push_back(std::move(packet));
+      } else if (packet->stream_index == d.demuxer->audioStream()) {
+        d.soundEnd = std::max(d.soundEnd, d.demuxer->endOf(*packet).value_or(-1));
+        if (d.sound) {
+          d.packetBytes += static_cast<std::size_t>(packet->size);
+          d.soundPackets.push_back(std::move(packet));
+        }
       }
     } else if (d.demuxEnded && d.videoPackets.empty() && !d.videoEnded) {
       d.video->send(nullptr);
@@ -314,9 +319,10 @@ void MovieDecoding::run() {
       d.videoEnded = true;
       if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
       d.heldBack.reset();
-      if (ok && d.duration > 0 && d.lastPicture < d.duration - kShortfallTolerance) {
+      const double held = std::max(d.lastPicture, d.soundEnd);
+      if (ok && d.duration > 0 && held < d.duration - kShortfallTolerance) {
         char text[96];
-        std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short", std::max(0.0, d.lastPicture),
+        std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short", std::max(0.0, held),
                       d.duration);
         d.error = text;
         ok = false;

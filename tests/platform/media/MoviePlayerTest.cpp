@@ -1,6 +1,8 @@
 #include "platform/media/MoviePlayerController.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +27,8 @@
 #include "tools/devserver/ChallengeAnswers.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/SocksServer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -124,6 +128,28 @@ class MoviePlayerTest : public MainLoopTest {
     const auto path = (folder / name).string();
     std::string error;
     EXPECT_TRUE(demovideo::DemoVideoWriter::write(plan, path, &error)) << error;
+    return path;
+  }
+  // Runs the ffmpeg tool (quiet, overwriting its output) to make a fixture; false when it fails.
+  static bool ffmpeg(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error", "-y"});
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The test movie's pictures with a tone of its own length beside them.
+  std::string withSound(const std::string& name, double pictureSeconds, double soundSeconds) {
+    const auto pictures = video("pictures-" + name, pictureSeconds);
+    const auto path = (folder / name).string();
+    EXPECT_TRUE(ffmpeg({"-i", pictures, "-f", "lavfi", "-i", "sine=frequency=330:duration=" + std::to_string(soundSeconds),
+                        "-c:v", "copy", "-c:a", "aac", "-movflags", "+faststart", path}));
     return path;
   }
   static std::string bytesOf(const std::string& path) {
@@ -279,6 +305,28 @@ TEST_F(MoviePlayerTest, AConfiguredLengthOutlastsTheFile) {
   MoviePlayerController::configureDuration("file://" + path, 0);
 }
 
+// Slides that stop before the narration: the movie plays to the end of its sound, the last picture
+// held, and ends as played through.
+TEST_F(MoviePlayerTest, PicturesThatEndBeforeTheSoundHoldTheLastOneToTheEnd) {
+  const struct { double pictures, sound; } cases[] = {{4, 8}, {7, 8}};
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(static_cast<int>(c.pictures)) + "-of-8.mp4";
+    open(withSound(name, c.pictures, c.sound));
+    player->play();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+    ASSERT_FALSE(finished()) << name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_NEAR(player->duration(), c.sound, 0.1) << name;
+    runFor(c.pictures + 0.5);
+    EXPECT_FALSE(finished()) << name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(c.pictures) - 1)) << name;
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << name;
+    EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(c.pictures) - 1)) << name;
+    player.reset();
+  }
+}
+
 // Streams are read in byte ranges: a file whose index follows its media opens, and seeks land on
 // the picture of the time.
 TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
@@ -392,6 +440,7 @@ TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
   MoviePlayerController::setStreamTimeout(1);
   const std::string movie = bytesOf(video("good.mp4", 8));
   const std::string indexAtEnd = bytesOf(video("late.mp4", 8, true));
+  const std::string withSoundBytes = bytesOf(withSound("sound.mp4", 8, 8));
   std::string unknownCodec = movie;
   for (auto at = unknownCodec.find("avc1"); at != std::string::npos; at = unknownCodec.find("avc1", at))
     unknownCodec.replace(at, 4, "zzzz");
@@ -410,6 +459,7 @@ TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
     std::string url;
   } cases[] = {
       {"truncated file", write("truncated.mp4", movie.substr(0, movie.size() * 3 / 5))},
+      {"truncated file with sound", write("cut-sound.mp4", withSoundBytes.substr(0, withSoundBytes.size() * 3 / 5))},
       {"truncated file with its index at the end", write("late-cut.mp4", indexAtEnd.substr(0, indexAtEnd.size() / 2))},
       {"corrupt file", write("corrupt.mp4", corrupt)},
       {"bytes that are no video", write("notes.mp4", std::string(5000, 'x') + "hello")},
