@@ -1,6 +1,7 @@
 #include "platform/media/Demuxer.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/media/MediaSource.h"
@@ -18,6 +19,14 @@ constexpr int kIoBufferBytes = 64 * 1024;
 // Bytes and time read to find the streams: enough for any course video, bounded for any input.
 constexpr std::int64_t kProbeBytes = 2 * 1024 * 1024;
 constexpr std::int64_t kAnalyzeMicroseconds = 5'000'000;
+// A seek that lands after its time tries again this far back, then twice as far each time.
+constexpr double kSeekBackSeconds = 1;
+// Beyond this the seek starts from the beginning.
+constexpr double kSeekBackMostSeconds = 64;
+// A key frame this little after the time is the time's own picture (frame times are rounded).
+constexpr double kKeyFrameTolerance = 1e-3;
+// Bytes read past a seek while looking for its key frame.
+constexpr std::size_t kSeekReadBytes = 8u << 20;
 constexpr char kContainers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,flv,mpegts,mpeg,mp3,aac,ogg,wav";
 
 std::string ffmpegError(int code) {
@@ -31,6 +40,7 @@ std::string ffmpegError(int code) {
 Demuxer::Demuxer(MediaSource& source) : source_(source) {}
 
 Demuxer::~Demuxer() {
+  dropPending();
   if (format_) avformat_close_input(&format_);
   if (io_) {
     av_freep(&io_->buffer);
@@ -146,6 +156,17 @@ std::optional<double> Demuxer::endOf(const AVPacket& packet) const {
 }
 
 Demuxer::Read Demuxer::read(AVPacket* packet) {
+  if (!pending_.empty()) {
+    av_packet_move_ref(packet, pending_.front());
+    av_packet_free(&pending_.front());
+    pending_.pop_front();
+    return Read::Packet;
+  }
+  if (pendingEnd_) return *pendingEnd_;
+  return readContainer(packet);
+}
+
+Demuxer::Read Demuxer::readContainer(AVPacket* packet) {
   const int result = av_read_frame(format_, packet);
   if (result >= 0) return Read::Packet;
   if (result == AVERROR_EOF && source_.error().empty()) return Read::End;
@@ -153,16 +174,65 @@ Demuxer::Read Demuxer::read(AVPacket* packet) {
   return Read::Failed;
 }
 
+void Demuxer::dropPending() {
+  for (AVPacket*& packet : pending_) av_packet_free(&packet);
+  pending_.clear();
+  pendingEnd_.reset();
+}
+
+// Some containers (MPEG-TS) seek by their clock rather than by key frames and land after the key
+// frame before the time, so the picture of the time would never come: further back until the first
+// key frame read is not later than the time.
 bool Demuxer::seek(double seconds) {
+  dropPending();
+  if (!stream(video_) || !std::isfinite(seconds)) return false;
+  seconds = std::max(0.0, seconds);
+  for (double back = 0;; back = back == 0 ? kSeekBackSeconds : back * 2) {
+    const double from = back > kSeekBackMostSeconds ? 0 : std::max(0.0, seconds - back);
+    if (!seekOnce(from)) return false;
+    const auto key = readToKeyFrame();
+    if (from == 0 || (key && *key <= seconds + kKeyFrameTolerance)) return true;
+    dropPending();
+  }
+}
+
+bool Demuxer::seekOnce(double seconds) {
   const AVStream* video = stream(video_);
-  if (!video || !std::isfinite(seconds)) return false;
-  const double base = av_q2d(video->time_base);
-  const std::int64_t start = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
-  const auto target = start + static_cast<std::int64_t>(std::max(0.0, seconds) / base);
+  const auto target = startIn(*video) + static_cast<std::int64_t>(seconds / av_q2d(video->time_base));
   const int result = av_seek_frame(format_, video_, target, AVSEEK_FLAG_BACKWARD);
   if (result >= 0) return true;
   error_ = why(result, "the movie cannot seek");
   return false;
+}
+
+// Reads on to the first key frame of the video, keeping what it reads for read() without the
+// pictures before that key frame, which the decoder could not start from; that key frame's time, or
+// nullopt when none came within the packet budget (all that was read is then kept).
+std::optional<double> Demuxer::readToKeyFrame() {
+  const AVStream* video = stream(video_);
+  std::size_t bytes = 0;
+  while (bytes < kSeekReadBytes) {
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) return std::nullopt;
+    const Read result = readContainer(packet);
+    if (result != Read::Packet) {
+      av_packet_free(&packet);
+      pendingEnd_ = result;
+      return std::nullopt;
+    }
+    bytes += static_cast<std::size_t>(packet->size);
+    pending_.push_back(packet);
+    if (packet->stream_index != video_ || !(packet->flags & AV_PKT_FLAG_KEY)) continue;
+    std::erase_if(pending_, [this](AVPacket*& before) {
+      const bool drop = before->stream_index == video_ && !(before->flags & AV_PKT_FLAG_KEY);
+      if (drop) av_packet_free(&before);
+      return drop;
+    });
+    const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (stamp == AV_NOPTS_VALUE) return std::nullopt;
+    return static_cast<double>(stamp - startIn(*video)) * av_q2d(video->time_base);
+  }
+  return std::nullopt;
 }
 
 }  // namespace pf

@@ -4,6 +4,7 @@
 // streams, gives their packets in file order and seeks to the key frame at or before a time. Only the
 // container formats course videos come in are opened. Used on one thread at a time.
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +37,12 @@ class Demuxer {
   // Seconds from the container's start to the end of a packet read; nullopt when it bears no time.
   std::optional<double> endOf(const AVPacket& packet) const;
 
+  // The container's start in a stream's time base: every time counts from it.
+  std::int64_t startIn(const AVStream& stream) const;
+
   enum class Read { Packet, End, Failed };
   Read read(AVPacket* packet);
-  // To the key frame at or before the time in the video stream.
+  // To the key frame at or before the time (seconds from the container's start) in the video stream.
   bool seek(double seconds);
   const std::string& error() const { return error_; }
 
@@ -47,13 +51,19 @@ class Demuxer {
   static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
   static int interrupted(void* opaque);
   std::string why(int code, const std::string& doing) const;
-  // The container's start in a stream's time base.
-  std::int64_t startIn(const AVStream& stream) const;
+  Read readContainer(AVPacket* packet);
+  bool seekOnce(double seconds);
+  std::optional<double> readToKeyFrame();
+  void dropPending();
 
   MediaSource& source_;
   AVFormatContext* format_ = nullptr;
   AVIOContext* io_ = nullptr;
   std::int64_t position_ = 0;
+  // Packets read while looking for the key frame a seek lands on, handed out first; then how
+  // the reading ended, when it did.
+  std::deque<AVPacket*> pending_;
+  std::optional<Read> pendingEnd_;
   int video_ = -1;
   int audio_ = -1;
   std::string error_;

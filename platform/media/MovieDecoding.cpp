@@ -174,10 +174,11 @@ void MovieDecoding::run() {
   d.demuxer = std::make_unique<Demuxer>(*source_);
   if (!d.demuxer->open()) return fail(d.demuxer->error());
   const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream());
-  if (!(d.video = StreamDecoder::open(*videoStream, &d.error, videoThreads()))) return fail(d.error);
+  if (!(d.video = StreamDecoder::open(*videoStream, d.demuxer->startIn(*videoStream), &d.error, videoThreads())))
+    return fail(d.error);
   if (const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream())) {
     std::string why;
-    if ((audio_ = AudioOutput::make()) && (d.sound = StreamDecoder::open(*soundStream, &why))) {
+    if ((audio_ = AudioOutput::make()) && (d.sound = StreamDecoder::open(*soundStream, d.demuxer->startIn(*soundStream), &why))) {
       d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
       audio_->setRoomListener([this] {
         std::lock_guard lock(mutex_);
@@ -188,6 +189,7 @@ void MovieDecoding::run() {
       audioReady_ = true;
     }
   }
+  d.skipUntil = 0.0;  // the movie's first picture shows from its start
   Movie movie;
   movie.duration = d.duration = d.demuxer->duration();
   movie.width = videoStream->codecpar->width;
@@ -261,10 +263,16 @@ void MovieDecoding::run() {
           d.heldBackSeconds = seconds;
           continue;
         }
-        if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
+        if (d.heldBack) {
+          made.push_back({d.heldBack, d.heldBackSeconds});
+        } else if (d.skipUntil) {
+          // The first picture comes after the time (a container that starts its pictures late):
+          // it shows from the time rather than black until its own.
+          made.push_back({std::move(kept), *d.skipUntil});
+        }
         d.heldBack.reset();
         d.skipUntil.reset();
-        made.push_back({std::move(kept), seconds});
+        if (kept) made.push_back({std::move(kept), seconds});
       }
     };
 

@@ -18,19 +18,20 @@ std::string decoderError(int code) {
 
 }  // namespace
 
-StreamDecoder::StreamDecoder(const AVStream& stream)
-    : timeBase_(av_q2d(stream.time_base)), start_(stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time) {}
+StreamDecoder::StreamDecoder(const AVStream& stream, std::int64_t start)
+    : timeBase_(av_q2d(stream.time_base)), start_(start) {}
 
 StreamDecoder::~StreamDecoder() { avcodec_free_context(&context_); }
 
-std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::string* error, int threads) {
+std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::int64_t start, std::string* error,
+                                                   int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   if (!codec) {
     const char* name = avcodec_get_name(stream.codecpar->codec_id);
     *error = std::string("no decoder for the codec ") + (name ? name : "unknown");
     return nullptr;
   }
-  std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(stream));
+  std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(stream, start));
   decoder->context_ = avcodec_alloc_context3(codec);
   if (!decoder->context_) {
     *error = "out of memory";
@@ -71,7 +72,7 @@ double StreamDecoder::secondsOf(const AVFrame& frame) const {
   std::int64_t stamp = frame.best_effort_timestamp;
   if (stamp == AV_NOPTS_VALUE) stamp = frame.pts;
   if (stamp == AV_NOPTS_VALUE) return 0;
-  return static_cast<double>(stamp - start_) * timeBase_;
+  return (static_cast<double>(stamp) - static_cast<double>(start_)) * timeBase_;
 }
 
 }  // namespace pf

@@ -14,9 +14,11 @@ namespace pf {
 
 class StreamDecoder {
  public:
-  // nullptr with *error when no decoder of the stream's codec is at hand or it cannot start. threads:
-  // 0 for as many as the machine has.
-  static std::unique_ptr<StreamDecoder> open(const AVStream& stream, std::string* error, int threads = 0);
+  // nullptr with *error when no decoder of the stream's codec is at hand or it cannot start. start:
+  // the container's start in the stream's time base, where frame times count from. threads: 0 for as
+  // many as the machine has.
+  static std::unique_ptr<StreamDecoder> open(const AVStream& stream, std::int64_t start, std::string* error,
+                                             int threads = 0);
   ~StreamDecoder();
   StreamDecoder(const StreamDecoder&) = delete;
   StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -27,13 +29,13 @@ class StreamDecoder {
   Result receive(AVFrame* frame);
   // Forgets what it holds (after a seek).
   void flush();
-  // A frame's time in seconds from the stream's start.
+  // A frame's time in seconds from the container's start.
   double secondsOf(const AVFrame& frame) const;
   const std::string& error() const { return error_; }
   const AVCodecContext& context() const { return *context_; }
 
  private:
-  explicit StreamDecoder(const AVStream& stream);
+  StreamDecoder(const AVStream& stream, std::int64_t start);
 
   AVCodecContext* context_ = nullptr;
   double timeBase_ = 0;

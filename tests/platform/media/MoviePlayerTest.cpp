@@ -327,6 +327,40 @@ TEST_F(MoviePlayerTest, PicturesThatEndBeforeTheSoundHoldTheLastOneToTheEnd) {
   }
 }
 
+// An MPEG-TS file's clock starts well after 0 (1.4 s and more): the player's times count from the
+// container's start, so seeks, a resume and the end land on the pictures of their time.
+TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
+  const auto path = (folder / "unit.ts").string();
+  ASSERT_TRUE(ffmpeg({"-i", video("unit.mp4", 8, false, true), "-c", "copy", "-f", "mpegts", path}));
+  open(path);
+  prepare();
+  EXPECT_NEAR(player->duration(), 8, 0.15);
+  for (const double to : {5.5, 2.5, 6.5}) {
+    player->setCurrentPlaybackTime(to);
+    settle();
+    EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(to))) << "after a seek to " << to;
+  }
+  player->play();
+  runFor(1);
+  EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
+  EXPECT_EQ(shownSecond(), colourOf(7));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
+
+  // A resume at a recorded position.
+  open(path);
+  player->setInitialPlaybackTime(4.5);
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  runFor(0.3);
+  EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
+  EXPECT_EQ(shownSecond(), colourOf(4));
+  EXPECT_NEAR(player->currentPlaybackTime(), 4.8, 0.05);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
+  EXPECT_EQ(shownSecond(), colourOf(7));
+}
+
 // Streams are read in byte ranges: a file whose index follows its media opens, and seeks land on
 // the picture of the time.
 TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
