@@ -198,7 +198,12 @@ bool Demuxer::seek(double seconds) {
 
 bool Demuxer::seekOnce(double seconds) {
   const AVStream* video = stream(video_);
-  const auto target = startIn(*video) + static_cast<std::int64_t>(seconds / av_q2d(video->time_base));
+  // In double and held within int64: a start near 2^63 or a far time would overflow the ticks.
+  const double ticks = static_cast<double>(startIn(*video)) + seconds / av_q2d(video->time_base);
+  constexpr double kMostTicks = 0x1p63;
+  const std::int64_t target = !(ticks < kMostTicks)   ? INT64_MAX
+                              : !(ticks > -kMostTicks) ? INT64_MIN
+                                                       : static_cast<std::int64_t>(ticks);
   const int result = av_seek_frame(format_, video_, target, AVSEEK_FLAG_BACKWARD);
   if (result >= 0) return true;
   error_ = why(result, "the movie cannot seek");

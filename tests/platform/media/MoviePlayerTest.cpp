@@ -10,6 +10,7 @@
 #include <mutex>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/media/Demuxer.h"
+#include "platform/media/MediaSource.h"
 #include "platform/media/MusicPlayerController.h"
 #include "platform/net/ProxySettings.h"
 #include "platform/ui/Layer.h"
@@ -359,6 +362,40 @@ TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
   ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
   EXPECT_EQ(shownSecond(), colourOf(7));
+}
+
+// A fragmented MP4 whose fragments say they start near 2^62 ticks: seeks anywhere, however far, come
+// back with an answer and no overflow (the sanitizer build stops on one).
+TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
+  const auto fragmented = (folder / "fragmented.mp4").string();
+  ASSERT_TRUE(ffmpeg({"-i", video("unit.mp4", 4), "-c", "copy", "-movflags", "frag_keyframe+empty_moov", fragmented}));
+  std::string bytes = bytesOf(fragmented);
+  int patched = 0;
+  for (auto at = bytes.find("tfdt"); at != std::string::npos && at + 16 <= bytes.size(); at = bytes.find("tfdt", at + 16)) {
+    std::uint64_t start = 0;
+    for (int i = 0; i < 8; ++i) start = start << 8 | static_cast<unsigned char>(bytes[at + 8 + i]);
+    start += (std::uint64_t{1} << 62) - 200000;
+    for (int i = 7; i >= 0; --i, start >>= 8) bytes[at + 8 + i] = static_cast<char>(start & 0xff);
+    ++patched;
+  }
+  ASSERT_GT(patched, 0);
+  const auto path = write("late.mp4", bytes);
+  auto source = pf::MediaSource::forUrl(path, 5);
+  ASSERT_TRUE(source);
+  pf::Demuxer demuxer(*source);
+  ASSERT_TRUE(demuxer.open()) << demuxer.error();
+  for (const double to : {0.0, 2.0, 4.5e14, 9.1e14, 1e15, 1e300, std::numeric_limits<double>::max()}) {
+    if (!demuxer.seek(to)) EXPECT_FALSE(demuxer.error().empty()) << to;
+  }
+  // The player over it: plays, seeks to its far end, and ends one way or the other.
+  open(path);
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  runFor(1);
+  player->setCurrentPlaybackTime(std::numeric_limits<double>::max());
+  settle();
+  player->play();
+  EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
 }
 
 // Streams are read in byte ranges: a file whose index follows its media opens, and seeks land on
