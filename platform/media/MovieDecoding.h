@@ -18,11 +18,11 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/FrameQueue.h"
+#include "platform/media/MediaSource.h"
 
 namespace pf {
 
 class AudioOutput;
-class MediaSource;
 
 class MovieDecoding {
  public:
@@ -52,6 +52,8 @@ class MovieDecoding {
   void seek(double seconds);
   // No picture waits and more will come: the screen is ahead of the decoding.
   bool isStarving() const;
+  // The movie comes over the network (only a stream can run dry).
+  bool isStream() const { return source_ && source_->isStream(); }
   // The sound's device, once opened; nullptr for a silent movie or host.
   AudioOutput* audio() const { return audioReady_ ? audio_.get() : nullptr; }
 

@@ -253,7 +253,9 @@ void MoviePlayerController::tick() {
   }
   if (decoding_ && decoding_->audio()) decoding_->audio()->setGain(MusicPlayerController::applicationMusicPlayer().volume());
   showDuePicture();
-  if (rate_ == 1 && decoding_) setStalled(decoding_->isStarving() && currentPlaybackTime() < duration_);
+  // A local file never runs dry: its pictures are only a moment behind after a seek.
+  if (rate_ == 1 && decoding_ && decoding_->isStream())
+    setStalled(decoding_->isStarving() && currentPlaybackTime() < duration_);
 }
 
 void MoviePlayerController::showDuePicture() {

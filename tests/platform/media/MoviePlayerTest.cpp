@@ -598,6 +598,30 @@ TEST_F(MoviePlayerTest, AStallShowsAndPlaysOnByItself) {
   EXPECT_EQ(shownSecond(), colourOf(5));
 }
 
+// On the real clock the pictures of a seek's time take a moment to decode; a local file never runs
+// dry, so it shows no stall meanwhile.
+TEST_F(MoviePlayerTest, SeeksInALocalFileShowNoStall) {
+  pf::Clock::install(nullptr);
+  demovideo::VideoPlan plan;
+  plan.title = "local";
+  plan.seconds = 6;
+  plan.width = 640;  // slow enough to decode that a tick comes before the seek's picture
+  plan.height = 360;
+  plan.sound = false;
+  const auto path = (folder / "unit.mp4").string();
+  std::string problem;
+  ASSERT_TRUE(demovideo::DemoVideoWriter::write(plan, path, &problem)) << problem;
+  open(path);
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  for (int i = 0; i < 20; ++i) {
+    player->setCurrentPlaybackTime(0.9 + (i % 4));  // nine pictures past a key frame
+    runFor(0.12);
+  }
+  EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
+  EXPECT_EQ(std::count(events.begin(), events.end(), "LoadStateDidChangeNotification 4"), 0) << "stalls shown";
+}
+
 // The demo tone (amplitude 0.2) beeps at 880 Hz for the first tenth of each second, over 330 Hz: the
 // starts of the beeps in the heard sound, in hundredths of a second (loud 10 ms windows with many zero
 // crossings).
