@@ -194,6 +194,7 @@ void MovieDecoding::run() {
   movie.duration = d.duration = d.demuxer->duration();
   movie.width = videoStream->codecpar->width;
   movie.height = videoStream->codecpar->height;
+  movie.turn = PictureTurn::ofStream(*videoStream);
   const AVRational rate = videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
   movie.frameInterval = rate.num > 0 && rate.den > 0 ? std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 120, 1.0) : 1.0 / 25;
   post([opened = listener_.opened, movie] { opened(movie); });

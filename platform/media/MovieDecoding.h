@@ -19,6 +19,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/FrameQueue.h"
 #include "platform/media/MediaSource.h"
+#include "platform/media/PictureTurn.h"
 
 namespace pf {
 
@@ -32,6 +33,7 @@ class MovieDecoding {
     int height = 0;
     // Seconds between pictures.
     double frameInterval = 0;
+    PictureTurn turn;
   };
   // Called on the main loop, never after the decoding is gone.
   struct Listener {

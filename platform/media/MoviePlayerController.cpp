@@ -75,6 +75,7 @@ void MoviePlayerController::setContentURL(std::string url) {
   loading_ = false;
   stalled_ = false;
   duration_ = 0;
+  turn_ = {};
   clock_.setTime(0);
   loadState_ = kLoadStateUnknown;
   if (view_) view_->clear();
@@ -96,6 +97,8 @@ void MoviePlayerController::prepareToPlay() {
     auto self = weak.lock();
     if (!self) return;
     self->frameInterval_ = std::clamp(movie.frameInterval, 1.0 / 60, 0.1);
+    self->turn_ = movie.turn;
+    if (self->view_) self->view_->setTurn(movie.turn);
     self->opened(movie.duration);
   };
   listener.picturesArrived = [weak] {
@@ -324,6 +327,7 @@ const std::shared_ptr<View>& MoviePlayerController::view() {
   if (!view_) {
     view_ = MovieView::make(Rect(0, 0, 320, 240));
     view_->setScaling(static_cast<MovieView::Scaling>(scalingMode_));
+    view_->setTurn(turn_);
     view_->insertSubview(backgroundView(), 0);
     viewAsView_ = view_;
   }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/PictureTurn.h"
 #include "platform/media/PlaybackClock.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
@@ -151,6 +152,7 @@ class MoviePlayerController : public Object {
   // The rate asked for; the clock stands at 0 while stalled.
   double rate_ = 0;
   double frameInterval_ = 1.0 / 25;
+  PictureTurn turn_;
   std::unique_ptr<MovieDecoding> decoding_;
   bool stalled_ = false;
   bool loading_ = false;

@@ -49,6 +49,11 @@ void MovieView::setScaling(Scaling scaling) {
   render();
 }
 
+void MovieView::setTurn(PictureTurn turn) {
+  turn_ = turn;
+  render();
+}
+
 void MovieView::layoutSubviews() {
   const Size size = bounds().size;
   if (size.width != renderedSize_.width || size.height != renderedSize_.height) render();
@@ -73,11 +78,15 @@ void MovieView::render() {
   renderedSize_ = bounds().size;
   if (!shown_.picture) return;
   const AVFrame& frame = *shown_.picture;
-  const Rect rect = pictureRect(frame.width, frame.height);
+  const bool swaps = turn_.swapsSides();
+  const Rect rect = swaps ? pictureRect(frame.height, frame.width) : pictureRect(frame.width, frame.height);
   const double scale = Screen::mainScreen().scale();
   const int width = static_cast<int>(std::lround(rect.width() * scale));
   const int height = static_cast<int>(std::lround(rect.height() * scale));
-  auto pixels = width > 0 && height > 0 ? converter_->convert(frame, width, height) : nullptr;
+  // Converted at its size before the turn, then turned.
+  auto pixels = width > 0 && height > 0 ? converter_->convert(frame, swaps ? height : width, swaps ? width : height)
+                                        : nullptr;
+  if (pixels && !turn_.isIdentity()) pixels = turn_.apply(*pixels);
   if (!pixels) {
     picture_->setHidden(true);
     return;

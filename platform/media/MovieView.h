@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/media/FrameQueue.h"
+#include "platform/media/PictureTurn.h"
 #include "platform/ui/View.h"
 
 namespace pf {
@@ -24,6 +25,8 @@ class MovieView : public View {
   // Back to black.
   void clear();
   void setScaling(Scaling scaling);
+  // How the movie's pictures are turned for display.
+  void setTurn(PictureTurn turn);
   bool hasPicture() const { return shown_.picture != nullptr; }
   // The time of the picture shown.
   double shownSeconds() const { return shown_.seconds; }
@@ -40,6 +43,7 @@ class MovieView : public View {
   std::unique_ptr<FrameConverter> converter_;
   VideoFrame shown_;
   Scaling scaling_ = Scaling::AspectFit;
+  PictureTurn turn_;
   Size renderedSize_;
   std::size_t picturesShown_ = 0;
 };

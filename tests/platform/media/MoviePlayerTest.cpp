@@ -31,6 +31,10 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/SocksServer.h"
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
 extern char** environ;
 
 namespace {
@@ -396,6 +400,51 @@ TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
   settle();
   player->play();
   EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+}
+
+// A phone's track says in its display matrix how its pictures turn: they show turned (and mirrored)
+// as it says, in the turned aspect. The picture: blue top left, green top right, red below.
+TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
+  const auto plain = (folder / "plain.mp4").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i",
+                      "color=c=red:s=160x90:r=10:d=1,drawbox=x=0:y=0:w=80:h=45:c=blue:t=fill,"
+                      "drawbox=x=80:y=0:w=80:h=45:c=green:t=fill",
+                      "-c:v", "libx264", "-pix_fmt", "yuv420p", plain}));
+  const std::string bytes = bytesOf(plain);
+  const auto tkhd = bytes.find("tkhd");
+  ASSERT_NE(tkhd, std::string::npos);
+  const std::size_t matrixAt = tkhd + (bytes[tkhd + 4] == 1 ? 56 : 44);
+  // Turned clockwise by the angle, then mirrored left to right; quadrants top left, top right,
+  // bottom left, bottom right as shown. 90 is how a phone held upright records.
+  const struct { double angle; bool mirrored; bool upright; std::string quadrants; } cases[] = {
+      {0, false, false, "bgrr"},  {90, false, true, "rbrg"}, {-90, false, true, "grbr"},
+      {180, false, false, "rrgb"}, {0, true, false, "gbrr"}, {-90, true, true, "rgrb"}};
+  for (const auto& c : cases) {
+    std::int32_t matrix[9];
+    av_display_rotation_set(matrix, c.angle);
+    av_display_matrix_flip(matrix, c.mirrored, 0);
+    std::string turned = bytes;
+    for (int i = 0; i < 9; ++i)
+      for (int b = 0; b < 4; ++b)
+        turned[matrixAt + i * 4 + b] = static_cast<char>(static_cast<std::uint32_t>(matrix[i]) >> (24 - 8 * b));
+    const std::string name = std::to_string(static_cast<int>(c.angle)) + (c.mirrored ? " mirrored" : "");
+    open(write("turned.mp4", turned));
+    prepare();
+    settle();
+    const auto picture = player->view()->subviews().back();
+    ASSERT_FALSE(picture->isHidden()) << name;
+    EXPECT_EQ(picture->frame().height() > picture->frame().width(), c.upright) << name;
+    EXPECT_NEAR(std::max(picture->frame().width(), picture->frame().height()) /
+                    std::min(picture->frame().width(), picture->frame().height()), 16.0 / 9, 0.05) << name;
+    const pf::Bitmap& bitmap = *picture->layer()->contents()->bitmap();
+    std::string seen;
+    for (const auto& [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+      const pf::Pixel p = bitmap.pixel(static_cast<int>(bitmap.width() * x), static_cast<int>(bitmap.height() * y));
+      seen += p.red > 150 && p.green < 80 ? 'r' : p.green > 80 && p.red < 80 && p.blue < 80 ? 'g' : p.blue > 150 ? 'b' : '?';
+    }
+    EXPECT_EQ(seen, c.quadrants) << name;
+    player.reset();
+  }
 }
 
 // Streams are read in byte ranges: a file whose index follows its media opens, and seeks land on
