@@ -15,6 +15,13 @@ extern "C" {
 
 namespace pf {
 
+namespace {
+
+// The most a pixel's shape may widen or narrow a picture.
+constexpr double kMostPixelStretch = 8;
+
+}  // namespace
+
 MovieView::MovieView(const Rect& frame)
     : View(frame), picture_(std::make_shared<View>(Rect(0, 0, 0, 0))), converter_(std::make_unique<FrameConverter>()) {
   setBackgroundColor(Color::black());
@@ -78,8 +85,13 @@ void MovieView::render() {
   renderedSize_ = bounds().size;
   if (!shown_.picture) return;
   const AVFrame& frame = *shown_.picture;
+  // Pixels that are not square widen or narrow the picture (held within reason for a hostile file).
+  const AVRational pixelShape = frame.sample_aspect_ratio;
+  const double shownWidth = frame.width * (pixelShape.num > 0 && pixelShape.den > 0
+                                               ? std::clamp(av_q2d(pixelShape), 1.0 / kMostPixelStretch, kMostPixelStretch)
+                                               : 1.0);
   const bool swaps = turn_.swapsSides();
-  const Rect rect = swaps ? pictureRect(frame.height, frame.width) : pictureRect(frame.width, frame.height);
+  const Rect rect = swaps ? pictureRect(frame.height, shownWidth) : pictureRect(shownWidth, frame.height);
   const double scale = Screen::mainScreen().scale();
   const int width = static_cast<int>(std::lround(rect.width() * scale));
   const int height = static_cast<int>(std::lround(rect.height() * scale));

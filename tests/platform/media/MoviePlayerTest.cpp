@@ -447,6 +447,24 @@ TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
   }
 }
 
+// Pixels that are not square show at their shape: 640x360 at 4:3 pixels is as wide as 853x360.
+TEST_F(MoviePlayerTest, PicturesShowAtTheShapeOfTheirPixels) {
+  const struct { const char* pixels; double width, height; } cases[] = {{"1/1", 320, 180}, {"4/3", 320, 135}, {"1/2", 213.33, 240}};
+  for (const auto& c : cases) {
+    const auto path = (folder / "unit.mp4").string();
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", std::string("color=c=red:s=640x360:r=10:d=1,setsar=") + c.pixels, "-c:v",
+                        "libx264", "-pix_fmt", "yuv420p", path}));
+    open(path);
+    prepare();
+    settle();
+    const auto picture = player->view()->subviews().back();
+    ASSERT_FALSE(picture->isHidden()) << c.pixels;
+    EXPECT_NEAR(picture->frame().width(), c.width, 0.5) << c.pixels;
+    EXPECT_NEAR(picture->frame().height(), c.height, 0.5) << c.pixels;
+    player.reset();
+  }
+}
+
 // Streams are read in byte ranges: a file whose index follows its media opens, and seeks land on
 // the picture of the time.
 TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
