@@ -19,6 +19,8 @@ constexpr int kIoBufferBytes = 64 * 1024;
 // Bytes and time read to find the streams: enough for any course video, bounded for any input.
 constexpr std::int64_t kProbeBytes = 2 * 1024 * 1024;
 constexpr std::int64_t kAnalyzeMicroseconds = 5'000'000;
+// Streams that say they hold this much less than the container says are believed.
+constexpr double kLengthTolerance = 1;
 // A seek that lands after its time tries again this far back, then twice as far each time.
 constexpr double kSeekBackSeconds = 1;
 // Beyond this the seek starts from the beginning.
@@ -126,15 +128,55 @@ bool Demuxer::open() {
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     if (static_cast<int>(i) != video_ && static_cast<int>(i) != audio_) format_->streams[i]->discard = AVDISCARD_ALL;
   }
+  if (format_->duration > 0 && streamsEnd() <= 0) {
+    readEnd_ = readEnd();
+    if (!error_.empty()) return false;
+  }
   return true;
 }
 
 double Demuxer::duration() const {
   if (!format_) return 0;
-  if (format_->duration > 0) return static_cast<double>(format_->duration) / AV_TIME_BASE;
+  const double stated = format_->duration > 0 ? static_cast<double>(format_->duration) / AV_TIME_BASE : 0;
+  const double held = std::max(streamsEnd(), readEnd_);
+  return held > 0 && (stated <= 0 || stated > held + kLengthTolerance) ? held : stated;
+}
+
+double Demuxer::secondsIn(const AVStream& stream, std::int64_t ticks) const {
+  return (static_cast<double>(ticks) - static_cast<double>(startIn(stream))) * av_q2d(stream.time_base);
+}
+
+// The end of the longest of the video and the sound by their own lengths; 0 when neither says.
+double Demuxer::streamsEnd() const {
+  double end = 0;
+  for (const int index : {video_, audio_}) {
+    const AVStream* owner = stream(index);
+    if (!owner || owner->duration <= 0 || owner->duration == AV_NOPTS_VALUE) continue;
+    const std::int64_t first = owner->start_time == AV_NOPTS_VALUE ? startIn(*owner) : owner->start_time;
+    end = std::max(end, secondsIn(*owner, first) + static_cast<double>(owner->duration) * av_q2d(owner->time_base));
+  }
+  return end;
+}
+
+// Only the container's header says how long the movie is (Matroska): the packets from the last key
+// frame of the index on say where it really ends. 0 without an index; the reading starts again at
+// the beginning.
+double Demuxer::readEnd() {
   const AVStream* video = stream(video_);
-  if (video && video->duration > 0) return static_cast<double>(video->duration) * av_q2d(video->time_base);
-  return 0;
+  const int count = avformat_index_get_entries_count(video);
+  const AVIndexEntry* last = count > 0 ? avformat_index_get_entry(format_->streams[video_], count - 1) : nullptr;
+  if (!last || av_seek_frame(format_, video_, last->timestamp, AVSEEK_FLAG_BACKWARD) < 0) return 0;
+  double end = 0;
+  AVPacket* packet = av_packet_alloc();
+  std::size_t bytes = 0;
+  while (packet && bytes < kSeekReadBytes && av_read_frame(format_, packet) >= 0) {
+    bytes += static_cast<std::size_t>(packet->size);
+    if (packet->stream_index == video_ || packet->stream_index == audio_) end = std::max(end, endOf(*packet).value_or(0));
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  if (!seekOnce(0) || bytes >= kSeekReadBytes) return 0;
+  return end;
 }
 
 const AVStream* Demuxer::stream(int index) const {

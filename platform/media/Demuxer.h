@@ -27,7 +27,8 @@ class Demuxer {
 
   // Reads the header; false with error() when the bytes are no movie or hold no video.
   bool open();
-  // Seconds from the container, 0 when it does not say.
+  // Seconds from the container, or from its streams when they say they hold much less (a header that
+  // lies); 0 when neither says.
   double duration() const;
   // Stream indexes, -1 when there is none.
   int videoStream() const { return video_; }
@@ -53,6 +54,9 @@ class Demuxer {
   std::string why(int code, const std::string& doing) const;
   Read readContainer(AVPacket* packet);
   bool seekOnce(double seconds);
+  double secondsIn(const AVStream& stream, std::int64_t ticks) const;
+  double streamsEnd() const;
+  double readEnd();
   std::optional<double> readToKeyFrame();
   void dropPending();
 
@@ -64,6 +68,8 @@ class Demuxer {
   // the reading ended, when it did.
   std::deque<AVPacket*> pending_;
   std::optional<Read> pendingEnd_;
+  // Where the last stretch of the streams ends, for a container whose streams do not say their lengths.
+  double readEnd_ = 0;
   int video_ = -1;
   int audio_ = -1;
   std::string error_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <fstream>
@@ -461,6 +462,64 @@ TEST_F(MoviePlayerTest, PicturesShowAtTheShapeOfTheirPixels) {
     ASSERT_FALSE(picture->isHidden()) << c.pixels;
     EXPECT_NEAR(picture->frame().width(), c.width, 0.5) << c.pixels;
     EXPECT_NEAR(picture->frame().height(), c.height, 0.5) << c.pixels;
+    player.reset();
+  }
+}
+
+// A file whose headers say it lasts 49 days and holds 8 s: the length the player tells and the end
+// are the streams' own, the header's never shown.
+TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
+  const std::string movie = bytesOf(video("unit.mp4", 8));
+  // Sets the length of every box of the kind (a movie or media header) to the seconds in its ticks.
+  const auto lie = [](std::string bytes, const std::string& box, double seconds) {
+    for (auto at = bytes.find(box); at != std::string::npos; at = bytes.find(box, at + 4)) {
+      const bool wide = bytes[at + 4] == 1;
+      const std::size_t scaleAt = at + (wide ? 24 : 16);
+      std::uint64_t scale = 0;
+      for (int i = 0; i < 4; ++i) scale = scale << 8 | static_cast<unsigned char>(bytes[scaleAt + i]);
+      std::uint64_t ticks = static_cast<std::uint64_t>(seconds * static_cast<double>(scale));
+      if (!wide) ticks = std::min<std::uint64_t>(ticks, 0xfffffff0u);
+      const int width = wide ? 8 : 4;
+      for (int i = width - 1; i >= 0; --i, ticks >>= 8) bytes[scaleAt + 4 + i] = static_cast<char>(ticks & 0xff);
+    }
+    return bytes;
+  };
+  const double days49 = 49 * 86400.0;
+  // A Matroska file's only length is its header's (a float of milliseconds): its streams say none.
+  const auto matroska = (folder / "unit.mkv").string();
+  EXPECT_TRUE(ffmpeg({"-i", (folder / "unit.mp4").string(), "-c", "copy", matroska}));
+  std::string longMatroska = bytesOf(matroska);
+  const auto length = longMatroska.find("\x44\x89\x88");
+  ASSERT_NE(length, std::string::npos);
+  const double milliseconds = days49 * 1000;
+  std::uint64_t word;
+  std::memcpy(&word, &milliseconds, sizeof word);
+  for (int i = 7; i >= 0; --i, word >>= 8) longMatroska[length + 3 + i] = static_cast<char>(word & 0xff);
+  // Without its index of key frames (renamed to an element no reader knows): from the key frames
+  // found while opening.
+  std::string unindexed = longMatroska;
+  for (auto at = unindexed.find("\x1C\x53\xBB\x6B"); at != std::string::npos; at = unindexed.find("\x1C\x53\xBB\x6B", at))
+    unindexed[at + 3] = '\x6C';
+  const struct { const char* name; std::string bytes; } cases[] = {
+      {"movie header", lie(movie, "mvhd", days49)},
+      {"matroska", longMatroska},
+      {"matroska without index", unindexed},
+  };
+  for (const auto& c : cases) {
+    open(write(std::string("long-") + c.name, c.bytes));
+    std::vector<double> told;
+    auto lengths = pf::NotificationCenter::defaultCenter().addObserver(
+        MoviePlayerController::kDurationAvailableNotification, player.get(),
+        [&](const pf::Notification&) { told.push_back(player->duration()); });
+    prepare();
+    settle();
+    EXPECT_NEAR(player->duration(), 8, 0.15) << c.name;
+    EXPECT_LT(told.front(), 9) << c.name << ": the header's length was shown";
+    player->play();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << c.name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << c.name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << c.name;
+    EXPECT_EQ(shownSecond(), colourOf(7)) << c.name;
     player.reset();
   }
 }
