@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 }
 
 namespace pf {
@@ -19,6 +20,8 @@ constexpr int kIoBufferBytes = 64 * 1024;
 // Bytes and time read to find the streams: enough for any course video, bounded for any input.
 constexpr std::int64_t kProbeBytes = 2 * 1024 * 1024;
 constexpr std::int64_t kAnalyzeMicroseconds = 5'000'000;
+// The largest block the libraries may allocate: an index of millions of samples, a picture of 4K.
+constexpr std::size_t kMostBlockBytes = 64u << 20;
 // Streams that say they hold this much less than the container says are believed.
 constexpr double kLengthTolerance = 1;
 // A seek that lands after its time tries again this far back, then twice as far each time.
@@ -52,6 +55,7 @@ Demuxer::~Demuxer() {
 
 std::string Demuxer::why(int code, const std::string& doing) const {
   if (!source_.error().empty()) return source_.error();
+  if (code == AVERROR(ENOMEM)) return doing + ": its tables ask for more memory than any movie needs";
   return doing + ": " + ffmpegError(code);
 }
 
@@ -90,8 +94,9 @@ std::int64_t Demuxer::seekTo(void* opaque, std::int64_t offset, int whence) {
 int Demuxer::interrupted(void* opaque) { return static_cast<Demuxer*>(opaque)->source_.isCancelled() ? 1 : 0; }
 
 bool Demuxer::open() {
-  // The libraries' own complaints about bad input stay quiet: the error returned says why.
-  static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+  // The libraries' own complaints about bad input stay quiet: the error returned says why. No block
+  // they allocate may be larger than any movie needs, whatever a file's tables claim.
+  static const bool quiet = (av_log_set_level(AV_LOG_QUIET), av_max_alloc(kMostBlockBytes), true);
   (void)quiet;
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
   io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &Demuxer::readPacket, nullptr, &Demuxer::seekTo);

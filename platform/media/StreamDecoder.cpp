@@ -10,6 +10,10 @@ namespace pf {
 
 namespace {
 
+// The most pixels a movie's picture may have: a little more than 4K, whose pictures the player plays
+// within its memory budget. The decoder refuses larger ones itself, also when a stream changes size.
+constexpr std::int64_t kMaxPicturePixels = 4096LL * 2304;
+
 std::string decoderError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -31,6 +35,13 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::
     *error = std::string("no decoder for the codec ") + (name ? name : "unknown");
     return nullptr;
   }
+  const AVCodecParameters& given = *stream.codecpar;
+  if (given.codec_type == AVMEDIA_TYPE_VIDEO &&
+      static_cast<std::int64_t>(given.width) * given.height > kMaxPicturePixels) {
+    *error = "the movie's pictures are " + std::to_string(given.width) + "x" + std::to_string(given.height) +
+             ", larger than the player shows";
+    return nullptr;
+  }
   std::unique_ptr<StreamDecoder> decoder(new StreamDecoder(stream, start));
   decoder->context_ = avcodec_alloc_context3(codec);
   if (!decoder->context_) {
@@ -41,6 +52,7 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::
   if (result >= 0) {
     decoder->context_->pkt_timebase = stream.time_base;
     decoder->context_->thread_count = threads;
+    if (given.codec_type == AVMEDIA_TYPE_VIDEO) decoder->context_->max_pixels = kMaxPicturePixels;
     result = avcodec_open2(decoder->context_, codec, nullptr);
   }
   if (result < 0) {

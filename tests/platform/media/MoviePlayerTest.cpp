@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -520,6 +521,41 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << c.name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << c.name;
     EXPECT_EQ(shownSecond(), colourOf(7)) << c.name;
+    player.reset();
+  }
+}
+
+// Hostile files end in a playback error that says why, within about 300 MB above what the process
+// used before: pictures far larger than a movie's, and a fragment that claims 84 million samples.
+TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
+  const auto big = (folder / "big.mp4").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=8192x4608:r=10:d=0.2", "-c:v", "libx264", "-preset",
+                      "ultrafast", big}));
+  const auto fragmented = (folder / "fragmented.mp4").string();
+  ASSERT_TRUE(ffmpeg({"-i", video("unit.mp4", 2), "-c", "copy", "-movflags", "frag_keyframe+empty_moov", fragmented}));
+  std::string manySamples = bytesOf(fragmented);
+  const auto trun = manySamples.find("trun");
+  ASSERT_NE(trun, std::string::npos);
+  const std::uint32_t claimed = 84'000'000;
+  for (int i = 0; i < 4; ++i) manySamples[trun + 8 + i] = static_cast<char>(claimed >> (24 - 8 * i));
+  const struct { const char* name; std::string path; const char* why; } cases[] = {
+      {"pictures of 8192x4608", big, "8192x4608"},
+      {"84 million samples", write("many.mp4", manySamples), "more memory than any movie needs"},
+  };
+  const auto peakKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  for (const auto& c : cases) {
+    const long before = peakKilobytes();
+    open(c.path);
+    player->play();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << c.name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 1") << c.name;
+    ASSERT_EQ(errors.size(), 1u) << c.name;
+    EXPECT_NE(errors.front().find(c.why), std::string::npos) << c.name << ": " << errors.front();
+    EXPECT_LT(peakKilobytes() - before, 300 * 1024) << c.name << ": kilobytes above the peak before";
     player.reset();
   }
 }
