@@ -74,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pf::Demuxer demuxer(source);
   if (!demuxer.open()) return 0;
   std::string error;
-  auto video = pf::StreamDecoder::open(*demuxer.stream(demuxer.videoStream()), &error, 1);
+  const AVStream& pictures = *demuxer.stream(demuxer.videoStream());
+  auto video = pf::StreamDecoder::open(pictures, demuxer.startIn(pictures), &error, 1);
   if (!video) return 0;
   std::unique_ptr<pf::StreamDecoder> sound;
-  if (const AVStream* stream = demuxer.stream(demuxer.audioStream())) sound = pf::StreamDecoder::open(*stream, &error, 1);
+  if (const AVStream* stream = demuxer.stream(demuxer.audioStream()))
+    sound = pf::StreamDecoder::open(*stream, demuxer.startIn(*stream), &error, 1);
   decodeSome(demuxer, *video, sound.get());
   if (demuxer.seek(demuxer.duration() / 2)) {
     video->flush();
