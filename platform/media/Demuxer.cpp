@@ -238,7 +238,10 @@ bool Demuxer::seek(double seconds) {
     const double from = back > kSeekBackMostSeconds ? 0 : std::max(0.0, seconds - back);
     if (!seekOnce(from)) return false;
     const auto key = readToKeyFrame();
-    if (from == 0 || (key && *key <= seconds + kKeyFrameTolerance)) return true;
+    // No key frame before the end: landed past the last one. None within the budget (or a failed
+    // read): going back would not find one sooner.
+    const bool pastTheEnd = !key && pendingEnd_ == Read::End;
+    if (from == 0 || (key ? *key <= seconds + kKeyFrameTolerance : !pastTheEnd)) return true;
     dropPending();
   }
 }
