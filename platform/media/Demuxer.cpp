@@ -1,7 +1,7 @@
 #include "platform/media/Demuxer.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/media/MediaSource.h"
@@ -158,7 +158,8 @@ double Demuxer::streamsEnd() const {
     const AVStream* owner = stream(index);
     if (!owner || owner->duration <= 0 || owner->duration == AV_NOPTS_VALUE) continue;
     const std::int64_t first = owner->start_time == AV_NOPTS_VALUE ? startIn(*owner) : owner->start_time;
-    end = std::max(end, secondsIn(*owner, first) + static_cast<double>(owner->duration) * av_q2d(owner->time_base));
+    end = std::max(
+        end, secondsIn(*owner, first) + static_cast<double>(owner->duration) * av_q2d(owner->time_base));
   }
   return end;
 }
@@ -169,14 +170,16 @@ double Demuxer::streamsEnd() const {
 double Demuxer::readEnd() {
   const AVStream* video = stream(video_);
   const int count = avformat_index_get_entries_count(video);
-  const AVIndexEntry* last = count > 0 ? avformat_index_get_entry(format_->streams[video_], count - 1) : nullptr;
+  const AVIndexEntry* last =
+      count > 0 ? avformat_index_get_entry(format_->streams[video_], count - 1) : nullptr;
   if (!last || av_seek_frame(format_, video_, last->timestamp, AVSEEK_FLAG_BACKWARD) < 0) return 0;
   double end = 0;
   AVPacket* packet = av_packet_alloc();
   std::size_t bytes = 0;
   while (packet && bytes < kSeekReadBytes && av_read_frame(format_, packet) >= 0) {
     bytes += static_cast<std::size_t>(packet->size);
-    if (packet->stream_index == video_ || packet->stream_index == audio_) end = std::max(end, endOf(*packet).value_or(0));
+    if (packet->stream_index == video_ || packet->stream_index == audio_)
+      end = std::max(end, endOf(*packet).value_or(0));
     av_packet_unref(packet);
   }
   av_packet_free(&packet);
@@ -190,7 +193,8 @@ const AVStream* Demuxer::stream(int index) const {
 }
 
 std::int64_t Demuxer::startIn(const AVStream& stream) const {
-  if (format_->start_time == AV_NOPTS_VALUE) return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+  if (format_->start_time == AV_NOPTS_VALUE)
+    return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
   return av_rescale_q(format_->start_time, AV_TIME_BASE_Q, stream.time_base);
 }
 
@@ -251,7 +255,7 @@ bool Demuxer::seekOnce(double seconds) {
   // In double and held within int64: a start near 2^63 or a far time would overflow the ticks.
   const double ticks = static_cast<double>(startIn(*video)) + seconds / av_q2d(video->time_base);
   constexpr double kMostTicks = 0x1p63;
-  const std::int64_t target = !(ticks < kMostTicks)   ? INT64_MAX
+  const std::int64_t target = !(ticks < kMostTicks)    ? INT64_MAX
                               : !(ticks > -kMostTicks) ? INT64_MIN
                                                        : static_cast<std::int64_t>(ticks);
   const int result = av_seek_frame(format_, video_, target, AVSEEK_FLAG_BACKWARD);

@@ -174,11 +174,13 @@ void MovieDecoding::run() {
   d.demuxer = std::make_unique<Demuxer>(*source_);
   if (!d.demuxer->open()) return fail(d.demuxer->error());
   const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream());
-  if (!(d.video = StreamDecoder::open(*videoStream, d.demuxer->startIn(*videoStream), &d.error, videoThreads())))
+  if (!(d.video =
+            StreamDecoder::open(*videoStream, d.demuxer->startIn(*videoStream), &d.error, videoThreads())))
     return fail(d.error);
   if (const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream())) {
     std::string why;
-    if ((audio_ = AudioOutput::make()) && (d.sound = StreamDecoder::open(*soundStream, d.demuxer->startIn(*soundStream), &why))) {
+    if ((audio_ = AudioOutput::make()) &&
+        (d.sound = StreamDecoder::open(*soundStream, d.demuxer->startIn(*soundStream), &why))) {
       d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
       audio_->setRoomListener([this] {
         std::lock_guard lock(mutex_);
@@ -331,8 +333,8 @@ void MovieDecoding::run() {
       const double held = std::max(d.lastPicture, d.soundEnd);
       if (ok && d.duration > 0 && held < d.duration - kShortfallTolerance) {
         char text[96];
-        std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short", std::max(0.0, held),
-                      d.duration);
+        std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short",
+                      std::max(0.0, held), d.duration);
         d.error = text;
         ok = false;
       }

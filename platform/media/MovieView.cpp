@@ -87,17 +87,19 @@ void MovieView::render() {
   const AVFrame& frame = *shown_.picture;
   // Pixels that are not square widen or narrow the picture (held within reason for a hostile file).
   const AVRational pixelShape = frame.sample_aspect_ratio;
-  const double shownWidth = frame.width * (pixelShape.num > 0 && pixelShape.den > 0
-                                               ? std::clamp(av_q2d(pixelShape), 1.0 / kMostPixelStretch, kMostPixelStretch)
-                                               : 1.0);
+  const double shownWidth =
+      frame.width * (pixelShape.num > 0 && pixelShape.den > 0
+                         ? std::clamp(av_q2d(pixelShape), 1.0 / kMostPixelStretch, kMostPixelStretch)
+                         : 1.0);
   const bool swaps = turn_.swapsSides();
   const Rect rect = swaps ? pictureRect(frame.height, shownWidth) : pictureRect(shownWidth, frame.height);
   const double scale = Screen::mainScreen().scale();
   const int width = static_cast<int>(std::lround(rect.width() * scale));
   const int height = static_cast<int>(std::lround(rect.height() * scale));
   // Converted at its size before the turn, then turned.
-  auto pixels = width > 0 && height > 0 ? converter_->convert(frame, swaps ? height : width, swaps ? width : height)
-                                        : nullptr;
+  auto pixels = width > 0 && height > 0
+                    ? converter_->convert(frame, swaps ? height : width, swaps ? width : height)
+                    : nullptr;
   if (pixels && !turn_.isIdentity()) pixels = turn_.apply(*pixels);
   if (!pixels) {
     picture_->setHidden(true);

@@ -14,7 +14,9 @@ namespace pf {
 
 namespace {
 
-int signOfTurn(std::int32_t value) { return value < 0 ? -1 : 1; }
+int signOfTurn(std::int32_t value) {
+  return value < 0 ? -1 : 1;
+}
 
 }  // namespace
 
@@ -46,7 +48,8 @@ PictureTurn PictureTurn::ofStream(const AVStream& stream) {
 std::shared_ptr<Bitmap> PictureTurn::apply(const Bitmap& picture) const {
   const int width = picture.width();
   const int height = picture.height();
-  auto turned = swapsSides() ? Bitmap::createUncleared(height, width) : Bitmap::createUncleared(width, height);
+  auto turned =
+      swapsSides() ? Bitmap::createUncleared(height, width) : Bitmap::createUncleared(width, height);
   if (!turned) return nullptr;
   const int left = std::min(0, a_ * (width - 1)) + std::min(0, c_ * (height - 1));
   const int top = std::min(0, b_ * (width - 1)) + std::min(0, d_ * (height - 1));

@@ -27,8 +27,8 @@ StreamDecoder::StreamDecoder(const AVStream& stream, std::int64_t start)
 
 StreamDecoder::~StreamDecoder() { avcodec_free_context(&context_); }
 
-std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::int64_t start, std::string* error,
-                                                   int threads) {
+std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::int64_t start,
+                                                   std::string* error, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   if (!codec) {
     const char* name = avcodec_get_name(stream.codecpar->codec_id);

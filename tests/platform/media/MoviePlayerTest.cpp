@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -157,8 +157,9 @@ class MoviePlayerTest : public MainLoopTest {
   std::string withSound(const std::string& name, double pictureSeconds, double soundSeconds) {
     const auto pictures = video("pictures-" + name, pictureSeconds);
     const auto path = (folder / name).string();
-    EXPECT_TRUE(ffmpeg({"-i", pictures, "-f", "lavfi", "-i", "sine=frequency=330:duration=" + std::to_string(soundSeconds),
-                        "-c:v", "copy", "-c:a", "aac", "-movflags", "+faststart", path}));
+    EXPECT_TRUE(ffmpeg({"-i", pictures, "-f", "lavfi", "-i",
+                        "sine=frequency=330:duration=" + std::to_string(soundSeconds), "-c:v", "copy", "-c:a",
+                        "aac", "-movflags", "+faststart", path}));
     return path;
   }
   static std::string bytesOf(const std::string& path) {
@@ -322,14 +323,16 @@ TEST_F(MoviePlayerTest, PicturesThatEndBeforeTheSoundHoldTheLastOneToTheEnd) {
     const std::string name = std::to_string(static_cast<int>(c.pictures)) + "-of-8.mp4";
     open(withSound(name, c.pictures, c.sound));
     player->play();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+    ASSERT_TRUE(
+        loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
     ASSERT_FALSE(finished()) << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_NEAR(player->duration(), c.sound, 0.1) << name;
     runFor(c.pictures + 0.5);
     EXPECT_FALSE(finished()) << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(c.pictures) - 1)) << name;
     ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
-    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0")
+        << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << name;
     EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(c.pictures) - 1)) << name;
     player.reset();
@@ -360,7 +363,8 @@ TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
   open(path);
   player->setInitialPlaybackTime(4.5);
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_TRUE(
+      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
   runFor(0.3);
   EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   EXPECT_EQ(shownSecond(), colourOf(4));
@@ -374,10 +378,12 @@ TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
 // back with an answer and no overflow (the sanitizer build stops on one).
 TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
   const auto fragmented = (folder / "fragmented.mp4").string();
-  ASSERT_TRUE(ffmpeg({"-i", video("unit.mp4", 4), "-c", "copy", "-movflags", "frag_keyframe+empty_moov", fragmented}));
+  ASSERT_TRUE(ffmpeg(
+      {"-i", video("unit.mp4", 4), "-c", "copy", "-movflags", "frag_keyframe+empty_moov", fragmented}));
   std::string bytes = bytesOf(fragmented);
   int patched = 0;
-  for (auto at = bytes.find("tfdt"); at != std::string::npos && at + 16 <= bytes.size(); at = bytes.find("tfdt", at + 16)) {
+  for (auto at = bytes.find("tfdt"); at != std::string::npos && at + 16 <= bytes.size();
+       at = bytes.find("tfdt", at + 16)) {
     std::uint64_t start = 0;
     for (int i = 0; i < 8; ++i) start = start << 8 | static_cast<unsigned char>(bytes[at + 8 + i]);
     start += (std::uint64_t{1} << 62) - 200000;
@@ -396,7 +402,8 @@ TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
   // The player over it: plays, seeks to its far end, and ends one way or the other.
   open(path);
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_TRUE(
+      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
   runFor(1);
   player->setCurrentPlaybackTime(std::numeric_limits<double>::max());
   settle();
@@ -418,9 +425,13 @@ TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
   const std::size_t matrixAt = tkhd + (bytes[tkhd + 4] == 1 ? 56 : 44);
   // Turned clockwise by the angle, then mirrored left to right; quadrants top left, top right,
   // bottom left, bottom right as shown. 90 is how a phone held upright records.
-  const struct { double angle; bool mirrored; bool upright; std::string quadrants; } cases[] = {
-      {0, false, false, "bgrr"},  {90, false, true, "rbrg"}, {-90, false, true, "grbr"},
-      {180, false, false, "rrgb"}, {0, true, false, "gbrr"}, {-90, true, true, "rgrb"}};
+  const struct {
+    double angle;
+    bool mirrored;
+    bool upright;
+    std::string quadrants;
+  } cases[] = {{0, false, false, "bgrr"},   {90, false, true, "rbrg"}, {-90, false, true, "grbr"},
+               {180, false, false, "rrgb"}, {0, true, false, "gbrr"},  {-90, true, true, "rgrb"}};
   for (const auto& c : cases) {
     std::int32_t matrix[9];
     av_display_rotation_set(matrix, c.angle);
@@ -428,7 +439,8 @@ TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
     std::string turned = bytes;
     for (int i = 0; i < 9; ++i)
       for (int b = 0; b < 4; ++b)
-        turned[matrixAt + i * 4 + b] = static_cast<char>(static_cast<std::uint32_t>(matrix[i]) >> (24 - 8 * b));
+        turned[matrixAt + i * 4 + b] =
+            static_cast<char>(static_cast<std::uint32_t>(matrix[i]) >> (24 - 8 * b));
     const std::string name = std::to_string(static_cast<int>(c.angle)) + (c.mirrored ? " mirrored" : "");
     open(write("turned.mp4", turned));
     prepare();
@@ -437,12 +449,18 @@ TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
     ASSERT_FALSE(picture->isHidden()) << name;
     EXPECT_EQ(picture->frame().height() > picture->frame().width(), c.upright) << name;
     EXPECT_NEAR(std::max(picture->frame().width(), picture->frame().height()) /
-                    std::min(picture->frame().width(), picture->frame().height()), 16.0 / 9, 0.05) << name;
+                    std::min(picture->frame().width(), picture->frame().height()),
+                16.0 / 9, 0.05)
+        << name;
     const pf::Bitmap& bitmap = *picture->layer()->contents()->bitmap();
     std::string seen;
     for (const auto& [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
-      const pf::Pixel p = bitmap.pixel(static_cast<int>(bitmap.width() * x), static_cast<int>(bitmap.height() * y));
-      seen += p.red > 150 && p.green < 80 ? 'r' : p.green > 80 && p.red < 80 && p.blue < 80 ? 'g' : p.blue > 150 ? 'b' : '?';
+      const pf::Pixel p =
+          bitmap.pixel(static_cast<int>(bitmap.width() * x), static_cast<int>(bitmap.height() * y));
+      seen += p.red > 150 && p.green < 80                 ? 'r'
+              : p.green > 80 && p.red < 80 && p.blue < 80 ? 'g'
+              : p.blue > 150                              ? 'b'
+                                                          : '?';
     }
     EXPECT_EQ(seen, c.quadrants) << name;
     player.reset();
@@ -451,11 +469,14 @@ TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
 
 // Pixels that are not square show at their shape: 640x360 at 4:3 pixels is as wide as 853x360.
 TEST_F(MoviePlayerTest, PicturesShowAtTheShapeOfTheirPixels) {
-  const struct { const char* pixels; double width, height; } cases[] = {{"1/1", 320, 180}, {"4/3", 320, 135}, {"1/2", 213.33, 240}};
+  const struct {
+    const char* pixels;
+    double width, height;
+  } cases[] = {{"1/1", 320, 180}, {"4/3", 320, 135}, {"1/2", 213.33, 240}};
   for (const auto& c : cases) {
     const auto path = (folder / "unit.mp4").string();
-    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", std::string("color=c=red:s=640x360:r=10:d=1,setsar=") + c.pixels, "-c:v",
-                        "libx264", "-pix_fmt", "yuv420p", path}));
+    ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", std::string("color=c=red:s=640x360:r=10:d=1,setsar=") + c.pixels,
+                        "-c:v", "libx264", "-pix_fmt", "yuv420p", path}));
     open(path);
     prepare();
     settle();
@@ -481,7 +502,8 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
       std::uint64_t ticks = static_cast<std::uint64_t>(seconds * static_cast<double>(scale));
       if (!wide) ticks = std::min<std::uint64_t>(ticks, 0xfffffff0u);
       const int width = wide ? 8 : 4;
-      for (int i = width - 1; i >= 0; --i, ticks >>= 8) bytes[scaleAt + 4 + i] = static_cast<char>(ticks & 0xff);
+      for (int i = width - 1; i >= 0; --i, ticks >>= 8)
+        bytes[scaleAt + 4 + i] = static_cast<char>(ticks & 0xff);
     }
     return bytes;
   };
@@ -499,9 +521,13 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
   // Without its index of key frames (renamed to an element no reader knows): from the key frames
   // found while opening.
   std::string unindexed = longMatroska;
-  for (auto at = unindexed.find("\x1C\x53\xBB\x6B"); at != std::string::npos; at = unindexed.find("\x1C\x53\xBB\x6B", at))
+  for (auto at = unindexed.find("\x1C\x53\xBB\x6B"); at != std::string::npos;
+       at = unindexed.find("\x1C\x53\xBB\x6B", at))
     unindexed[at + 3] = '\x6C';
-  const struct { const char* name; std::string bytes; } cases[] = {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
       {"movie header", lie(movie, "mvhd", days49)},
       {"matroska", longMatroska},
       {"matroska without index", unindexed},
@@ -518,7 +544,8 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
     EXPECT_LT(told.front(), 9) << c.name << ": the header's length was shown";
     player->play();
     ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << c.name;
-    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << c.name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0")
+        << c.name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << c.name;
     EXPECT_EQ(shownSecond(), colourOf(7)) << c.name;
     player.reset();
@@ -529,16 +556,21 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
 // used before: pictures far larger than a movie's, and a fragment that claims 84 million samples.
 TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
   const auto big = (folder / "big.mp4").string();
-  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=8192x4608:r=10:d=0.2", "-c:v", "libx264", "-preset",
-                      "ultrafast", big}));
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=8192x4608:r=10:d=0.2", "-c:v", "libx264",
+                      "-preset", "ultrafast", big}));
   const auto fragmented = (folder / "fragmented.mp4").string();
-  ASSERT_TRUE(ffmpeg({"-i", video("unit.mp4", 2), "-c", "copy", "-movflags", "frag_keyframe+empty_moov", fragmented}));
+  ASSERT_TRUE(ffmpeg(
+      {"-i", video("unit.mp4", 2), "-c", "copy", "-movflags", "frag_keyframe+empty_moov", fragmented}));
   std::string manySamples = bytesOf(fragmented);
   const auto trun = manySamples.find("trun");
   ASSERT_NE(trun, std::string::npos);
   const std::uint32_t claimed = 84'000'000;
   for (int i = 0; i < 4; ++i) manySamples[trun + 8 + i] = static_cast<char>(claimed >> (24 - 8 * i));
-  const struct { const char* name; std::string path; const char* why; } cases[] = {
+  const struct {
+    const char* name;
+    std::string path;
+    const char* why;
+  } cases[] = {
       {"pictures of 8192x4608", big, "8192x4608"},
       {"84 million samples", write("many.mp4", manySamples), "more memory than any movie needs"},
   };
@@ -692,8 +724,10 @@ TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
     std::string url;
   } cases[] = {
       {"truncated file", write("truncated.mp4", movie.substr(0, movie.size() * 3 / 5))},
-      {"truncated file with sound", write("cut-sound.mp4", withSoundBytes.substr(0, withSoundBytes.size() * 3 / 5))},
-      {"truncated file with its index at the end", write("late-cut.mp4", indexAtEnd.substr(0, indexAtEnd.size() / 2))},
+      {"truncated file with sound",
+       write("cut-sound.mp4", withSoundBytes.substr(0, withSoundBytes.size() * 3 / 5))},
+      {"truncated file with its index at the end",
+       write("late-cut.mp4", indexAtEnd.substr(0, indexAtEnd.size() / 2))},
       {"corrupt file", write("corrupt.mp4", corrupt)},
       {"bytes that are no video", write("notes.mp4", std::string(5000, 'x') + "hello")},
       {"empty file", write("empty.mp4", "")},
@@ -775,13 +809,15 @@ TEST_F(MoviePlayerTest, SeeksInALocalFileShowNoStall) {
   ASSERT_TRUE(demovideo::DemoVideoWriter::write(plan, path, &problem)) << problem;
   open(path);
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_TRUE(
+      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
   for (int i = 0; i < 20; ++i) {
     player->setCurrentPlaybackTime(0.9 + (i % 4));  // nine pictures past a key frame
     runFor(0.12);
   }
   EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
-  EXPECT_EQ(std::count(events.begin(), events.end(), "LoadStateDidChangeNotification 4"), 0) << "stalls shown";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "LoadStateDidChangeNotification 4"), 0)
+      << "stalls shown";
 }
 
 // The demo tone (amplitude 0.2) beeps at 880 Hz for the first tenth of each second, over 330 Hz: the
