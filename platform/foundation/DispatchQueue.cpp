@@ -91,7 +91,7 @@ void DispatchQueue::once(std::once_flag& flag, const Block& block) {
   std::call_once(flag, block);
 }
 
-void DispatchQueue::async(Block block) {
+void DispatchQueue::async(Block block, CallSite site) {
   switch (kind_) {
     case Kind::Main:
       RunLoop::main()->post(
@@ -99,7 +99,7 @@ void DispatchQueue::async(Block block) {
             Running running(this);
             block();
           },
-          RunLoop::kCommonModes);
+          RunLoop::kCommonModes, site);
       return;
     case Kind::Global:
       ThreadPool::shared().submit(priority_, [this, block = std::move(block)] {
@@ -114,10 +114,10 @@ void DispatchQueue::async(Block block) {
   }
 }
 
-void DispatchQueue::sync(const Block& block) {
+void DispatchQueue::sync(const Block& block, CallSite site) {
   switch (kind_) {
     case Kind::Main:
-      syncOnMain(block);
+      syncOnMain(block, site);
       return;
     case Kind::Global: {
       Running running(this);
@@ -131,17 +131,17 @@ void DispatchQueue::sync(const Block& block) {
   }
 }
 
-void DispatchQueue::barrierAsync(Block block) {
-  if (kind_ != Kind::Concurrent) return async(std::move(block));
+void DispatchQueue::barrierAsync(Block block, CallSite site) {
+  if (kind_ != Kind::Concurrent) return async(std::move(block), site);
   enqueue(Item{std::move(block), true, nullptr, RunLoop::PendingWork()});
 }
 
-void DispatchQueue::barrierSync(const Block& block) {
-  if (kind_ != Kind::Concurrent) return sync(block);
+void DispatchQueue::barrierSync(const Block& block, CallSite site) {
+  if (kind_ != Kind::Concurrent) return sync(block, site);
   syncPrivate(block, true);
 }
 
-void DispatchQueue::after(double delay, Block block) {
+void DispatchQueue::after(double delay, Block block, CallSite site) {
   if (kind_ == Kind::Main) {
     RunLoop::main()->performAfter(
         delay,
@@ -149,11 +149,11 @@ void DispatchQueue::after(double delay, Block block) {
           Running running(this);
           block();
         },
-        RunLoop::kCommonModes);
+        RunLoop::kCommonModes, site);
     return;
   }
   delayLoop()->performAfter(
-      delay, [self = shared_from_this(), block = std::move(block)] { self->async(block); },
+      delay, [self = shared_from_this(), block = std::move(block), site] { self->async(block, site); },
       RunLoop::kCommonModes);
 }
 
@@ -246,7 +246,7 @@ bool DispatchQueue::isExclusive(const Item& item) const {
   return kind_ == Kind::Serial || item.barrier;
 }
 
-void DispatchQueue::syncOnMain(const Block& block) {
+void DispatchQueue::syncOnMain(const Block& block, CallSite site) {
   if (RunLoop::isMainThread())
     throw ContractViolation("sync into the main queue from the main thread would deadlock");
   Gate done;
@@ -263,7 +263,7 @@ void DispatchQueue::syncOnMain(const Block& block) {
         }
         done.openUp();
       },
-      RunLoop::kCommonModes);
+      RunLoop::kCommonModes, site);
   done.wait();
   if (error) std::rethrow_exception(error);
 }

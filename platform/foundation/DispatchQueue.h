@@ -36,13 +36,14 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   // Runs the block exactly once per flag, whichever thread gets there first.
   static void once(std::once_flag& flag, const Block& block);
 
-  void async(Block block);
-  void sync(const Block& block);
+  // The call site labels a block of the main queue for the turn monitor (TurnMonitor).
+  void async(Block block, CallSite site = CallSite::here());
+  void sync(const Block& block, CallSite site = CallSite::here());
   // On a private concurrent queue the block runs alone; elsewhere these are async and sync.
-  void barrierAsync(Block block);
-  void barrierSync(const Block& block);
+  void barrierAsync(Block block, CallSite site = CallSite::here());
+  void barrierSync(const Block& block, CallSite site = CallSite::here());
   // Queues the block after the delay on the installed clock.
-  void after(double delay, Block block);
+  void after(double delay, Block block, CallSite site = CallSite::here());
 
   // True while the calling thread runs a block of this queue (the main queue: on the main thread).
   bool isCurrent() const;
@@ -72,7 +73,7 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   std::vector<Item> release(bool exclusive);
   void finished(bool exclusive);
   bool isExclusive(const Item& item) const;
-  void syncOnMain(const Block& block);
+  void syncOnMain(const Block& block, CallSite site);
   void syncPrivate(const Block& block, bool barrier);
   void checkNotReentrant() const;
 

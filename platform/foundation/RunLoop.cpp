@@ -8,6 +8,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/VirtualClock.h"
 
 namespace pf {
@@ -53,6 +54,7 @@ struct RunLoop::Frame {
 struct RunLoop::Task {
   std::function<void()> run;
   std::string mode;
+  CallSite site;
 };
 
 struct RunLoop::ScheduledTimer {
@@ -138,9 +140,9 @@ bool RunLoop::isMainThread() {
   return mainLoopSlot() && mainLoopSlot()->owner_ == std::this_thread::get_id();
 }
 
-void RunLoop::post(std::function<void()> task, const std::string& mode) {
+void RunLoop::post(std::function<void()> task, const std::string& mode, CallSite site) {
   std::lock_guard lock(mutex_);
-  tasks_.push_back(Task{std::move(task), mode});
+  tasks_.push_back(Task{std::move(task), mode, site});
   signal();
 }
 
@@ -160,8 +162,8 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, const std::string& m
 }
 
 std::shared_ptr<Timer> RunLoop::performAfter(double delay, std::function<void()> task,
-                                             const std::string& mode) {
-  auto timer = Timer::make(delay, false, [task = std::move(task)](Timer&) { task(); });
+                                             const std::string& mode, CallSite site) {
+  auto timer = Timer::make(delay, false, [task = std::move(task)](Timer&) { task(); }, site);
   addTimer(timer, mode);
   return timer;
 }
@@ -243,6 +245,9 @@ RunLoop::Result RunLoop::runFrame(const std::string& mode, double deadline, bool
   checkOwnThread();
   Frame frame{mode};
   FrameScope scope(*this, frame);
+  // A nested run that lets other work in ends the turn that started it; a private mode's does not.
+  std::optional<TurnMonitor::NestedRun> nested;
+  if (TurnMonitor::enabled() && isMain() && isCommonMode(mode)) nested.emplace();
   while (!(finished && finished())) {
     switch (step(frame, deadline, deadlineIsTimer)) {
       case Step::Stopped:
@@ -265,12 +270,16 @@ RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer)
   const double now = Clock::now();
   if (auto timer = takeDueTimer(frame.mode, now)) {
     lock.unlock();
+    std::optional<TurnMonitor::Turn> turn;
+    if (TurnMonitor::enabled() && isMain()) turn.emplace(timer->site());
     fire(timer);
     return Step::Handled;
   }
   if (auto task = takeTask(frame.mode)) {
     lock.unlock();
-    task();
+    std::optional<TurnMonitor::Turn> turn;
+    if (TurnMonitor::enabled() && isMain()) turn.emplace(task->site);
+    task->run();
     return Step::Handled;
   }
   if (now >= deadline) return Step::TimedOut;
@@ -361,12 +370,12 @@ double RunLoop::earliestRunningTimer() const {
   return frames_.empty() ? kForever : earliestTimer(frames_.back()->mode);
 }
 
-std::function<void()> RunLoop::takeTask(const std::string& mode) {
+std::optional<RunLoop::Task> RunLoop::takeTask(const std::string& mode) {
   auto task = std::find_if(tasks_.begin(), tasks_.end(), [&](const Task& t) { return inMode(t.mode, mode); });
-  if (task == tasks_.end()) return nullptr;
-  auto run = std::move(task->run);
+  if (task == tasks_.end()) return std::nullopt;
+  Task taken = std::move(*task);
   tasks_.erase(task);
-  return run;
+  return taken;
 }
 
 std::shared_ptr<Timer> RunLoop::takeDueTimer(const std::string& mode, double now) {
@@ -394,6 +403,11 @@ double RunLoop::earliestTimer(const std::string& mode) const {
     }
   }
   return earliest;
+}
+
+bool RunLoop::isCommonMode(const std::string& mode) const {
+  std::lock_guard lock(mutex_);
+  return commonModes_.contains(mode);
 }
 
 bool RunLoop::inMode(const std::string& itemMode, const std::string& runMode) const {

@@ -18,10 +18,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/CallSite.h"
 
 namespace pf {
 
@@ -57,12 +60,13 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   static void setMainThread();
   static bool isMainThread();
 
-  void post(std::function<void()> task, const std::string& mode = kCommonModes);
+  // The call site labels the task for the turn monitor (TurnMonitor).
+  void post(std::function<void()> task, const std::string& mode = kCommonModes, CallSite site = CallSite::here());
   // A timer belongs to one loop; adding it in another mode of the same loop widens where it fires.
   void addTimer(const std::shared_ptr<Timer>& timer, const std::string& mode = kDefaultMode);
   // Runs the task once after the delay; invalidate the returned timer to cancel.
   std::shared_ptr<Timer> performAfter(double delay, std::function<void()> task,
-                                      const std::string& mode = kDefaultMode);
+                                      const std::string& mode = kDefaultMode, CallSite site = CallSite::here());
   // Makes kCommonModes items fire in this mode too (the default mode is always common).
   void addCommonMode(const std::string& mode);
 
@@ -113,11 +117,13 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   void removeTimer(const Timer* timer);
   void checkOwnThread() const;
   bool isMain() const;
+  // Whether a run in the mode lets in work posted for the common modes.
+  bool isCommonMode(const std::string& mode) const;
   // Earliest timer of the innermost run's mode; infinity when not running.
   double earliestRunningTimer() const;
 
   // The helpers below expect mutex_ held.
-  std::function<void()> takeTask(const std::string& mode);
+  std::optional<Task> takeTask(const std::string& mode);
   std::shared_ptr<Timer> takeDueTimer(const std::string& mode, double now);
   double earliestTimer(const std::string& mode) const;
   bool inMode(const std::string& itemMode, const std::string& runMode) const;

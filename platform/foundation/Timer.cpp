@@ -15,18 +15,19 @@ constexpr double kShortestRepeat = 0.0001;
 
 }  // namespace
 
-Timer::Timer(double interval, bool repeats, Callback callback)
+Timer::Timer(double interval, bool repeats, Callback callback, CallSite site)
     : interval_(repeats ? std::max(interval, kShortestRepeat) : interval),
       repeats_(repeats),
+      site_(site),
       fireDate_(Clock::now() + std::max(interval, 0.0)),
       callback_(std::make_shared<const Callback>(std::move(callback))) {}
 
-std::shared_ptr<Timer> Timer::make(double interval, bool repeats, Callback callback) {
-  return std::shared_ptr<Timer>(new Timer(interval, repeats, std::move(callback)));
+std::shared_ptr<Timer> Timer::make(double interval, bool repeats, Callback callback, CallSite site) {
+  return std::shared_ptr<Timer>(new Timer(interval, repeats, std::move(callback), site));
 }
 
-std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback callback) {
-  auto timer = make(interval, repeats, std::move(callback));
+std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Callback callback, CallSite site) {
+  auto timer = make(interval, repeats, std::move(callback), site);
   RunLoop::current()->addTimer(timer);
   return timer;
 }

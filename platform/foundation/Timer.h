@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/CallSite.h"
+
 namespace pf {
 
 class RunLoop;
@@ -18,10 +20,13 @@ class Timer {
  public:
   using Callback = std::function<void(Timer&)>;
 
-  // A timer first due `interval` seconds from now on the installed clock, not yet on any loop.
-  static std::shared_ptr<Timer> make(double interval, bool repeats, Callback callback);
+  // A timer first due `interval` seconds from now on the installed clock, not yet on any loop. The
+  // call site labels its firings for the turn monitor (TurnMonitor).
+  static std::shared_ptr<Timer> make(double interval, bool repeats, Callback callback,
+                                     CallSite site = CallSite::here());
   // The same, added to the calling thread's run loop in the default mode.
-  static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback);
+  static std::shared_ptr<Timer> scheduled(double interval, bool repeats, Callback callback,
+                                          CallSite site = CallSite::here());
 
   // Stops the timer for good and releases its callback; safe from inside the callback.
   void invalidate();
@@ -30,11 +35,12 @@ class Timer {
   bool repeats() const { return repeats_; }
   // Clock time of the next firing.
   double fireDate() const { return fireDate_; }
+  CallSite site() const { return site_; }
 
  private:
   friend class RunLoop;
 
-  Timer(double interval, bool repeats, Callback callback);
+  Timer(double interval, bool repeats, Callback callback, CallSite site);
   // Binds the timer to a loop; false when it already belongs to another live loop.
   bool attach(const std::shared_ptr<RunLoop>& loop);
   std::shared_ptr<const Callback> callback() const;
@@ -43,6 +49,7 @@ class Timer {
 
   const double interval_;
   const bool repeats_;
+  const CallSite site_;
   std::atomic<double> fireDate_;
   std::atomic<bool> valid_{true};
   mutable std::mutex mutex_;

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
@@ -18,6 +20,15 @@
 #include "platform/ui/Window.h"
 
 namespace pf {
+
+namespace {
+
+// Keys reach the responder straight from the host, outside a task of the loop: each is a turn of its own.
+void headlessHostKeyTurn(std::optional<TurnMonitor::Turn>& turn, const char* key) {
+  if (TurnMonitor::enabled()) turn.emplace(std::string("key ") + key);
+}
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(std::shared_ptr<Window> window) : window_(std::move(window)) {}
 
@@ -154,7 +165,11 @@ bool HeadlessHost::typeText(const std::string& text) {
     } else if (lead >= 0xC0) {
       length = 2;
     }
-    input->insertText(text.substr(i, length));
+    {
+      std::optional<TurnMonitor::Turn> turn;
+      headlessHostKeyTurn(turn, text[i] == '\n' ? "return" : "text");
+      input->insertText(text.substr(i, length));
+    }
     i += length;
     runPending();
   }
@@ -168,7 +183,11 @@ bool HeadlessHost::pressReturn() {
 bool HeadlessHost::pasteText(const std::string& text) {
   auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
   if (!input) return false;
-  input->insertText(text);
+  {
+    std::optional<TurnMonitor::Turn> turn;
+    headlessHostKeyTurn(turn, "paste");
+    input->insertText(text);
+  }
   runPending();
   return true;
 }
@@ -176,7 +195,11 @@ bool HeadlessHost::pasteText(const std::string& text) {
 bool HeadlessHost::pressBackspace() {
   auto* input = dynamic_cast<TextInput*>(Responder::firstResponder().get());
   if (!input) return false;
-  input->deleteBackward();
+  {
+    std::optional<TurnMonitor::Turn> turn;
+    headlessHostKeyTurn(turn, "backspace");
+    input->deleteBackward();
+  }
   runPending();
   return true;
 }

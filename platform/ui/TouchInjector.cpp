@@ -1,11 +1,19 @@
 #include "platform/ui/TouchInjector.h"
 
+#include <cxxabi.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <typeinfo>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -14,6 +22,24 @@ namespace {
 
 constexpr double kMultiTapInterval = 0.35;
 constexpr double kMultiTapDistance = 20;
+
+// The turn monitor's label of an event: what the fingers did and the view the first one touches.
+std::string touchInjectorTurnLabel(const TouchSet& touches) {
+  static constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "cancelled"};
+  const Touch* moving = nullptr;
+  for (const auto& touch : touches)
+    if (!moving || touch->phase() != Touch::Phase::Stationary) moving = touch.get();
+  if (!moving) return "touch";
+  std::string label = std::string("touch ") + kPhases[static_cast<int>(moving->phase())];
+  if (auto view = moving->view()) {
+    const View& shown = *view;
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(shown).name(), nullptr, nullptr, &status);
+    label += std::string(" on ") + (status == 0 && name ? name : typeid(shown).name());
+    std::free(name);
+  }
+  return label;
+}
 
 }  // namespace
 
@@ -80,6 +106,8 @@ TouchSet TouchInjector::current() const {
 
 void TouchInjector::send(TouchSet touches) {
   if (Application::sharedApplication().isIgnoringInteractionEvents()) return;
+  std::optional<TurnMonitor::Turn> turn;
+  if (TurnMonitor::enabled() && RunLoop::isMainThread()) turn.emplace(touchInjectorTurnLabel(touches));
   const Event event(std::move(touches), Clock::now());
   auto window = window_;
   window->sendEvent(event);

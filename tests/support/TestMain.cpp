@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "tests/support/CaseEnd.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool test_support::endEveryCaseWith(std::function<void()> hook) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // Every test runs with the main loop's turns timed, as the tour and the benchmarks do.
+  pf::TurnMonitor::setEnabled(true);
   testing::UnitTest::GetInstance()->listeners().Append(new WorkLeftInFlight);
   return RUN_ALL_TESTS();
 }

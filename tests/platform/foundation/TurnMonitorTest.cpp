@@ -1,0 +1,129 @@
+#include "platform/foundation/TurnMonitor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainLoopTest.h"
+#include "platform/foundation/Timer.h"
+
+namespace {
+
+using pf::TurnMonitor;
+using testing::HasSubstr;
+
+// Holds the thread on the real clock: on a loaded machine the turn only gets longer.
+void turnMonitorTestBusy(double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+std::string turnMonitorTestSite(int line) {
+  return "TurnMonitorTest.cpp:" + std::to_string(line);
+}
+
+class TurnMonitorTest : public MainLoopTest {
+ protected:
+  void SetUp() override {
+    MainLoopTest::SetUp();
+    wasOn = TurnMonitor::enabled();
+    TurnMonitor::setEnabled(true);
+  }
+  void TearDown() override {
+    TurnMonitor::setEnabled(wasOn);
+    MainLoopTest::TearDown();
+  }
+  void runPosted() { loop->runUntil(pf::Clock::now()); }
+
+  bool wasOn = false;
+};
+
+TEST_F(TurnMonitorTest, ASlowBlockIsRecordedWithWhereItWasPostedAndAQuickOneIsNot) {
+  TurnMonitor::Tally tally;
+  const int slowLine = __LINE__ + 1;
+  pf::DispatchQueue::main()->async([] { turnMonitorTestBusy(0.25); });
+  loop->post([] {});
+  runPosted();
+
+  const auto& figures = tally.figures();
+  EXPECT_EQ(figures.turns, 2);
+  EXPECT_EQ(figures.overLong, 1);
+  EXPECT_GE(figures.longest, 0.25);
+  EXPECT_EQ(figures.longestLabel, turnMonitorTestSite(slowLine));
+  ASSERT_EQ(figures.veryLong.size(), 1u);
+  EXPECT_EQ(figures.veryLong[0].label, turnMonitorTestSite(slowLine));
+  EXPECT_GE(figures.veryLong[0].seconds, 0.25);
+}
+
+TEST_F(TurnMonitorTest, ATimerIsLabelledWhereItWasMade) {
+  TurnMonitor::Tally tally;
+  const int line = __LINE__ + 1;
+  auto timer = pf::Timer::scheduled(5, false, [](pf::Timer&) { turnMonitorTestBusy(0.12); });
+  loop->runUntil(pf::Clock::now() + 6);
+
+  EXPECT_EQ(tally.figures().overLong, 1);
+  EXPECT_EQ(tally.figures().longestLabel, turnMonitorTestSite(line));
+  EXPECT_TRUE(tally.figures().veryLong.empty());
+}
+
+TEST_F(TurnMonitorTest, OffRecordsNothing) {
+  TurnMonitor::setEnabled(false);
+  TurnMonitor::Tally tally;
+  loop->post([] { turnMonitorTestBusy(0.12); });
+  runPosted();
+
+  EXPECT_EQ(tally.figures().turns, 0);
+  EXPECT_EQ(tally.figures().overLong, 0);
+  EXPECT_EQ(tally.figures().longest, 0);
+}
+
+// A modal wait lets other work in, so the parts around it are turns of their own; a private mode's
+// nested run (a synchronous request) holds the main thread all along.
+TEST_F(TurnMonitorTest, ANestedRunSplitsTheTurnOnlyWhenItLetsOtherWorkIn) {
+  struct Case {
+    const char* mode;
+    long overLong;
+    long turns;
+  };
+  for (const Case& c : {Case{pf::RunLoop::kDefaultMode, 3, 3}, Case{"turn.monitor.private", 1, 1}}) {
+    SCOPED_TRACE(c.mode);
+    TurnMonitor::Tally tally;
+    loop->post([&] {
+      turnMonitorTestBusy(0.06);
+      loop->post([] { turnMonitorTestBusy(0.06); }, c.mode);
+      loop->runUntil(pf::Clock::now(), c.mode);
+      turnMonitorTestBusy(0.06);
+    });
+    runPosted();
+
+    EXPECT_EQ(tally.figures().overLong, c.overLong);
+    EXPECT_EQ(tally.figures().turns, c.turns);
+    if (c.turns == 1) EXPECT_GE(tally.figures().longest, 0.18);
+  }
+}
+
+TEST_F(TurnMonitorTest, AVeryLongTurnKeepsItsNamedWaitsAndTheEventItHandled) {
+  TurnMonitor::Tally tally;
+  loop->post([] {
+    TurnMonitor::Turn event("touch ended");
+    turnMonitorTestBusy(0.01);
+    TurnMonitor::Wait wait("/v1/paper");
+    TurnMonitor::Wait inner("/v1/inner");
+    turnMonitorTestBusy(0.22);
+  });
+  runPosted();
+
+  ASSERT_EQ(tally.figures().veryLong.size(), 1u);
+  const auto& turn = tally.figures().veryLong[0];
+  EXPECT_THAT(turn.label, HasSubstr("> touch ended"));
+  ASSERT_EQ(turn.waits.size(), 1u);
+  EXPECT_EQ(turn.waits[0].name, "/v1/paper");
+  EXPECT_GE(turn.waits[0].seconds, 0.22);
+  EXPECT_GE(turn.seconds, turn.waits[0].seconds + 0.01);
+}
+
+}  // namespace
