@@ -842,12 +842,14 @@ LearnerJourney::StepResult LearnerJourney::runStep(size_t index) {
     return result;
   }
   result.name = all[index].first;
+  pf::TurnMonitor::Tally turns;
   walk_->problems.clear();
   walk_->screen.takeMessages();
   all[index].second(*walk_);
   walk_->settle();
   result.problems = std::exchange(walk_->problems, {});
   result.messages = walk_->screen.takeMessages();
+  result.turns = turns.figures();
   if (walk_->observer) walk_->observer(result.name, topScreen());
   return result;
 }

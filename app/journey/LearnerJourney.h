@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/TurnMonitor.h"
+
 namespace pf {
 class ViewController;
 class Window;
@@ -43,6 +45,8 @@ class LearnerJourney {
     std::string name;
     std::vector<std::string> problems;
     std::vector<std::string> messages;
+    // The main loop's turns during the step (measured when the turn monitor is on).
+    pf::TurnFigures turns;
     bool passed() const { return problems.empty(); }
   };
 

@@ -20,7 +20,7 @@ constexpr std::size_t kScreenTourStepChars = 48;
 }  // namespace
 
 ScreenTour::ScreenTour(std::string folder, std::string profile)
-    : folder_(std::move(folder)), section_{std::move(profile), {}} {
+    : folder_(std::move(folder)), section_{std::move(profile), {}, {}} {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(folder_) / section_.profile, error);
   // Misses from before the tour belong to no step.
@@ -34,12 +34,35 @@ std::string ScreenTour::pictureName(std::size_t number, const std::string& step)
   return name + ".png";
 }
 
+std::string ScreenTour::turnLine(const pf::LongTurn& turn) {
+  std::string line = pf::TurnMonitor::milliseconds(turn.seconds) + "  " + turn.label;
+  for (std::size_t i = 0; i < turn.waits.size(); ++i)
+    line += (i == 0 ? "  (waits: " : ", ") + turn.waits[i].name + " " + pf::TurnMonitor::milliseconds(turn.waits[i].seconds);
+  return line + (turn.waits.empty() ? "" : ")");
+}
+
+void ScreenTour::noteTurns(ContactSheet::Shot& shot) {
+  const auto& since = shotTurns_.figures();
+  shot.turns.longest = since.longest;
+  shot.turns.longestLabel = since.longestLabel;
+  shot.turns.overLong = since.overLong;
+  const auto& all = allTurns_.figures();
+  auto& turns = section_.turns;
+  turns.count = all.turns;
+  turns.longest = all.longest;
+  turns.longestLabel = all.longestLabel;
+  turns.overLong = all.overLong;
+  for (const auto& turn : since.veryLong) turns.slow.push_back(shot.step + ": " + turnLine(turn));
+  shotTurns_.reset();
+}
+
 void ScreenTour::shoot(const std::string& step, const std::shared_ptr<pf::ViewController>& screen,
                        const std::shared_ptr<pf::Window>& window) {
   ContactSheet::Shot shot;
   shot.step = step;
   shot.screenClass = screen ? screen->className() : std::string("(no screen)");
   shot.picture = pictureName(section_.shots.size() + 1, step);
+  noteTurns(shot);
   const auto shown = window ? window : pf::Application::sharedApplication().keyWindow();
   pf::HeadlessHost host(shown);
   const std::string path = (std::filesystem::path(folder_) / section_.profile / shot.picture).string();

@@ -2,7 +2,9 @@
 // Takes the pictures of a tour: after each step of a walk through the app it renders the key window to
 // <folder>/<profile>/NN-step.png, inspects what shows (ScreenInspector, with the picture names missed
 // during the step) and, at the end, writes the shots and the contact sheet (ContactSheet). Each
-// finding becomes a line "profile  step  class  what". Main thread only.
+// finding becomes a line "profile  step  class  what". It also keeps the main loop's turns (the turn
+// monitor must be on to see any): each shot's since the shot before, and the whole walk's. Main
+// thread only.
 
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "app/tour/ContactSheet.h"
 #include "app/tour/ScreenFinding.h"
+#include "platform/foundation/TurnMonitor.h"
 
 namespace pf {
 class ViewController;
@@ -29,15 +32,24 @@ class ScreenTour {
   std::string finish();
 
   const std::vector<ContactSheet::Shot>& shots() const { return section_.shots; }
+  // The whole walk's turns so far.
+  const pf::TurnFigures& turns() const { return allTurns_.figures(); }
   // One line per finding: "profile  step  class  what"; a picture that could not be written is one.
   const std::vector<std::string>& findingLines() const { return lines_; }
 
   // A file name for the step: its number and the step with every byte but letters, digits, '-' and '_'
   // made '-'.
   static std::string pictureName(std::size_t number, const std::string& step);
+  // A turn over 200 ms for the sheet: "340 ms  what ran  (waits: name 300 ms)".
+  static std::string turnLine(const pf::LongTurn& turn);
 
  private:
+  // Puts the turns since the last shot on the shot, and the walk's on the section.
+  void noteTurns(ContactSheet::Shot& shot);
+
   std::string folder_;
   ContactSheet::Section section_;
   std::vector<std::string> lines_;
+  pf::TurnMonitor::Tally shotTurns_;
+  pf::TurnMonitor::Tally allTurns_;
 };

@@ -10,6 +10,7 @@
 #include "app/tour/ScreenTour.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/JpegCodec.h"
@@ -44,12 +45,22 @@ void tourCommandPlaceAlbumPicture() {
         .write(reinterpret_cast<const char*>(jpeg->data()), static_cast<std::streamsize>(jpeg->size()));
 }
 
+void tourCommandPrintTurns(const ScreenTour& tour, const char* profile) {
+  const auto& turns = tour.turns();
+  std::printf("%s  turns of the main loop: %ld, longest %s (%s), %ld over 50 ms, %zu over 200 ms\n", profile,
+              turns.turns, pf::TurnMonitor::milliseconds(turns.longest).c_str(), turns.longestLabel.c_str(),
+              turns.overLong, turns.veryLong.size());
+  for (const auto& turn : turns.veryLong) std::printf("%s  slow turn  %s\n", profile, ScreenTour::turnLine(turn).c_str());
+}
+
 }  // namespace
 
 int TourCommand::run(const std::string& folder) {
   // Timers and animations run on a clock of their own, so the walk takes no longer than its work;
   // it starts at the real date, which the server's records are stamped against.
   pf::Clock::install(std::make_shared<pf::VirtualClock>(pf::Clock::current()->wall()));
+  // The main loop's turns are timed on the real clock and go on the sheet.
+  pf::TurnMonitor::setEnabled(true);
   tourCommandPlaceAlbumPicture();
   auto& application = pf::Application::sharedApplication();
   application.launch();
@@ -75,6 +86,7 @@ int TourCommand::run(const std::string& folder) {
     }
   }
   for (const auto& line : tour.findingLines()) std::printf("%s\n", line.c_str());
+  tourCommandPrintTurns(tour, tablet ? "tablet" : "phone");
   const std::string sheet = tour.finish();
   if (sheet.empty()) {
     std::fprintf(stderr, "could not write the contact sheet under %s\n", folder.c_str());

@@ -3,6 +3,7 @@
 // the app launched against it on the virtual clock, every screen registered as the program does, and
 // the login screen on the key window. Pictures still coming in end with the case.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -38,6 +39,11 @@ class LearnerJourneyTest : public SignInJourneyTest {
     journey = std::make_unique<LearnerJourney>(window);
   }
   void TearDown() override {
+    if (walked > 0) {
+      std::printf("[ turns    ] the walk: longest %s (%s), %ld over 50 ms, %ld turns\n",
+                  pf::TurnMonitor::milliseconds(turns.longest).c_str(), turns.longestLabel.c_str(), turns.overLong,
+                  turns.turns);
+    }
     journey.reset();
     WebImageManager::sharedManager()->cancelAll();
     if (loop) {
@@ -69,6 +75,12 @@ class LearnerJourneyTest : public SignInJourneyTest {
       if (names[i] != name) continue;
       auto result = journey->runStep(i);
       for (const auto& problem : result.problems) ADD_FAILURE() << name << ": " << problem;
+      // The main loop's longest turn and its count over 50 ms, for the reader of the output.
+      std::printf("[ turns    ] %s: longest %s (%s), %ld over 50 ms\n", name.c_str(),
+                  pf::TurnMonitor::milliseconds(result.turns.longest).c_str(), result.turns.longestLabel.c_str(),
+                  result.turns.overLong);
+      turns.add(result.turns);
+      ++walked;
       return result;
     }
     ADD_FAILURE() << "no step " << name;
@@ -76,4 +88,7 @@ class LearnerJourneyTest : public SignInJourneyTest {
   }
 
   std::unique_ptr<LearnerJourney> journey;
+  // Every walked step's turns together.
+  pf::TurnFigures turns;
+  int walked = 0;
 };

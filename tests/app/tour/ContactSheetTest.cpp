@@ -32,7 +32,7 @@ TEST(ContactSheetTest, NamesAndTextsAreEscaped) {
     EXPECT_EQ(StringUtil::htmlEscaped(c.text), c.escaped);
   }
   const std::string page = ContactSheet::html(
-      {{"phone", {{"<script>x</script>", "Cms<T>", "01-a.png", {"cut text: \"<i>\""}}}}});
+      {{"phone", {{"<script>x</script>", "Cms<T>", "01-a.png", {"cut text: \"<i>\""}, {}}}, {}}});
   EXPECT_EQ(page.find("<script>"), std::string::npos);
   EXPECT_EQ(page.find("<i>"), std::string::npos);
   EXPECT_NE(page.find("Cms&lt;T&gt;"), std::string::npos);
@@ -43,10 +43,10 @@ TEST(ContactSheetTest, NamesAndTextsAreEscaped) {
 // profile's run overwriting the first one's part of the page.
 TEST(ContactSheetTest, BothProfilesRunsShowOnOnePageWithRelativePictures) {
   pf_test::TemporaryFolder folder;
-  ASSERT_TRUE(ContactSheet::writeShots(folder.path(), {"tablet", {{"sign in", "LoginViewController", "01-sign-in.png", {}}}}));
+  ASSERT_TRUE(ContactSheet::writeShots(folder.path(), {"tablet", {{"sign in", "LoginViewController", "01-sign-in.png", {}, {}}}, {}}));
   ASSERT_TRUE(ContactSheet::writeShots(
-      folder.path(), {"phone", {{"menu", "AppNavigatorViewController", "01-menu.png", {}},
-                                {"my courses", "CmsMyCourseViewController", "02 my#courses.png", {"empty list: x"}}}}));
+      folder.path(), {"phone", {{"menu", "AppNavigatorViewController", "01-menu.png", {}, {}},
+                                {"my courses", "CmsMyCourseViewController", "02 my#courses.png", {"empty list: x"}, {}}}, {}}));
   std::filesystem::create_directories(folder.file("damaged"));
   std::ofstream(folder.file("damaged") + "/shots.json") << "[{\"step\": 3";
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,7 +12,10 @@
 
 #include "app/tour/ScreenTour.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "app/tour/ContactSheet.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -70,6 +74,51 @@ TEST(ScreenTourTest, EachStepHasItsPictureAndItsOwnFindings) {
   EXPECT_NE(page.str().find("phone/01-menu.png"), std::string::npos);
   EXPECT_NE(page.str().find("phone/02-my-courses.png"), std::string::npos);
   pf::Bundle::setMainBundlePath("");
+}
+
+// Catches: a slow turn charged to the wrong step or lost, and the walk's figures missing from the
+// record the page is made from.
+TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
+  pf::RunLoop::setMainThread();
+  const bool wasOn = pf::TurnMonitor::enabled();
+  pf::TurnMonitor::setEnabled(true);
+  pf_test::TemporaryFolder folder;
+  auto window = std::make_shared<pf::Window>(pf::Rect(0, 0, 320, 480));
+  auto screen = std::make_shared<pf::ViewController>();
+  window->setRootViewController(screen);
+  window->makeKeyAndVisible();
+  auto loop = pf::RunLoop::main();
+
+  ScreenTour tour(folder.path(), "phone");
+  loop->post([] {});
+  loop->runUntil(pf::Clock::now());
+  tour.shoot("quick", screen, window);
+  loop->post([] {
+    // Real time: on a loaded machine the turn only gets longer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+  });
+  loop->runUntil(pf::Clock::now());
+  tour.shoot("slow", screen, window);
+  pf::TurnMonitor::setEnabled(wasOn);
+
+  ASSERT_EQ(tour.shots().size(), 2u);
+  EXPECT_EQ(tour.shots()[0].turns.overLong, 0);
+  EXPECT_EQ(tour.shots()[1].turns.overLong, 1);
+  EXPECT_GE(tour.shots()[1].turns.longest, 0.25);
+  EXPECT_NE(tour.shots()[1].turns.longestLabel.find("ScreenTourTest.cpp:"), std::string::npos);
+  const auto sections = ContactSheet::readSections(folder.path());
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0].shots, tour.shots());
+  EXPECT_GE(sections[0].turns.count, 2);
+  EXPECT_EQ(sections[0].turns.overLong, 1);
+  ASSERT_EQ(sections[0].turns.slow.size(), 1u);
+  EXPECT_EQ(sections[0].turns.slow[0].rfind("slow: ", 0), 0u) << sections[0].turns.slow[0];
+  std::ifstream in(folder.file("index.html"));
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find("1 over 50 ms, 1 over 200 ms"), std::string::npos);
 }
 
 }  // namespace screen_tour_test
