@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/tour/ScreenInspector.h"
+#include "app/tour/TourTurns.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/Application.h"
@@ -52,7 +53,17 @@ void ScreenTour::noteTurns(ContactSheet::Shot& shot) {
   turns.longest = all.longest;
   turns.longestLabel = all.longestLabel;
   turns.overLong = all.overLong;
-  for (const auto& turn : since.veryLong) turns.slow.push_back(shot.step + ": " + turnLine(turn));
+  for (const auto& turn : since.veryLong) {
+    std::string line = shot.step + ": " + turnLine(turn);
+    if (const auto* allowed = TourTurns::allowance(turn)) {
+      line += "  [allowed: " + std::string(allowed->why) + "]";
+    } else if (TourTurns::failsTheTour()) {
+      shot.findings.push_back("slow turn: " + turnLine(turn));
+    } else {
+      line += "  [reported only: a debug or sanitizer build]";
+    }
+    turns.slow.push_back(std::move(line));
+  }
   shotTurns_.reset();
 }
 

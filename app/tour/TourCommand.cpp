@@ -8,6 +8,7 @@
 #include "app/controller/stg/HelpViewController.h"
 #include "app/journey/LearnerJourney.h"
 #include "app/tour/ScreenTour.h"
+#include "app/tour/TourTurns.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TurnMonitor.h"
@@ -50,7 +51,13 @@ void tourCommandPrintTurns(const ScreenTour& tour, const char* profile) {
   std::printf("%s  turns of the main loop: %ld, longest %s (%s), %ld over 50 ms, %zu over 200 ms\n", profile,
               turns.turns, pf::TurnMonitor::milliseconds(turns.longest).c_str(), turns.longestLabel.c_str(),
               turns.overLong, turns.veryLong.size());
-  for (const auto& turn : turns.veryLong) std::printf("%s  slow turn  %s\n", profile, ScreenTour::turnLine(turn).c_str());
+  for (const auto& turn : turns.veryLong) {
+    const auto* allowed = TourTurns::allowance(turn);
+    std::printf("%s  slow turn  %s  [%s]\n", profile, ScreenTour::turnLine(turn).c_str(),
+                allowed                       ? (std::string("allowed: ") + allowed->why).c_str()
+                : TourTurns::failsTheTour() ? "a finding"
+                                              : "reported only: a debug or sanitizer build");
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "app/util/FileUploader.h"
 
 #include <functional>
+#include <optional>
 
 #include "core/http/FormDataRequest.h"
 #include "core/json/JsonUtil.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/net/Url.h"
 
 namespace {
@@ -15,7 +18,10 @@ std::shared_ptr<UploadResult> send(const std::string& url, std::weak_ptr<HttpPro
   request->setPostFormat(FormDataRequest::PostFormat::MultipartFormData);
   request->setUploadProgressDelegate(std::move(delegate));
   attach(*request);
+  std::optional<pf::TurnMonitor::Wait> wait;
+  if (pf::TurnMonitor::enabled() && pf::RunLoop::isMainThread()) wait.emplace(FileUploader::kTurnWaitName);
   request->startSynchronous();
+  wait.reset();
   if (request->error.get() || request->responseStatusCode != 200) {
     request->clearDelegatesAndCancel();
     return result;

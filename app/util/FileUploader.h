@@ -12,6 +12,9 @@
 
 class FileUploader {
  public:
+  // The name of the wait an upload on the main thread holds its turn for (TurnMonitor).
+  static constexpr char kTurnWaitName[] = "picture upload";
+
   // The bytes go as "image.jpg" with the form's default type. A failed transfer or a status other
   // than 200 answers an empty result; an answer that is no UploadResult JSON answers null or what
   // could be read of it.

@@ -15,6 +15,8 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 
 namespace {
 
@@ -66,6 +68,10 @@ pf::Value ServiceManager::performRemoteMethod(const std::string& requestUri, Par
                                               const std::string& returnType,
                                               const std::shared_ptr<ServiceDelegate>& delegate,
                                               pf::ErrorPtr* failure) {
+  // A call on the main thread holds its turn for the whole exchange: named, so the turn monitor's
+  // readers can tell a screen that waits for the server on purpose.
+  std::optional<pf::TurnMonitor::Wait> wait;
+  if (pf::TurnMonitor::enabled() && pf::RunLoop::isMainThread()) wait.emplace(requestUri);
   if (requestUri == kLoginUri) return login(paramDic, returnType, delegate, failure);
   if (requireConfiguration()->autoresetSession) checkSessionCacheAndlogin(delegate);
   return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure);

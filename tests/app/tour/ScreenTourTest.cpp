@@ -14,6 +14,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "app/tour/ContactSheet.h"
+#include "app/tour/TourTurns.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
 #include "platform/graphics/Image.h"
@@ -115,6 +116,9 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
   EXPECT_EQ(sections[0].turns.overLong, 1);
   ASSERT_EQ(sections[0].turns.slow.size(), 1u);
   EXPECT_EQ(sections[0].turns.slow[0].rfind("slow: ", 0), 0u) << sections[0].turns.slow[0];
+  // Only a build that checks turns makes a slow one a finding; the others say they only report it.
+  EXPECT_EQ(tour.shots()[1].findings.empty(), !TourTurns::failsTheTour());
+  EXPECT_EQ(sections[0].turns.slow[0].find("reported only") != std::string::npos, !TourTurns::failsTheTour());
   std::ifstream in(folder.file("index.html"));
   std::stringstream page;
   page << in.rdbuf();

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "core/open/OpenError.h"
 #include "core/open/OpenExtension.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "tests/core/open/OpenClientFixture.h"
 
 namespace {
@@ -298,6 +300,34 @@ TEST_F(ServiceManagerTest, AJsonNullAnswerIsNilWithoutAnError) {
   EXPECT_FALSE(ServiceManager::performRemoteMethod(kSync, params, delegate));
   drainMainQueue();
   EXPECT_TRUE(delegate->reports->empty());
+}
+
+// Catches: a screen's call on the main thread not told apart from other work of its turn, so the tour
+// could not let the screens' own waits for the server pass.
+TEST_F(ServiceManagerTest, ACallOnTheMainThreadIsANamedWaitOfItsTurn) {
+  logIn("S-1");
+  const bool wasOn = pf::TurnMonitor::enabled();
+  pf::TurnMonitor::setEnabled(true);
+  transport->setScript([](const RemoteTransport::Request&) {
+    // Real time: on a loaded machine the call only gets longer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    return FakeTransport::ok(R"({"success": true})");
+  });
+  pf::TurnMonitor::Tally tally;
+  loop->post([this] {
+    ServiceManager::ParamDic params;
+    EXPECT_TRUE(ServiceManager::performRemoteMethod(kSync, params, delegate));
+  });
+  loop->runUntil(pf::Clock::now());
+  pf::TurnMonitor::setEnabled(wasOn);
+
+  ASSERT_EQ(tally.figures().veryLong.size(), 1u);
+  const auto& waits = tally.figures().veryLong[0].waits;
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0].name, kSync);
+  EXPECT_GE(waits[0].seconds, 0.25);
 }
 
 TEST_F(ServiceManagerTest, TheBooleanEntryAnswersTheSuccessFlag) {

@@ -1,0 +1,79 @@
+#include "app/tour/TourTurns.h"
+
+#include "app/util/FileUploader.h"
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define MARLUNE_TOUR_TURNS_SANITIZED 1
+#endif
+#endif
+
+#if defined(NDEBUG) && !defined(MARLUNE_TOUR_TURNS_SANITIZED)
+constexpr bool kTourTurnsChecked = true;
+#else
+constexpr bool kTourTurnsChecked = false;
+#endif
+
+}  // namespace
+
+const std::vector<TourTurns::AllowedWait>& TourTurns::allowedWaits() {
+  static const std::vector<AllowedWait> waits = {
+      {"/v1/ems/paper/loadPapers", "the exam description loads the paper and waits before the exam opens"},
+      {"/v1/ems/paper/getLastPaper", "the exam description loads the latest paper (old answers) and waits"},
+      {"/v1/ems/paper/batchSubmit", "the exam screen submits the paper and waits for the result"},
+      {"/v1/qsm/survey/batchSubmit", "the survey screen submits the answers and waits"},
+      {"/v1/uc/user/modifyUserPassword", "the password change waits for the server"},
+      {"/v1/lcms/courseinfo/removeSelectedCourse", "removing a selected course waits for the server"},
+      {"/v1/qa/question/get", "the question detail loads the question"},
+      {"/v1/qa/question/isFavoriteQuestion", "the question detail asks whether it is collected"},
+      {"/v1/qa/question/collect", "the question detail collects"},
+      {"/v1/qa/question/cancelCollect", "the question detail stops collecting"},
+      {"/v1/qa/question/add", "the question editor asks"},
+      {"/v1/qa/question/update", "the question editor changes the question"},
+      {"/v1/qa/question/getTopicName", "the question editor reads the topics"},
+      {"/v1/qa/questiontopic/getByContent", "a topic link looks its topic up"},
+      {"/v1/qa/answer/checkAnswered", "the question detail asks whether the learner answered"},
+      {"/v1/qa/answer/add", "the answer editor answers"},
+      {"/v1/qa/answer/update", "the answer editor changes the answer"},
+      {"/v1/qa/answer/agree", "the answer list praises an answer"},
+      {"/v1/qa/answer/loadAnswers", "the question detail list's first load"},
+      {"/v1/qa/questionuser/getUserInfo", "the Q&A profile loads the learner"},
+      {"/v1/wb/bloguser/getUserDetailById", "the micro-blog looks a person up"},
+      {"/v1/wb/bloguser/getUserDetailByName", "the micro-blog looks a person up by name"},
+      {"/v1/wb/bloguser/follow", "following a person"},
+      {"/v1/wb/bloguser/cancelFollow", "unfollowing a person"},
+      {"/v1/wb/blog/collect", "the blog detail collects"},
+      {"/v1/wb/blog/cancelCollect", "the blog detail stops collecting"},
+      {"/v1/wb/blog/post", "the blog composer posts"},
+      {FileUploader::kTurnWaitName, "the blog composer uploads its picture"},
+      {"/v1/wb/blog/repost", "the repost editor sends"},
+      {"/v1/wb/comment/comment", "the comment editor sends"},
+      {"/v1/wb/topic/isFollowed", "the topic screen asks whether it is followed"},
+      {"/v1/wb/topic/follow", "following a topic"},
+      {"/v1/wb/topic/cancelFollow", "unfollowing a topic"},
+  };
+  return waits;
+}
+
+const TourTurns::AllowedWait* TourTurns::allowance(const pf::LongTurn& turn) {
+  double allowed = 0;
+  const AllowedWait* longest = nullptr;
+  double longestSeconds = 0;
+  for (const auto& wait : turn.waits) {
+    for (const auto& entry : allowedWaits()) {
+      if (wait.name != entry.name) continue;
+      allowed += wait.seconds;
+      if (wait.seconds > longestSeconds) {
+        longest = &entry;
+        longestSeconds = wait.seconds;
+      }
+    }
+  }
+  return longest && turn.seconds - allowed <= pf::TurnMonitor::kVeryLongTurn ? longest : nullptr;
+}
+
+bool TourTurns::failsTheTour() {
+  return kTourTurnsChecked;
+}
