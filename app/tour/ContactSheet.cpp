@@ -88,7 +88,8 @@ bool ContactSheet::writeShots(const std::string& folder, const Section& section)
                                    {"longest", section.turns.longest},
                                    {"longestLabel", section.turns.longestLabel},
                                    {"overLong", section.turns.overLong},
-                                   {"slow", section.turns.slow}}}};
+                                   {"slow", section.turns.slow},
+                                   {"waits", section.turns.waits}}}};
   // Replace keeps a step name that is not valid UTF-8 from failing the whole sheet.
   return contactSheetWrite(fs::path(folder) / section.profile / kContactSheetShotsFile,
                            record.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -126,6 +127,7 @@ std::vector<ContactSheet::Section> ContactSheet::readSections(const std::string&
         section.turns.longestLabel = contactSheetText(turns, "longestLabel");
         section.turns.overLong = static_cast<long>(contactSheetNumber(turns, "overLong"));
         section.turns.slow = contactSheetTexts(turns, "slow");
+        section.turns.waits = contactSheetText(turns, "waits");
       }
     }
     sections.push_back(std::move(section));
@@ -150,6 +152,8 @@ std::string ContactSheet::html(const std::vector<Section>& sections) {
     page << "<h2>" << StringUtil::htmlEscaped(section.profile) << "</h2>\n<p>" << section.shots.size() << " screens, "
          << withFindings << " with findings</p>\n<p class=\"turns\">"
          << StringUtil::htmlEscaped(contactSheetTurnsLine(section.turns));
+    if (!section.turns.waits.empty())
+      page << "<br>waits on the main thread, longest of each: " << StringUtil::htmlEscaped(section.turns.waits);
     for (const std::string& slow : section.turns.slow) page << "<br>" << StringUtil::htmlEscaped(slow);
     page << "</p>\n";
     for (const Shot& shot : section.shots) {

@@ -33,6 +33,7 @@ class ContactSheet {
     std::string longestLabel;
     long overLong = 0;                // over 50 ms
     std::vector<std::string> slow;    // one line per turn over 200 ms
+    std::string waits;                // the longest of each named wait: "name 12 ms, ..."
   };
   struct Section {
     std::string profile;  // also the folder name under the sheet's folder

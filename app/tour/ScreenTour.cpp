@@ -42,6 +42,13 @@ std::string ScreenTour::turnLine(const pf::LongTurn& turn) {
   return line + (turn.waits.empty() ? "" : ")");
 }
 
+std::string ScreenTour::waitsLine(const pf::TurnFigures& turns) {
+  std::string line;
+  for (const auto& [name, seconds] : turns.longestWaits)
+    line += (line.empty() ? "" : ", ") + name + " " + pf::TurnMonitor::milliseconds(seconds);
+  return line;
+}
+
 void ScreenTour::noteTurns(ContactSheet::Shot& shot) {
   const auto& since = shotTurns_.figures();
   shot.turns.longest = since.longest;
@@ -53,6 +60,7 @@ void ScreenTour::noteTurns(ContactSheet::Shot& shot) {
   turns.longest = all.longest;
   turns.longestLabel = all.longestLabel;
   turns.overLong = all.overLong;
+  turns.waits = waitsLine(all);
   for (const auto& turn : since.veryLong) {
     std::string line = shot.step + ": " + turnLine(turn);
     if (const auto* allowed = TourTurns::allowance(turn)) {

@@ -43,6 +43,8 @@ class ScreenTour {
   static std::string pictureName(std::size_t number, const std::string& step);
   // A turn over 200 ms for the sheet: "340 ms  what ran  (waits: name 300 ms)".
   static std::string turnLine(const pf::LongTurn& turn);
+  // "name 12 ms, ..." of the longest of each named wait.
+  static std::string waitsLine(const pf::TurnFigures& turns);
 
  private:
   // Puts the turns since the last shot on the shot, and the walk's on the section.

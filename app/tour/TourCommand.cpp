@@ -51,6 +51,8 @@ void tourCommandPrintTurns(const ScreenTour& tour, const char* profile) {
   std::printf("%s  turns of the main loop: %ld, longest %s (%s), %ld over 50 ms, %zu over 200 ms\n", profile,
               turns.turns, pf::TurnMonitor::milliseconds(turns.longest).c_str(), turns.longestLabel.c_str(),
               turns.overLong, turns.veryLong.size());
+  const std::string waits = ScreenTour::waitsLine(turns);
+  if (!waits.empty()) std::printf("%s  waits on the main thread, longest of each: %s\n", profile, waits.c_str());
   for (const auto& turn : turns.veryLong) {
     const auto* allowed = TourTurns::allowance(turn);
     std::printf("%s  slow turn  %s  [%s]\n", profile, ScreenTour::turnLine(turn).c_str(),

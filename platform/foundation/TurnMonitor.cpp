@@ -92,6 +92,7 @@ void TurnFigures::add(const TurnFigures& other) {
   }
   overLong += other.overLong;
   veryLong.insert(veryLong.end(), other.veryLong.begin(), other.veryLong.end());
+  for (const auto& [name, seconds] : other.longestWaits) longestWaits[name] = std::max(longestWaits[name], seconds);
 }
 
 std::atomic<bool> TurnMonitor::enabled_{turnMonitorFromEnvironment()};
@@ -169,6 +170,7 @@ void TurnMonitor::Tally::count(double seconds, const std::function<const std::st
   }
   if (seconds > kLongTurn) ++figures_.overLong;
   if (seconds > kVeryLongTurn) figures_.veryLong.push_back({label(), seconds, waits});
+  for (const auto& wait : waits) figures_.longestWaits[wait.name] = std::max(figures_.longestWaits[wait.name], wait.seconds);
 }
 
 std::string TurnMonitor::milliseconds(double seconds) {

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct TurnFigures {
   std::string longestLabel;
   long overLong = 0;                // turns over kLongTurn
   std::vector<LongTurn> veryLong;   // turns over kVeryLongTurn, in order
+  std::map<std::string, double> longestWaits;  // the longest of each named wait, in any turn
 
   // Adds another run's figures (a step's to the whole walk's).
   void add(const TurnFigures& other);

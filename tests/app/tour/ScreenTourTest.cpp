@@ -96,6 +96,7 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
   tour.shoot("quick", screen, window);
   loop->post([] {
     // Real time: on a loaded machine the turn only gets longer.
+    pf::TurnMonitor::Wait wait("/v1/not/allowed");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     while (std::chrono::steady_clock::now() < until) {
     }
@@ -114,6 +115,7 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
   EXPECT_EQ(sections[0].shots, tour.shots());
   EXPECT_GE(sections[0].turns.count, 2);
   EXPECT_EQ(sections[0].turns.overLong, 1);
+  EXPECT_EQ(sections[0].turns.waits.rfind("/v1/not/allowed ", 0), 0u) << sections[0].turns.waits;
   ASSERT_EQ(sections[0].turns.slow.size(), 1u);
   EXPECT_EQ(sections[0].turns.slow[0].rfind("slow: ", 0), 0u) << sections[0].turns.slow[0];
   // Only a build that checks turns makes a slow one a finding; the others say they only report it.

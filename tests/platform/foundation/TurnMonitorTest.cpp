@@ -124,6 +124,8 @@ TEST_F(TurnMonitorTest, AVeryLongTurnKeepsItsNamedWaitsAndTheEventItHandled) {
   EXPECT_EQ(turn.waits[0].name, "/v1/paper");
   EXPECT_GE(turn.waits[0].seconds, 0.22);
   EXPECT_GE(turn.seconds, turn.waits[0].seconds + 0.01);
+  ASSERT_EQ(tally.figures().longestWaits.size(), 1u);
+  EXPECT_EQ(tally.figures().longestWaits.at("/v1/paper"), turn.waits[0].seconds);
 }
 
 }  // namespace
