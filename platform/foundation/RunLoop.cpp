@@ -275,7 +275,7 @@ RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer)
     fire(timer);
     return Step::Handled;
   }
-  if (auto task = takeTask(frame.mode)) {
+  if (auto task = takeTask(frame.mode); task && task->run) {
     lock.unlock();
     std::optional<TurnMonitor::Turn> turn;
     if (TurnMonitor::enabled() && isMain()) turn.emplace(task->site);
