@@ -1,5 +1,5 @@
 // The program: the application with AppDelegate as its delegate, in a desktop window.
-//   marlune                          opens the window at the first screen (help or login)
+//   marlune [--server URL]           opens the window at the first screen (help or login)
 //   marlune --headless [--snapshot FILE]
 //                                    launches without a window; writes the first screen to a PNG
 //   marlune --snapshot FILE          opens the window, writes its first second's frame to a PNG, closes
@@ -7,19 +7,25 @@
 //   marlune --tour DIR               walks a learner's day through the screens without a window, one
 //                                    PNG per screen and a contact sheet in DIR/index.html; fails on
 //                                    what a screen shows wrong (MARLUNE_SCREEN picks the profile)
+//   marlune --help | --version       prints and exits
+// A bad command line exits 2 with the usage; a window without a display exits 1 saying so.
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/ProgramOptions.h"
 #include "app/Walkthrough.h"
 #include "app/controller/ScreenClasses.h"
 #include "app/service/cmn/InitService.h"
+#include "app/service/cmn/ServerSettings.h"
+#include "app/util/SettingsFile.h"
 #include "app/tour/TourCommand.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -38,18 +44,6 @@ void registerScreens() {
   registerScreenClasses();
   PanelDeckRouting::install();
   AuthenticationDialog::install();
-}
-
-std::string optionValue(const std::vector<std::string>& args, const std::string& name) {
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == name) return args[i + 1];
-  return "";
-}
-
-bool hasOption(const std::vector<std::string>& args, const std::string& name) {
-  for (const auto& arg : args)
-    if (arg == name) return true;
-  return false;
 }
 
 // Work the program started on other threads (the store lookup, a sign-in on the pool) would meet the
@@ -97,12 +91,27 @@ int runHeadless(const std::string& snapshot) {
   return code;
 }
 
+// SDL would otherwise wait for a display that never comes.
+bool hasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(variable); value && *value) return true;
+  }
+  return false;
+}
+
 int runInWindow(const std::string& snapshot) {
+  if (!hasDisplay()) {
+    std::fprintf(stderr,
+                 "marlune: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);\n"
+                 "start it in a desktop session, or run marlune --headless --snapshot FILE\n");
+    return 1;
+  }
   pf::WindowHost host;
   std::string error;
   if (!host.open("Marlune", &error)) {
-    std::printf("no window: %s (run with a display, or pass --headless --snapshot FILE)\n", error.c_str());
-    return 0;
+    std::fprintf(stderr, "marlune: no window: %s (run with a display, or pass --headless --snapshot FILE)\n",
+                 error.c_str());
+    return 1;
   }
   logToFile();
   // Another application's entry opens in what the desktop registered for its scheme.
@@ -121,8 +130,19 @@ int runInWindow(const std::string& snapshot) {
   return written ? 0 : 1;
 }
 
-int run(const std::vector<std::string>& args) {
-  if (hasOption(args, "--walkthrough")) {
+// The server named on the command line serves this launch and is kept for the next ones.
+void useServer(const std::string& host) {
+  if (host.empty()) return;
+  ServerSettings::setCommandLineHost(host);
+  SettingsFile file = SettingsFile::standard();
+  std::string error;
+  if (!file.setValue("server", host, &error))
+    std::fprintf(stderr, "marlune: the server is used for this launch only: %s\n", error.c_str());
+}
+
+int run(const ProgramOptions& options) {
+  useServer(options.serverHost);
+  if (options.mode == ProgramOptions::Mode::Walkthrough) {
     InitService().initAll();
     std::printf("A learner's day against the server:\n");
     return Walkthrough("learner", "learner123", "demo").run();
@@ -130,23 +150,33 @@ int run(const std::vector<std::string>& args) {
   registerScreens();
   auto delegate = std::make_shared<AppDelegate>();
   pf::Application::sharedApplication().setDelegate(delegate);
-  if (hasOption(args, "--tour")) {
-    const std::string folder = optionValue(args, "--tour");
-    if (folder.empty() || folder.starts_with("--")) {
-      std::fprintf(stderr, "--tour needs the folder to write the pictures to\n");
-      return 2;
-    }
-    const int code = TourCommand::run(folder);
+  if (options.mode == ProgramOptions::Mode::Tour) {
+    const int code = TourCommand::run(options.tourFolder);
     pf::Application::sharedApplication().terminate();
     return code;
   }
-  if (hasOption(args, "--headless")) return runHeadless(optionValue(args, "--snapshot"));
-  return runInWindow(optionValue(args, "--snapshot"));
+  if (options.mode == ProgramOptions::Mode::Headless) return runHeadless(options.snapshot);
+  return runInWindow(options.snapshot);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<ProgramOptions> options =
+      ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!options) {
+    std::fprintf(stderr, "marlune: %s\n\n%s", error.c_str(), ProgramOptions::usage().c_str());
+    return 2;
+  }
+  if (options->mode == ProgramOptions::Mode::Help) {
+    std::printf("%s", ProgramOptions::usage().c_str());
+    return 0;
+  }
+  if (options->mode == ProgramOptions::Mode::Version) {
+    std::printf("marlune %s\n", MARLUNE_VERSION);
+    return 0;
+  }
   pf::RunLoop::setMainThread();
-  return endAfterBackgroundWork(run(std::vector<std::string>(argv + 1, argv + argc)));
+  return endAfterBackgroundWork(run(*options));
 }

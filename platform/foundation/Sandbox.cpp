@@ -76,6 +76,10 @@ std::string Sandbox::cachesPath() {
   return folder("Library/Caches");
 }
 
+std::string Sandbox::settingsPath() {
+  return folder("Library/Preferences");
+}
+
 std::string Sandbox::temporaryPath() {
   return folder("tmp");
 }

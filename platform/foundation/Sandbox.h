@@ -18,6 +18,8 @@ class Sandbox {
   static std::string documentsPath();
   static std::string libraryPath();
   static std::string cachesPath();
+  // The user's settings: the preferences and the settings file a user may edit.
+  static std::string settingsPath();
   // Without a trailing "/".
   static std::string temporaryPath();
 };

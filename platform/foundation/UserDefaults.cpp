@@ -49,9 +49,8 @@ std::string describe(const Value& v) {
 std::shared_ptr<UserDefaults> UserDefaults::standardUserDefaults() {
   std::lock_guard lock(standard().mutex);
   if (!standard().instance) {
-    const std::string folder = path::appendingPathComponent(Sandbox::libraryPath(), "Preferences");
     standard().instance =
-        std::make_shared<UserDefaults>(path::appendingPathComponent(folder, "UserDefaults.plist"));
+        std::make_shared<UserDefaults>(path::appendingPathComponent(Sandbox::settingsPath(), "UserDefaults.plist"));
   }
   return standard().instance;
 }

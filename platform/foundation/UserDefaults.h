@@ -1,6 +1,6 @@
 #pragma once
 // Application preferences: a dictionary of property-list values kept in a binary property list, the
-// standard one at <sandbox home>/Library/Preferences/UserDefaults.plist. Changes live in memory until
+// standard one at <Sandbox::settingsPath()>/UserDefaults.plist. Changes live in memory until
 // synchronize() (or the end of the instance) writes the whole file atomically. A file that cannot be
 // read is moved aside to "<file>.corrupt", logged, and the preferences start empty.
 //

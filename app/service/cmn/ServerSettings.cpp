@@ -1,6 +1,7 @@
 #include "app/service/cmn/ServerSettings.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -9,26 +10,82 @@
 
 namespace {
 
-std::string setting(const pf::Value& plist, const char* key, const char* variable) {
+struct CommandLineHost {
+  std::mutex mutex;
+  std::string host;
+};
+
+CommandLineHost& commandLineHost() {
+  static CommandLineHost instance;
+  return instance;
+}
+
+std::string commandLineHostValue() {
+  std::lock_guard lock(commandLineHost().mutex);
+  return commandLineHost().host;
+}
+
+std::string serverSetting(const pf::Value& plist, const SettingsFile& file, const char* key, const char* fileKey,
+                          const char* variable) {
   if (const char* value = std::getenv(variable); value && *value) return value;
+  if (std::optional<std::string> value = file.value(fileKey)) return *value;
   const pf::Value value = plist[key];
   if (const std::string* text = value.string(); text && !text->empty()) return *text;
   throw pf::ContractViolation(std::string("The server setting \"") + key + "\" is missing: set " + variable +
-                              " or add it to Server.plist");
+                              ", add \"" + fileKey + " = ...\" to " + file.path() + " or add it to Server.plist");
+}
+
+bool isHostCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == ':' || c == '[' || c == ']' || c == '_';
 }
 
 }  // namespace
 
 ServiceConfiguration ServerSettings::load(const pf::Bundle& bundle) {
+  return load(bundle, SettingsFile::standard());
+}
+
+ServiceConfiguration ServerSettings::load(const pf::Bundle& bundle, const SettingsFile& file) {
   pf::Value plist;
   if (const std::optional<std::string> path = bundle.pathForResource("Server", "plist")) {
     plist = pf::PropertyList::propertyListWithContentsOfFile(*path);
   }
   ServiceConfiguration configuration;
-  configuration.baseUrl = setting(plist, "host", "MARLUNE_SERVER_HOST");
-  configuration.appKey = setting(plist, "appKey", "MARLUNE_APP_KEY");
-  configuration.secret = setting(plist, "secret", "MARLUNE_APP_SECRET");
+  const std::string named = commandLineHostValue();
+  configuration.baseUrl =
+      named.empty() ? serverSetting(plist, file, "host", "server", "MARLUNE_SERVER_HOST") : named;
+  configuration.appKey = serverSetting(plist, file, "appKey", "appKey", "MARLUNE_APP_KEY");
+  configuration.secret = serverSetting(plist, file, "secret", "secret", "MARLUNE_APP_SECRET");
   configuration.timeoutInSeconds = kTimeoutInSeconds;
   configuration.autoresetSession = true;
   return configuration;
+}
+
+void ServerSettings::setCommandLineHost(const std::string& host) {
+  std::lock_guard lock(commandLineHost().mutex);
+  commandLineHost().host = host;
+}
+
+std::optional<std::string> ServerSettings::hostFromAddress(const std::string& address, std::string* error) {
+  std::string host = address;
+  if (host.starts_with("http://")) host.erase(0, 7);
+  if (host.ends_with("/")) host.pop_back();
+  if (host.ends_with("/open")) host.resize(host.size() - 5);
+  std::string reason;
+  if (host.find("://") != std::string::npos) {
+    reason = "only http:// servers are spoken to";
+  } else if (host.empty() || host.front() == ':') {
+    reason = "it names no host";
+  } else {
+    for (const char c : host) {
+      if (!isHostCharacter(c)) {
+        reason = "a server is a host with an optional port, as learn.example.com:8080";
+        break;
+      }
+    }
+  }
+  if (reason.empty()) return host;
+  if (error) *error = "\"" + address + "\" is no server address: " + reason;
+  return std::nullopt;
 }

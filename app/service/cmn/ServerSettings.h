@@ -1,9 +1,16 @@
 #pragma once
-// Where the client finds the platform's server, a deployment setting rather than code: the bundle's
-// "Server.plist" (keys "host", "appKey", "secret"; shipped pointing at the local stand-in server,
-// marlune-devserver --open on port 8080), each value replaceable by the environment variables
-// MARLUNE_SERVER_HOST, MARLUNE_APP_KEY and MARLUNE_APP_SECRET.
+// Where the client finds the platform's server, a deployment setting rather than code. Each of
+// "host", "appKey" and "secret" comes from the first place that has it:
+//   the command line (marlune --server, host only, for this launch; it is also kept in the file),
+//   the environment (MARLUNE_SERVER_HOST, MARLUNE_APP_KEY, MARLUNE_APP_SECRET),
+//   the user's settings file (SettingsFile: keys "server", "appKey", "secret"),
+//   the bundle's "Server.plist" (shipped pointing at the local stand-in, marlune-devserver --open on
+//   port 8080).
 
+#include <optional>
+#include <string>
+
+#include "app/util/SettingsFile.h"
 #include "core/open/ServiceConfiguration.h"
 #include "platform/foundation/Bundle.h"
 
@@ -14,4 +21,14 @@ class ServerSettings {
   // The configuration of the remote-call client: those three values, a 30 s time-out and automatic
   // session renewal. A value found nowhere is a build fault (ContractViolation naming it).
   static ServiceConfiguration load(const pf::Bundle& bundle);
+  static ServiceConfiguration load(const pf::Bundle& bundle, const SettingsFile& file);
+
+  // The host a user named on the command line wins over every other place for this process; an empty
+  // one goes back to the others.
+  static void setCommandLineHost(const std::string& host);
+
+  // The "host[:port]" the client calls, from what a user types: "learn.example.com:8080", with or
+  // without "http://" and a trailing "/" or "/open". None, with the reason, for anything else (another
+  // scheme, a path, spaces).
+  static std::optional<std::string> hostFromAddress(const std::string& address, std::string* error);
 };
