@@ -27,6 +27,7 @@
 #include "app/service/cmn/ServerSettings.h"
 #include "app/util/SettingsFile.h"
 #include "app/tour/TourCommand.h"
+#include "platform/foundation/EarlierHomeMove.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -140,7 +141,19 @@ void useServer(const std::string& host) {
     std::fprintf(stderr, "marlune: the server is used for this launch only: %s\n", error.c_str());
 }
 
+const char* environmentVariable(const char* name) {
+  return std::getenv(name);
+}
+
+// A home earlier releases kept in one folder goes to the desktop's folders before anything opens a
+// file there (MARLUNE_HOME keeps one home as it is).
+void moveEarlierHome() {
+  if (!pf::Sandbox::usesDesktopFolders()) return;
+  pf::EarlierHomeMove::run(pf::Sandbox::earlierDefaultHome(environmentVariable), pf::Sandbox::folders());
+}
+
 int run(const ProgramOptions& options) {
+  moveEarlierHome();
   useServer(options.serverHost);
   if (options.mode == ProgramOptions::Mode::Walkthrough) {
     InitService().initAll();

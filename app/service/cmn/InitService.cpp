@@ -1,5 +1,6 @@
 #include "app/service/cmn/InitService.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -11,12 +12,18 @@
 #include "core/open/ServiceManager.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/EarlierHomeMove.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 
 namespace {
 
 constexpr char kDbVersionKey[] = "db_version";
+
+const char* processEnvironment(const char* name) {
+  return std::getenv(name);
+}
 
 }  // namespace
 
@@ -38,6 +45,7 @@ InitService::DatabaseStart InitService::initDatabase() {
   const std::string version = pf::format("%.1f", static_cast<double>(store->dbVersion()));
 
   if (store->isDatabaseExist()) {
+    pointDownloadsAtMovedHome(*store);
     // A database of an earlier release lacks the indexes declared since.
     store->createIndexes();
     const auto stored =
@@ -57,6 +65,21 @@ InitService::DatabaseStart InitService::initDatabase() {
   }
   store->insertObject(VelkSetting::settingWithKey(kDbVersionKey, version));
   return DatabaseStart::Created;
+}
+
+void InitService::pointDownloadsAtMovedHome(VelkDBHelper& store) {
+  if (!pf::Sandbox::usesDesktopFolders()) return;
+  const std::string earlierHome = pf::Sandbox::earlierDefaultHome(processEnvironment);
+  for (const auto& [from, to] : pf::EarlierHomeMove::destinations(earlierHome, pf::Sandbox::folders())) {
+    const std::string oldPrefix = from + "/";
+    const pf::Array args{pf::Value(to + "/"), pf::Value(oldPrefix), pf::Value(oldPrefix), pf::Value(oldPrefix)};
+    for (const char* column : {"save_path", "temp_save_path"}) {
+      store.executeUpdate(pf::format("UPDATE sco_download_info SET %s = ? || substr(%s, length(?) + 1) "
+                                     "WHERE substr(%s, 1, length(?)) = ?",
+                                     column, column, column),
+                          args);
+    }
+  }
 }
 
 void InitService::initOpenSetting() {

@@ -4,6 +4,8 @@
 // configuration (ServerSettings), and the application's background tasks for transfers that continue
 // in the background. Runs on the main thread.
 
+class VelkDBHelper;
+
 class InitService {
  public:
   // What start-up found of the database.
@@ -25,5 +27,9 @@ class InitService {
 
  private:
   DatabaseStart initDatabase();
+  // Download records keep whole paths: those into a home moved to the desktop's folders (see
+  // EarlierHomeMove) are pointed at the files' new places, at every launch, since a file left behind
+  // by a failed move reaches its new place at a later one.
+  void pointDownloadsAtMovedHome(VelkDBHelper& store);
   void initOpenSetting();
 };

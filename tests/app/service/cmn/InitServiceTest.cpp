@@ -5,13 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <regex>
 
+#include "app/model/cms/ScoDownloadInfo.h"
 #include "app/service/cmn/ServerSettings.h"
 #include "core/db/VelkSetting.h"
 #include "core/open/ServiceManager.h"
+#include "platform/foundation/EarlierHomeMove.h"
 #include "platform/foundation/JsonSerialization.h"
 #include "tests/app/support/AppSandbox.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -121,6 +126,45 @@ TEST_F(InitServiceTest, AMissingServerSettingIsABuildFault) {
   std::filesystem::remove(bundlePath() + "/Server.plist");
   relaunch();
   EXPECT_THROW(ServerSettings::load(*pf::Bundle::mainBundle()), pf::ContractViolation);
+}
+
+// A home of the earlier one-home layout at ~/.local/share/marlune moves to the desktop's folders at
+// launch; the download records, which keep whole paths, follow their files.
+TEST_F(InitServiceTest, DownloadRecordsFollowAHomeMovedToTheDesktopsFolders) {
+  pf_test::TemporaryFolder user;
+  const char* saved[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "MARLUNE_HOME"};
+  std::map<std::string, std::optional<std::string>> before;
+  for (const char* name : saved) {
+    const char* value = std::getenv(name);
+    before[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    unsetenv(name);
+  }
+  setenv("HOME", user.path().c_str(), 1);
+  setenv("XDG_CACHE_HOME", user.file("cache").c_str(), 1);
+
+  pf::Sandbox::setHome(user.file(".local/share/marlune"));
+  ASSERT_EQ(launch(), Start::Created);
+  const std::string download = pf::Sandbox::cachesPath() + "/Download/unit.mp4";
+  std::filesystem::create_directories(pf::Sandbox::cachesPath() + "/Download");
+  std::ofstream(download) << "unit";
+  VelkDBHelper::instance()->executeUpdate("INSERT INTO sco_download_info (sid, save_path, temp_save_path) VALUES (?, ?, ?)",
+                                          {pf::Value("S1"), pf::Value(download), pf::Value("/elsewhere/part")});
+
+  relaunch();
+  pf::Sandbox::setHome("");
+  ASSERT_TRUE(pf::Sandbox::usesDesktopFolders());
+  EXPECT_TRUE(pf::EarlierHomeMove::run(user.file(".local/share/marlune"), pf::Sandbox::folders()));
+  EXPECT_EQ(launch(), Start::Current);
+  const auto record =
+      std::dynamic_pointer_cast<ScoDownloadInfo>(VelkDBHelper::instance()->queryForObject("ScoDownloadInfo", "S1"));
+
+  for (const auto& [name, value] : before) {
+    if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+  }
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->savePath, user.file("cache/marlune/Download/unit.mp4"));
+  EXPECT_EQ(app_test::readText(record->savePath.value_or("")), "unit");
+  EXPECT_EQ(record->tempSavePath, "/elsewhere/part");
 }
 
 }  // namespace
