@@ -27,7 +27,12 @@ std::string defaultMainPath() {
   if (const char* folder = std::getenv("MARLUNE_BUNDLE"); folder && *folder) return folder;
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return path::appendingPathComponent(error ? "." : executable.parent_path().string(), "resources");
+  const std::string folder = error ? "." : executable.parent_path().string();
+  // In the build folder the bundle sits beside the program; installed, under <prefix>/share.
+  const std::string beside = path::appendingPathComponent(folder, "resources");
+  const std::string installed = (std::filesystem::path(folder) / ".." / "share" / "marlune").lexically_normal().string();
+  if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error)) return installed;
+  return beside;
 }
 
 // Whether a relative piece of a resource path stays inside the bundle folder.

@@ -1,6 +1,7 @@
 #pragma once
 // A folder of resources with an "Info.plist" describing it, standing in for the application bundle.
-// The main bundle is the folder named by $MARLUNE_BUNDLE, else "resources" beside the executable;
+// The main bundle is the folder named by $MARLUNE_BUNDLE, else "resources" beside the executable, else
+// (installed) "../share/marlune" from the executable's folder;
 // tests point it elsewhere with setMainBundlePath. A bundle is immutable once made (its information
 // dictionary is read at construction), so it may be shared across threads.
 

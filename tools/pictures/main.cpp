@@ -1,7 +1,10 @@
 // Draws every picture of the application's table into a bundle folder, as "name.png" and
-// "name@2x.png". Usage: marlune-pictures <bundle folder>
+// "name@2x.png"; or the application's icon for the desktop's menu, SIZE pixels square.
+// Usage: marlune-pictures <bundle folder>
+//        marlune-pictures --app-icon SIZE FILE
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -24,9 +27,23 @@ bool writePicture(const pictures::Picture& picture, double scale, const std::str
 
 }  // namespace
 
+// The same look as the module icons of the menu, with the learning character on it.
+int writeAppIcon(const std::string& size, const std::string& path) {
+  const double pixels = std::atof(size.c_str());
+  if (pixels < 16 || pixels > 1024) {
+    std::fprintf(stderr, "an icon is 16 to 1024 pixels, not %s\n", size.c_str());
+    return 2;
+  }
+  const pictures::Picture icon{"marlune", pixels, pixels, pictures::Look::icon, 0x2F6FB7, "学"};
+  if (writePicture(icon, 1.0, path)) return 0;
+  std::fprintf(stderr, "could not write %s\n", path.c_str());
+  return 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--app-icon") return writeAppIcon(argv[2], argv[3]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <bundle folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <bundle folder> | --app-icon SIZE FILE\n", argv[0]);
     return 2;
   }
   const std::string folder = argv[1];
