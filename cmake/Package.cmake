@@ -1,0 +1,19 @@
+# The Debian package of the app (scripts/package): what `cmake --install` puts under the prefix, in
+# /usr, its dependencies read by dpkg-shlibdeps from the libraries the program links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME marlune)
+set(CPACK_PACKAGE_VERSION ${MARLUNE_VERSION})
+set(CPACK_PACKAGE_VENDOR Tessavorn)
+set(CPACK_PACKAGE_CONTACT "Marlune developers <marlune@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client of an enterprise online-learning platform")
+set(CPACK_PACKAGE_DESCRIPTION "Marlune signs a learner in with a corporation code, browses the course
+catalogue, studies video and lecture units online or from downloads, and takes exams, surveys,
+questions and answers and the micro-blog.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Text is drawn with a CJK font found through fontconfig; the tests' font is the one installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
