@@ -35,7 +35,7 @@ std::string serverSetting(const pf::Value& plist, const SettingsFile& file, cons
                               ", add \"" + fileKey + " = ...\" to " + file.path() + " or add it to Server.plist");
 }
 
-bool isHostCharacter(char c) {
+bool isServerAddressCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
          c == ':' || c == '[' || c == ']' || c == '_';
 }
@@ -79,7 +79,7 @@ std::optional<std::string> ServerSettings::hostFromAddress(const std::string& ad
     reason = "it names no host";
   } else {
     for (const char c : host) {
-      if (!isHostCharacter(c)) {
+      if (!isServerAddressCharacter(c)) {
         reason = "a server is a host with an optional port, as learn.example.com:8080";
         break;
       }
