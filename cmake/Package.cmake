@@ -4,11 +4,11 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marlune)
 set(CPACK_PACKAGE_VERSION ${MARLUNE_VERSION})
 set(CPACK_PACKAGE_VENDOR Tessavorn)
-set(CPACK_PACKAGE_CONTACT "Marlune developers <marlune@localhost>")
+set(CPACK_PACKAGE_CONTACT "Marlune developers <marlune@tessavorn.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client of an enterprise online-learning platform")
-set(CPACK_PACKAGE_DESCRIPTION "Marlune signs a learner in with a corporation code, browses the course
-catalogue, studies video and lecture units online or from downloads, and takes exams, surveys,
-questions and answers and the micro-blog.")
+set(CPACK_PACKAGE_DESCRIPTION "Marlune signs a learner in with a corporation code, browses the
+course catalogue, studies video and lecture units online or from downloads,
+and takes exams, surveys, questions and answers and the micro-blog.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -16,4 +16,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text is drawn with a CJK font found through fontconfig; the tests' font is the one installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
+# What Debian asks of every package's documentation folder: the copyright and a compressed changelog.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog)
+add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marlune)
 include(CPack)
