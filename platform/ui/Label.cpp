@@ -9,13 +9,13 @@ namespace pf {
 
 namespace {
 
-constexpr double kDefaultFontSize = 17;
+constexpr double kLabelDefaultFontSize = 17;
 
 }  // namespace
 
 Label::Label() : Label(Rect()) {}
 
-Label::Label(const Rect& frame) : View(frame), font_(Font::systemFont(kDefaultFontSize)) {
+Label::Label(const Rect& frame) : View(frame), font_(Font::systemFont(kLabelDefaultFontSize)) {
   setUserInteractionEnabled(false);
   setOpaque(false);
 }
@@ -27,7 +27,7 @@ void Label::setText(std::optional<std::string> text) {
 }
 
 void Label::setFont(std::shared_ptr<const Font> font) {
-  font_ = font ? std::move(font) : Font::systemFont(kDefaultFontSize);
+  font_ = font ? std::move(font) : Font::systemFont(kLabelDefaultFontSize);
   setNeedsDisplay();
 }
 
