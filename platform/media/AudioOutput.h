@@ -34,6 +34,9 @@ class AudioOutput {
   virtual void clear() = 0;
   // 0 silent to 1 full.
   virtual void setGain(float gain) = 0;
+  // Seconds of movie each second of what is written from now on carries (the playback speed: its
+  // sound comes stretched to it). Set with the buffer just cleared, under the decoding's lock.
+  virtual void setTempo(double tempo) { (void)tempo; }
   // Called from the device's thread when room has grown.
   void setRoomListener(std::function<void()> listener) { roomListener_ = std::move(listener); }
 

@@ -9,6 +9,7 @@
 
 #include "platform/media/AudioConverter.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/media/AudioTempo.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/MediaSource.h"
 #include "platform/media/StreamDecoder.h"
@@ -55,6 +56,10 @@ struct MovieDecoding::Decoding {
   std::unique_ptr<StreamDecoder> video;
   std::unique_ptr<StreamDecoder> sound;
   std::unique_ptr<AudioConverter> converter;
+  std::unique_ptr<AudioTempo> tempo;
+  // The stretched sound's time is counted on from its first sample after a seek: the filter holds
+  // some back, so a frame's own time does not tell when its stretched samples start.
+  bool soundAnchored = false;
   std::deque<Packet> videoPackets;
   std::deque<Packet> soundPackets;
   // Decoded sound the device had no room for yet: interleaved samples from `heardFrom` on, the first
@@ -81,6 +86,7 @@ struct MovieDecoding::Decoding {
     soundPackets.clear();
     soundWaiting.clear();
     heardFrom = 0;
+    soundAnchored = false;
     packetBytes = 0;
     demuxEnded = false;
     videoEnded = false;
@@ -126,12 +132,20 @@ std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
   return due;
 }
 
+void MovieDecoding::setTempo(double tempo) {
+  std::lock_guard lock(mutex_);
+  tempo_ = std::clamp(tempo, AudioTempo::kSlowest, AudioTempo::kFastest);
+}
+
 void MovieDecoding::seek(double seconds) {
   std::lock_guard lock(mutex_);
   queue_.clear();
   // The sound of the old time goes now, not when the thread comes to the seek: until then the
   // device would go on telling the clock the old time.
-  if (audioReady_) audio_->clear();
+  if (audioReady_) {
+    audio_->clear();
+    audio_->setTempo(tempo_);
+  }
   seekTarget_ = seconds;
   if (source_) source_->setSeekPending(true);
   ++generation_;
@@ -154,7 +168,7 @@ void MovieDecoding::writeWaitingSound(Decoding& d, unsigned generation) {
   const std::size_t frames = (d.soundWaiting.size() - d.heardFrom) / channels;
   const std::size_t taken = audio_->write(d.soundWaiting.data() + d.heardFrom, frames, d.soundSeconds);
   d.heardFrom += taken * channels;
-  d.soundSeconds += static_cast<double>(taken) / audio_->sampleRate();
+  d.soundSeconds += static_cast<double>(taken) * d.tempo->tempo() / audio_->sampleRate();
   if (d.heardFrom + channels > d.soundWaiting.size()) {
     d.soundWaiting.clear();
     d.heardFrom = 0;
@@ -182,6 +196,7 @@ void MovieDecoding::run() {
     if ((audio_ = AudioOutput::make()) &&
         (d.sound = StreamDecoder::open(*soundStream, d.demuxer->startIn(*soundStream), &why))) {
       d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
+      d.tempo = std::make_unique<AudioTempo>(audio_->sampleRate(), audio_->channels());
       audio_->setRoomListener([this] {
         std::lock_guard lock(mutex_);
         // The thread may have sound to write: the virtual clock waits for it as for pictures.
@@ -220,6 +235,7 @@ void MovieDecoding::run() {
     if (stopping_) break;
     const unsigned generation = generation_;
     const std::optional<double> target = seekTarget_;
+    const double tempo = tempo_;
     seekTarget_.reset();
     if (target) source_->setSeekPending(false);
     const bool videoRoom = queue_.hasRoom();
@@ -230,6 +246,7 @@ void MovieDecoding::run() {
       d.reset();
       d.video->flush();
       if (d.sound) d.sound->flush();
+      if (d.tempo) d.tempo->reset(tempo);
       d.skipUntil = *target;
       ok = d.demuxer->seek(*target);
       if (!ok) d.error = d.demuxer->error();
@@ -301,7 +318,13 @@ void MovieDecoding::run() {
           auto samples = d.converter->convert(*sound);
           av_frame_unref(sound.get());
           if (samples.empty() || (d.skipUntil && seconds < *d.skipUntil)) continue;
-          if (d.soundWaiting.empty()) d.soundSeconds = seconds;
+          if (d.tempo->tempo() != 1) {
+            if (!d.soundAnchored) d.soundSeconds = seconds;
+            d.soundAnchored = true;
+            samples = d.tempo->process(samples);
+          } else if (d.soundWaiting.empty()) {
+            d.soundSeconds = seconds;
+          }
           d.soundWaiting.insert(d.soundWaiting.end(), samples.begin(), samples.end());
         }
         writeWaitingSound(d, generation);

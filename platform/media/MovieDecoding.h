@@ -52,6 +52,8 @@ class MovieDecoding {
   // Main thread.
   std::optional<VideoFrame> takeDue(double seconds);
   void seek(double seconds);
+  // The speed the sound is stretched to from the next seek on (the player seeks where it is).
+  void setTempo(double tempo);
   // No picture waits and more will come: the screen is ahead of the decoding.
   bool isStarving() const;
   // The movie comes over the network (only a stream can run dry).
@@ -74,6 +76,7 @@ class MovieDecoding {
   std::condition_variable wake_;
   FrameQueue queue_{kQueuedPictures};
   std::optional<double> seekTarget_;
+  double tempo_ = 1;
   unsigned generation_ = 0;
   bool stopping_ = false;
   bool ended_ = false;

@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/AudioOutput.h"
+#include "platform/media/AudioTempo.h"
 #include "platform/media/MovieDecoding.h"
 #include "platform/media/MovieView.h"
 #include "platform/media/MusicPlayerController.h"
@@ -35,6 +36,9 @@ std::atomic<double>& streamTimeout() {
   static std::atomic<double> seconds{30};
   return seconds;
 }
+
+// No screen shows more than 120 pictures a second.
+constexpr double kShortestTick = 1.0 / 120;
 
 std::optional<double> configuredDuration(const std::string& url) {
   std::lock_guard lock(configuredMutex());
@@ -117,7 +121,9 @@ void MoviePlayerController::opened(double containerLength) {
   duration_ = length;
   const double start = std::clamp(initialPlaybackTime_, 0.0, duration_);
   clock_.setTime(start);
-  if (start > 0) decoding_->seek(start);
+  clock_.setAudioRate(speed_);
+  decoding_->setTempo(speed_);
+  if (start > 0 || speed_ != 1) decoding_->seek(start);
   if (auto* audio = decoding_->audio()) {
     audio->setGain(MusicPlayerController::applicationMusicPlayer().volume());
     audio->setPaused(true);
@@ -157,7 +163,7 @@ void MoviePlayerController::play() {
   }
   if (state_ == PlaybackState::Playing) return;
   if (currentPlaybackTime() >= duration_) moveTo(0);  // played to the end: from the start again
-  setRate(1);
+  setRate(speed_);
   setState(PlaybackState::Playing);
 }
 
@@ -190,8 +196,20 @@ void MoviePlayerController::beginSeekingBackward() {
 void MoviePlayerController::endSeeking() {
   if (state_ != PlaybackState::SeekingForward && state_ != PlaybackState::SeekingBackward) return;
   moveTo(currentPlaybackTime());  // the pictures jump to where seeking stopped
-  setRate(1);
+  setRate(speed_);
   setState(PlaybackState::Playing);
+}
+
+void MoviePlayerController::setPlaybackSpeed(double speed) {
+  speed = std::isfinite(speed) ? std::clamp(speed, AudioTempo::kSlowest, AudioTempo::kFastest) : 1.0;
+  if (speed == speed_) return;
+  speed_ = speed;
+  clock_.setAudioRate(speed);
+  if (!decoding_) return;
+  // The sound waiting was stretched for the old speed: it is made again from where the movie is.
+  decoding_->setTempo(speed);
+  if (prepared_) moveTo(currentPlaybackTime());
+  if (state_ == PlaybackState::Playing) setRate(speed);
 }
 
 double MoviePlayerController::currentPlaybackTime() const { return std::clamp(clock_.now(), 0.0, duration_); }
@@ -237,13 +255,15 @@ void MoviePlayerController::setLoadState(unsigned state) {
 void MoviePlayerController::setRate(double rate) {
   rate_ = rate;
   clock_.setRate(stalled_ ? 0 : rate);
-  if (decoding_ && decoding_->audio()) decoding_->audio()->setPaused(rate != 1 || stalled_);
+  if (decoding_ && decoding_->audio()) decoding_->audio()->setPaused(rate != speed_ || stalled_);
   scheduleEdge();
   if (tickTimer_) tickTimer_->invalidate();
   tickTimer_.reset();
   if (rate == 0) return;
+  // Faster than 1x the pictures come more often: a tick a frame would skip them.
+  const double interval = rate == speed_ ? std::max(frameInterval_ / std::max(speed_, 1.0), kShortestTick) : frameInterval_;
   std::weak_ptr<MoviePlayerController> weak = weakSelf();
-  tickTimer_ = Timer::scheduled(frameInterval_, true, [weak](Timer&) {
+  tickTimer_ = Timer::scheduled(interval, true, [weak](Timer&) {
     if (auto self = weak.lock()) self->tick();
   });
 }
@@ -257,7 +277,7 @@ void MoviePlayerController::tick() {
   if (decoding_ && decoding_->audio()) decoding_->audio()->setGain(MusicPlayerController::applicationMusicPlayer().volume());
   showDuePicture();
   // A local file never runs dry: its pictures are only a moment behind after a seek.
-  if (rate_ == 1 && decoding_ && decoding_->isStream())
+  if (rate_ == speed_ && decoding_ && decoding_->isStream())
     setStalled(decoding_->isStarving() && currentPlaybackTime() < duration_);
 }
 
@@ -295,7 +315,7 @@ void MoviePlayerController::reachEdge() {
   edgeTimer_.reset();
   if (clock_.rate() < 0) {  // seeking back reached the start: play from there
     moveTo(0);
-    setRate(1);
+    setRate(speed_);
     return setState(PlaybackState::Playing);
   }
   if (repeatMode_ == RepeatMode::One) {

@@ -93,6 +93,11 @@ class MoviePlayerController : public Object {
   void beginSeekingBackward();
   void endSeeking();
 
+  // Seconds of movie per second while playing: 0.5 to 4, 1 by default. The sound keeps its pitch; a
+  // change takes effect where the movie is, playing or not.
+  double playbackSpeed() const { return speed_; }
+  void setPlaybackSpeed(double speed);
+
   PlaybackState playbackState() const { return state_; }
   unsigned loadState() const { return loadState_; }
   // Always within 0 and the duration.
@@ -151,6 +156,7 @@ class MoviePlayerController : public Object {
   PlaybackClock clock_;
   // The rate asked for; the clock stands at 0 while stalled.
   double rate_ = 0;
+  double speed_ = 1;
   double frameInterval_ = 1.0 / 25;
   PictureTurn turn_;
   std::unique_ptr<MovieDecoding> decoding_;

@@ -7,7 +7,7 @@ namespace pf {
 double PlaybackClock::runLoopTime() const { return position_ + rate_ * (Clock::now() - anchor_); }
 
 double PlaybackClock::now() const {
-  if (audio_ && rate_ == 1) {
+  if (audio_ && rate_ != 0 && rate_ == audioRate_) {
     if (const auto heard = audio_()) {
       position_ = *heard;
       anchor_ = Clock::now();

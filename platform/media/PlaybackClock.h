@@ -17,8 +17,9 @@ class PlaybackClock {
   // Folds the time so far in and moves on at the new rate.
   void setRate(double rate);
   void setTime(double seconds);
-  // While set and the rate is 1, the sound's time leads.
+  // While set and the rate is the sound's own (the playback speed), the sound's time leads.
   void followAudio(AudioTime audio) { audio_ = std::move(audio); }
+  void setAudioRate(double rate) { audioRate_ = rate; }
 
  private:
   double runLoopTime() const;
@@ -27,6 +28,7 @@ class PlaybackClock {
   mutable double position_ = 0;
   mutable double anchor_ = 0;
   double rate_ = 0;
+  double audioRate_ = 1;
   AudioTime audio_;
 };
 

@@ -62,7 +62,7 @@ void SdlAudioOutput::fill(void* self, std::uint8_t* stream, int length) {
     for (std::size_t i = 0; i < given; ++i) out[i] = output.ring_[(output.head_ + i) % output.ring_.size()] * output.gain_;
     output.head_ = (output.head_ + given) % output.ring_.size();
     output.count_ -= given;
-    if (output.headSeconds_) *output.headSeconds_ += static_cast<double>(given / kChannels) / output.rate_;
+    if (output.headSeconds_) *output.headSeconds_ += static_cast<double>(given / kChannels) * output.tempo_ / output.rate_;
   }
   std::fill(out + given, out + wanted, 0.0f);
   if (given > 0) output.roomGrew();
@@ -71,7 +71,7 @@ void SdlAudioOutput::fill(void* self, std::uint8_t* stream, int length) {
 std::optional<double> SdlAudioOutput::heardSeconds() const {
   std::lock_guard lock(mutex_);
   if (paused_ || !headSeconds_ || count_ == 0) return std::nullopt;  // nothing sounding: the run-loop clock leads
-  return std::max(0.0, *headSeconds_ - static_cast<double>(deviceFrames_) / rate_);
+  return std::max(0.0, *headSeconds_ - static_cast<double>(deviceFrames_) * tempo_ / rate_);
 }
 
 void SdlAudioOutput::setPaused(bool paused) {
@@ -87,6 +87,11 @@ void SdlAudioOutput::clear() {
   head_ = 0;
   count_ = 0;
   headSeconds_.reset();
+}
+
+void SdlAudioOutput::setTempo(double tempo) {
+  std::lock_guard lock(mutex_);
+  tempo_ = tempo;
 }
 
 void SdlAudioOutput::setGain(float gain) {

@@ -1,7 +1,7 @@
 #pragma once
 // The window host's sound: a movie's samples played on the default SDL audio device (float, stereo,
 // 48 kHz) from a buffer of half a second, scaled by the gain. The movie time being heard is the time of
-// the next sample handed to the device, less what the device still holds.
+// the next sample handed to the device, less what the device still holds, both counted at the tempo.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,7 @@ class SdlAudioOutput : public AudioOutput {
   void setPaused(bool paused) override;
   void clear() override;
   void setGain(float gain) override;
+  void setTempo(double tempo) override;
 
  private:
   static constexpr int kChannels = 2;
@@ -44,6 +45,8 @@ class SdlAudioOutput : public AudioOutput {
   // The movie time of the sample at head_; none until something is written.
   std::optional<double> headSeconds_;
   float gain_ = 1;
+  // Seconds of movie per second of sound in the buffer.
+  double tempo_ = 1;
   bool paused_ = true;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/MediaSource.h"
+#include "platform/media/MovieView.h"
 #include "platform/media/MusicPlayerController.h"
 #include "platform/net/ProxySettings.h"
 #include "platform/ui/Layer.h"
@@ -910,6 +911,110 @@ TEST_F(MoviePlayerTest, ASeekWhilePlayingSilencesTheOldTimeAtOnce) {
     settle();
     EXPECT_NEAR(player->currentPlaybackTime(), to, 0.05) << "the new sound tells the time";
   }
+}
+
+// Zero crossings a second of the sound: twice its pitch, for a tone.
+double crossingsPerSecond(const std::vector<float>& sound) {
+  int crossings = 0;
+  for (std::size_t i = 1; i < sound.size(); ++i) crossings += (sound[i - 1] < 0) != (sound[i] < 0);
+  return sound.empty() ? 0 : crossings * static_cast<double>(TestSpeaker::kRate) / static_cast<double>(sound.size());
+}
+
+// Faults caught: the sound paused at any speed but 1x, or resampled (the voice an octave up at 2x);
+// the stretched sound stamped with 1x times, so the clock that follows it ran at half the speed;
+// pictures skipped at 2x by a tick a frame. At every speed the 4 s tone plays in 4 s / speed, at the
+// tone's own pitch, each second's beep 1 / speed apart, the writes' times following on at the speed.
+TEST_F(MoviePlayerTest, EachSpeedPlaysTheSoundStretchedAtItsOwnPitch) {
+  TestSpeaker* speaker = nullptr;
+  pf::AudioOutput::setFactory([&speaker] {
+    auto made = std::make_unique<TestSpeaker>();
+    speaker = made.get();
+    return made;
+  });
+  const auto path = video("tone.mp4", 4, false, true);
+  double crossingsAt1x = 0;
+  for (const double speed : {1.0, 2.0, 0.5, 1.5, 0.75, 1.25}) {
+    const std::string name = std::to_string(speed) + "x";
+    open(path);
+    player->setPlaybackSpeed(speed);
+    prepare();
+    ASSERT_TRUE(speaker);
+    std::vector<float> heard;
+    for (;;) {
+      settle();
+      const auto played = speaker->play();
+      if (played.empty()) break;
+      heard.insert(heard.end(), played.begin(), played.end());
+    }
+    EXPECT_NEAR(static_cast<double>(heard.size()) / TestSpeaker::kRate, 4.0 / speed, 0.08) << name;
+    const double crossings = crossingsPerSecond(heard);
+    if (speed == 1) crossingsAt1x = crossings;
+    EXPECT_NEAR(crossings, crossingsAt1x, crossingsAt1x * 0.06) << name << ": the pitch moved";
+    // Slowed down, the stretching may dip inside a beep: a start soon after another is the same beep.
+    std::vector<int> beeps;
+    for (const int start : beepStarts(heard, 3.9 / speed))
+      if (beeps.empty() || start - beeps.back() > 40 / speed) beeps.push_back(start);
+    ASSERT_EQ(beeps.size(), 4u) << name << ": " << ::testing::PrintToString(beeps);
+    for (int second = 0; second < 4; ++second) EXPECT_NEAR(beeps[second], second * 100 / speed, 3) << name;
+    const auto writes = speaker->writes();
+    for (std::size_t i = 1; i < writes.size(); ++i)
+      ASSERT_NEAR(writes[i - 1].seconds + writes[i - 1].frames * speed / TestSpeaker::kRate, writes[i].seconds, 0.002)
+          << name << ": write " << i;
+    player.reset();
+    speaker = nullptr;
+  }
+}
+
+// Faults caught: the clock that stops following the sound at any speed but 1x; the movie's time and
+// pictures not moving at the speed; a speed change that leaves the picture of another time.
+TEST_F(MoviePlayerTest, TheClockAndThePicturesMoveAtTheSpeed) {
+  open(video("unit.mp4", 12));
+  prepare();
+  settle();
+  player->setPlaybackSpeed(2);
+  player->play();
+  runFor(2.5);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 5);
+  EXPECT_EQ(shownSecond(), colourOf(5));
+  const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+  ASSERT_TRUE(view);
+  const std::size_t shownBefore = view->picturesShown();
+  runFor(2);
+  EXPECT_GE(view->picturesShown() - shownBefore, 38u) << "40 pictures were due in 2 s at 2x";
+  player->setPlaybackSpeed(0.5);
+  settle();
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 9);
+  EXPECT_EQ(shownSecond(), colourOf(9));
+  runFor(2);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 10);
+  EXPECT_EQ(player->playbackSpeed(), 0.5);
+  player->pause();
+  player->setPlaybackSpeed(9);
+  EXPECT_EQ(player->playbackSpeed(), 4) << "held within what the sound can be stretched to";
+  runFor(1);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 10);
+
+  TestSpeaker* speaker = nullptr;
+  pf::AudioOutput::setFactory([&speaker] {
+    auto made = std::make_unique<TestSpeaker>();
+    speaker = made.get();
+    return made;
+  });
+  open(video("tone.mp4", 4, false, true));
+  player->setPlaybackSpeed(2);
+  prepare();
+  settle();
+  player->play();
+  settle();
+  ASSERT_TRUE(speaker);
+  EXPECT_NEAR(player->currentPlaybackTime(), 0, 0.05);
+  // The virtual clock stands still: only the sound's time moves the movie's, at two seconds a second.
+  const std::size_t written = speaker->writes().size();
+  speaker->play();
+  settle();
+  ASSERT_GT(speaker->writes().size(), written);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), speaker->writes()[written].seconds);
+  EXPECT_NEAR(player->currentPlaybackTime(), 2.0 * TestSpeaker::kBufferFrames / TestSpeaker::kRate, 0.03);
 }
 
 TEST_F(MoviePlayerTest, MusicVolumeStaysBetweenZeroAndOne) {
