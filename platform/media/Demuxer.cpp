@@ -7,6 +7,7 @@
 #include "platform/media/MediaSource.h"
 
 extern "C" {
+#include <libavcodec/codec_desc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
@@ -38,6 +39,17 @@ std::string ffmpegError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
+}
+
+// The first subtitle track written as text (pictures of text are not read), -1 for none.
+int textSubtitleStream(const AVFormatContext& format) {
+  for (unsigned i = 0; i < format.nb_streams; ++i) {
+    const AVCodecParameters& parameters = *format.streams[i]->codecpar;
+    if (parameters.codec_type != AVMEDIA_TYPE_SUBTITLE) continue;
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters.codec_id);
+    if (descriptor && (descriptor->props & AV_CODEC_PROP_TEXT_SUB)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -130,8 +142,10 @@ bool Demuxer::open() {
     return false;
   }
   if (audio_ < 0) audio_ = -1;
+  subtitle_ = textSubtitleStream(*format_);
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
-    if (static_cast<int>(i) != video_ && static_cast<int>(i) != audio_) format_->streams[i]->discard = AVDISCARD_ALL;
+    const int index = static_cast<int>(i);
+    if (index != video_ && index != audio_ && index != subtitle_) format_->streams[i]->discard = AVDISCARD_ALL;
   }
   if (format_->duration > 0 && streamsEnd() <= 0) {
     readEnd_ = readEnd();

@@ -33,6 +33,8 @@ class Demuxer {
   // Stream indexes, -1 when there is none.
   int videoStream() const { return video_; }
   int audioStream() const { return audio_; }
+  // A text subtitle track (captions inside the file).
+  int subtitleStream() const { return subtitle_; }
   const AVStream* stream(int index) const;
 
   // Seconds from the container's start to the end of a packet read; nullopt when it bears no time.
@@ -72,6 +74,7 @@ class Demuxer {
   double readEnd_ = 0;
   int video_ = -1;
   int audio_ = -1;
+  int subtitle_ = -1;
   std::string error_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/media/Demuxer.h"
 #include "platform/media/MediaSource.h"
 #include "platform/media/StreamDecoder.h"
+#include "platform/media/SubtitleDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -55,6 +56,7 @@ struct MovieDecoding::Decoding {
   std::unique_ptr<Demuxer> demuxer;
   std::unique_ptr<StreamDecoder> video;
   std::unique_ptr<StreamDecoder> sound;
+  std::unique_ptr<SubtitleDecoder> subtitles;
   std::unique_ptr<AudioConverter> converter;
   std::unique_ptr<AudioTempo> tempo;
   // The stretched sound's time is counted on from its first sample after a seek: the filter holds
@@ -206,6 +208,8 @@ void MovieDecoding::run() {
       audioReady_ = true;
     }
   }
+  if (const AVStream* subtitleStream = d.demuxer->stream(d.demuxer->subtitleStream()))
+    d.subtitles = SubtitleDecoder::open(*subtitleStream, d.demuxer->startIn(*subtitleStream));
   d.skipUntil = 0.0;  // the movie's first picture shows from its start
   Movie movie;
   movie.duration = d.duration = d.demuxer->duration();
@@ -340,6 +344,9 @@ void MovieDecoding::run() {
       } else if (packet->stream_index == d.demuxer->videoStream()) {
         d.packetBytes += static_cast<std::size_t>(packet->size);
         d.videoPackets.push_back(std::move(packet));
+      } else if (d.subtitles && packet->stream_index == d.demuxer->subtitleStream()) {
+        if (auto cues = d.subtitles->decode(*packet); !cues.empty() && listener_.captionsArrived)
+          post([arrived = listener_.captionsArrived, cues = std::move(cues)] { arrived(cues); });
       } else if (packet->stream_index == d.demuxer->audioStream()) {
         d.soundEnd = std::max(d.soundEnd, d.demuxer->endOf(*packet).value_or(-1));
         if (d.sound) {

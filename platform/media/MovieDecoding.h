@@ -15,8 +15,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/Captions.h"
 #include "platform/media/FrameQueue.h"
 #include "platform/media/MediaSource.h"
 #include "platform/media/PictureTurn.h"
@@ -40,6 +42,8 @@ class MovieDecoding {
     std::function<void(const Movie&)> opened;
     std::function<void()> picturesArrived;
     std::function<void(const std::string& why)> failed;
+    // Cues of the movie's own subtitle track, as the reading reaches them.
+    std::function<void(const std::vector<Captions::Cue>&)> captionsArrived;
   };
   static constexpr std::size_t kQueuedPictures = 4;
   static constexpr std::size_t kPacketBytes = 8u << 20;

@@ -79,10 +79,14 @@ void MoviePlayerController::setContentURL(std::string url) {
   loading_ = false;
   stalled_ = false;
   duration_ = 0;
+  captions_ = {};
   turn_ = {};
   clock_.setTime(0);
   loadState_ = kLoadStateUnknown;
-  if (view_) view_->clear();
+  if (view_) {
+    view_->clear();
+    view_->setCaption({});
+  }
 }
 
 std::string MoviePlayerController::localPath() const {
@@ -107,6 +111,13 @@ void MoviePlayerController::prepareToPlay() {
   };
   listener.picturesArrived = [weak] {
     if (auto self = weak.lock()) self->showDuePicture();
+  };
+  listener.captionsArrived = [weak](const std::vector<Captions::Cue>& cues) {
+    auto self = weak.lock();
+    if (!self) return;
+    Captions more;
+    for (const auto& cue : cues) more.add(cue);
+    self->addCaptions(more);
   };
   listener.failed = [weak](const std::string& why) {
     if (auto self = weak.lock()) self->failed(why);
@@ -212,6 +223,25 @@ void MoviePlayerController::setPlaybackSpeed(double speed) {
   if (state_ == PlaybackState::Playing) setRate(speed);
 }
 
+void MoviePlayerController::addCaptions(const Captions& captions) {
+  if (captions.empty()) return;
+  const bool first = captions_.empty();
+  for (const auto& cue : captions.cues()) captions_.add(cue);
+  showCaption();
+  if (first) post(kCaptionsAvailableNotification);
+}
+
+void MoviePlayerController::setCaptionsShown(bool shown) {
+  captionsShown_ = shown;
+  showCaption();
+}
+
+void MoviePlayerController::showCaption() {
+  if (!view_ && !captionsShown_) return;
+  view();
+  view_->setCaption(captionsShown_ ? captions_.textAt(currentPlaybackTime()) : std::string());
+}
+
 double MoviePlayerController::currentPlaybackTime() const { return std::clamp(clock_.now(), 0.0, duration_); }
 
 void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
@@ -224,6 +254,7 @@ void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
 void MoviePlayerController::moveTo(double seconds) {
   clock_.setTime(seconds);
   if (decoding_) decoding_->seek(seconds);
+  showCaption();
 }
 
 void MoviePlayerController::setScalingMode(ScalingMode mode) {
@@ -282,6 +313,7 @@ void MoviePlayerController::tick() {
 }
 
 void MoviePlayerController::showDuePicture() {
+  showCaption();
   if (!decoding_) return;
   if (auto picture = decoding_->takeDue(currentPlaybackTime())) {
     view();

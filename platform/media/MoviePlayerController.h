@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/media/Captions.h"
 #include "platform/media/PictureTurn.h"
 #include "platform/media/PlaybackClock.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -64,6 +65,8 @@ class MoviePlayerController : public Object {
   static constexpr char kDidEnterFullscreenNotification[] = "MPMoviePlayerDidEnterFullscreenNotification";
   static constexpr char kWillExitFullscreenNotification[] = "MPMoviePlayerWillExitFullscreenNotification";
   static constexpr char kDidExitFullscreenNotification[] = "MPMoviePlayerDidExitFullscreenNotification";
+  // The movie has captions now (from a file given, or the first cues of its own subtitle track).
+  static constexpr char kCaptionsAvailableNotification[] = "MarluneMovieCaptionsAvailableNotification";
   // Seconds of movie per second while seeking.
   static constexpr double kSeekRate = 4;
 
@@ -97,6 +100,13 @@ class MoviePlayerController : public Object {
   // change takes effect where the movie is, playing or not.
   double playbackSpeed() const { return speed_; }
   void setPlaybackSpeed(double speed);
+
+  // Captions of the movie (a file beside it), joined with its own subtitle track's. Off until shown;
+  // they show over the picture at the movie's time.
+  const Captions& captions() const { return captions_; }
+  void addCaptions(const Captions& captions);
+  bool captionsShown() const { return captionsShown_; }
+  void setCaptionsShown(bool shown);
 
   PlaybackState playbackState() const { return state_; }
   unsigned loadState() const { return loadState_; }
@@ -144,6 +154,7 @@ class MoviePlayerController : public Object {
   void post(const char* name);
   void tick();
   void showDuePicture();
+  void showCaption();
   void setStalled(bool stalled);
   void setLoadState(unsigned state);
 
@@ -160,6 +171,8 @@ class MoviePlayerController : public Object {
   double frameInterval_ = 1.0 / 25;
   PictureTurn turn_;
   std::unique_ptr<MovieDecoding> decoding_;
+  Captions captions_;
+  bool captionsShown_ = false;
   bool stalled_ = false;
   bool loading_ = false;
   bool prepared_ = false;

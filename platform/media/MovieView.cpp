@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/CaptionView.h"
 #include "platform/media/FrameConverter.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -23,7 +24,11 @@ constexpr double kMostPixelStretch = 8;
 }  // namespace
 
 MovieView::MovieView(const Rect& frame)
-    : View(frame), picture_(std::make_shared<View>(Rect(0, 0, 0, 0))), converter_(std::make_unique<FrameConverter>()) {
+    : View(frame),
+      picture_(std::make_shared<View>(Rect(0, 0, 0, 0))),
+      caption_(std::make_shared<CaptionView>(Rect(0, 0, 0, 0))),
+      converter_(std::make_unique<FrameConverter>()) {
+  caption_->setHidden(true);
   setBackgroundColor(Color::black());
   setClipsToBounds(true);
   picture_->setUserInteractionEnabled(false);
@@ -33,6 +38,7 @@ MovieView::MovieView(const Rect& frame)
 std::shared_ptr<MovieView> MovieView::make(const Rect& frame) {
   auto view = std::make_shared<MovieView>(frame);
   view->addSubview(view->picture_);
+  view->addSubview(view->caption_);
   return view;
 }
 
@@ -42,6 +48,20 @@ void MovieView::show(VideoFrame picture) {
   shown_ = std::move(picture);
   ++picturesShown_;
   render();
+}
+
+void MovieView::setCaption(std::string text) {
+  caption_->setText(std::move(text));
+  placeCaption();
+}
+
+// Across the picture less a margin, its lines ending a little above the picture's lower edge.
+void MovieView::placeCaption() {
+  const Rect area = shown_.picture && !picture_->isHidden() ? picture_->frame().intersection(bounds()) : bounds();
+  caption_->fitPictureHeight(area.height());
+  const double width = area.width() * 0.9;
+  const double height = caption_->heightFor(width);
+  caption_->setFrame(Rect(area.midX() - width / 2, area.maxY() - area.height() * 0.06 - height, width, height));
 }
 
 void MovieView::clear() {
@@ -63,7 +83,10 @@ void MovieView::setTurn(PictureTurn turn) {
 
 void MovieView::layoutSubviews() {
   const Size size = bounds().size;
-  if (size.width != renderedSize_.width || size.height != renderedSize_.height) render();
+  if (size.width != renderedSize_.width || size.height != renderedSize_.height) {
+    render();
+    placeCaption();
+  }
 }
 
 Rect MovieView::pictureRect(double width, double height) const {
@@ -108,6 +131,7 @@ void MovieView::render() {
   picture_->setFrame(rect);
   picture_->layer()->setContents(Image::withBitmap(std::move(pixels), scale));
   picture_->setHidden(false);
+  placeCaption();
 }
 
 }  // namespace pf

@@ -1,7 +1,8 @@
 #pragma once
 // The player's picture: shows the decoded picture it is given, scaled by the scaling mode within its
 // bounds (black around it), converted once per shown picture to the drawing layer's pixels at the
-// size it covers on the screen. A change of size converts the picture again. Main thread only.
+// size it covers on the screen. A change of size converts the picture again. Captions show over the
+// lower part of the picture (of the view while there is none). Main thread only.
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 namespace pf {
 
+class CaptionView;
 class FrameConverter;
 
 class MovieView : public View {
@@ -22,6 +24,9 @@ class MovieView : public View {
   ~MovieView() override;
 
   void show(VideoFrame picture);
+  // The caption over the picture's lower edge; empty shows none.
+  void setCaption(std::string text);
+  const std::shared_ptr<CaptionView>& captionView() const { return caption_; }
   // Back to black.
   void clear();
   void setScaling(Scaling scaling);
@@ -38,8 +43,10 @@ class MovieView : public View {
  private:
   void render();
   Rect pictureRect(double width, double height) const;
+  void placeCaption();
 
   std::shared_ptr<View> picture_;
+  std::shared_ptr<CaptionView> caption_;
   std::unique_ptr<FrameConverter> converter_;
   VideoFrame shown_;
   Scaling scaling_ = Scaling::AspectFit;

@@ -1,5 +1,8 @@
 #include "app/controller/cms/CmsMediaPlayerBottomView.h"
 
+#include <cstdio>
+
+#include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -36,6 +39,31 @@ void CmsMediaPlayerBottomView::awakeFromNib() {
   frame.size.width = end->frame().minX() - start->frame().maxX() - 10;
   slider->setFrame(frame);
   setCurrentPlayState(currentPlayState_);
+}
+
+std::string CmsMediaPlayerBottomView::speedText(double speed) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%gx", speed);
+  return text;
+}
+
+void CmsMediaPlayerBottomView::setSpeed(double speed) {
+  if (auto button = speedBtn.lock()) button->setTitle(speedText(speed), pf::Control::kNormal);
+}
+
+void CmsMediaPlayerBottomView::setCaptions(bool offered, bool shown) {
+  auto button = captionBtn.lock();
+  if (!button) return;
+  button->setHidden(!offered);
+  button->setTitleColor(shown ? pf::Color::white() : pf::Color::white().withAlpha(0.45), pf::Control::kNormal);
+}
+
+void CmsMediaPlayerBottomView::speedBtnPressed() {
+  if (auto delegate = bottomDelegate.lock()) delegate->speedButtonPressed();
+}
+
+void CmsMediaPlayerBottomView::captionBtnPressed() {
+  if (auto delegate = bottomDelegate.lock()) delegate->captionButtonPressed();
 }
 
 void CmsMediaPlayerBottomView::playBtnPressed() {

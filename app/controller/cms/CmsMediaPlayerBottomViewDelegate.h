@@ -9,4 +9,8 @@ class CmsMediaPlayerBottomViewDelegate {
   virtual void progressSliderValueChangeWithValue(float value) = 0;
   // The slider dragged to the value.
   virtual void progressSliderValueChangingWithValue(float value) = 0;
+  // The speed button: the next speed, please.
+  virtual void speedButtonPressed() {}
+  // The captions button: captions on or off.
+  virtual void captionButtonPressed() {}
 };

@@ -39,7 +39,11 @@ void defineCmsPlayerBars() {
         .outlet("startTimeLabel", &CmsMediaPlayerBottomView::startTimeLabel)
         .outlet("endTimeLabel", &CmsMediaPlayerBottomView::endTimeLabel)
         .outlet("progressSlider", &CmsMediaPlayerBottomView::progressSlider)
+        .outlet("speedBtn", &CmsMediaPlayerBottomView::speedBtn)
+        .outlet("captionBtn", &CmsMediaPlayerBottomView::captionBtn)
         .action("playBtnPressed", &CmsMediaPlayerBottomView::playBtnPressed)
+        .action("speedBtnPressed", &CmsMediaPlayerBottomView::speedBtnPressed)
+        .action("captionBtnPressed", &CmsMediaPlayerBottomView::captionBtnPressed)
         .action("progressSliderValueChanging", &CmsMediaPlayerBottomView::progressSliderValueChanging)
         .action("progressSliderValueChange", &CmsMediaPlayerBottomView::progressSliderValueChange);
   });

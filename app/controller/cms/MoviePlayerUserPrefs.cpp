@@ -58,7 +58,37 @@ bool MoviePlayerUserPrefs::audioSessionUserSetting() {
   return pf::UserDefaults::standardUserDefaults()->boolForKey(kUseApplicationAudioSessionKey);
 }
 
+double MoviePlayerUserPrefs::playbackSpeedUserSetting() {
+  const double stored = pf::UserDefaults::standardUserDefaults()->doubleForKey(kPlaybackSpeedKey);
+  for (const double speed : kSpeeds)
+    if (speed == stored) return speed;
+  return 1;
+}
+
+void MoviePlayerUserPrefs::setPlaybackSpeedUserSetting(double speed) {
+  auto defaults = pf::UserDefaults::standardUserDefaults();
+  defaults->setDouble(speed, kPlaybackSpeedKey);
+  defaults->synchronize();
+}
+
+double MoviePlayerUserPrefs::nextPlaybackSpeed(double speed) {
+  for (std::size_t i = 0; i < kSpeeds.size(); ++i)
+    if (kSpeeds[i] == speed) return kSpeeds[(i + 1) % kSpeeds.size()];
+  return 1;
+}
+
+bool MoviePlayerUserPrefs::captionsShownUserSetting() {
+  return pf::UserDefaults::standardUserDefaults()->boolForKey(kCaptionsShownKey);
+}
+
+void MoviePlayerUserPrefs::setCaptionsShownUserSetting(bool shown) {
+  auto defaults = pf::UserDefaults::standardUserDefaults();
+  defaults->setBool(shown, kCaptionsShownKey);
+  defaults->synchronize();
+}
+
 void MoviePlayerUserPrefs::applyToMoviePlayer(pf::MoviePlayerController& player) {
+  player.setPlaybackSpeed(playbackSpeedUserSetting());
   player.setScalingMode(static_cast<pf::MoviePlayerController::ScalingMode>(scalingModeUserSetting()));
   player.setControlStyle(static_cast<pf::MoviePlayerController::ControlStyle>(controlStyleUserSetting()));
   player.backgroundView()->setBackgroundColor(backgroundColorUserSetting());

@@ -5,6 +5,7 @@
 //
 // Thread-safe, as the user defaults are.
 
+#include <array>
 #include <memory>
 
 namespace pf {
@@ -20,6 +21,11 @@ class MoviePlayerUserPrefs {
   static constexpr char kRepeatModeKey[] = "repeatMode";
   static constexpr char kUseApplicationAudioSessionKey[] = "useApplicationAudioSession";
   static constexpr char kUseMovieBackgroundImageKey[] = "useMovieBackgroundImage";
+  // The learner's own choices, kept across units and launches.
+  static constexpr char kPlaybackSpeedKey[] = "playbackSpeed";
+  static constexpr char kCaptionsShownKey[] = "captionsShown";
+  // The speeds the player's bar offers, in the order a press steps through them.
+  static constexpr std::array<double, 6> kSpeeds{0.5, 0.75, 1, 1.25, 1.5, 2};
 
   static int scalingModeUserSetting();
   static int controlStyleUserSetting();
@@ -28,7 +34,15 @@ class MoviePlayerUserPrefs {
   static pf::Color backgroundColorUserSetting();
   static int repeatModeUserSetting();
   static bool audioSessionUserSetting();
-  // Sets the five values on the player and allows AirPlay.
+  // One of kSpeeds; 1 when none was chosen or what is stored is not one of them.
+  static double playbackSpeedUserSetting();
+  static void setPlaybackSpeedUserSetting(double speed);
+  // The speed after the given one in kSpeeds (after the last, the first).
+  static double nextPlaybackSpeed(double speed);
+  // Off until the learner turns them on.
+  static bool captionsShownUserSetting();
+  static void setCaptionsShownUserSetting(bool shown);
+  // Sets the five values and the learner's speed on the player and allows AirPlay.
   static void applyToMoviePlayer(pf::MoviePlayerController& player);
 
  private:
