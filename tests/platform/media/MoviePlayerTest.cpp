@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/Screen.h"
+#include "platform/media/CaptionView.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/MediaSource.h"
@@ -1015,6 +1021,79 @@ TEST_F(MoviePlayerTest, TheClockAndThePicturesMoveAtTheSpeed) {
   ASSERT_GT(speaker->writes().size(), written);
   EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), speaker->writes()[written].seconds);
   EXPECT_NEAR(player->currentPlaybackTime(), 2.0 * TestSpeaker::kBufferFrames / TestSpeaker::kRate, 0.03);
+}
+
+// Faults caught: a subtitle track inside the file dropped by the demuxer; captions shown while off;
+// a cue shown outside its time; text drawn without its outline (white on a light picture is lost);
+// the caption placed off the picture when the view is turned. The caption's pixels are read back
+// from the window, upright and turned a quarter as the course player shows it.
+TEST_F(MoviePlayerTest, CaptionsShowAtTheirTimeOutlinedOverThePictureUprightAndTurned) {
+  const auto subtitles = write("track.srt", "1\n00:00:01,000 --> 00:00:03,000\nInside the file\n");
+  const auto path = (folder / "captioned.mp4").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=0x3050C0:s=320x180:r=10:d=6", "-i", subtitles, "-c:v", "libx264",
+                      "-pix_fmt", "yuv420p", "-c:s", "mov_text", path}));
+  for (const bool turned : {false, true}) {
+    open(path);
+    auto window = std::make_shared<pf::Window>(pf::Rect(0, 0, 320, 480));
+    window->makeKeyAndVisible();
+    auto view = player->view();
+    if (turned) {
+      view->setFrame(pf::Rect(0, 0, 480, 320));
+      view->setTransform(pf::AffineTransform::makeRotation(std::numbers::pi / 2));
+      view->setCenter({160, 240});
+    } else {
+      view->setFrame(pf::Rect(0, 0, 320, 480));
+    }
+    window->addSubview(view);
+    prepare();
+    settle();
+    const auto movieView = std::dynamic_pointer_cast<pf::MovieView>(view);
+    const auto caption = movieView->captionView();
+    // Reads the caption's area in the window: how many pixels are white and how many black.
+    const auto inks = [&] {
+      pf::HeadlessHost host(window);
+      const auto bitmap = host.render();
+      const double scale = pf::Screen::mainScreen().scale();
+      const pf::Rect area = caption->convertRectToView(caption->bounds(), nullptr);
+      std::pair<int, int> counted{0, 0};
+      for (int y = static_cast<int>(area.minY() * scale); y < static_cast<int>(area.maxY() * scale); ++y)
+        for (int x = static_cast<int>(area.minX() * scale); x < static_cast<int>(area.maxX() * scale); ++x) {
+          if (x < 0 || y < 0 || x >= bitmap->width() || y >= bitmap->height()) continue;
+          const pf::Pixel p = bitmap->pixel(x, y);
+          counted.first += p.red > 225 && p.green > 225 && p.blue > 225;
+          counted.second += p.red < 30 && p.green < 30 && p.blue < 30;
+        }
+      return counted;
+    };
+    const std::string how = turned ? "turned" : "upright";
+    player->setCurrentPlaybackTime(2);
+    settle();
+    ASSERT_FALSE(player->captions().empty()) << how << ": the file's own track was not read";
+    EXPECT_TRUE(caption->isHidden()) << how << ": shown while off";
+    player->setCaptionsShown(true);
+    EXPECT_EQ(caption->text(), "Inside the file") << how;
+    const auto [white, black] = inks();
+    EXPECT_GT(white, 40) << how << ": no text drawn";
+    EXPECT_GT(black, 40) << how << ": no outline drawn";
+    const pf::Rect area = caption->convertRectToView(caption->bounds(), nullptr);
+    // Along the picture's lower edge: the window's bottom upright, its left side turned clockwise.
+    if (turned) {
+      EXPECT_LT(area.midX(), 80) << how;
+      EXPECT_GT(area.height(), 200) << how;
+    } else {
+      EXPECT_GT(area.midY(), 240) << how;
+      EXPECT_LT(area.maxY(), 480) << how;
+    }
+    player->setCurrentPlaybackTime(4);
+    settle();
+    EXPECT_EQ(caption->text(), "") << how << ": shown past its end";
+    EXPECT_EQ(inks().first, 0) << how;
+
+    pf::Captions beside = pf::Captions::parse("WEBVTT\n\n00:04.000 --> 00:05.000\nBeside the file\n");
+    player->addCaptions(beside);
+    EXPECT_EQ(caption->text(), "Beside the file") << how;
+    view->removeFromSuperview();
+  }
 }
 
 TEST_F(MoviePlayerTest, MusicVolumeStaysBetweenZeroAndOne) {
