@@ -210,6 +210,12 @@ bool HeadlessHost::pressTab(bool backward) {
   return moved;
 }
 
+bool HeadlessHost::pressKey(const KeyPress& press) {
+  const bool acted = Responder::sendKeyPress(press);
+  runPending();
+  return acted;
+}
+
 void HeadlessHost::advance(double seconds) {
   RunLoop::main()->runUntil(Clock::now() + seconds);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Point.h"
+#include "platform/ui/KeyPress.h"
 #include "platform/ui/Touch.h"
 
 namespace pf {
@@ -48,6 +49,9 @@ class HeadlessHost {
   bool pressBackspace();
   // Tab (Shift+Tab when backward): the next field of the front screen edits; answers whether one did.
   bool pressTab(bool backward = false);
+  // A key no text input takes (Space, an arrow, Escape, a letter), as the window host sends it along
+  // the responder chain; answers whether a responder acted on it.
+  bool pressKey(const KeyPress& press);
   // Runs the main loop while the clock moves on by the seconds.
   void advance(double seconds);
   // Handles what is posted now without moving the clock.

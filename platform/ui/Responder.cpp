@@ -1,6 +1,9 @@
 #include "platform/ui/Responder.h"
 
 #include "platform/runtime/AssociatedObjects.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/KeyPress.h"
+#include "platform/ui/Window.h"
 
 namespace pf {
 
@@ -41,6 +44,17 @@ bool Responder::resignFirstResponder() {
   if (!canResignFirstResponder()) return false;
   firstResponderSlot().reset();
   return true;
+}
+
+bool Responder::pressKey(const KeyPress& press) {
+  auto next = nextResponder();
+  return next && next->pressKey(press);
+}
+
+bool Responder::sendKeyPress(const KeyPress& press) {
+  if (auto first = firstResponder()) return first->pressKey(press);
+  auto window = Application::sharedApplication().keyWindow();
+  return window && window->pressKey(press);
 }
 
 void Responder::touchesBegan(const TouchSet& touches, const Event* event) {

@@ -16,6 +16,7 @@ namespace pf {
 
 class Event;
 class Touch;
+struct KeyPress;
 
 using TouchSet = std::vector<std::shared_ptr<Touch>>;
 
@@ -41,6 +42,11 @@ class Responder : public Object {
   virtual void touchesMoved(const TouchSet& touches, const Event* event);
   virtual void touchesEnded(const TouchSet& touches, const Event* event);
   virtual void touchesCancelled(const TouchSet& touches, const Event* event);
+  // A key no text input took. Default: hand it to the next responder; answers whether one acted.
+  virtual bool pressKey(const KeyPress& press);
+  // Sends the key along the chain from the first responder, or from the key window when there is
+  // none. Hosts call it.
+  static bool sendKeyPress(const KeyPress& press);
 
   // The responder itself as the derived type it is known to be.
   template <typename T>

@@ -7,10 +7,12 @@
 #include "app/controller/cms/CmsMediaPlayerHeaderView.h"
 #include "app/controller/cms/CmsMediaPlayerRotation.h"
 #include "app/controller/cms/CmsMediaPlayerVolumeView.h"
+#include "app/controller/cms/MoviePlayerUserPrefs.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/service/cms/CoursePlayerService.h"
 #include "app/service/cms/DownloadService.h"
+#include "app/service/cms/UnitCaptions.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Clock.h"
@@ -19,9 +21,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/Captions.h"
 #include "platform/media/MusicPlayerController.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KeyPress.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -80,11 +84,38 @@ void CmsMediaPlayerViewController::viewWillAppear(bool animated) {
   } else {
     playMovieStream(scoViewInfo->videoUrl.value_or(""));
   }
+  loadCaptions();
+}
+
+// The keys come to the player while it shows.
+void CmsMediaPlayerViewController::viewDidAppear(bool animated) {
+  MeidaPlayer::viewDidAppear(animated);
+  becomeFirstResponder();
+}
+
+void CmsMediaPlayerViewController::loadCaptions() {
+  if (!moviePlayerController) return;
+  const std::string path = moviePlayerController->localPath();
+  if (!path.empty()) {
+    if (auto text = UnitCaptions::readBeside(path)) moviePlayerController->addCaptions(pf::Captions::parse(*text));
+    return;
+  }
+  const std::string url = moviePlayerController->contentURL();
+  if (url.empty()) return;
+  std::weak_ptr<pf::MoviePlayerController> weakPlayer = moviePlayerController;
+  pf::DispatchQueue::global()->async([url, weakPlayer] {
+    auto found = UnitCaptions::fetch(url);
+    if (!found) return;
+    pf::DispatchQueue::main()->async([weakPlayer, captions = pf::Captions::parse(found->text)] {
+      if (auto player = weakPlayer.lock()) player->addCaptions(captions);
+    });
+  });
 }
 
 // Nothing calls back into a screen that has gone.
 void CmsMediaPlayerViewController::viewWillDisappear(bool animated) {
   stopTimers();
+  if (isFirstResponder()) resignFirstResponder();
   MeidaPlayer::viewWillDisappear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
 }
@@ -117,6 +148,9 @@ void CmsMediaPlayerViewController::addToolBar() {
       ViewUtil::viewFromNibOfClass(CmsMediaPlayerBottomView::kClassName));
   bottomView->bottomDelegate = self;
   CmsMediaPlayerRotation::turnIntoPlace(*bottomView, H, kBarHeight, 0, 0);
+  bottomView->setSpeed(MoviePlayerUserPrefs::playbackSpeedUserSetting());
+  bottomView->setCaptions(moviePlayerController && !moviePlayerController->captions().empty(),
+                          MoviePlayerUserPrefs::captionsShownUserSetting());
   view()->addSubview(bottomView);
 
   if (volumeView) volumeView->removeFromSuperview();
@@ -330,8 +364,9 @@ void CmsMediaPlayerViewController::progressSliderValueChangingWithValue(float va
   if (auto label = bottomView->endTimeLabel.lock()) label->setText(stringFromTime(duration * (1 - value)));
 }
 
-void CmsMediaPlayerViewController::progressSliderValueChangeWithValue(float value) {
-  const double target = value * totalTime;
+void CmsMediaPlayerViewController::progressSliderValueChangeWithValue(float value) { seekTo(value * totalTime); }
+
+void CmsMediaPlayerViewController::seekTo(double target) {
   if (!canSeekTo(target)) {
     showTipToUserWithMessage(kSeekRefused);
     restartProgressTimer();
@@ -350,8 +385,84 @@ void CmsMediaPlayerViewController::progressSliderValueChangeWithValue(float valu
   hiddenToolBar(false);
 }
 
+void CmsMediaPlayerViewController::speedButtonPressed() {
+  restartHiddenTimer();
+  const double speed = MoviePlayerUserPrefs::nextPlaybackSpeed(MoviePlayerUserPrefs::playbackSpeedUserSetting());
+  MoviePlayerUserPrefs::setPlaybackSpeedUserSetting(speed);
+  if (moviePlayerController) moviePlayerController->setPlaybackSpeed(speed);
+  if (bottomView) bottomView->setSpeed(speed);
+}
+
+void CmsMediaPlayerViewController::captionButtonPressed() {
+  restartHiddenTimer();
+  const bool shown = !MoviePlayerUserPrefs::captionsShownUserSetting();
+  MoviePlayerUserPrefs::setCaptionsShownUserSetting(shown);
+  if (moviePlayerController) moviePlayerController->setCaptionsShown(shown);
+  if (bottomView) bottomView->setCaptions(true, shown);
+}
+
+void CmsMediaPlayerViewController::captionsAvailable() {
+  if (bottomView) bottomView->setCaptions(true, MoviePlayerUserPrefs::captionsShownUserSetting());
+}
+
+// As the bar's controls would: the bars show while a key acts. A seek back never passes what was
+// watched, so only a seek forward meets the gate.
+bool CmsMediaPlayerViewController::pressKey(const pf::KeyPress& press) {
+  using Key = pf::KeyPress::Key;
+  if (press.control || press.alt) return MeidaPlayer::pressKey(press);
+  auto& music = pf::MusicPlayerController::applicationMusicPlayer();
+  const double now = moviePlayerController ? moviePlayerController->currentPlaybackTime() : 0;
+  switch (press.key) {
+    case Key::Space:
+      if (bottomView) playButtonPressedWithState(bottomView->currentPlayState());
+      break;
+    case Key::Left:
+      if (moviePlayerController) moviePlayerController->setCurrentPlaybackTime(std::max(0.0, now - kKeySeekSeconds));
+      restartProgressTimer();
+      updateBottomView();
+      break;
+    case Key::Right:
+      seekTo(std::min(totalTime, now + kKeySeekSeconds));
+      updateBottomView();
+      break;
+    case Key::Up:
+      setVolume(music.volume() + kKeyVolumeStep);
+      break;
+    case Key::Down:
+      setVolume(music.volume() - kKeyVolumeStep);
+      break;
+    case Key::Character:
+      if (press.character != 'm') return false;
+      if (volumeBeforeMute_) {
+        setVolume(*volumeBeforeMute_);
+      } else {
+        const float before = music.volume();
+        setVolume(0);
+        volumeBeforeMute_ = before;
+      }
+      break;
+    case Key::Escape:
+      backButtonPressed();
+      return true;
+    case Key::Other:
+      return false;
+  }
+  hiddenToolBar(false);
+  return true;
+}
+
+// Any change of volume ends a mute.
+void CmsMediaPlayerViewController::setVolume(float volume) {
+  volumeBeforeMute_.reset();
+  auto& music = pf::MusicPlayerController::applicationMusicPlayer();
+  music.setVolume(volume);
+  if (!volumeView) return;
+  if (auto slider = volumeView->volumeSlider.lock()) slider->setValue(music.volume());
+}
+
 void CmsMediaPlayerViewController::setSystemVolume(float value) {
   restartHiddenTimer();
+  volumeBeforeMute_.reset();
   pf::MusicPlayerController::applicationMusicPlayer().setVolume(value);
 }
 

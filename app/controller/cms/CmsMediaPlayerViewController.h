@@ -4,7 +4,11 @@
 // times, progress slider) and volume strip over the video, and the unit's lecture page behind the
 // lecture button. Seeking past the furthest point saved is refused unless the unit is complete or the
 // course standard lets the learner seek freely. Every halt of playback hands the stretch played since
-// playing began to the study-progress service, once.
+// playing began to the study-progress service, once: the time really spent, whatever the speed.
+// The bar steps through the playback speeds and turns the unit's captions (a WebVTT or SubRip file
+// beside its video, kept with its download, or the video's own track) on and off; both choices are
+// the learner's preferences. On the desktop's keyboard: Space plays and pauses, Left and Right seek
+// 10 s (forward through the seek gate), Up and Down change the volume, M mutes, Escape goes back.
 //
 // Made by the player container with the course and unit it shows; both are updated in place.
 // Main thread only: notifications, timers, touches and the progress service's synchronous save.
@@ -24,6 +28,7 @@ namespace pf {
 class ActivityIndicatorView;
 class ImageView;
 class Timer;
+struct KeyPress;
 }  // namespace pf
 class CmsMediaPlayerBottomView;
 class CmsMediaPlayerHeaderView;
@@ -44,6 +49,8 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   static constexpr double kHideInterval = 3.0;
   static constexpr double kBarHeight = 44;
   static constexpr float kVolumePerPoint = 0.0005f;
+  static constexpr double kKeySeekSeconds = 10;
+  static constexpr float kKeyVolumeStep = 0.1f;
   static constexpr char kSeekRefused[] = "未完成该时间学习";
   static constexpr char kOffline[] = "当前网络不可用";
   static constexpr char kVideoMissing[] = "该视频信息不存在！";
@@ -84,7 +91,10 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   void initService() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  bool canBecomeFirstResponder() const override { return true; }
+  bool pressKey(const pf::KeyPress& press) override;
   bool shouldAutorotate() override { return false; }
   bool shouldAutorotateToInterfaceOrientation(Orientation) override { return false; }
 
@@ -105,6 +115,9 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   void playButtonPressedWithState(int state) override;
   void progressSliderValueChangeWithValue(float value) override;
   void progressSliderValueChangingWithValue(float value) override;
+  void speedButtonPressed() override;
+  void captionButtonPressed() override;
+  void captionsAvailable() override;
   void setSystemVolume(float value) override;
   void touchBeginVolumeView() override;
   void webViewDidFinishLoad(pf::WebView& webView) override;
@@ -116,7 +129,15 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
 
  private:
   void haltStudy();
+  // Where the slider's release and the arrow keys move the video, through the gate.
+  void seekTo(double target);
+  void setVolume(float volume);
+  // Captions kept beside the unit's downloaded video, or fetched from beside its address.
+  void loadCaptions();
   void stopTimers();
   // Pops the container when it is still the top screen.
   void popPlayer();
+
+  // The volume before M muted it; none while not muted.
+  std::optional<float> volumeBeforeMute_;
 };

@@ -98,6 +98,7 @@ void MeidaPlayer::installMovieNotificationObservers() {
   hook(Movie::kScalingModeDidChangeNotification, &MeidaPlayer::moviePlayerScalingModeDidChange);
   hook(Movie::kWillEnterFullscreenNotification, &MeidaPlayer::moviePlayerWillEnterFullscreen);
   hook(Movie::kDurationAvailableNotification, &MeidaPlayer::movieDurationAvailable);
+  hook(Movie::kCaptionsAvailableNotification, &MeidaPlayer::captionsAvailable);
   observers_.push_back(center.addObserver(Movie::kPlaybackDidFinishNotification, player,
                                           [weak](const pf::Notification& notification) {
                                             auto self = weak.lock();

@@ -1,5 +1,5 @@
 #pragma once
-// A full-screen movie screen: owns the platform movie player, installs its seven observers and hands
+// A full-screen movie screen: owns the platform movie player, installs its seven observers (and one for captions) and hands
 // each notification to a hook a subclass overrides, applies the movie preferences, and takes the
 // player and its view away again when the screen goes.
 //
@@ -44,6 +44,8 @@ class MeidaPlayer : public BaseViewController {
   virtual void loadStateDidChange() {}
   virtual void moviePlayerScalingModeDidChange() {}
   virtual void moviePlayerWillEnterFullscreen() {}
+  // The movie has captions to offer.
+  virtual void captionsAvailable() {}
   // reason: 0 ended, 1 error, 2 user exited.
   virtual void moviePlayBackDidFinish(int reason) { (void)reason; }
 

@@ -89,6 +89,7 @@ void MoviePlayerUserPrefs::setCaptionsShownUserSetting(bool shown) {
 
 void MoviePlayerUserPrefs::applyToMoviePlayer(pf::MoviePlayerController& player) {
   player.setPlaybackSpeed(playbackSpeedUserSetting());
+  player.setCaptionsShown(captionsShownUserSetting());
   player.setScalingMode(static_cast<pf::MoviePlayerController::ScalingMode>(scalingModeUserSetting()));
   player.setControlStyle(static_cast<pf::MoviePlayerController::ControlStyle>(controlStyleUserSetting()));
   player.backgroundView()->setBackgroundColor(backgroundColorUserSetting());

@@ -42,7 +42,7 @@ class MoviePlayerUserPrefs {
   // Off until the learner turns them on.
   static bool captionsShownUserSetting();
   static void setCaptionsShownUserSetting(bool shown);
-  // Sets the five values and the learner's speed on the player and allows AirPlay.
+  // Sets the five values and the learner's speed and captions on the player and allows AirPlay.
   static void applyToMoviePlayer(pf::MoviePlayerController& player);
 
  private:

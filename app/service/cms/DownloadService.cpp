@@ -1,5 +1,7 @@
 #include "app/service/cms/DownloadService.h"
 
+#include "app/service/cms/UnitCaptions.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -503,8 +505,17 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
     }
     if (currentDownloadingSco_ == record) currentDownloadingSco_.reset();
     getDownloadedCourses();
+    keepCaptions(*record);
   }
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
+}
+
+// The unit's captions go with its file, so they show offline; a unit without them keeps none.
+void DownloadService::keepCaptions(const DownloadInfo& record) {
+  if (isEmpty(record.downloadUrlStr) || isEmpty(record.savePath)) return;
+  pf::DispatchQueue::global()->async([url = *record.downloadUrlStr, path = *record.savePath] {
+    UnitCaptions::keepBeside(url, path);
+  });
 }
 
 void DownloadService::requestFailed(const HttpRequest::Ptr& request) {
@@ -675,7 +686,10 @@ void DownloadService::removeDownloadFileAccordingToSco(const std::optional<std::
     const Record own = sdiWithScoId(scoId);
     if (!own) return;
     for (const std::optional<std::string>& path : {own->savePath, own->tempSavePath}) {
-      if (!isEmpty(path) && !stillReferredToByOthers(*own, *path)) FileTool::deleteFile(*path);
+      if (!isEmpty(path) && !stillReferredToByOthers(*own, *path)) {
+        FileTool::deleteFile(*path);
+        UnitCaptions::removeBeside(*path);
+      }
     }
   });
 }

@@ -143,6 +143,7 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   void requestStarted(const HttpRequest::Ptr& request) override;
   void request(const HttpRequest::Ptr& request, const pf::Dictionary& didReceiveResponseHeaders) override;
   void requestFinished(const HttpRequest::Ptr& request) override;
+  void keepCaptions(const DownloadInfo& record);
   void requestFailed(const HttpRequest::Ptr& request) override;
   void requestDidReceiveBytes(const HttpRequest::Ptr& request, long long bytes) override;
   void setProgress(float progress) override;

@@ -8,6 +8,7 @@
 #include "tools/devserver/demo/CourseCatalogue.h"
 #include "tools/devserver/demo/CourseComments.h"
 #include "tools/devserver/demo/CourseRecords.h"
+#include "tools/devserver/demo/DemoCaptions.h"
 #include "tools/devserver/demo/DemoLecture.h"
 #include "tools/devserver/demo/DemoPicture.h"
 #include "tools/devserver/demo/DemoVideo.h"
@@ -91,6 +92,13 @@ std::optional<std::string> fileId(const std::string& path, const std::string& pr
   if (!path.starts_with(prefix) || !path.ends_with(suffix) || path.size() <= prefix.size() + suffix.size())
     return std::nullopt;
   return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+}
+
+// "/media/cms/video/SCO-1.vtt" gives "SCO-1" and ".vtt"; likewise ".srt".
+std::optional<std::pair<std::string, std::string>> captionsOf(const std::string& path) {
+  for (const char* extension : {".vtt", ".srt"})
+    if (const auto id = fileId(path, CourseCatalogue::kVideoPath, extension)) return std::pair{*id, std::string(extension)};
+  return std::nullopt;
 }
 
 class Installer {
@@ -275,6 +283,18 @@ class Installer {
         if (courses->catalogue.videoSeconds(*id)) {
           if (auto bytes = DemoVideo::file(courses->catalogue.videoFile(*id)))
             return answers::ranged(std::move(*bytes))(exchange);
+        }
+      } else if (const auto captioned = captionsOf(path)) {
+        const auto& [id, extension] = *captioned;
+        const auto seconds = courses->catalogue.videoSeconds(id);
+        if (seconds) {
+          std::string title = id;
+          for (const auto& video : courses->catalogue.videos())
+            if (video.file == courses->catalogue.videoFile(id)) title = video.title;
+          if (auto text = DemoCaptions::file(id, extension, title, *seconds))
+            return exchange.respond(200, *text,
+                                    {{"Content-Type", extension == ".vtt" ? "text/vtt; charset=utf-8"
+                                                                          : "application/x-subrip; charset=utf-8"}});
         }
       } else if (path == std::string(CourseCatalogue::kLecturePath) + DemoLecture::kStyleSheetName) {
         return exchange.respond(200, DemoLecture::styleSheet(), {{"Content-Type", "text/css; charset=utf-8"}});

@@ -1,0 +1,31 @@
+#pragma once
+// A unit's captions: a WebVTT or SubRip file at the address of its video with ".vtt" or ".srt" in
+// place of the video's extension. They are fetched beside the address when the unit plays online,
+// and kept beside the downloaded file (same name, the captions' extension) when a download finishes,
+// so they show offline and go with it when it is removed.
+//
+// fetch and keepBeside make synchronous requests: call them off the main thread.
+
+#include <optional>
+#include <string>
+
+class UnitCaptions {
+ public:
+  static constexpr const char* kExtensions[] = {".vtt", ".srt"};
+
+  // The address or path with the extension in place of its last component's (a query and fragment
+  // left as they were).
+  static std::string beside(const std::string& addressOrPath, const std::string& extension);
+  struct Found {
+    std::string extension;
+    std::string text;
+  };
+  // The captions beside the video's address, when the server has a file that reads as captions.
+  static std::optional<Found> fetch(const std::string& videoUrl);
+  // Fetches the captions beside the video's address and writes them beside the downloaded file.
+  static void keepBeside(const std::string& videoUrl, const std::string& filePath);
+  // The captions kept beside the downloaded file.
+  static std::optional<std::string> readBeside(const std::string& filePath);
+  // Removes the captions kept beside the file.
+  static void removeBeside(const std::string& filePath);
+};
