@@ -13,6 +13,7 @@
 #include "platform/ui/TextView.h"
 #include "tests/app/controller/qsm/QsmJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
+#include "ui/base/BaseTextView.h"
 
 namespace qsm_keyboard_test {
 
