@@ -210,8 +210,8 @@ bool HeadlessHost::pressTab(bool backward) {
   return moved;
 }
 
-bool HeadlessHost::pressKey(const KeyPress& press) {
-  const bool acted = Responder::sendKeyPress(press);
+bool HeadlessHost::pressKey(const KeyStroke& press) {
+  const bool acted = Responder::sendKeyStroke(press);
   runPending();
   return acted;
 }

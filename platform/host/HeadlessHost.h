@@ -10,7 +10,7 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/KeyPress.h"
+#include "platform/ui/KeyStroke.h"
 #include "platform/ui/Touch.h"
 
 namespace pf {
@@ -51,7 +51,7 @@ class HeadlessHost {
   bool pressTab(bool backward = false);
   // A key no text input takes (Space, an arrow, Escape, a letter), as the window host sends it along
   // the responder chain; answers whether a responder acted on it.
-  bool pressKey(const KeyPress& press);
+  bool pressKey(const KeyStroke& press);
   // Runs the main loop while the clock moves on by the seconds.
   void advance(double seconds);
   // Handles what is posted now without moving the clock.

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/AssociatedObjects.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/KeyPress.h"
+#include "platform/ui/KeyStroke.h"
 #include "platform/ui/Window.h"
 
 namespace pf {
@@ -46,12 +46,12 @@ bool Responder::resignFirstResponder() {
   return true;
 }
 
-bool Responder::pressKey(const KeyPress& press) {
+bool Responder::pressKey(const KeyStroke& press) {
   auto next = nextResponder();
   return next && next->pressKey(press);
 }
 
-bool Responder::sendKeyPress(const KeyPress& press) {
+bool Responder::sendKeyStroke(const KeyStroke& press) {
   if (auto first = firstResponder()) return first->pressKey(press);
   auto window = Application::sharedApplication().keyWindow();
   return window && window->pressKey(press);

@@ -16,7 +16,7 @@ namespace pf {
 
 class Event;
 class Touch;
-struct KeyPress;
+struct KeyStroke;
 
 using TouchSet = std::vector<std::shared_ptr<Touch>>;
 
@@ -43,10 +43,10 @@ class Responder : public Object {
   virtual void touchesEnded(const TouchSet& touches, const Event* event);
   virtual void touchesCancelled(const TouchSet& touches, const Event* event);
   // A key no text input took. Default: hand it to the next responder; answers whether one acted.
-  virtual bool pressKey(const KeyPress& press);
+  virtual bool pressKey(const KeyStroke& press);
   // Sends the key along the chain from the first responder, or from the key window when there is
   // none. Hosts call it.
-  static bool sendKeyPress(const KeyPress& press);
+  static bool sendKeyStroke(const KeyStroke& press);
 
   // The responder itself as the derived type it is known to be.
   template <typename T>

@@ -22,6 +22,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/KeyStroke.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -1004,3 +1005,51 @@ TEST_F(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTh
 }
 
 }  // namespace
+
+namespace {
+
+// A screen that keeps the keys the window hands it.
+class KeyTakingView : public pf::View {
+ public:
+  using pf::View::View;
+  bool canBecomeFirstResponder() const override { return true; }
+  bool pressKey(const pf::KeyStroke& press) override {
+    if (press.key == pf::KeyStroke::Key::Other) return false;
+    keys.push_back(press.key == pf::KeyStroke::Key::Character ? std::string(1, press.character)
+                                                             : std::to_string(static_cast<int>(press.key)));
+    return true;
+  }
+  std::vector<std::string> keys;
+};
+
+}  // namespace
+
+// The player's keys through the X server: Space, the arrows, Escape and letters reach the first
+// responder that takes no text, in order; Ctrl+arrows still turn the device and reach no one.
+// Faults caught: keys dropped when no text field edits, a key mapped to another.
+TEST_F(WindowHostTest, KeysNoTextFieldTakesGoToTheFirstResponderThroughTheXServer) {
+  auto window = whiteWindow();
+  auto screen = std::make_shared<KeyTakingView>(Rect(0, 0, 320, 480));
+  window->addSubview(screen);
+  window->makeKeyAndVisible();
+  ASSERT_TRUE(screen->becomeFirstResponder());
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  const std::string key = "xdotool key" + onWindow(host);
+  using Key = pf::KeyStroke::Key;
+  const auto code = [](Key k) { return std::to_string(static_cast<int>(k)); };
+  const std::vector<std::string> expected{code(Key::Space), code(Key::Left), code(Key::Right), code(Key::Up),
+                                          code(Key::Down),  "m",            code(Key::Escape)};
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; }, [&] { runX(key + "space Left Right Up Down m Escape"); }},
+      {[&] { return screen->keys.size() >= expected.size(); }, [&] { host.quit(); }},
+  });
+  auto guard = boundTheRun(host, "the keys did not all arrive");
+  host.run();
+  guard->invalidate();
+  EXPECT_EQ(screen->keys, expected);
+  screen->resignFirstResponder();
+}

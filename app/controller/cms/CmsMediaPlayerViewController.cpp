@@ -25,7 +25,7 @@
 #include "platform/media/MusicPlayerController.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/KeyPress.h"
+#include "platform/ui/KeyStroke.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -407,8 +407,8 @@ void CmsMediaPlayerViewController::captionsAvailable() {
 
 // As the bar's controls would: the bars show while a key acts. A seek back never passes what was
 // watched, so only a seek forward meets the gate.
-bool CmsMediaPlayerViewController::pressKey(const pf::KeyPress& press) {
-  using Key = pf::KeyPress::Key;
+bool CmsMediaPlayerViewController::pressKey(const pf::KeyStroke& press) {
+  using Key = pf::KeyStroke::Key;
   if (press.control || press.alt) return MeidaPlayer::pressKey(press);
   auto& music = pf::MusicPlayerController::applicationMusicPlayer();
   const double now = moviePlayerController ? moviePlayerController->currentPlaybackTime() : 0;

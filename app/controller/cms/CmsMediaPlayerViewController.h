@@ -28,7 +28,7 @@ namespace pf {
 class ActivityIndicatorView;
 class ImageView;
 class Timer;
-struct KeyPress;
+struct KeyStroke;
 }  // namespace pf
 class CmsMediaPlayerBottomView;
 class CmsMediaPlayerHeaderView;
@@ -94,7 +94,7 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   bool canBecomeFirstResponder() const override { return true; }
-  bool pressKey(const pf::KeyPress& press) override;
+  bool pressKey(const pf::KeyStroke& press) override;
   bool shouldAutorotate() override { return false; }
   bool shouldAutorotateToInterfaceOrientation(Orientation) override { return false; }
 

@@ -27,7 +27,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/KeyPress.h"
+#include "platform/ui/KeyStroke.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayerRenderer.h"
@@ -556,23 +556,23 @@ struct WindowHost::Impl {
 
   // A key no text input takes goes along the responder chain (a player's Space, arrows, Escape).
   void pressKey(SDL_Keycode code) {
-    KeyPress press;
+    KeyStroke press;
     press.shift = keyMods & KMOD_SHIFT;
     press.control = keyMods & KMOD_CTRL;
     press.alt = keyMods & KMOD_ALT;
     switch (code) {
-      case SDLK_SPACE: press.key = KeyPress::Key::Space; break;
-      case SDLK_ESCAPE: press.key = KeyPress::Key::Escape; break;
-      case SDLK_LEFT: press.key = KeyPress::Key::Left; break;
-      case SDLK_RIGHT: press.key = KeyPress::Key::Right; break;
-      case SDLK_UP: press.key = KeyPress::Key::Up; break;
-      case SDLK_DOWN: press.key = KeyPress::Key::Down; break;
+      case SDLK_SPACE: press.key = KeyStroke::Key::Space; break;
+      case SDLK_ESCAPE: press.key = KeyStroke::Key::Escape; break;
+      case SDLK_LEFT: press.key = KeyStroke::Key::Left; break;
+      case SDLK_RIGHT: press.key = KeyStroke::Key::Right; break;
+      case SDLK_UP: press.key = KeyStroke::Key::Up; break;
+      case SDLK_DOWN: press.key = KeyStroke::Key::Down; break;
       default:
         if (code < SDLK_a || code > SDLK_z) return;
-        press.key = KeyPress::Key::Character;
+        press.key = KeyStroke::Key::Character;
         press.character = static_cast<char>(code);
     }
-    Responder::sendKeyPress(press);
+    Responder::sendKeyStroke(press);
   }
 
   // SDL hands on a key the input method did not take, or did not answer for in time (a busy input

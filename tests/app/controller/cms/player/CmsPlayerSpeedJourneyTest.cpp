@@ -42,8 +42,8 @@ class CmsPlayerSpeedJourneyTest : public CmsPlayerJourneyTest {
   static std::shared_ptr<pf::CaptionView> captionOf(const CmsMediaPlayerViewController& video) {
     return std::dynamic_pointer_cast<pf::MovieView>(video.moviePlayerController->view())->captionView();
   }
-  bool press(pf::KeyPress::Key key, char character = 0) {
-    pf::KeyPress keyPress;
+  bool press(pf::KeyStroke::Key key, char character = 0) {
+    pf::KeyStroke keyPress;
     keyPress.key = key;
     keyPress.character = character;
     return pf::HeadlessHost(window).pressKey(keyPress);
@@ -130,36 +130,36 @@ TEST_F(CmsPlayerSpeedJourneyTest, TheKeyboardPlaysSeeksThroughTheGateChangesTheV
   const auto time = [&] { return video->moviePlayerController->currentPlaybackTime(); };
   // Under the unit's 30 s of least study: it stays unfinished.
   runFor(20);
-  EXPECT_TRUE(press(pf::KeyPress::Key::Space));
+  EXPECT_TRUE(press(pf::KeyStroke::Key::Space));
   EXPECT_FALSE(playing(*video));
   EXPECT_NEAR(unit->currentPosition, 20000, 200) << "Space pauses as the play button does, saving the stretch";
-  EXPECT_TRUE(press(pf::KeyPress::Key::Left));
+  EXPECT_TRUE(press(pf::KeyStroke::Key::Left));
   EXPECT_NEAR(time(), 10, 0.1);
-  EXPECT_TRUE(press(pf::KeyPress::Key::Right));
+  EXPECT_TRUE(press(pf::KeyStroke::Key::Right));
   EXPECT_NEAR(time(), 20, 0.1) << "up to the furthest point watched";
-  EXPECT_TRUE(press(pf::KeyPress::Key::Right));
+  EXPECT_TRUE(press(pf::KeyStroke::Key::Right));
   EXPECT_NEAR(time(), 20, 0.1) << "past the furthest point watched of an unfinished unit";
   EXPECT_EQ(boxes(), std::vector<std::string>{CmsMediaPlayerViewController::kSeekRefused});
-  EXPECT_TRUE(press(pf::KeyPress::Key::Space));
+  EXPECT_TRUE(press(pf::KeyStroke::Key::Space));
   EXPECT_TRUE(playing(*video));
 
   auto& music = pf::MusicPlayerController::applicationMusicPlayer();
   music.setVolume(0.5f);
   const auto slider = video->volumeView->volumeSlider.lock();
-  const struct { pf::KeyPress::Key key; char character; float volume; } volumes[] = {
-      {pf::KeyPress::Key::Up, 0, 0.6f},       {pf::KeyPress::Key::Down, 0, 0.5f},
-      {pf::KeyPress::Key::Character, 'm', 0}, {pf::KeyPress::Key::Character, 'm', 0.5f},
-      {pf::KeyPress::Key::Down, 0, 0.4f},     {pf::KeyPress::Key::Character, 'm', 0},
-      {pf::KeyPress::Key::Up, 0, 0.1f}};
+  const struct { pf::KeyStroke::Key key; char character; float volume; } volumes[] = {
+      {pf::KeyStroke::Key::Up, 0, 0.6f},       {pf::KeyStroke::Key::Down, 0, 0.5f},
+      {pf::KeyStroke::Key::Character, 'm', 0}, {pf::KeyStroke::Key::Character, 'm', 0.5f},
+      {pf::KeyStroke::Key::Down, 0, 0.4f},     {pf::KeyStroke::Key::Character, 'm', 0},
+      {pf::KeyStroke::Key::Up, 0, 0.1f}};
   for (const auto& v : volumes) {
     EXPECT_TRUE(press(v.key, v.character));
     EXPECT_NEAR(music.volume(), v.volume, 1e-5) << v.character;
     EXPECT_NEAR(slider->value(), v.volume, 1e-5) << "the volume strip shows it";
   }
-  EXPECT_FALSE(press(pf::KeyPress::Key::Character, 'q')) << "a key the player does not use";
+  EXPECT_FALSE(press(pf::KeyStroke::Key::Character, 'q')) << "a key the player does not use";
 
   runFor(10);
-  EXPECT_TRUE(press(pf::KeyPress::Key::Escape));
+  EXPECT_TRUE(press(pf::KeyStroke::Key::Escape));
   runFor(1);
   EXPECT_EQ(stackClasses().size(), 1u) << "Escape leaves the player";
   EXPECT_NEAR(unit->currentPosition, 30000, 300) << "the stretch before Escape is saved, as with 返回";

@@ -4,7 +4,7 @@
 
 namespace pf {
 
-struct KeyPress {
+struct KeyStroke {
   enum class Key { Other, Space, Escape, Left, Right, Up, Down, Character };
   Key key = Key::Other;
   // For Key::Character: the letter, lower case.
