@@ -6,8 +6,10 @@
 // loopback server (pictures shown, connections the server accepted); every byte of the 1280x720 file
 // read through the network source in the demuxer's reads; the first picture and the read-through again
 // from a stand-in for a distant server (each answer a round trip late, a new connection two more, as its
-// TCP and TLS handshakes would be); and the peak memory while a 1920x1080 file
-// plays, above the idle process. The files live in a temporary folder of the run's own.
+// TCP and TLS handshakes would be); the 1920x1080 file played at 2x on the real clock (pictures shown
+// against pictures due, and its CPU time against `ffmpeg -readrate 2 -i FILE -af atempo=2 -f null -`,
+// which decodes the same pictures and stretches the same sound at the same speed); and the peak
+// memory while a 1920x1080 file plays, above the idle process. The files live in a temporary folder of the run's own.
 //   movie_bench
 
 #include <sys/resource.h>
@@ -21,13 +23,16 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/AudioOutput.h"
 #include "platform/media/FrameConverter.h"
 #include "platform/media/MediaSource.h"
 #include "platform/media/MovieDecoding.h"
@@ -50,6 +55,76 @@ double cpuSeconds(int who) {
 double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// A sound device that hears in real time and throws the sound away: the player stretches and hands
+// on every sample as it would to the desktop's, without a sound card in the run.
+class BenchSpeaker : public pf::AudioOutput {
+ public:
+  static constexpr int kRate = 48000;
+  static constexpr std::size_t kBufferFrames = kRate / 2;
+  BenchSpeaker() : ticker_([this] { tick(); }) {}
+  ~BenchSpeaker() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    ticker_.join();
+  }
+  int sampleRate() const override { return kRate; }
+  int channels() const override { return 2; }
+  std::size_t room() const override {
+    std::lock_guard lock(mutex_);
+    return kBufferFrames - held_;
+  }
+  std::size_t write(const float*, std::size_t frames, double startSeconds) override {
+    std::lock_guard lock(mutex_);
+    const std::size_t taken = std::min(frames, kBufferFrames - held_);
+    if (held_ == 0) head_ = startSeconds;
+    held_ += taken;
+    return taken;
+  }
+  std::optional<double> heardSeconds() const override {
+    std::lock_guard lock(mutex_);
+    if (paused_ || held_ == 0) return std::nullopt;
+    return head_;
+  }
+  void setPaused(bool paused) override {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+  }
+  void clear() override {
+    std::lock_guard lock(mutex_);
+    held_ = 0;
+  }
+  void setGain(float) override {}
+  void setTempo(double tempo) override {
+    std::lock_guard lock(mutex_);
+    tempo_ = tempo;
+  }
+
+ private:
+  void tick() {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        if (paused_ || held_ == 0) continue;
+        const std::size_t heard = std::min(held_, static_cast<std::size_t>(kRate / 100));
+        held_ -= heard;
+        head_ += static_cast<double>(heard) * tempo_ / kRate;
+      }
+      roomGrew();
+    }
+  }
+  mutable std::mutex mutex_;
+  std::size_t held_ = 0;
+  double head_ = 0;
+  double tempo_ = 1;
+  bool paused_ = true;
+  bool stopping_ = false;
+  std::thread ticker_;
+};
 
 long residentKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -102,9 +177,10 @@ struct Playing {
   long peakKilobytes = 0;
 };
 
-Playing play(const std::string& url, double seconds) {
+Playing play(const std::string& url, double seconds, double speed = 1) {
   auto loop = pf::RunLoop::main();
   auto player = std::make_shared<pf::MoviePlayerController>(url);
+  player->setPlaybackSpeed(speed);
   auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
   Playing result;
   const double start = now();
@@ -187,6 +263,17 @@ int main() {
   const double raw = cpuSeconds(RUSAGE_CHILDREN) - rawBefore;
   std::printf("60 s of 1280x720: %d pictures decoded and converted\n", decoded);
 
+  pf::AudioOutput::setFactory([] { return std::make_unique<BenchSpeaker>(); });
+  const double fastBefore = cpuSeconds(RUSAGE_SELF);
+  const Playing fast = play(fullHd, 10.5, 2);
+  const double fastCpu = cpuSeconds(RUSAGE_SELF) - fastBefore;
+  pf::AudioOutput::setFactory(nullptr);
+  const double fastRawBefore = cpuSeconds(RUSAGE_CHILDREN);
+  bench::Child fastFfmpeg =
+      bench::Child::spawn({"ffmpeg", "-v", "error", "-readrate", "2", "-i", fullHd, "-af", "atempo=2", "-f", "null", "-"});
+  if (!fastFfmpeg.started() || !fastFfmpeg.wait()) return 1;
+  const double fastRaw = cpuSeconds(RUSAGE_CHILDREN) - fastRawBefore;
+
   const Playing fromFile = play(hd, 60);
   std::printf("1280x720 played 60 s on the real clock: %zu pictures shown of %d in the file\n", fromFile.shown,
               60 * kFramesPerSecond);
@@ -213,6 +300,9 @@ int main() {
 
   bench::printRatioLine("movie", "decode and convert 60 s of 1280x720 H.264 (CPU)", ours * 1e3,
                         "ffmpeg -f null", raw * 1e3);
+  bench::printRatioLine("movie", "play 20 s of 1920x1080 at 2x on the real clock (CPU)", fastCpu * 1e3,
+                        "ffmpeg -readrate 2 atempo=2 -f null", fastRaw * 1e3);
+  std::printf("movie: 1920x1080 at 2x  %zu pictures shown of %d due\n", fast.shown, 20 * kFramesPerSecond);
   std::printf("movie: first picture from a file  %.0f ms (goal 200 ms)\n", fromFile.firstPicture * 1e3);
   std::printf("movie: first picture from the loopback server  %.0f ms (goal 500 ms)\n", fromServer.firstPicture * 1e3);
   std::printf("movie: 1920x1080 20 s played whole from the loopback server  %zu pictures shown of %d, %d connections\n",
