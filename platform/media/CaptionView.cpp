@@ -25,7 +25,7 @@ void CaptionView::setText(std::string text) {
 }
 
 void CaptionView::fitPictureHeight(double pictureHeight) {
-  const double size = std::clamp(std::round(pictureHeight / 14), 9.0, 40.0);
+  const double size = std::clamp(std::round(pictureHeight / 16), 9.0, 36.0);
   if (size == fontSize_) return;
   fontSize_ = size;
   setNeedsDisplay();

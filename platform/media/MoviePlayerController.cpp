@@ -291,8 +291,10 @@ void MoviePlayerController::setRate(double rate) {
   if (tickTimer_) tickTimer_->invalidate();
   tickTimer_.reset();
   if (rate == 0) return;
-  // Faster than 1x the pictures come more often: a tick a frame would skip them.
-  const double interval = rate == speed_ ? std::max(frameInterval_ / std::max(speed_, 1.0), kShortestTick) : frameInterval_;
+  // Faster than 1x the pictures come more often: a tick a picture would skip those a late tick
+  // finds due together, so it ticks twice a picture.
+  const double interval =
+      rate == speed_ && speed_ > 1 ? std::max(frameInterval_ / (2 * speed_), kShortestTick) : frameInterval_;
   std::weak_ptr<MoviePlayerController> weak = weakSelf();
   tickTimer_ = Timer::scheduled(interval, true, [weak](Timer&) {
     if (auto self = weak.lock()) self->tick();

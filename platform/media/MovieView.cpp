@@ -38,7 +38,8 @@ MovieView::MovieView(const Rect& frame)
 std::shared_ptr<MovieView> MovieView::make(const Rect& frame) {
   auto view = std::make_shared<MovieView>(frame);
   view->addSubview(view->picture_);
-  view->addSubview(view->caption_);
+  // On the picture, so the picture stays the movie view's topmost subview.
+  view->picture_->addSubview(view->caption_);
   return view;
 }
 
@@ -55,13 +56,22 @@ void MovieView::setCaption(std::string text) {
   placeCaption();
 }
 
-// Across the picture less a margin, its lines ending a little above the picture's lower edge.
+void MovieView::setCaptionLift(double points) {
+  captionLift_ = points;
+  placeCaption();
+}
+
+// Across the part of the picture in view less a margin, its lines ending a little above the picture's
+// lower edge (or the lift, when that is higher).
 void MovieView::placeCaption() {
-  const Rect area = shown_.picture && !picture_->isHidden() ? picture_->frame().intersection(bounds()) : bounds();
+  if (picture_->isHidden()) return;
+  const Rect area = picture_->frame().intersection(bounds());
   caption_->fitPictureHeight(area.height());
   const double width = area.width() * 0.9;
   const double height = caption_->heightFor(width);
-  caption_->setFrame(Rect(area.midX() - width / 2, area.maxY() - area.height() * 0.06 - height, width, height));
+  const double bottom = std::min(area.maxY() - area.height() * 0.06, bounds().maxY() - captionLift_);
+  const Point origin = picture_->frame().origin;
+  caption_->setFrame(Rect(area.midX() - width / 2 - origin.x, bottom - height - origin.y, width, height));
 }
 
 void MovieView::clear() {

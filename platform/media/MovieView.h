@@ -2,7 +2,7 @@
 // The player's picture: shows the decoded picture it is given, scaled by the scaling mode within its
 // bounds (black around it), converted once per shown picture to the drawing layer's pixels at the
 // size it covers on the screen. A change of size converts the picture again. Captions show over the
-// lower part of the picture (of the view while there is none). Main thread only.
+// lower part of the picture, while there is one. Main thread only.
 
 #include <memory>
 
@@ -27,6 +27,8 @@ class MovieView : public View {
   // The caption over the picture's lower edge; empty shows none.
   void setCaption(std::string text);
   const std::shared_ptr<CaptionView>& captionView() const { return caption_; }
+  // Keeps the caption at least the points above the view's lower edge (clear of a player's bar).
+  void setCaptionLift(double points);
   // Back to black.
   void clear();
   void setScaling(Scaling scaling);
@@ -50,6 +52,7 @@ class MovieView : public View {
   std::unique_ptr<FrameConverter> converter_;
   VideoFrame shown_;
   Scaling scaling_ = Scaling::AspectFit;
+  double captionLift_ = 0;
   PictureTurn turn_;
   Size renderedSize_;
   std::size_t picturesShown_ = 0;

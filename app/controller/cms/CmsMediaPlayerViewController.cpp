@@ -22,6 +22,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Captions.h"
+#include "platform/media/MovieView.h"
 #include "platform/media/MusicPlayerController.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
@@ -149,6 +150,9 @@ void CmsMediaPlayerViewController::addToolBar() {
   bottomView->bottomDelegate = self;
   CmsMediaPlayerRotation::turnIntoPlace(*bottomView, H, kBarHeight, 0, 0);
   bottomView->setSpeed(MoviePlayerUserPrefs::playbackSpeedUserSetting());
+  // Captions stay readable above the bar.
+  if (auto movieView = moviePlayerController ? std::dynamic_pointer_cast<pf::MovieView>(moviePlayerController->view()) : nullptr)
+    movieView->setCaptionLift(kBarHeight + 6);
   bottomView->setCaptions(moviePlayerController && !moviePlayerController->captions().empty(),
                           MoviePlayerUserPrefs::captionsShownUserSetting());
   view()->addSubview(bottomView);

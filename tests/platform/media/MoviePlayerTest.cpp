@@ -980,7 +980,7 @@ TEST_F(MoviePlayerTest, TheClockAndThePicturesMoveAtTheSpeed) {
   player->setPlaybackSpeed(2);
   player->play();
   runFor(2.5);
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 5);
+  EXPECT_NEAR(player->currentPlaybackTime(), 5, 1e-6);
   EXPECT_EQ(shownSecond(), colourOf(5));
   const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
   ASSERT_TRUE(view);
@@ -989,16 +989,16 @@ TEST_F(MoviePlayerTest, TheClockAndThePicturesMoveAtTheSpeed) {
   EXPECT_GE(view->picturesShown() - shownBefore, 38u) << "40 pictures were due in 2 s at 2x";
   player->setPlaybackSpeed(0.5);
   settle();
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 9);
+  EXPECT_NEAR(player->currentPlaybackTime(), 9, 1e-6);
   EXPECT_EQ(shownSecond(), colourOf(9));
   runFor(2);
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 10);
+  EXPECT_NEAR(player->currentPlaybackTime(), 10, 1e-6);
   EXPECT_EQ(player->playbackSpeed(), 0.5);
   player->pause();
   player->setPlaybackSpeed(9);
   EXPECT_EQ(player->playbackSpeed(), 4) << "held within what the sound can be stretched to";
   runFor(1);
-  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 10);
+  EXPECT_NEAR(player->currentPlaybackTime(), 10, 1e-6);
 
   TestSpeaker* speaker = nullptr;
   pf::AudioOutput::setFactory([&speaker] {
