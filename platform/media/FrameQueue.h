@@ -24,6 +24,7 @@ class FrameQueue {
   explicit FrameQueue(std::size_t capacity) : capacity_(capacity) {}
 
   bool hasRoom() const { return frames_.size() < capacity_; }
+  void setCapacity(std::size_t capacity) { capacity_ = capacity; }
   bool empty() const { return frames_.empty(); }
   std::size_t size() const { return frames_.size(); }
   void push(VideoFrame frame) { frames_.push_back(std::move(frame)); }

@@ -137,6 +137,8 @@ std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
 void MovieDecoding::setTempo(double tempo) {
   std::lock_guard lock(mutex_);
   tempo_ = std::clamp(tempo, AudioTempo::kSlowest, AudioTempo::kFastest);
+  // As far ahead in time as at 1x: faster, the pictures are due sooner.
+  queue_.setCapacity(static_cast<std::size_t>(std::ceil(kQueuedPictures * std::max(1.0, tempo_))));
 }
 
 void MovieDecoding::seek(double seconds) {

@@ -52,6 +52,7 @@ void MovieView::show(VideoFrame picture) {
 }
 
 void MovieView::setCaption(std::string text) {
+  if (text == caption_->text()) return;
   caption_->setText(std::move(text));
   placeCaption();
 }

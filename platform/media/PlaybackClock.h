@@ -9,6 +9,9 @@ namespace pf {
 
 class PlaybackClock {
  public:
+  // Seconds of movie the clock may run apart from the sound it follows: under what eyes notice.
+  static constexpr double kMostStray = 0.1;
+
   // Seconds of movie heard now, or nullopt when nothing is playing.
   using AudioTime = std::function<std::optional<double>()>;
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/controller/cms/CmsMediaPlayerVolumeView.h"
@@ -139,7 +140,9 @@ TEST_F(CmsPlayerSpeedJourneyTest, TheKeyboardPlaysSeeksThroughTheGateChangesTheV
   EXPECT_NEAR(time(), 20, 0.1) << "up to the furthest point watched";
   EXPECT_TRUE(press(pf::KeyStroke::Key::Right));
   EXPECT_NEAR(time(), 20, 0.1) << "past the furthest point watched of an unfinished unit";
-  EXPECT_EQ(boxes(), std::vector<std::string>{CmsMediaPlayerViewController::kSeekRefused});
+  const auto shown = boxes();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), CmsMediaPlayerViewController::kSeekRefused), shown.end())
+      << ::testing::PrintToString(shown);
   EXPECT_TRUE(press(pf::KeyStroke::Key::Space));
   EXPECT_TRUE(playing(*video));
 

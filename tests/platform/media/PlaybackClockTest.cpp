@@ -1,0 +1,42 @@
+#include "platform/media/PlaybackClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/platform/foundation/MainLoopTest.h"
+
+namespace {
+
+class PlaybackClockTest : public MainLoopTest {};
+
+// A device that tells the time in steps of its buffer (1024 samples at 48 kHz, played at 2x: 42.7 ms
+// of movie a step). Fault caught: the clock jumping with each step, so at 2x two pictures of a
+// 30-a-second movie fell due at once and one was never shown; and a clock that strays from the sound.
+TEST_F(PlaybackClockTest, AtTwiceTheSpeedTheClockRunsSmoothlyBetweenTheSoundsSteps) {
+  constexpr double kStep = 1024.0 / 48000;
+  constexpr double kSpeed = 2;
+  pf::PlaybackClock clock;
+  double heard = 0;
+  clock.followAudio([&heard] { return std::optional<double>(heard); });
+  clock.setAudioRate(kSpeed);
+  clock.setRate(kSpeed);
+  int lastPicture = 0;
+  int skipped = 0;
+  double worst = 0;
+  for (int tick = 1; tick <= 120 * 20; ++tick) {
+    this->clock->advance(1.0 / 120);
+    // The device takes its next buffer when the one before has played.
+    heard = std::floor(tick / 120.0 / kStep) * kStep * kSpeed;
+    const double now = clock.now();
+    worst = std::max(worst, std::abs(now - heard));
+    const int picture = static_cast<int>(std::floor(now * 30 + 1e-9));
+    skipped += std::max(0, picture - lastPicture - 1);
+    lastPicture = std::max(lastPicture, picture);
+  }
+  EXPECT_EQ(skipped, 0) << "pictures due together";
+  EXPECT_LE(worst, pf::PlaybackClock::kMostStray + 1e-9) << "the clock strayed from the sound";
+  EXPECT_NEAR(clock.now(), 40, kStep * kSpeed + 1e-6);
+}
+
+}  // namespace
