@@ -103,14 +103,24 @@ class BenchSpeaker : public pf::AudioOutput {
   }
 
  private:
+  // Hears what the real time since the last look played, as a sound card's clock would.
   void tick() {
+    auto last = std::chrono::steady_clock::now();
+    double owed = 0;
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const auto at = std::chrono::steady_clock::now();
+      owed += std::chrono::duration<double>(at - last).count() * kRate;
+      last = at;
       {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        if (paused_ || held_ == 0) continue;
-        const std::size_t heard = std::min(held_, static_cast<std::size_t>(kRate / 100));
+        if (paused_ || held_ == 0) {
+          owed = 0;
+          continue;
+        }
+        const std::size_t heard = std::min(held_, static_cast<std::size_t>(owed));
+        owed -= static_cast<double>(heard);
         held_ -= heard;
         head_ += static_cast<double>(heard) * tempo_ / kRate;
       }

@@ -37,6 +37,8 @@ std::atomic<double>& streamTimeout() {
   return seconds;
 }
 
+// How far short of the end the clock may be when the end is reached.
+constexpr double kEdgeTolerance = 1e-3;
 // No screen shows more than 120 pictures a second.
 constexpr double kShortestTick = 1.0 / 120;
 
@@ -352,6 +354,8 @@ void MoviePlayerController::reachEdge() {
     setRate(speed_);
     return setState(PlaybackState::Playing);
   }
+  // The clock follows a sound that may run a little slow: the end waits for it.
+  if (currentPlaybackTime() < duration_ - kEdgeTolerance) return scheduleEdge();
   if (repeatMode_ == RepeatMode::One) {
     moveTo(0);
     return scheduleEdge();
