@@ -8,6 +8,9 @@ namespace pf {
 
 // Owned by the calling thread; never null.
 PangoContext* threadPangoContext();
+// A context of its own (with its own font map), set up as the threads' are, for work that moves
+// between threads; the caller unrefs it.
+PangoContext* newPangoContext();
 
 // Pango units to points and back; widths are rounded up so a measured width never cuts a line, and the
 // widest is a quarter of the int range.

@@ -12,6 +12,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/PangoSupport.h"
 #include "platform/web/PageAddress.h"
+#include "platform/web/PageBoundedElements.h"
 
 namespace pf {
 
@@ -221,10 +222,14 @@ class PageAltPicture : public litehtml::el_image {
 }  // namespace
 
 PageContainer::PageContainer(std::string baseUrl, const PageLimits& limits)
-    : baseUrl_(std::move(baseUrl)), limits_(limits), layout_(pango_layout_new(threadPangoContext())) {}
+    : baseUrl_(std::move(baseUrl)),
+      limits_(limits),
+      pango_(newPangoContext()),
+      layout_(pango_layout_new(pango_)) {}
 
 PageContainer::~PageContainer() {
   g_object_unref(layout_);
+  g_object_unref(pango_);
 }
 
 std::string PageContainer::resolve(const std::string& reference, const std::string& base) const {
@@ -253,7 +258,7 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
   pango_font_description_set_style(font->description,
                                    italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   font->decoration = decoration;
-  PangoFontMetrics* metrics = pango_context_get_metrics(threadPangoContext(), font->description, nullptr);
+  PangoFontMetrics* metrics = pango_context_get_metrics(pango_, font->description, nullptr);
   const double ascent = fromPango(pango_font_metrics_get_ascent(metrics));
   const double descent = fromPango(pango_font_metrics_get_descent(metrics));
   font->underlinePosition = -fromPango(pango_font_metrics_get_underline_position(metrics));
@@ -590,7 +595,7 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
                                                                   const litehtml::string_map&,
                                                                   const std::shared_ptr<litehtml::document>& doc) {
   if (tag_name && std::string_view(tag_name) == "img") return std::make_shared<PageAltPicture>(doc, *this);
-  return nullptr;
+  return layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
 }
 
 void PageContainer::get_media_features(litehtml::media_features& media) const {

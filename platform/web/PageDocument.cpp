@@ -7,6 +7,7 @@
 
 #include "platform/graphics/CairoHandle.h"
 #include "platform/web/PageContainer.h"
+#include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/UserAgentSheet.h"
@@ -15,11 +16,18 @@ namespace pf {
 
 struct PageDocument::Impl {
   Impl(const std::string& baseUrl, const PageLimits& limits, const std::string& masterSheet)
-      : container(baseUrl, limits) {
+      : container(baseUrl, limits), layoutSeconds(limits.layoutSeconds) {
+    container.setLayoutBudget(&budget);
     context.load_master_stylesheet(masterSheet.c_str());
   }
+  // Declared before the container and the document, which use it until they go.
+  PageLayoutBudget budget;
   litehtml::context context;
   PageContainer container;
+  const double layoutSeconds;
+  bool sourceCut = false;
+  // The note's font, made when first drawn.
+  litehtml::uint_ptr noteFont = 0;
   litehtml::document::ptr document;
   std::set<std::string> listed;
   int width = 0;
@@ -37,6 +45,11 @@ struct PageDocument::Impl {
 };
 
 namespace {
+
+// The note at the end of a page cut short: a line of grey text with a line's space above and below.
+constexpr int kPageNoteFontPx = 14;
+constexpr int kPageNoteInset = 8;
+constexpr double kPageNoteHeight = kPageNoteFontPx * 4;
 
 Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
@@ -161,6 +174,7 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules += source.customProperties.rules;
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
+  impl_->sourceCut = source.cutShort;
   const bool usesVars = source.html.find("var(") != std::string::npos ||
                         std::any_of(styleSheets.begin(), styleSheets.end(), [](const auto& sheet) {
                           return sheet.second.find("var(") != std::string::npos;
@@ -183,7 +197,12 @@ void PageDocument::layOut(int width, int viewportHeight) {
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     impl_->marginsCollapsed = true;
   }
+  impl_->budget.start(impl_->layoutSeconds);
   impl_->document->render(impl_->width);
+}
+
+bool PageDocument::cutShort() const {
+  return impl_->sourceCut || impl_->budget.ranOut();
 }
 
 int PageDocument::width() const {
@@ -192,7 +211,19 @@ int PageDocument::width() const {
 
 Size PageDocument::size() const {
   if (!impl_->document) return {};
-  return {static_cast<double>(impl_->document->width()), static_cast<double>(impl_->document->height())};
+  const double noteHeight = cutShort() ? kPageNoteHeight : 0;
+  return {static_cast<double>(impl_->document->width()), impl_->document->height() + noteHeight};
+}
+
+void PageDocument::drawNote(GraphicsContext& context) const {
+  if (!impl_->noteFont) {
+    impl_->noteFont = impl_->container.create_font("sans-serif", kPageNoteFontPx, 400, litehtml::fontStyleNormal,
+                                                   0, nullptr);
+  }
+  const litehtml::position at(kPageNoteInset, impl_->document->height() + kPageNoteFontPx,
+                              std::max(1, impl_->width - 2 * kPageNoteInset), kPageNoteFontPx * 2);
+  impl_->container.drawPlainText(cairoHandle(context), kCutShortNote, impl_->noteFont,
+                                 litehtml::web_color(0x80, 0x80, 0x80), at);
 }
 
 void PageDocument::draw(GraphicsContext& context, const Rect& clip) const {
@@ -205,6 +236,7 @@ void PageDocument::draw(GraphicsContext& context, const Rect& clip) const {
   cairo_rectangle(cr, box.x, box.y, box.width, box.height);
   cairo_clip(cr);
   impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &box);
+  if (cutShort() && clip.maxY() >= impl_->document->height()) drawNote(context);
   cairo_restore(cr);
 }
 
@@ -241,6 +273,7 @@ std::string PageDocument::text() const {
   pageCollectText(*impl_->document->root(), text);
   text = pageWithoutZeroWidthSpaces(text);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (cutShort()) text += std::string(text.empty() ? "" : "\n") + kCutShortNote;
   return text;
 }
 

@@ -137,6 +137,34 @@ int pageViewportWidthOf(const std::string& content) {
   return std::clamp(width, 200, 10000);
 }
 
+bool pageIsSpaceByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Where the text ends after `most` words (its size when it has no more), adding those counted to
+// `counted`. A character from U+2E80 up is a word of its own, as the container splits CJK text.
+std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::size_t& counted) {
+  std::size_t words = 0;
+  bool inWord = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[pos]);
+    const utf8::Character c = byte < 0x80 ? utf8::Character{static_cast<char32_t>(byte), 1} : utf8::decode(text, pos);
+    const bool space = byte < 0x80 && pageIsSpaceByte(text[pos]);
+    const bool unit = c.codePoint >= 0x2E80;
+    if (!space && (unit || !inWord)) {
+      if (words == most) {
+        counted += words;
+        return pos;
+      }
+      ++words;
+    }
+    inWord = !space && !unit;
+    pos += c.size;
+  }
+  counted += words;
+  return text.size();
+}
+
 class PageBounder {
  public:
   PageBounder(const PageLimits& limits, PageSource& source) : limits_(limits), source_(source) {}
@@ -157,13 +185,15 @@ class PageBounder {
  private:
   bool keep(xmlNode* node, int depth) {
     if (node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE) return false;
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) return keepText(node);
     if (node->type != XML_ELEMENT_NODE) return true;
+    if (words_ >= limits_.maxWords) return cutContent();
     const std::string name = pageNodeName(node);
     // No script runs, and nothing else may start one.
     if (name == "script" || name == "iframe" || name == "object" || name == "embed" || name == "frame" ||
         name == "frameset" || name == "template")
       return false;
-    if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cut();
+    if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cutContent();
     if (name == "style" || (name == "link" && isStyleSheetLink(node))) {
       if (++styleSheets_ > limits_.maxStyleSheets) return cut();
       if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
@@ -191,6 +221,24 @@ class PageBounder {
   bool cut() {
     source_.bounded = true;
     return false;
+  }
+
+  bool cutContent() {
+    source_.cutShort = true;
+    return cut();
+  }
+
+  // Text counts in words as the layout engine splits it; what passes the bound is cut at a word.
+  bool keepText(xmlNode* node) {
+    const std::string parent = node->parent ? pageNodeName(node->parent) : "";
+    if (parent == "style" || parent == "title") return true;
+    if (words_ >= limits_.maxWords) return cutContent();
+    const std::string text = reinterpret_cast<const char*>(node->content ? node->content : BAD_CAST "");
+    const std::size_t end = pageEndAfterWords(text, limits_.maxWords - words_, words_);
+    if (end == text.size()) return true;
+    xmlNodeSetContentLen(node, BAD_CAST text.data(), static_cast<int>(end));
+    cutContent();
+    return true;
   }
 
   static bool isStyleSheetLink(xmlNode* node) {
@@ -239,6 +287,7 @@ class PageBounder {
   const PageLimits& limits_;
   PageSource& source_;
   std::size_t elements_ = 0;
+  std::size_t words_ = 0;
   std::size_t styleSheets_ = 0;
   std::size_t styleBytes_ = 0;
 };

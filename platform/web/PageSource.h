@@ -16,8 +16,12 @@ namespace pf {
 struct PageLimits {
   // Deeper elements are dropped with their content.
   int maxDepth = 64;
-  // Elements past this many are dropped.
-  std::size_t maxElements = 10000;
+  // Elements past this many are dropped. With the words below it keeps a page's layout within about
+  // 200 MB and a few seconds, however its markup is nested.
+  std::size_t maxElements = 60000;
+  // Words of text (a CJK character is one, as lines break between them): the layout engine makes a
+  // box of each word and each space. Text past it is dropped.
+  std::size_t maxWords = 150000;
   // Longer attribute values are dropped.
   std::size_t maxAttributeBytes = 16 << 10;
   // Larger column and row spans are cut to this.
@@ -33,6 +37,8 @@ struct PageLimits {
   std::size_t maxPictures = 64;
   // One style sheet's or picture's bytes.
   std::size_t maxResourceBytes = 4 << 20;
+  // CPU seconds one layout of the page may take (PageLayoutBudget): elements past it are left out.
+  double layoutSeconds = 3;
 };
 
 struct PageSource {
@@ -54,6 +60,9 @@ struct PageSource {
   PageStyleText::CustomProperties customProperties;
   // Something was cut to the bounds.
   bool bounded = false;
+  // Part of the page's content was left out (elements past the count or the depth, text past the
+  // words): the page says so at its end.
+  bool cutShort = false;
 };
 
 }  // namespace pf

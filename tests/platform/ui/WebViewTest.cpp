@@ -55,6 +55,11 @@ class WebViewTest : public UiTest {
     web->setDelegate(log);
     window->addSubview(web);
   }
+  // Pages are read and laid out off the main thread: runs the loop until the load has ended.
+  void settle() {
+    loop->runUntilTrue([&] { return !web->isLoading(); }, 30);
+    drain();
+  }
   std::shared_ptr<PageLog> log = std::make_shared<PageLog>();
   std::shared_ptr<WebView> web;
 };
@@ -95,7 +100,7 @@ TEST_F(WebViewTest, AStringLoadsAfterTheDelegateAgreesThenStartsAndFinishes) {
 TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   log->allow = false;
   web->loadHTMLString(kPage, "");
-  drain();
+  settle();
   EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank"}));
   EXPECT_FALSE(web->isLoading());
 
@@ -103,7 +108,7 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   log->events.clear();
   web->loadHTMLString(kPage, "");
   web->stopLoading();
-  drain();
+  settle();
   EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank"}));
 
   const auto folder = std::filesystem::temp_directory_path() / "webview-test";
@@ -126,7 +131,7 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   for (const auto& c : cases) {
     log->events.clear();
     web->loadRequest(c.url);
-    drain();
+    settle();
     ASSERT_EQ(log->events.size(), 3u) << c.url;
     EXPECT_EQ(log->events[1], "start loading");
     EXPECT_EQ(log->events[2], c.last);
@@ -152,7 +157,7 @@ TEST_F(WebViewTest, ScalingToFitLaysOutAtTheViewportWidth) {
     SCOPED_TRACE(c.meta + (c.scales ? " scaled" : ""));
     web->setScalesPageToFit(c.scales);
     web->loadHTMLString(c.meta + "<style>body{margin:0}</style><div id=w>wide</div>", "");
-    drain();
+    settle();
     web->layoutIfNeeded();
     ASSERT_TRUE(web->page());
     EXPECT_EQ(web->page()->boxesOf("#w").at(0).width(), c.layoutWidth);
@@ -176,7 +181,7 @@ class WebLinkTest : public WebViewTest {
            "<p id=b3><a href='http://127.0.0.1:1/away'>Away from the files</a></p>"
            "<ul><li id=b4>Read this, then <a href='more/next.html'>go on</a></li></ul>";
     web->loadRequest(url("index.html"));
-    drain();
+    settle();
     web->layoutIfNeeded();
     log->events.clear();
     log->types.clear();
@@ -228,14 +233,14 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   for (const auto& c : cases) {
     if (web->requestURL() != url("index.html")) {
       web->loadRequest(url("index.html"));
-      drain();
+      settle();
       web->layoutIfNeeded();
     }
     log->events.clear();
     log->types.clear();
     log->allow = c.allow;
     host.tap(onBlock(c.block));
-    drain();
+    settle();
     // An http page loads off the main thread: here a port that refuses, failing as the network does.
     loop->runUntilTrue([&] { return log->events.size() >= c.events.size(); }, 5);
     EXPECT_EQ(log->events, c.events) << c.what;
@@ -245,13 +250,13 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   // A page from the network never opens a local file, whatever its link says: the page stays as it
   // was and the log says why.
   web->loadHTMLString("<p id=b0><a href='" + url("more/next.html") + "'>Local file, local file</a></p>", "http://127.0.0.1/");
-  drain();
+  settle();
   web->layoutIfNeeded();
   log->events.clear();
   {
     pf::Log::Capture logged;
     host.tap(onBlock(0));
-    drain();
+    settle();
     EXPECT_TRUE(logged.contains("refused a link to " + url("more/next.html"))) << ::testing::PrintToString(logged.lines());
   }
   EXPECT_TRUE(log->events.empty()) << ::testing::PrintToString(log->events);
@@ -260,10 +265,10 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   EXPECT_FALSE(web->isLoading());
   // A drag over a link scrolls instead.
   web->loadRequest(url("index.html"));
-  drain();
+  settle();
   log->events.clear();
   host.drag({onBlock(0), {onBlock(0).x, onBlock(0).y + 60}}, 0.5);
-  drain();
+  settle();
   EXPECT_TRUE(log->events.empty());
 }
 
@@ -299,12 +304,12 @@ TEST_F(WebLinkTest, AFilePageOpensOnlyFilesOfItsOwnFolder) {
     SCOPED_TRACE(c.href);
     web->loadHTMLString(std::string("<title>Lesson</title><p id=b0><a href='") + c.href + "'>Go there, go there</a></p>",
                         url("lesson/index.html"));
-    drain();
+    settle();
     web->layoutIfNeeded();
     log->events.clear();
     pf::Log::Capture logged;
     host.tap(onBlock(0));
-    drain();
+    settle();
     const bool refused = std::string(c.title) == "Lesson";
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), c.title);
     EXPECT_EQ(log->events.empty(), refused) << ::testing::PrintToString(log->events);
@@ -493,7 +498,7 @@ TEST_F(WebViewTest, TextAfterANulByteShows) {
     std::replace(bytes.begin(), bytes.end(), '~', '\0');
     log->events.clear();
     web->loadHTMLString(bytes, "");
-    drain();
+    settle();
     ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back(), "finish Nul");
     const std::string text = web->pageText();
@@ -505,19 +510,19 @@ TEST_F(WebViewTest, TextAfterANulByteShows) {
 // Bounds a page from anywhere meets: its size, then (inside the pre-pass) depth, elements and sheets.
 TEST_F(WebViewTest, OversizedPagesFailAndBadPagesShow) {
   web->loadHTMLString(std::string(pf::WebView::kMaxPageBytes + 1, 'a'), "");
-  drain();
+  settle();
   ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "fail -1103");
   std::string deep = "<title>Deep</title>";
   for (int i = 0; i < 2000; ++i) deep += "<blockquote>";
   deep += "bottom";
   web->loadHTMLString(deep, "");
-  drain();
+  settle();
   ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "finish Deep");
   EXPECT_EQ(web->pageText().find("bottom"), std::string::npos) << "content past the depth bound is dropped";
   web->loadHTMLString("<title>\xff\xfe</title><p>\xc3\x28 ok</p>", "");
-  drain();
+  settle();
   ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "finish \xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_NE(web->pageText().find("ok"), std::string::npos);
@@ -530,7 +535,7 @@ TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
   for (int i = 0; i < 300; ++i) page += "<p>Paragraph " + std::to_string(i) + " of a long lecture.</p>";
   page += "<h2 id=end>The end</h2>";
   web->loadHTMLString(page, "");
-  drain();
+  settle();
   web->layoutIfNeeded();
   const double height = web->scrollView()->contentSize().height;
   ASSERT_GT(height, 10000);
@@ -543,7 +548,7 @@ TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
   pf::HeadlessHost host(window);
   const auto link = web->page()->boxesOf("#jump").at(0);
   host.tap({link.minX() + 5, link.midY()});
-  drain();
+  settle();
   const double end = web->page()->boxesOf("#end").at(0).minY();
   EXPECT_NEAR(web->scrollView()->contentOffset().y, std::min(end, height - 400), 1);
   EXPECT_LE(bands(), 3u);

@@ -66,7 +66,10 @@ TEST(PageSourceTest, ViewportWidths) {
 TEST(PageSourceTest, BadInputIsCutToTheBounds) {
   pf::PageLimits limits;
   std::string manyElements;
-  for (int i = 0; i < 25000; ++i) manyElements += "<p>x</p>";
+  for (std::size_t i = 0; i < limits.maxElements + 5000; ++i) manyElements += "<p>x</p>";
+  std::string manyWords = "<p>";
+  for (std::size_t i = 0; i < limits.maxWords / 2; ++i) manyWords += "ab 字字 ";
+  manyWords += "</p><p>after</p>";
   std::string manySheets;
   for (int i = 0; i < 30; ++i) manySheets += "<style>p{}</style><link rel=stylesheet href=s" + std::to_string(i) + ".css>";
   const struct {
@@ -82,12 +85,22 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
       {"thousands of elements", manyElements,
        [&](const pf::PageSource& s) {
          EXPECT_TRUE(s.bounded);
+         EXPECT_TRUE(s.cutShort);
          EXPECT_LE(pageCountOf(s.html, "<p>"), limits.maxElements);
          EXPECT_GT(pageCountOf(s.html, "<p>"), limits.maxElements - 10);
+       }},
+      // Each CJK character is a word of its own; the text is cut at a word, the rest dropped.
+      {"a paragraph of too many words", manyWords,
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.cutShort);
+         EXPECT_EQ(pageCountOf(s.html, "ab "), limits.maxWords / 3);
+         EXPECT_EQ(pageCountOf(s.html, "after"), 0u);
+         EXPECT_TRUE(pf::utf8::isValid(s.html));
        }},
       {"huge attribute", "<p title='" + std::string(1 << 20, 'a') + "' class=k>x</p>",
        [](const pf::PageSource& s) {
          EXPECT_TRUE(s.bounded);
+         EXPECT_FALSE(s.cutShort) << "no content is lost";
          EXPECT_LT(s.html.size(), 1000u);
          EXPECT_NE(s.html.find("class=\"k\""), std::string::npos);
        }},
