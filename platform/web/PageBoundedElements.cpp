@@ -17,22 +17,26 @@ namespace pf {
 
 namespace {
 
+class PageLeftOutMark {
+ public:
+  virtual ~PageLeftOutMark() = default;
+  bool leftOut_ = false;
+};
+
 template <class Base>
-class PageBoundedElement : public Base {
+class PageBoundedElement : public Base, public PageLeftOutMark {
  public:
   PageBoundedElement(const std::shared_ptr<litehtml::document>& doc, PageLayoutBudget& budget)
       : Base(doc), budget_(budget) {}
 
   int render(int x, int y, int max_width, bool second_pass = false) override {
-    if (budget_.spent()) return leaveOut();
-    leftOut_ = false;
-    return Base::render(x, y, max_width, second_pass);
+    if (budget_.spent()) return keepOrLeaveOut();
+    return laidOut(Base::render(x, y, max_width, second_pass));
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
-    if (budget_.spent()) return leaveOut();
-    leftOut_ = false;
-    return Base::render_inline(container, max_width);
+    if (budget_.spent()) return keepOrLeaveOut();
+    return laidOut(Base::render_inline(container, max_width));
   }
 
   void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
@@ -54,14 +58,24 @@ class PageBoundedElement : public Base {
   }
 
  private:
-  int leaveOut() {
+  int laidOut(int width) {
+    leftOut_ = false;
+    layout_ = budget_.layout();
+    width_ = width;
+    return width;
+  }
+
+  // Tables and floats lay their content out more than once: what was laid out in time stays.
+  int keepOrLeaveOut() {
+    if (layout_ == budget_.layout()) return width_;
     leftOut_ = true;
     this->m_pos.width = this->m_pos.height = 0;
     return 0;
   }
 
   PageLayoutBudget& budget_;
-  bool leftOut_ = false;
+  std::uint32_t layout_ = 0;
+  int width_ = 0;
 };
 
 template <class Base>
@@ -71,6 +85,11 @@ std::shared_ptr<litehtml::element> pageBounded(const std::shared_ptr<litehtml::d
 }
 
 }  // namespace
+
+bool PageBoundedElements::leftOut(const litehtml::element& element) {
+  const auto* mark = dynamic_cast<const PageLeftOutMark*>(&element);
+  return mark && mark->leftOut_;
+}
 
 std::shared_ptr<litehtml::element> PageBoundedElements::make(const char* tag,
                                                              const std::shared_ptr<litehtml::document>& doc,

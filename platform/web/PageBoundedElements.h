@@ -1,7 +1,8 @@
 #pragma once
 // Internal to platform/web: the page's elements as the layout engine makes them, each asking the
-// layout budget (PageLayoutBudget) before it lays itself out. One whose layout comes after the budget
-// is spent is left out: no size, nothing drawn, its content with it. Elements the engine gives a
+// layout budget (PageLayoutBudget) before it lays itself out. Once the budget is spent, one already
+// laid out in this layout keeps where it was, and one not yet laid out is left out: no size, nothing
+// drawn or read, its content with it. Elements the engine gives a
 // behaviour of their own that layout does not depend on (line breaks, links to sheets, pictures,
 // script, style) are left to it.
 
@@ -18,6 +19,8 @@ class PageBoundedElements {
   // The element for the tag, or nullptr where the engine makes its own.
   static std::shared_ptr<litehtml::element> make(const char* tag, const std::shared_ptr<litehtml::document>& doc,
                                                  PageLayoutBudget& budget);
+  // Whether the element was left out of the last layout.
+  static bool leftOut(const litehtml::element& element);
 };
 
 }  // namespace pf

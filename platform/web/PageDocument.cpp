@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/graphics/CairoHandle.h"
+#include "platform/web/PageBoundedElements.h"
 #include "platform/web/PageContainer.h"
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageMargins.h"
@@ -149,7 +150,7 @@ std::string pageWithoutZeroWidthSpaces(const std::string& text) {
 
 // The text as a reader sees it: spaces collapsed, blocks and breaks on lines of their own.
 void pageCollectText(const litehtml::element& element, std::string& out) {
-  if (element.get_display() == litehtml::display_none) return;
+  if (element.get_display() == litehtml::display_none || PageBoundedElements::leftOut(element)) return;
   if (element.get_children_count() == 0) {
     if (element.is_break()) return pageBreakLine(out);
     std::string text;

@@ -12,6 +12,7 @@ void PageLayoutBudget::start(double seconds) {
   deadline_ = threadSeconds() + seconds;
   spent_ = false;
   asks_ = 0;
+  ++layout_;
 }
 
 bool PageLayoutBudget::spent() {

@@ -17,11 +17,14 @@ class PageLayoutBudget {
   bool spent();
   // Whether the last layout ran out of time (it left elements out).
   bool ranOut() const { return spent_; }
+  // Which layout is under way, counted from 1.
+  std::uint32_t layout() const { return layout_; }
 
  private:
   static double threadSeconds();
 
   double deadline_ = 0;
+  std::uint32_t layout_ = 0;
   bool spent_ = false;
   // The clock is read once every few asks: an element's layout may take less than reading it.
   std::uint32_t asks_ = 0;

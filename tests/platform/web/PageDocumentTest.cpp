@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 
@@ -271,6 +273,93 @@ TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
     auto page = pageOf(html);
     pageDrawn(*page, 320, 480);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << html.substr(0, 60);
+  }
+}
+
+std::string pageNestedTables(int levels) {
+  std::string html;
+  for (int i = 0; i < levels; ++i) html += "<table><tr><td>cell " + std::to_string(i);
+  for (int i = 0; i < levels; ++i) html += "</td></tr></table>";
+  return html;
+}
+
+std::string pageFloats(int count) {
+  std::string html = "<p id=first>floats</p>";
+  for (int i = 0; i < count; ++i)
+    html += "<div style='float:left;width:" + std::to_string(20 + i % 37) + "px;height:" + std::to_string(10 + i % 23) +
+            "px'>" + std::to_string(i) + "</div>";
+  return html;
+}
+
+double pageThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The layout engine cannot be stopped: a page whose layout takes longer than its budget (nested
+// tables triple it with each level, floats place in quadratic time) leaves out what came after, shows
+// what was laid out and says so at its end. A page within the budget is whole, without the note.
+TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
+  pf::PageLimits limits;
+  limits.layoutSeconds = 0.05;
+  const struct {
+    const char* what;
+    std::string html;
+    bool cut;
+    const char* first;
+    const char* last;  // the last element's text, when the budget ends before it
+  } cases[] = {
+      // Each level is laid out at least once before the passes over them run out of time.
+      {"nested tables", pageNestedTables(15), true, "cell 0", nullptr},
+      {"floats", pageFloats(3000), true, "floats", "2999"},
+      {"a short page", "<p id=first>short</p><p>page end</p>", false, "short", "page end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pf::PageDocument page(pf::PageSource::read(c.html, limits), "http://127.0.0.1/lecture/page.html", {}, limits);
+    const double before = pageThreadSeconds();
+    page.layOut(320, 480);
+    // Many times the budget still tells a cut layout from one of seconds.
+    EXPECT_LT(pageThreadSeconds() - before, 20 * limits.layoutSeconds);
+    EXPECT_EQ(page.cutShort(), c.cut);
+    const std::string text = page.text();
+    const std::string note = pf::PageDocument::kCutShortNote;
+    EXPECT_EQ(text.size() >= note.size() && text.compare(text.size() - note.size(), note.size(), note) == 0, c.cut)
+        << text.substr(0, 200);
+    EXPECT_NE(text.find(c.first), std::string::npos) << "what came first is laid out";
+    if (c.last) EXPECT_EQ(text.find(c.last) == std::string::npos, c.cut) << "what is left out is not read either";
+    const pf::Size size = page.size();
+    if (!c.cut) continue;
+    // The note is drawn in grey under the laid-out part.
+    const auto bitmap = pageDrawn(page, 320, static_cast<int>(size.height));
+    bool grey = false;
+    for (int y = static_cast<int>(size.height) - 56; y < static_cast<int>(size.height); ++y)
+      for (int x = 8; x < 200 && !grey; ++x) grey = bitmap->pixel(x, y).red == bitmap->pixel(x, y).blue && bitmap->pixel(x, y).red < 200 && bitmap->pixel(x, y).alpha > 0;
+    EXPECT_TRUE(grey) << "the note is drawn at the page's end";
+  }
+}
+
+// The bounds keep a page to what lays out in time and memory: a page of more elements than the
+// bound of earlier days (10,000) is whole; one past the bound ends with the note.
+TEST(PageDocumentTest, ALongPageIsWholeAndOnePastTheBoundSaysItIsCut) {
+  pf::PageLimits few;
+  few.maxElements = 500;
+  const struct {
+    std::size_t paragraphs;
+    pf::PageLimits limits;
+    bool cut;
+  } cases[] = {{12000, pf::PageLimits(), false}, {few.maxElements + 100, few, true}};
+  for (const auto& c : cases) {
+    const pf::PageLimits& limits = c.limits;
+    std::string html;
+    for (std::size_t i = 0; i < c.paragraphs; ++i) html += "<p>" + std::to_string(i) + "</p>";
+    pf::PageDocument page(pf::PageSource::read(html, limits), "http://127.0.0.1/lecture/page.html", {}, limits);
+    page.layOut(320, 480);
+    const std::string text = page.text();
+    EXPECT_EQ(page.cutShort(), c.cut) << c.paragraphs;
+    EXPECT_EQ(text.find(std::to_string(c.paragraphs - 1)) != std::string::npos, !c.cut) << c.paragraphs;
+    EXPECT_EQ(text.find(pf::PageDocument::kCutShortNote) != std::string::npos, c.cut) << c.paragraphs;
   }
 }
 
