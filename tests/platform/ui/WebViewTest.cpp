@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/web/PageDocument.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
@@ -561,3 +567,158 @@ TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
 }
 
 }  // namespace web_view_resources_test
+
+namespace web_view_bounds_test {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WEB_VIEW_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef WEB_VIEW_TEST_SANITIZED
+// The sanitizers slow the main thread's own work several times and keep freed memory for a while.
+constexpr double kWebLongestTurn = pf::TurnMonitor::kVeryLongTurn;
+constexpr long kWebMostMegabytes = 700;
+#else
+constexpr double kWebLongestTurn = pf::TurnMonitor::kLongTurn;
+constexpr long kWebMostMegabytes = 300;
+#endif
+
+std::string webNestedTables(int levels) {
+  std::string html = "<title>Tables</title>";
+  for (int i = 0; i < levels; ++i) html += "<table><tr><td>level " + std::to_string(i);
+  for (int i = 0; i < levels; ++i) html += "</td></tr></table>";
+  return html;
+}
+
+std::string webFloats(int count) {
+  std::string html = "<title>Floats</title>";
+  for (int i = 0; i < count; ++i)
+    html += "<div style='float:left;width:" + std::to_string(20 + i % 37) + "px;height:" +
+            std::to_string(10 + i % 23) + "px'>" + std::to_string(i) + "</div>";
+  return html;
+}
+
+std::string webOneParagraph(std::size_t bytes) {
+  std::string html = "<title>Paragraph</title><p>";
+  while (html.size() + 16 < bytes) html += "lorem ipsum ";
+  return html + "</p>";
+}
+
+// The process's resident memory at its highest since the last reset, in kilobytes.
+long webPeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+void webResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Pages made to be slow or large to lay out (nested tables triple the layout with each level, floats
+// place in quadratic time, a paragraph of 8 MB makes millions of boxes) load, show and scroll with
+// the main thread never held long and the memory bounded; each says it was cut where it was.
+TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
+  const struct {
+    const char* what;
+    std::string html;
+  } pages[] = {
+      {"17 levels of tables", webNestedTables(17)}, {"20 levels of tables", webNestedTables(20)},
+      {"1,000 floats", webFloats(1000)},             {"2,000 floats", webFloats(2000)},
+      {"4,000 floats", webFloats(4000)},             {"8 MB paragraph", webOneParagraph(WebView::kMaxPageBytes)},
+  };
+  pf::HeadlessHost host(window);
+  settle();
+  webResetPeak();
+  const long idle = webPeakKilobytes();
+  pf::TurnMonitor::Tally turns;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    log->events.clear();
+    web->loadHTMLString(page.html, "");
+    settle();
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.back().rfind("finish ", 0), 0u);
+    ASSERT_TRUE(web->page());
+    // The bands are drawn on the main thread: at the top and at the end of the page.
+    for (double y : {0.0, std::max(0.0, web->scrollView()->contentSize().height - 400)}) {
+      pf::TurnMonitor::Turn turn(std::string("render ") + page.what);
+      web->scrollView()->setContentOffset({0, y});
+      host.render();
+    }
+  }
+  const long megabytes = (webPeakKilobytes() - idle) / 1024;
+  EXPECT_LT(turns.figures().longest, kWebLongestTurn) << turns.figures().longestLabel;
+  EXPECT_LT(megabytes, kWebMostMegabytes);
+  std::printf("hostile pages: longest turn %s (%s), peak %ld MB above idle\n",
+              pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(), turns.figures().longestLabel.c_str(),
+              megabytes);
+}
+
+// A page is laid out off the main thread, a spinner turning meanwhile; the view can go (the learner
+// goes back) at once, its page dropped when its layout ends.
+TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
+  web->loadHTMLString(webFloats(3000), "");
+  loop->runUntilTrue([&] { return !log->events.empty() && log->events.back() == "start loading"; }, 5);
+  ASSERT_FALSE(web->page());
+  const auto spinner = std::find_if(web->subviews().begin(), web->subviews().end(), [](const auto& view) {
+    return std::string(view->objectClass().name()) == "ActivityIndicatorView";
+  });
+  ASSERT_NE(spinner, web->subviews().end());
+  EXPECT_TRUE(std::static_pointer_cast<pf::ActivityIndicatorView>(*spinner)->isAnimating());
+  std::weak_ptr<WebView> gone = web;
+  pf::TurnMonitor::Tally turns;
+  {
+    pf::TurnMonitor::Turn turn("the view goes");
+    web->removeFromSuperview();
+    web.reset();
+  }
+  EXPECT_TRUE(gone.expired());
+  EXPECT_LT(turns.figures().longest, kWebLongestTurn);
+  // The layout under way ends by itself; its page is dropped off the main thread.
+  loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
+  EXPECT_EQ(log->events.back(), "start loading");
+}
+
+// A linked sheet whose server never answers holds the page only kStyleSheetWait: the page shows
+// without it (the load finishes), and is styled again, in place, when the sheet comes.
+TEST_F(WebViewTest, APageShowsWithoutASheetThatDoesNotComeAndIsStyledWhenItDoes) {
+  devserver::DevServer server;
+  auto gate = std::make_shared<std::promise<void>>();
+  std::shared_future<void> opened = gate->get_future().share();
+  server.route("/lecture/slow.css", [opened](devserver::Exchange& exchange) {
+    opened.wait();
+    exchange.respond(200, "#p { margin-left: 40px }", {{"Content-Type", "text/css"}});
+  });
+  ASSERT_TRUE(server.start());
+  std::string html = "<title>Held</title><link rel=stylesheet href='slow.css'><p id=p>styled late</p>";
+  for (int i = 0; i < 40; ++i) html += "<p>line " + std::to_string(i) + "</p>";
+  web->loadHTMLString(html, server.url("/lecture/index.html"));
+  const auto asked = [&] {
+    const auto requests = server.requests();
+    return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/lecture/slow.css"; });
+  };
+  // Nothing posts to the loop when the server is asked: a look every 50 ms.
+  for (int looks = 0; looks < 600 && !asked(); ++looks) loop->runUntilTrue(asked, 0.05);
+  ASSERT_TRUE(asked());
+  // The fetch under way holds the virtual clock: the test moves it.
+  clock->advance(WebView::kStyleSheetWait - 0.5);
+  drain();
+  EXPECT_FALSE(web->page()) << "the page waits for its sheet a while";
+  clock->advance(0.5);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 30));
+  EXPECT_EQ(log->events.back(), "finish Held");
+  ASSERT_TRUE(web->page());
+  EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 8) << "shown without the sheet";
+  web->scrollView()->setContentOffset({0, 100});
+  gate->set_value();
+  ASSERT_TRUE(loop->runUntilTrue(
+      [&] { return web->page() && web->page()->boxesOf("#p").at(0).minX() == 48; }, 60))
+      << "styled again when the sheet came";
+  EXPECT_EQ(web->scrollView()->contentOffset().y, 100) << "the page keeps its place";
+  EXPECT_EQ(log->events.back(), "finish Held") << "the load finished once";
+}
+
+}  // namespace web_view_bounds_test
