@@ -23,7 +23,7 @@ class Image;
 class PageDocument {
  public:
   // Said at the end of a page whose content was cut to the bounds or whose layout ran out of time.
-  static constexpr char kCutShortNote[] = "页面内容过多，后面的部分无法显示。";
+  static constexpr char kCutShortNote[] = "页面内容过多，部分内容无法显示。";
 
   // `styleSheets` maps the addresses of linked and imported sheets to their text.
   PageDocument(const PageSource& source, const std::string& baseUrl,

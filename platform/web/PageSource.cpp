@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -232,9 +233,14 @@ class PageBounder {
   bool keepText(xmlNode* node) {
     const std::string parent = node->parent ? pageNodeName(node->parent) : "";
     if (parent == "style" || parent == "title") return true;
-    if (words_ >= limits_.maxWords) return cutContent();
+    std::size_t& inParent = wordsIn_[node->parent];
+    if (words_ >= limits_.maxWords || inParent >= limits_.maxWordsPerElement) return cutContent();
     const std::string text = reinterpret_cast<const char*>(node->content ? node->content : BAD_CAST "");
-    const std::size_t end = pageEndAfterWords(text, limits_.maxWords - words_, words_);
+    std::size_t counted = 0;
+    const std::size_t most = std::min(limits_.maxWords - words_, limits_.maxWordsPerElement - inParent);
+    const std::size_t end = pageEndAfterWords(text, most, counted);
+    words_ += counted;
+    inParent += counted;
     if (end == text.size()) return true;
     xmlNodeSetContentLen(node, BAD_CAST text.data(), static_cast<int>(end));
     cutContent();
@@ -288,6 +294,7 @@ class PageBounder {
   PageSource& source_;
   std::size_t elements_ = 0;
   std::size_t words_ = 0;
+  std::map<const xmlNode*, std::size_t> wordsIn_;
   std::size_t styleSheets_ = 0;
   std::size_t styleBytes_ = 0;
 };

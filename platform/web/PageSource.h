@@ -16,12 +16,17 @@ namespace pf {
 struct PageLimits {
   // Deeper elements are dropped with their content.
   int maxDepth = 64;
-  // Elements past this many are dropped. With the words below it keeps a page's layout within about
-  // 200 MB and a few seconds, however its markup is nested.
-  std::size_t maxElements = 60000;
+  // Elements past this many are dropped. With the words below it keeps a page within about 100 MB
+  // and the drawing of a screen of it within a few tens of milliseconds (the layout engine visits
+  // every child of a block to draw any of them).
+  std::size_t maxElements = 50000;
   // Words of text (a CJK character is one, as lines break between them): the layout engine makes a
   // box of each word and each space. Text past it is dropped.
-  std::size_t maxWords = 150000;
+  std::size_t maxWords = 60000;
+  // Words directly inside one element: the layout engine draws any part of an element by visiting
+  // all its boxes, so one paragraph of very many words is slow to draw at every scroll. Its text
+  // past this is dropped.
+  std::size_t maxWordsPerElement = 8000;
   // Longer attribute values are dropped.
   std::size_t maxAttributeBytes = 16 << 10;
   // Larger column and row spans are cut to this.

@@ -576,9 +576,10 @@ namespace web_view_bounds_test {
 #endif
 #endif
 #ifdef WEB_VIEW_TEST_SANITIZED
-// The sanitizers slow the main thread's own work several times and keep freed memory for a while.
+// The sanitizers slow the main thread's own work several times and hold freed memory back (their
+// quarantine) and pad every block: 100 MB of pages in an optimised build is about 600 MB here.
 constexpr double kWebLongestTurn = pf::TurnMonitor::kVeryLongTurn;
-constexpr long kWebMostMegabytes = 700;
+constexpr long kWebMostMegabytes = 1000;
 #else
 constexpr double kWebLongestTurn = pf::TurnMonitor::kLongTurn;
 constexpr long kWebMostMegabytes = 300;
