@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace pf {
 
@@ -12,7 +14,38 @@ struct ContextHolder {
   ~ContextHolder() { g_object_unref(context); }
 };
 
+// Contexts given back, kept for the next taker; a few are enough for the pages alive at once.
+constexpr std::size_t kSparePangoContexts = 4;
+std::mutex sparePangoMutex;
+std::vector<PangoContext*>& sparePangoContexts() {
+  static auto* spare = new std::vector<PangoContext*>();
+  return *spare;
+}
+
 }  // namespace
+
+PangoContext* takePangoContext() {
+  {
+    std::lock_guard lock(sparePangoMutex);
+    auto& spare = sparePangoContexts();
+    if (!spare.empty()) {
+      PangoContext* context = spare.back();
+      spare.pop_back();
+      return context;
+    }
+  }
+  return newPangoContext();
+}
+
+void giveBackPangoContext(PangoContext* context) {
+  if (!context) return;
+  {
+    std::lock_guard lock(sparePangoMutex);
+    auto& spare = sparePangoContexts();
+    if (spare.size() < kSparePangoContexts) return spare.push_back(context);
+  }
+  g_object_unref(context);
+}
 
 PangoContext* newPangoContext() {
   PangoFontMap* map = pango_cairo_font_map_new();

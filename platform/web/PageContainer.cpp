@@ -224,12 +224,12 @@ class PageAltPicture : public litehtml::el_image {
 PageContainer::PageContainer(std::string baseUrl, const PageLimits& limits)
     : baseUrl_(std::move(baseUrl)),
       limits_(limits),
-      pango_(newPangoContext()),
+      pango_(takePangoContext()),
       layout_(pango_layout_new(pango_)) {}
 
 PageContainer::~PageContainer() {
   g_object_unref(layout_);
-  g_object_unref(pango_);
+  giveBackPangoContext(pango_);
 }
 
 std::string PageContainer::resolve(const std::string& reference, const std::string& base) const {
