@@ -218,9 +218,24 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
   if (isHttpUrl(url_)) return fetchPage(generation);
   const std::string path = PageAddress::filePathOf(url_);
   if (path.empty()) return fail(kUnsupportedUrl, "unsupported URL " + url_);
-  auto page = PageResources::readLocalFile(path, kMaxPageBytes);
-  if (page.errorCode != 0) return fail(page.errorCode, page.description);
-  show(PageEncoding::decodePage(page.bytes, ""));
+  readFile(generation, path);
+}
+
+// Read and converted off the main thread: a page of megabytes in another encoding takes a while.
+void WebView::readFile(unsigned generation, const std::string& path) {
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  DispatchQueue::global()->async([weak, generation, path] {
+    auto file = std::make_shared<PageResources::LocalFile>(PageResources::readLocalFile(path, kMaxPageBytes));
+    auto page = std::make_shared<PageEncoding::Decoded>();
+    if (file->errorCode == 0) *page = PageEncoding::decodePage(file->bytes, "");
+    file->bytes.clear();
+    DispatchQueue::main()->async([weak, generation, file, page] {
+      auto self = weak.lock();
+      if (!self || generation != self->generation_) return;
+      if (file->errorCode != 0) return self->fail(file->errorCode, file->description);
+      self->show(std::move(*page));
+    });
+  });
 }
 
 // Read off the main thread; whatever the status, the answer's body is the page (a 404 page shows).

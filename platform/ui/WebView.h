@@ -120,6 +120,7 @@ class WebView : public View {
   void start(const std::string& url, std::string html, bool fromFile);
   void finishLoad(unsigned generation, const std::string& html, bool fromFile);
   void fetchPage(unsigned generation);
+  void readFile(unsigned generation, const std::string& path);
   void show(PageEncoding::Decoded page);
   void sourceRead(unsigned generation, std::shared_ptr<const PageSource> source);
   void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets);
