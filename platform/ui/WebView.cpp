@@ -198,6 +198,7 @@ void WebView::start(const std::string& url, std::string html, bool fromFile) {
   loading_ = true;
   picturesAwaited_ = 0;
   built_ = styled_ = false;
+  setBusy(true);
   const unsigned generation = ++generation_;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   RunLoop::main()->post([weak, generation, html = std::move(html), fromFile] {
@@ -209,7 +210,6 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
   if (generation != generation_) return;  // stopped or replaced
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
   if (generation != generation_) return;
-  setBusy(true);
   // A string is text already; bytes from disk or the network are read in the encoding they name.
   if (!fromFile) {
     if (given.size() > kMaxPageBytes) return fail(kDataLengthExceedsMaximum, "page too large");
