@@ -419,7 +419,8 @@ void WebView::pictureArrived(unsigned generation, unsigned serial, const std::st
 }
 
 void WebView::finishIfComplete() {
-  if (!loading_ || !page_ || shownBuild_ == 0 || picturesAwaited_ > 0 || needsPageLayout_) return;
+  // The page of an earlier load, laid out again meanwhile, does not finish this one.
+  if (!loading_ || !page_ || shownLoad_ != generation_ || picturesAwaited_ > 0 || needsPageLayout_) return;
   loading_ = false;
   scrollToFragment(webFragmentOf(url_));
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);

@@ -683,6 +683,21 @@ TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
   EXPECT_EQ(log->events.back(), "start loading");
 }
 
+// The page shown is laid out again (the view turned) while the next one is being made: its return
+// neither finishes the new load nor replaces it.
+TEST_F(WebViewTest, AnEarlierPageLaidOutAgainDoesNotFinishTheNextLoad) {
+  web->loadHTMLString("<title>First</title><p>first page</p>", "");
+  settle();
+  log->events.clear();
+  web->loadHTMLString(webFloats(3000), "");
+  web->setFrame(pf::Rect(0, 0, 300, 400));
+  web->layoutIfNeeded();
+  settle();
+  EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank", "start loading", "finish Floats"}));
+  ASSERT_TRUE(web->page());
+  EXPECT_EQ(web->pageText().rfind("0\n1\n2", 0), 0u) << "the new page shows";
+}
+
 // A linked sheet whose server never answers holds the page only kStyleSheetWait: the page shows
 // without it (the load finishes), and is styled again, in place, when the sheet comes.
 TEST_F(WebViewTest, APageShowsWithoutASheetThatDoesNotComeAndIsStyledWhenItDoes) {
