@@ -23,6 +23,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/Demuxer.h"
 #include "platform/media/MediaSource.h"
+#include "platform/media/MovieView.h"
 #include "platform/media/MusicPlayerController.h"
 #include "platform/net/ProxySettings.h"
 #include "platform/ui/Layer.h"
@@ -909,6 +910,96 @@ TEST_F(MoviePlayerTest, ASeekWhilePlayingSilencesTheOldTimeAtOnce) {
     EXPECT_NEAR(player->currentPlaybackTime(), to, 0.05) << "the old sound told the time";
     settle();
     EXPECT_NEAR(player->currentPlaybackTime(), to, 0.05) << "the new sound tells the time";
+  }
+}
+
+// Talks come as sound alone: m4a, mp3, an mp3 whose only picture is its cover. Each plays with the
+// clock, pauses, seeks and ends as played through; the view shows the cover, or the title without one,
+// and the sound of a seek's time reaches the device.
+TEST_F(MoviePlayerTest, SoundAlonePlaysShowingItsCoverOrItsTitle) {
+  const auto tone = (folder / "tone.wav").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", tone}));
+  const auto cover = (folder / "cover.png").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1", cover}));
+  const auto made = [&](const std::string& name, std::vector<std::string> arguments) {
+    const auto path = (folder / name).string();
+    arguments.push_back(path);
+    EXPECT_TRUE(ffmpeg(arguments)) << name;
+    return path;
+  };
+  const struct {
+    std::string path;
+    bool covered;
+  } cases[] = {
+      {made("talk.m4a", {"-i", tone, "-c:a", "aac"}), false},
+      {made("talk.mp3", {"-i", tone, "-c:a", "libmp3lame"}), false},
+      {made("covered.mp3", {"-i", tone, "-i", cover, "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v",
+                            "copy", "-disposition:v", "attached_pic", "-id3v2_version", "3"}),
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::filesystem::path(c.path).filename();
+    open(c.path);
+    player->setTitle("Talk on safety");
+    prepare();
+    EXPECT_TRUE(player->isSoundAlone()) << name;
+    EXPECT_NEAR(player->duration(), 3, 0.1) << name;
+    settle();
+    const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->showsTitle(), !c.covered) << name;
+    EXPECT_EQ(view->hasPicture(), c.covered) << name;
+    if (c.covered) {
+      const auto picture = player->view()->subviews().back();
+      ASSERT_FALSE(picture->isHidden()) << name;
+      const pf::Bitmap& bitmap = *picture->layer()->contents()->bitmap();
+      const pf::Pixel p = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
+      EXPECT_TRUE(p.red > 200 && p.green < 60 && p.blue < 60) << name << ": the cover is not shown";
+      EXPECT_NEAR(picture->frame().width() / picture->frame().height(), 64.0 / 48, 0.02) << name;
+    }
+    player->play();
+    runFor(1.5);
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5) << name;
+    player->pause();
+    runFor(5);
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5) << name;
+    player->setCurrentPlaybackTime(2.5);
+    player->play();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << name;
+    player.reset();
+  }
+
+  // On a sound device: the whole talk reaches it, and after a seek its sound from the seek's time.
+  TestSpeaker* speaker = nullptr;
+  pf::AudioOutput::setFactory([&speaker] {
+    auto device = std::make_unique<TestSpeaker>();
+    speaker = device.get();
+    return device;
+  });
+  for (const auto& c : cases) {
+    const std::string name = std::filesystem::path(c.path).filename();
+    open(c.path);
+    prepare();
+    ASSERT_TRUE(speaker) << name;
+    const auto playAll = [&] {
+      std::size_t heard = 0;
+      for (;;) {
+        settle();
+        const auto played = speaker->play();
+        if (played.empty()) return static_cast<double>(heard) / TestSpeaker::kRate;
+        heard += played.size();
+      }
+    };
+    EXPECT_NEAR(playAll(), 3, 0.1) << name;
+    player->setCurrentPlaybackTime(2);
+    settle();
+    ASSERT_FALSE(speaker->writes().empty()) << name;
+    EXPECT_NEAR(speaker->writes().front().seconds, 2, 0.05) << name;
+    EXPECT_NEAR(playAll(), 1, 0.1) << name;
+    player.reset();
+    speaker = nullptr;
   }
 }
 
