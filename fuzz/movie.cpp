@@ -39,13 +39,19 @@ class MemorySource : public pf::MediaSource {
 };
 
 constexpr int kPacketsPerPass = 60;
+// Pixels decoded per pass: a few pictures of the largest size the player shows. Played, pictures come
+// at the movie's pace; here a few kilobytes of tiny packets could each ask for a 4K picture, and the
+// time limit per input is for work no movie needs.
+constexpr std::int64_t kPixelsPerPass = 4 * pf::StreamDecoder::kMaxPicturePixels;
 
 void decodeSome(pf::Demuxer& demuxer, pf::StreamDecoder* video, pf::StreamDecoder* sound) {
   pf::FrameConverter pictures;
   pf::AudioConverter samples(22050, 2);
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
-  for (int n = 0; n < kPacketsPerPass && demuxer.read(packet) == pf::Demuxer::Read::Packet; ++n) {
+  std::int64_t pixels = 0;
+  for (int n = 0; n < kPacketsPerPass && pixels < kPixelsPerPass && demuxer.read(packet) == pf::Demuxer::Read::Packet;
+       ++n) {
     pf::StreamDecoder* decoder = packet->stream_index == demuxer.videoStream() ? video
                                  : packet->stream_index == demuxer.audioStream() ? sound
                                                                                    : nullptr;
@@ -53,6 +59,7 @@ void decodeSome(pf::Demuxer& demuxer, pf::StreamDecoder* video, pf::StreamDecode
       while (decoder->receive(frame) == pf::StreamDecoder::Result::Frame) {
         (void)decoder->secondsOf(*frame);
         if (decoder == video) {
+          pixels += static_cast<std::int64_t>(frame->width) * frame->height;
           pictures.convert(*frame, 48, 27);
         } else {
           samples.convert(*frame);

@@ -71,13 +71,15 @@ Demuxer::~Demuxer() {
 
 std::string Demuxer::why(int code, const std::string& doing) const {
   if (!source_.error().empty()) return source_.error();
-  if (code == AVERROR(ENOMEM)) return doing + ": its tables ask for more memory than any movie needs";
   if (overworked_) return doing + ": its header takes more work to read than any movie's";
+  // A block over the libraries' limit, or a stream over the most a file may declare.
+  if (code == AVERROR(ENOMEM)) return doing + ": its tables ask for more memory or streams than any movie needs";
   return doing + ": " + ffmpegError(code);
 }
 
 int Demuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
   auto* self = static_cast<Demuxer*>(opaque);
+  if (interrupted(self)) return AVERROR_EXIT;
   const long long count = self->source_.readAt(self->position_, buffer, static_cast<std::size_t>(size));
   if (count < 0) return AVERROR(EIO);
   if (count == 0) return AVERROR_EOF;
@@ -116,11 +118,13 @@ int Demuxer::interrupted(void* opaque) {
   return self->overworked_ ? 1 : 0;
 }
 
+// Whatever the libraries made of what they read before the budget ran out, the movie is refused.
 bool Demuxer::open() {
   openedAt_ = threadCpuSeconds();
   const bool opened = openContainer();
   openedAt_.reset();
-  return opened;
+  if (overworked_) error_ = why(AVERROR_EXIT, "not a movie");
+  return opened && !overworked_;
 }
 
 bool Demuxer::openContainer() {
