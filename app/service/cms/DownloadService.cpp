@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "app/service/cmn/ValueLists.h"
+#include "app/service/cms/DownloadNotices.h"
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
 #include "core/util/FileTool.h"
@@ -485,6 +486,7 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
     notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
       observer.downloadFailedRequest(request, scoId, error);
     });
+    DownloadNotices::tell(false, nameOfUnit(scoId));
     return;
   }
   if (record) {
@@ -505,6 +507,7 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
     getDownloadedCourses();
   }
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
+  DownloadNotices::tell(true, nameOfUnit(scoId));
 }
 
 void DownloadService::requestFailed(const HttpRequest::Ptr& request) {
@@ -520,8 +523,21 @@ void DownloadService::requestFailed(const HttpRequest::Ptr& request) {
     }
     dbHelper->updateObject(record);
   }
-  notify([request, scoId = scoIdOfRequest(*request), error = request->error.get()](
-             DownloadDelegate& observer) { observer.downloadFailedRequest(request, scoId, error); });
+  const std::optional<std::string> scoId = scoIdOfRequest(*request);
+  notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
+    observer.downloadFailedRequest(request, scoId, error);
+  });
+  DownloadNotices::tell(false, nameOfUnit(scoId));
+}
+
+std::string DownloadService::nameOfUnit(const std::optional<std::string>& scoId) {
+  if (auto unit = scoInfoWithScoId(scoId); unit && unit->scoName) return *unit->scoName;
+  if (scoId) {
+    const std::vector<std::string> names =
+        textsOf(dbHelper->queryForList("NSString", "select sco_name from course_sco where sco_id = ?", {bound(scoId)}));
+    if (!names.empty() && !names.front().empty()) return names.front();
+  }
+  return kUnnamedUnit;
 }
 
 // ---- downloaded courses and lookups

@@ -380,6 +380,8 @@ struct WindowHost::Impl {
           scheduleFrame(true);
         }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && injector) injector->cancelAll();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::sharedApplication().setFrontmost(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::sharedApplication().setFrontmost(true);
         // Minimised is the desktop's way of leaving the application for another.
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sharedApplication().enterBackground();
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::sharedApplication().enterForeground();
@@ -818,6 +820,12 @@ void WindowHost::quit() {
   RunLoop::main()->post([impl = impl_.get(), token = std::weak_ptr<bool>(impl_->alive)] {
     if (token.lock()) impl->requestQuit();
   });
+}
+
+void WindowHost::raise() {
+  if (!impl_->window) return;
+  if (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(impl_->window);
+  SDL_RaiseWindow(impl_->window);
 }
 
 unsigned long WindowHost::nativeWindow() const {
