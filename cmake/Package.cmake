@@ -6,8 +6,10 @@ set(CPACK_PACKAGE_NAME marlune)
 set(CPACK_PACKAGE_VERSION ${MARLUNE_VERSION})
 set(CPACK_PACKAGE_VENDOR Tessavorn)
 set(CPACK_PACKAGE_CONTACT "Marlune developers <marlune@tessavorn.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client of an enterprise online-learning platform")
-set(CPACK_PACKAGE_DESCRIPTION "Marlune signs a learner in with a corporation code, browses the
+# Each package's description begins with its own synopsis line (a common summary would be put
+# before both).
+set(CPACK_PACKAGE_DESCRIPTION "client of an enterprise online-learning platform
+Marlune signs a learner in with a corporation code, browses the
 course catalogue, studies video and lecture units online or from downloads,
 and takes exams, surveys, questions and answers and the micro-blog.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -22,8 +24,8 @@ set(CPACK_COMPONENTS_ALL Unspecified demo)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME marlune)
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME marlune-demo-server)
 set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "")
-set(CPACK_COMPONENT_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_COMPONENT_DEMO_DESCRIPTION "loopback demo server for trying Marlune without a platform
+set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_DEMO_DESCRIPTION "demo server for trying Marlune without a platform
 marlune-devserver --open serves the platform's interface on 127.0.0.1:8080
 with demo corporations, learners, courses with videos, exams, surveys,
 questions and answers and a micro-blog; Marlune connects to it by default.")
