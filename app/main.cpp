@@ -29,6 +29,7 @@
 #include "app/util/SettingsFile.h"
 #include "app/tour/TourCommand.h"
 #include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/PortalFileChooser.h"
 #include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/foundation/EarlierHomeMove.h"
@@ -146,6 +147,12 @@ int runInWindow(const std::string& snapshot) {
     return 1;
   }
   frontWindow = &host;
+  // The desktop's dialogs belong to the window (the portal names X11 windows in hexadecimal).
+  if (const unsigned long id = host.nativeWindow()) {
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "x11:%lx", id);
+    pf::PortalFileChooser::setParentWindow(handle);
+  }
   logToFile();
   // Another application's entry opens in what the desktop registered for its scheme.
   pf::Application::sharedApplication().setOpensURLsThroughDesktop(true);

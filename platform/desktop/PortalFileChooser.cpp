@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/desktop/SessionBus.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -17,6 +18,8 @@ constexpr char kChooserPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr int kOpenCallMilliseconds = 30000;
 
 std::atomic<unsigned> chooserRequests{0};
+std::mutex chooserParentLock;
+std::string chooserParentWindow;
 
 // One request to the portal, waited for on its own main context.
 struct ChooserWait {
@@ -84,10 +87,15 @@ std::string expectedRequestPath(const std::string& token) {
 
 // Sends the request; false when the portal refused it.
 bool openChooser(GDBusConnection* bus, const std::string& title, const std::string& token, ChooserWait& wait) {
+  std::string parent;
+  {
+    std::lock_guard<std::mutex> hold(chooserParentLock);
+    parent = chooserParentWindow;
+  }
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
       bus, kChooserPortal, kChooserPortalPath, "org.freedesktop.portal.FileChooser", "OpenFile",
-      g_variant_new("(ss@a{sv})", "", title.c_str(), pictureChoiceOptions(token)), G_VARIANT_TYPE("(o)"),
+      g_variant_new("(ss@a{sv})", parent.c_str(), title.c_str(), pictureChoiceOptions(token)), G_VARIANT_TYPE("(o)"),
       G_DBUS_CALL_FLAGS_NONE, kOpenCallMilliseconds, nullptr, &error);
   if (!reply) {
     logf("The desktop's file chooser did not open: %@", std::string(error ? error->message : "unknown"));
@@ -131,6 +139,11 @@ std::optional<std::string> waitForChosenPicture(const std::string& title) {
 }  // namespace
 
 bool PortalFileChooser::available() { return SessionBus::hasOwner(kChooserPortal); }
+
+void PortalFileChooser::setParentWindow(const std::string& handle) {
+  std::lock_guard<std::mutex> hold(chooserParentLock);
+  chooserParentWindow = handle;
+}
 
 void PortalFileChooser::choosePicture(const std::string& title, Answer answer) {
   DispatchQueue::global()->async([title, answer = std::move(answer)] {

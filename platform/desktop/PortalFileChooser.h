@@ -19,6 +19,8 @@ class PortalFileChooser {
 
   // Whether a portal runs on the session bus (and the bus is on).
   static bool available();
+  // The window the dialog belongs to, as the portal names one ("x11:<id in hex>"); none when empty.
+  static void setParentWindow(const std::string& handle);
   // Opens the chooser titled so, filtered to pictures (PNG, JPEG, GIF).
   static void choosePicture(const std::string& title, Answer answer);
 };
