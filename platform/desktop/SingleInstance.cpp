@@ -21,9 +21,9 @@ constexpr char kInstanceIntrospection[] =
 // A running launch answers at once; one that does not within this is hung.
 constexpr int kRaiseCallMilliseconds = 10000;
 // RequestName's answers.
-constexpr guint32 kPrimaryOwner = 1;
-constexpr guint32 kAlreadyOwner = 4;
-constexpr guint32 kDoNotQueue = 4;
+constexpr guint32 kInstanceNameOwned = 1;
+constexpr guint32 kInstanceNameOwnedBefore = 4;
+constexpr guint32 kInstanceNameUnqueued = 4;
 
 }  // namespace
 
@@ -119,7 +119,7 @@ SingleInstance::Claim SingleInstance::claim(std::string* error) {
   GError* failure = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", name_.c_str(), kDoNotQueue),
+                                                g_variant_new("(su)", name_.c_str(), kInstanceNameUnqueued),
                                                 G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &failure);
   if (!reply) {
     if (error) *error = failure ? failure->message : "the bus did not answer";
@@ -130,7 +130,7 @@ SingleInstance::Claim SingleInstance::claim(std::string* error) {
   guint32 answer = 0;
   g_variant_get(reply, "(u)", &answer);
   g_variant_unref(reply);
-  if (answer == kPrimaryOwner || answer == kAlreadyOwner) {
+  if (answer == kInstanceNameOwned || answer == kInstanceNameOwnedBefore) {
     owned_ = true;
     return Claim::First;
   }

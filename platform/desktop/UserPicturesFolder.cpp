@@ -9,7 +9,7 @@ namespace {
 
 constexpr char kPicturesKey[] = "XDG_PICTURES_DIR=";
 
-std::string variableOr(const Sandbox::Environment& environment, const char* name, const std::string& fallback) {
+std::string userDirsVariableOr(const Sandbox::Environment& environment, const char* name, const std::string& fallback) {
   const char* value = environment(name);
   return value && *value ? value : fallback;
 }
@@ -29,9 +29,9 @@ std::string picturesLineValue(const std::string& line, const std::string& home) 
 }  // namespace
 
 std::string UserPicturesFolder::path(const Sandbox::Environment& environment) {
-  const std::string home = variableOr(environment, "HOME", "/");
+  const std::string home = userDirsVariableOr(environment, "HOME", "/");
   const std::string fallback = (std::filesystem::path(home) / "Pictures").string();
-  std::string config = variableOr(environment, "XDG_CONFIG_HOME", "");
+  std::string config = userDirsVariableOr(environment, "XDG_CONFIG_HOME", "");
   if (!config.starts_with("/")) config = home + "/.config";
   std::ifstream dirs(config + "/user-dirs.dirs");
   std::string line;
