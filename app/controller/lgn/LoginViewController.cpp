@@ -13,8 +13,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
-#include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/hud/ProgressHUD.h"
 
 namespace {
@@ -159,23 +157,11 @@ void LoginViewController::onError(const pf::ErrorPtr& error, const std::string& 
     // The learner is told which server it was and how to name another.
     const auto configuration = ServiceManager::configuration();
     const std::string host = configuration ? configuration->baseUrl : std::string();
-    showServerHint(cause + "\n" + ServerSettings::unreachableHint(host, SettingsFile::standard()));
+    showErrorInfoWithMessage(cause + "\n" + ServerSettings::unreachableHint(host, SettingsFile::standard()));
     return;
   }
   showErrorInfoWithMessage(cause);
   if (auto password = passWord.lock()) password->setText(std::string());
-}
-
-// The box of the other failures, held long enough to read a server's address and a command.
-void LoginViewController::showServerHint(const std::string& text) {
-  auto window = isViewLoaded() ? view()->window() : nullptr;
-  if (!window) {
-    showErrorInfoWithMessage(text);
-    return;
-  }
-  auto hud = ProgressHUD::showHUDAddedTo(window, true);
-  ProgressHUDKivExtension::applyStyleWithText(*hud, text);
-  hud->hide(true, kServerHintSeconds);
 }
 
 // Return in the password field, the form's last, is the login button's press.

@@ -35,8 +35,6 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   // Signed in on the device because the server could not be reached.
   static constexpr char kWorkingOffline[] = "无法连接服务器，已离线登录";
   static constexpr char kPostLoginScreenClass[] = "SynDataViewController";
-  // How long the box naming an unreachable server stays.
-  static constexpr double kServerHintSeconds = 6;
 
   LoginViewController();
   explicit LoginViewController(std::string nibName);
@@ -75,7 +73,6 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   void fillFields();
   void finishLogin(bool signedIn, const std::string& typedName);
   void pushPostLoginScreen();
-  void showServerHint(const std::string& text);
   static std::string textOf(const std::weak_ptr<pf::TextField>& field);
 
   bool checked_ = true;

@@ -265,8 +265,6 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
       EXPECT_NE(box.find(part), std::string::npos) << "the box tells which server and how to name another: " << box;
     EXPECT_EQ(login->passWord.lock()->text(), "visitor123");
     loop->runUntil(pf::Clock::now() + 3);
-    EXPECT_EQ(boxText(), std::optional<std::string>(box)) << "the server's box went before it could be read";
-    loop->runUntil(pf::Clock::now() + LoginViewController::kServerHintSeconds);
 
     c.cut();
     signIn("learner", "learner123", false);
