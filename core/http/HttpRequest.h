@@ -306,7 +306,7 @@ class HttpRequest : public pf::Operation {
   static void throttleBandwidthForWWANUsingLimit(unsigned long limit);
   static bool isNetworkReachableViaWWAN();
 
-  // setProgress(progress / total) under the progress lock.
+  // setProgress(progress / total), on the main thread: progress indicators belong to it.
   static void updateProgressIndicator(const std::weak_ptr<HttpProgressDelegate>& indicator,
                                       unsigned long long withProgress, unsigned long long ofTotal);
 
@@ -613,7 +613,6 @@ class HttpRequest : public pf::Operation {
   pf::ErrorPtr statusError() const;
   bool removeTemporaryFile(std::optional<std::string> path, const std::function<void()>& forget);
   // Reporting (engine): the report operations run on the main thread.
-  static std::recursive_mutex& progressGuard();
   bool isHEADRequestForAnother() const;
   std::shared_ptr<HttpRequestDelegate> queueDelegate() const;
   std::shared_ptr<HttpProgressDelegate> queueProgressDelegate() const;

@@ -415,8 +415,7 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
     destroyReadStream();
   }
   if (connectionCanBeReused && connectionInfo) {
-    std::lock_guard poolLock(ConnectionPool::shared().guard());
-    connectionInfo->expires = pf::Date::now().seconds + persistentConnectionTimeoutSeconds;
+    ConnectionPool::shared().setExpiry(connectionInfo, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
   }
   wakeRequestRunLoop();
   if (isCancelled() || error.get()) return;
