@@ -74,19 +74,14 @@ void WebImageDownloaderOperation::main() {
 
 void WebImageDownloaderOperation::run(const std::shared_ptr<HttpRequest>& http) {
   const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
-  {
-    // Held while the request starts, so a cancel from another thread finds it bound to this loop.
-    std::lock_guard start(http->cancelledLock());
-    {
-      std::lock_guard lock(mutex_);
-      if (isCancelled()) return;
-      http_ = http;
-    }
-    http->isSynchronous = true;
-    http->runLoopMode = kDownloadMode;
-    http->inProgress = true;
-    http->main();
-  }
+  // A cancel from another thread then finds the request bound to this loop.
+  const bool started = http->startOnCallingThread(kDownloadMode, [&] {
+    std::lock_guard lock(mutex_);
+    if (isCancelled()) return false;
+    http_ = http;
+    return true;
+  });
+  if (!started) return;
   Transfer transfer;
   while (!http->complete) {
     loop->runUntilTrue([&] {
