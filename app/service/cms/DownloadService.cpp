@@ -11,14 +11,15 @@
 #include "core/util/MD5HexDigest.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FilePath.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/ui/AlertView.h"
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<DownloadService> downloadServer;
+pf::Mutex instanceMutex;
+std::shared_ptr<DownloadService> downloadServer GUARDED_BY(instanceMutex);
 
 // Set while this thread runs service work on behalf of the main queue.
 thread_local bool holdingMainQueue = false;
@@ -81,7 +82,7 @@ std::string lastFileNameOf(const std::string& address) {
 
 std::shared_ptr<DownloadService> DownloadService::instance() {
   {
-    std::lock_guard lock(instanceMutex);
+    pf::MutexLock lock(instanceMutex);
     if (downloadServer) return downloadServer;
   }
   // Made on the main queue: the file downloader's delegate and lists belong to the main thread.
@@ -90,7 +91,7 @@ std::shared_ptr<DownloadService> DownloadService::instance() {
     pf::DispatchQueue::main()->sync([&made] { made = instance(); });
     return made;
   }
-  std::lock_guard lock(instanceMutex);
+  pf::MutexLock lock(instanceMutex);
   if (!downloadServer) {
     downloadServer = std::make_shared<DownloadService>();
     downloadServer->downloader_->setDownloadDelegete(
@@ -102,7 +103,7 @@ std::shared_ptr<DownloadService> DownloadService::instance() {
 void DownloadService::unload() {
   std::shared_ptr<DownloadService> service;
   {
-    std::lock_guard lock(instanceMutex);
+    pf::MutexLock lock(instanceMutex);
     service = std::move(downloadServer);
     downloadServer.reset();
   }

@@ -13,14 +13,13 @@
 // A learner's file is shared with other learners' records of the same unit and deleted only when no
 // other record refers to it.
 //
-// Thread rules: the lists belong to the main queue. Every operation may be called from any thread:
+// Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation may be called from any thread:
 // off the main thread it runs while holding the main queue (DispatchQueue::sync), so the calling thread
 // keeps its own store connection; the main thread must then be running its loop. Observer calls always
 // arrive on the main thread. Records answered are the service's own objects: read them on the main
 // queue.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
