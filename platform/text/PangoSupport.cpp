@@ -3,16 +3,19 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/text/GObjectRef.h"
+
 namespace pf {
 
 namespace {
 
 struct ContextHolder {
+  GObjectRef<PangoContext> owned;
   PangoContext* context;
   ContextHolder() {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    context = pango_font_map_create_context(map);
-    g_object_unref(map);
+    const GObjectRef<PangoFontMap> map(pango_cairo_font_map_new());
+    owned = GObjectRef<PangoContext>(pango_font_map_create_context(map.get()));
+    context = owned.get();
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -23,7 +26,6 @@ struct ContextHolder {
     pango_context_set_round_glyph_positions(context, FALSE);
     pango_context_set_language(context, pango_language_from_string("zh-cn"));
   }
-  ~ContextHolder() { g_object_unref(context); }
 };
 
 }  // namespace
