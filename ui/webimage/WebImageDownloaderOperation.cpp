@@ -4,6 +4,7 @@
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestError.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/IncrementalImageSource.h"
@@ -76,7 +77,7 @@ void WebImageDownloaderOperation::run(const std::shared_ptr<HttpRequest>& http) 
   const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
   // A cancel from another thread then finds the request bound to this loop.
   const bool started = http->startOnCallingThread(kDownloadMode, [&] {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     if (isCancelled()) return false;
     http_ = http;
     return true;
@@ -158,7 +159,7 @@ WebImageDownloaderOperation::ImagePtr WebImageDownloaderOperation::decodeFinal(c
 
 bool WebImageDownloaderOperation::wantsPartials() const {
   if (!(options_ & WebImageDownloaderProgressiveDownload) || expectedSize_ <= 0) return false;
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return static_cast<bool>(callbacks_.completed);
 }
 
@@ -169,7 +170,7 @@ void WebImageDownloaderOperation::showPartial(const std::shared_ptr<const pf::Bi
   pf::DispatchQueue::main()->async([self, image] {
     CompletedBlock completed;
     {
-      std::lock_guard lock(self->mutex_);
+      pf::MutexLock lock(self->mutex_);
       completed = self->callbacks_.completed;
     }
     if (completed) completed(image, std::nullopt, nullptr, false);
@@ -179,7 +180,7 @@ void WebImageDownloaderOperation::showPartial(const std::shared_ptr<const pf::Bi
 void WebImageDownloaderOperation::complete(ImagePtr image, std::optional<pf::Data> data, pf::ErrorPtr error) {
   CompletedBlock completed;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     completed = callbacks_.completed;
   }
   if (completed) completed(std::move(image), std::move(data), std::move(error), true);
@@ -188,7 +189,7 @@ void WebImageDownloaderOperation::complete(ImagePtr image, std::optional<pf::Dat
 void WebImageDownloaderOperation::reportProgress(std::uint64_t received, std::int64_t expected) {
   ProgressBlock progress;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     progress = callbacks_.progress;
   }
   if (progress) progress(received, expected);
@@ -200,7 +201,7 @@ void WebImageDownloaderOperation::cancel() {
   CancelBlock cancelled;
   std::shared_ptr<HttpRequest> http;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     cancelled = callbacks_.cancelled;
     http = http_;
   }
@@ -214,7 +215,7 @@ void WebImageDownloaderOperation::cancel() {
 }
 
 void WebImageDownloaderOperation::reset() {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   callbacks_ = Callbacks{};
   http_.reset();
 }
