@@ -42,7 +42,7 @@ struct Question {
 struct CredentialState {
   // Lock order: promptGuard, then a request's cancelledLock, then the rest; a request's cancelledLock is
   // never held while taking promptGuard. credentialGuard, questionsMutex and promptMutex are taken last.
-  std::recursive_mutex promptGuard;
+  pf::Mutex promptGuard;
   pf::Mutex credentialGuard;
   std::vector<HttpSessionCredential> serverStore GUARDED_BY(credentialGuard);
   std::vector<HttpSessionCredential> proxyStore GUARDED_BY(credentialGuard);
@@ -357,7 +357,7 @@ void HttpRequest::answerChallenge(bool proxy) {
   cancelLoad();
   if (credentialsOf(*this, proxy).get()) return reapplyCredentials(proxy);
 
-  std::unique_lock guard(credentialState().promptGuard);
+  pf::MutexLock guard(credentialState().promptGuard);
   if (error.get() || isCancelled()) return;
   if (applySessionCredentials(*this, proxy)) {
     guard.unlock();
@@ -386,7 +386,7 @@ void HttpRequest::answerRefusal(bool proxy, const pf::ErrorPtr& refusal) {
     failWithError(authenticationError());
     return;
   }
-  std::unique_lock guard(credentialState().promptGuard);
+  pf::MutexLock guard(credentialState().promptGuard);
   const std::optional<pf::Dictionary> rejected = credentialsOf(*this, proxy).get();
   if (rejected) {
     proxy ? removeProxyAuthenticationCredentialsFromSessionStore(*rejected)
