@@ -221,7 +221,7 @@ class PageAltPicture : public litehtml::el_image {
 }  // namespace
 
 PageContainer::PageContainer(std::string baseUrl, const PageLimits& limits)
-    : baseUrl_(std::move(baseUrl)), limits_(limits), layout_(pango_layout_new(threadPangoContext())) {}
+    : pageUrl_(baseUrl), baseUrl_(std::move(baseUrl)), limits_(limits), layout_(pango_layout_new(threadPangoContext())) {}
 
 PageContainer::~PageContainer() {
   g_object_unref(layout_);
@@ -232,7 +232,8 @@ std::string PageContainer::resolve(const std::string& reference, const std::stri
 }
 
 bool PageContainer::mayFetch(const std::string& url) const {
-  return PageAddress::mayFetch(url, baseUrl_);
+  // Against the page's own address: a <base> moves references, not what the page may read.
+  return PageAddress::mayFetch(url, pageUrl_);
 }
 
 const PageContainer::Picture* PageContainer::pictureFor(const char* src, const char* baseurl) const {

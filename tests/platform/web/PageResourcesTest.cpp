@@ -1,0 +1,76 @@
+#include "platform/web/PageResources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/graphics/Image.h"
+#include "platform/web/PageAddress.h"
+#include "platform/web/PageDocument.h"
+
+namespace {
+
+// A lecture unpacked in a folder of its own, beside a file it must not read.
+class PageResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() /
+           ("page-resources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(root / "lecture" / "img");
+    write(root / "secret.css", "p { color: red }");
+    write(root / "lecture" / "own.css", "p { color: green }");
+    write(root / "lecture" / "img" / "own.css", "p { color: blue }");
+    // A link inside the folder that leads out of it.
+    std::filesystem::create_symlink(root / "secret.css", root / "lecture" / "leak.css");
+    page = "file://" + (root / "lecture" / "page.html").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  static void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  std::filesystem::path root;
+  std::string page;
+};
+
+// A page read from disk reads sheets and pictures of its own folder and below only: "..", absolute
+// paths, escaped dots and symbolic links do not lead it out, and a <base> does not move the folder.
+TEST_F(PageResourcesTest, AFilePageReadsOnlyItsOwnFolderAndBelow) {
+  const struct {
+    std::string reference;
+    bool read;
+  } cases[] = {
+      {"own.css", true},
+      {"img/own.css", true},
+      {"img/../own.css", true},
+      {"../secret.css", false},
+      {"img/../../secret.css", false},
+      {"..%2Fsecret.css", false},
+      {"file://" + (root / "secret.css").string(), false},
+      {"file:///etc/passwd", false},
+      {"leak.css", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const auto sheets = pf::PageResources::fetchStyleSheets(page, {c.reference}, {}, {}, "UTF-8");
+    EXPECT_EQ(sheets.size(), c.read ? 1u : 0u);
+    EXPECT_EQ(pf::PageResources::fetch(pf::PageAddress::resolve(c.reference, page), page, 1 << 20).ok, c.read);
+  }
+  // Imports are held to the page's folder too.
+  const auto imported = pf::PageResources::fetchStyleSheets(page, {}, {"@import '../secret.css';"}, {}, "UTF-8");
+  EXPECT_TRUE(imported.empty());
+  // A picture the page may not read fails at once, however the page's base is set.
+  for (const std::string html : {"<img id=p src='/etc/passwd' alt=x>", "<img id=p src='../../secret.png' alt=x>",
+                                 "<base href='file:///'><img id=p src='etc/passwd' alt=x>"}) {
+    pf::PageDocument document(pf::PageSource::read(html), page);
+    document.layOut(320, 480);
+    EXPECT_TRUE(document.takeWantedPictures().empty()) << html;
+    EXPECT_FALSE(document.awaitsPictures()) << html;
+  }
+  pf::PageDocument own(pf::PageSource::read("<img src='img/p.png'>"), page);
+  own.layOut(320, 480);
+  EXPECT_EQ(own.takeWantedPictures().size(), 1u);
+}
+
+}  // namespace
