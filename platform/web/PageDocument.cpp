@@ -7,6 +7,7 @@
 
 #include "platform/graphics/CairoHandle.h"
 #include "platform/web/PageContainer.h"
+#include "platform/web/PageLengths.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/UserAgentSheet.h"
@@ -21,6 +22,7 @@ struct PageDocument::Impl {
   litehtml::context context;
   PageContainer container;
   litehtml::document::ptr document;
+  PageLengths lengths;
   std::set<std::string> listed;
   int width = 0;
   // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
@@ -180,10 +182,12 @@ void PageDocument::layOut(int width, int viewportHeight) {
   if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
   if (!impl_->document) return;
   if (mediaChanged || !impl_->marginsCollapsed) {
+    impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     impl_->marginsCollapsed = true;
   }
   impl_->document->render(impl_->width);
+  if (impl_->lengths.resolveAgainstLayout()) impl_->document->render(impl_->width);
 }
 
 int PageDocument::width() const {

@@ -166,6 +166,44 @@ std::string styleFeature(std::string_view group) {
   return styleLower(styleTrimmed(inner.substr(colon + 1))) == known->value ? kStyleTrue : kStyleFalse;
 }
 
+// The parts of a value at nesting depth zero, split at white space.
+std::vector<std::string_view> styleTopLevelParts(std::string_view value) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at < value.size();) {
+    while (at < value.size() && styleIsSpace(value[at])) ++at;
+    if (at >= value.size()) break;
+    const std::size_t end = styleFindTopLevel(value, at, " \t\n\r\f");
+    parts.push_back(value.substr(at, end - at));
+    at = end;
+  }
+  return parts;
+}
+
+// "margin: calc(1em + 4px) 0" as its four sides: the layout engine splits a shorthand at every space,
+// inside a function too.
+std::string styleSidesOf(const std::string& name, std::string_view value) {
+  const std::string lower = styleLower(name);
+  const bool sided = lower == "margin" || lower == "padding" || lower == "border-width";
+  if (!sided || value.find('(') == std::string_view::npos) return {};
+  std::string_view important;
+  if (const auto bang = value.rfind('!'); bang != std::string_view::npos &&
+                                           styleLower(styleTrimmed(value.substr(bang))) == "!important") {
+    important = " !important";
+    value = value.substr(0, bang);
+  }
+  const auto parts = styleTopLevelParts(value);
+  if (parts.empty() || parts.size() > 4) return {};
+  const std::size_t sides[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+  const char* names[] = {"top", "right", "bottom", "left"};
+  std::string out;
+  for (int side = 0; side < 4; ++side) {
+    const std::string longhand = lower == "border-width" ? "border-" + std::string(names[side]) + "-width"
+                                                         : lower + "-" + names[side];
+    out += longhand + ":" + std::string(parts[sides[parts.size() - 1][side]]) + std::string(important) + ";";
+  }
+  return out;
+}
+
 struct StyleDeclarations {
   std::string custom;
   std::string plain;
@@ -187,6 +225,7 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, std::map<std::str
     const std::string_view name = styleTrimmed(declaration.substr(0, colon));
     const std::string value = styleVars(declaration.substr(colon + 1), fallbacks);
     if (name.rfind("--", 0) == 0) split.custom += styleLower(name) + ":" + value + ";";
+    else if (std::string sides = styleSidesOf(std::string(name), value); !sides.empty()) split.plain += sides;
     else split.plain += std::string(name) + ":" + value + ";";
   }
   return split;
