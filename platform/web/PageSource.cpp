@@ -179,6 +179,7 @@ class PageBounder {
         source_.styleSheetTexts.push_back(std::move(text));
       }
     }
+    if (name == "details") markDetails(node);
     if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" && source_.viewportWidth == 0)
       source_.viewportWidth = pageViewportWidthOf(pageAttribute(node, "content"));
     boundAttributes(node);
@@ -186,6 +187,31 @@ class PageBounder {
     // the start of a block), where browsers leave an empty line: a zero-width space gives it its line.
     if (name == "br") xmlAddPrevSibling(node, xmlNewText(BAD_CAST kPageLineHolder));
     return true;
+  }
+
+  // No script opens a closed <details>: only its summary shows (a default one when it has none),
+  // behind the triangle that says whether it is open.
+  static void markDetails(xmlNode* node) {
+    const bool open = xmlHasProp(node, BAD_CAST "open");
+    xmlNode* summary = nullptr;
+    for (xmlNode* child = node->children; child;) {
+      xmlNode* next = child->next;
+      if (!summary && child->type == XML_ELEMENT_NODE && pageNodeName(child) == "summary") {
+        summary = child;
+      } else if (!open) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+      }
+      child = next;
+    }
+    if (!summary) {
+      summary = xmlNewNode(nullptr, BAD_CAST "summary");
+      xmlAddChild(summary, xmlNewText(BAD_CAST "Details"));
+      summary = node->children ? xmlAddPrevSibling(node->children, summary) : xmlAddChild(node, summary);
+    }
+    xmlNode* marker = xmlNewText(BAD_CAST(open ? "\u25BE\u00A0" : "\u25B8\u00A0"));
+    if (summary->children) xmlAddPrevSibling(summary->children, marker);
+    else xmlAddChild(summary, marker);
   }
 
   bool cut() {

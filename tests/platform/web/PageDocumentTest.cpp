@@ -275,3 +275,27 @@ TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed <details> shows its summary only (a default one when it has none) behind a closed
+// triangle, an open one everything behind an open triangle; what follows moves up to the summary.
+TEST(PageDocumentTest, AClosedDetailsShowsOnlyItsSummary) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<details>\n <summary>More</summary><p>Hidden</p> words</details>", "\u25B8\u00A0More\nAfter"},
+      {"<details><p>Hidden</p></details>", "\u25B8\u00A0Details\nAfter"},
+      {"<details open><summary>More</summary><p>Shown</p></details>", "\u25BE\u00A0More\nShown\nAfter"},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:10px/10px sans-serif'>") + c.html +
+                       "<p id=after style='margin:0'>After</p>");
+    EXPECT_EQ(page->text(), c.text) << c.html;
+    const bool open = std::string(c.html).find("open") != std::string::npos;
+    EXPECT_EQ(pageOnly(*page, "#after").minY(), open ? 40 : 10) << c.html;
+  }
+}
+
+}  // namespace
