@@ -10,6 +10,7 @@
 #include "platform/web/PageLengths.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
+#include "platform/web/PageVariables.h"
 #include "platform/web/UserAgentSheet.h"
 
 namespace pf {
@@ -22,6 +23,7 @@ struct PageDocument::Impl {
   litehtml::context context;
   PageContainer container;
   litehtml::document::ptr document;
+  PageVariables variables{{}, {}};
   PageLengths lengths;
   std::set<std::string> listed;
   int width = 0;
@@ -160,9 +162,12 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   // stage, so that every var() finds them.
   PageStyleText::CustomProperties custom;
   custom.fallbacks = source.customProperties.fallbacks;
+  custom.declared = source.customProperties.declared;
+  custom.lateProperties = source.customProperties.lateProperties;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules += source.customProperties.rules;
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
+  impl_->variables = PageVariables(std::move(custom.declared), std::move(custom.lateProperties));
   const bool usesVars = source.html.find("var(") != std::string::npos ||
                         std::any_of(styleSheets.begin(), styleSheets.end(), [](const auto& sheet) {
                           return sheet.second.find("var(") != std::string::npos;
@@ -182,6 +187,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
   if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
   if (!impl_->document) return;
   if (mediaChanged || !impl_->marginsCollapsed) {
+    impl_->variables.resolve(*impl_->document->root());
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     impl_->marginsCollapsed = true;

@@ -116,8 +116,10 @@ std::string styleWithoutComments(std::string_view css) {
   return out;
 }
 
-// var(--Name, fallback) as var(--name), its fallback kept for the name.
-std::string styleVars(std::string_view value, std::map<std::string, std::string>& fallbacks, int depth = 0) {
+// var(--Name, fallback) as var(--name), its fallback kept for the name; or, late, as
+// kPageLateVar(--name, fallback), which the engine leaves alone for PageVariables to put in place.
+std::string styleVars(std::string_view value, std::map<std::string, std::string>& fallbacks, bool late,
+                      int depth = 0) {
   if (depth > kStyleMaxNesting) return std::string(value);
   std::string out;
   std::size_t at = 0;
@@ -138,15 +140,30 @@ std::string styleVars(std::string_view value, std::map<std::string, std::string>
     const std::string_view inner = value.substr(at + 4, close - at - 4);
     const std::size_t comma = styleFindTopLevel(inner, 0, ",");
     const std::string name = styleLower(styleTrimmed(inner.substr(0, comma)));
-    if (comma < inner.size()) {
-      const std::string_view fallback = styleTrimmed(inner.substr(comma + 1));
+    const std::string_view fallback = comma < inner.size() ? styleTrimmed(inner.substr(comma + 1)) : "";
+    if (late) {
+      out += std::string(PageStyleText::kLateVar) + "(" + name;
+      if (comma < inner.size()) out += "," + styleVars(fallback, fallbacks, true, depth + 1);
+      out += ")";
+    } else {
       if (!fallback.empty() && !fallbacks.count(name))
-        fallbacks.emplace(name, styleVars(fallback, fallbacks, depth + 1));
+        fallbacks.emplace(name, styleVars(fallback, fallbacks, false, depth + 1));
+      out += "var(" + name + ")";
     }
-    out += "var(" + name + ")";
     at = close + 1;
   }
   return out;
+}
+
+// Properties the engine splits into others as it reads them: a var() in them is put in place by the
+// engine, before the split.
+bool styleIsShorthand(const std::string& lowerName) {
+  for (std::string_view shorthand : {"margin", "padding", "border", "border-top", "border-right", "border-bottom",
+                                     "border-left", "border-width", "border-style", "border-color",
+                                     "border-radius", "background", "font", "list-style", "outline", "inset",
+                                     "flex", "text-decoration", "border-spacing"})
+    if (lowerName == shorthand) return true;
+  return false;
 }
 
 // One "( feature : value )" group, answered when the engine does not know the feature.
@@ -209,7 +226,7 @@ struct StyleDeclarations {
   std::string plain;
 };
 
-StyleDeclarations styleSplitDeclarations(std::string_view css, std::map<std::string, std::string>& fallbacks) {
+StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::CustomProperties& custom) {
   const std::string text = styleWithoutComments(css);
   StyleDeclarations split;
   for (std::size_t at = 0; at <= text.size();) {
@@ -223,8 +240,14 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, std::map<std::str
       continue;
     }
     const std::string_view name = styleTrimmed(declaration.substr(0, colon));
-    const std::string value = styleVars(declaration.substr(colon + 1), fallbacks);
-    if (name.rfind("--", 0) == 0) split.custom += styleLower(name) + ":" + value + ";";
+    const std::string lowerName = styleLower(name);
+    const bool customProperty = name.rfind("--", 0) == 0;
+    // Plain properties take their var() once every custom property of the element is known.
+    const bool late = !customProperty && !styleIsShorthand(lowerName);
+    const std::string value = styleVars(declaration.substr(colon + 1), custom.fallbacks, late);
+    if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
+    if (customProperty) custom.declared.insert(lowerName);
+    if (customProperty) split.custom += lowerName + ":" + value + ";";
     else if (std::string sides = styleSidesOf(std::string(name), value); !sides.empty()) split.plain += sides;
     else split.plain += std::string(name) + ":" + value + ";";
   }
@@ -289,7 +312,7 @@ class StyleRuleReader {
  private:
   std::string block(std::string_view prelude, bool hoists) {
     const std::size_t close = styleFindTopLevel(css_, at_, "}");
-    StyleDeclarations split = styleSplitDeclarations(css_.substr(at_, close - at_), custom_.fallbacks);
+    StyleDeclarations split = styleSplitDeclarations(css_.substr(at_, close - at_), custom_);
     at_ = close < css_.size() ? close + 1 : close;
     if (!hoists || styleTrimmed(prelude).rfind("@", 0) == 0) return split.custom + split.plain;
     if (!split.custom.empty()) custom_.rules += std::string(styleTrimmed(prelude)) + "{" + split.custom + "}\n";
@@ -308,7 +331,7 @@ std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom)
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {
-  StyleDeclarations split = styleSplitDeclarations(css, custom.fallbacks);
+  StyleDeclarations split = styleSplitDeclarations(css, custom);
   return split.custom + split.plain;
 }
 
