@@ -10,6 +10,7 @@
 #include "platform/web/PageLengths.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
+#include "platform/web/PageSvg.h"
 #include "platform/web/PageVariables.h"
 #include "platform/web/UserAgentSheet.h"
 
@@ -34,8 +35,14 @@ struct PageDocument::Impl {
   // for a page that uses none.
   std::string sourceUsingVars;
 
+  // The page's inline pictures by address, drawn once.
+  std::map<std::string, std::shared_ptr<const Image>> inlinePictures;
+
   void read(const std::string& html) {
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
+    for (const auto& [url, image] : inlinePictures)
+      container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
+                                   image};
     marginsCollapsed = false;
   }
 };
@@ -174,6 +181,12 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
                         });
   if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
+  // Drawn at twice the page's pixels, for screens of scale 2.
+  for (std::size_t i = 0; i < source.inlinePictures.size(); ++i) {
+    const auto& picture = source.inlinePictures[i];
+    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] =
+        PageSvg::picture(picture.svg, Size(picture.width, picture.height), 2);
+  }
   impl_->read(source.html);
 }
 

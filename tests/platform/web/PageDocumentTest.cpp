@@ -299,3 +299,30 @@ TEST(PageDocumentTest, AClosedDetailsShowsOnlyItsSummary) {
 }
 
 }  // namespace
+
+namespace {
+
+// An inline <svg> is a picture of its own size, drawn as SVG draws it (its view box scaled to the
+// size, names SVG spells in camel case read as such), and its text is no part of the page's.
+TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {
+  auto page = pageOf(
+      "<body style='margin:0;font:10px/10px sans-serif'>"
+      "<p style='margin:0'>A <svg id=s width=100 height=40 viewBox='0 0 10 4'>"
+      "<linearGradient id=g><stop offset=0 stop-color='#0c0'/><stop offset=1 stop-color='#0c0'/></linearGradient>"
+      "<rect width=10 height=4 fill='url(#g)'/><text x=1 y=3>label</text></svg> b</p>"
+      "<svg id=plain><rect width=10 height=10 /></svg><p id=after style='margin:0'>after</p>");
+  EXPECT_EQ(page->text(), "A b\nafter");
+  const pf::Rect box = pageOnly(*page, "#s");
+  EXPECT_EQ(box.width(), 100);
+  EXPECT_EQ(box.height(), 40);
+  EXPECT_EQ(pageOnly(*page, "#plain").width(), 300) << "browsers' size of an svg that names none";
+  EXPECT_GE(pageOnly(*page, "#after").minY(), 40 + 150);
+  const auto drawn = pageDrawn(*page, 320, 240, 2);
+  for (const pf::Point at : {pf::Point{box.minX() + 2, box.minY() + 2}, pf::Point{box.maxX() - 2, box.maxY() - 2}}) {
+    const auto pixel = drawn->pixel(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
+    EXPECT_TRUE(pixel.green > 150 && pixel.red < 60 && pixel.alpha == 255)
+        << at.x << "," << at.y << " is " << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue);
+  }
+}
+
+}  // namespace

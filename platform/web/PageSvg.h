@@ -1,0 +1,24 @@
+#pragma once
+// Pictures a page draws in SVG: an inline <svg> element is taken out of the page as an SVG document
+// of its own (its text is no part of the page's) and drawn with librsvg on Cairo at the screen's
+// scale. Any thread.
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Rect.h"
+
+namespace pf {
+
+class Image;
+
+class PageSvg {
+ public:
+  // The name as SVG spells it: the HTML parser gives every element and attribute name in lower case.
+  static std::string svgName(const std::string& lowerName);
+  // The document drawn at the size (CSS pixels) with `scale` pixels to one; nullptr when it cannot be
+  // read or is beyond the pixel budget.
+  static std::shared_ptr<const Image> picture(const std::string& svg, Size size, double scale);
+};
+
+}  // namespace pf
