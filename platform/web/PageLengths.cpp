@@ -314,12 +314,14 @@ void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool m
 
 void PageLengths::resolveLengths(litehtml::element& element) {
   if (!lengthsIsElement(element)) return;
-  const LengthsScale scale = lengthsScaleOf(element, rootFontSize_, viewportWidth_, viewportHeight_);
+  // Measured only for an element that needs it: most need none.
+  std::optional<LengthsScale> scale;
   bool changed = false;
   auto resolveOne = [&](const char* property, bool againstWidth) {
     const char* value = element.get_style_property(property, false);
     if (!value || !lengthsNeedsUs(value)) return;
-    const auto resolved = LengthsParser(value, scale).whole();
+    if (!scale) scale = lengthsScaleOf(element, rootFontSize_, viewportWidth_, viewportHeight_);
+    const auto resolved = LengthsParser(value, *scale).whole();
     if (resolved && !resolved->number && (resolved->percent == 0 || resolved->px == 0)) {
       lengthsSet(element, property, resolved->percent == 0 ? lengthsPx(resolved->px)
                                                            : std::to_string(resolved->percent) + "%");
