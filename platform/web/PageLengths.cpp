@@ -1,9 +1,9 @@
 #include "platform/web/PageLengths.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -150,12 +150,12 @@ class LengthsParser {
 
   std::optional<LengthsValue> length() {
     skipSpace();
-    char* end = nullptr;
-    const std::string copy(text_.substr(at_));
-    const double number = std::strtod(copy.c_str(), &end);
-    const std::size_t used = static_cast<std::size_t>(end - copy.c_str());
-    if (used == 0) return std::nullopt;
-    at_ += used;
+    double number = 0;
+    const char* begin = text_.data() + at_;
+    if (at_ < text_.size() && text_[at_] == '+') ++begin;
+    const auto [end, error] = std::from_chars(begin, text_.data() + text_.size(), number);
+    if (error != std::errc() || !std::isfinite(number)) return std::nullopt;
+    at_ = static_cast<std::size_t>(end - text_.data());
     std::size_t unitEnd = at_;
     while (unitEnd < text_.size() && (std::isalpha(static_cast<unsigned char>(text_[unitEnd])) || text_[unitEnd] == '%'))
       ++unitEnd;

@@ -60,6 +60,15 @@ TEST(PageLengthsTest, LengthsBrowsersReadAreLaidOutAsThey) {
     EXPECT_NEAR(box.width(), c.width, 0.5) << c.id;
     EXPECT_NEAR(box.height(), c.height, 0.5) << c.id;
   }
+  // Long and deep expressions cost no more than their length: deeper than the bound is not read.
+  std::string sum = "calc(0px", deep = "calc(";
+  for (int i = 0; i < 20000; ++i) sum += " + 0.01px";
+  for (int i = 0; i < 2000; ++i) deep += "(";
+  auto hostile = lengthsPage("<style>#sum { width: " + sum + ") } #deep { width: " + deep +
+                             "1px }</style><body style='margin:0'><div id=sum style='height:1px'></div>"
+                             "<div id=deep style='height:1px'></div>");
+  EXPECT_NEAR(lengthsBox(*hostile, "#sum").width(), 200, 0.5);
+  EXPECT_EQ(lengthsBox(*hostile, "#deep").width(), 500);
   // Laid out again at another width, the percentages follow it.
   page->layOut(300, 480);
   EXPECT_NEAR(lengthsBox(*page, "#calc").width(), 200, 0.5);
