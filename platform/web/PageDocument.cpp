@@ -206,7 +206,8 @@ void PageDocument::layOut(int width, int viewportHeight) {
     impl_->marginsCollapsed = true;
   }
   impl_->document->render(impl_->width);
-  if (impl_->lengths.resolveAgainstLayout()) impl_->document->render(impl_->width);
+  if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
+    impl_->document->render(impl_->width);
 }
 
 int PageDocument::width() const {

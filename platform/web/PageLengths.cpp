@@ -207,6 +207,14 @@ bool lengthsNeedsUs(std::string_view value) {
   return false;
 }
 
+bool lengthsNamesViewport(std::string_view value) {
+  for (std::string_view unit : {"vw", "vh", "vmin", "vmax"}) {
+    for (auto at = value.find(unit); at != std::string_view::npos; at = value.find(unit, at + 1))
+      if (at > 0 && (std::isdigit(static_cast<unsigned char>(value[at - 1])) || value[at - 1] == '.')) return true;
+  }
+  return false;
+}
+
 std::string lengthsPx(double px) {
   char text[48];
   std::snprintf(text, sizeof text, "%.2fpx", px);
@@ -318,17 +326,21 @@ void PageLengths::resolveLengths(litehtml::element& element) {
   std::optional<LengthsScale> scale;
   bool changed = false;
   auto resolveOne = [&](const char* property, bool againstWidth) {
-    const char* value = element.get_style_property(property, false);
-    if (!value || !lengthsNeedsUs(value)) return;
+    const char* declared = element.get_style_property(property, false);
+    if (!declared || !lengthsNeedsUs(declared)) return;
+    // A copy: setting the property replaces the text it points to.
+    const std::string value = declared;
     if (!scale) scale = lengthsScaleOf(element, rootFontSize_, viewportWidth_, viewportHeight_);
     const auto resolved = LengthsParser(value, *scale).whole();
-    if (resolved && !resolved->number && (resolved->percent == 0 || resolved->px == 0)) {
+    const bool whole = resolved && !resolved->number && (resolved->percent == 0 || resolved->px == 0);
+    if (whole) {
       lengthsSet(element, property, resolved->percent == 0 ? lengthsPx(resolved->px)
                                                            : std::to_string(resolved->percent) + "%");
       changed = true;
-    } else if (againstWidth) {
-      pending_.push_back({element.shared_from_this(), property, value, {}});
     }
+    // Viewport units follow the width the page is laid out at, as sums with percentages do.
+    if ((!whole && againstWidth) || lengthsNamesViewport(value))
+      pending_.push_back({element.shared_from_this(), property, value, {}, againstWidth});
   };
   for (const char* property : kLengthsAgainstWidth) resolveOne(property, true);
   for (const char* property : kLengthsOther) resolveOne(property, false);
@@ -354,15 +366,17 @@ void PageLengths::resolveBorderBoxHeight(litehtml::element& element) {
   element.parse_styles(true);
 }
 
-bool PageLengths::resolveAgainstLayout() {
+bool PageLengths::resolveAgainstLayout(int viewportWidth, int viewportHeight) {
+  viewportWidth_ = viewportWidth;
+  viewportHeight_ = viewportHeight;
   bool changed = false;
   for (Pending& pending : pending_) {
     auto parent = pending.element->parent();
     if (!parent) continue;
     LengthsScale scale = lengthsScaleOf(*pending.element, rootFontSize_, viewportWidth_, viewportHeight_);
-    scale.basis = parent->get_placement().width;
+    scale.basis = pending.againstWidth ? parent->get_placement().width : -1;
     const auto resolved = LengthsParser(pending.expression, scale).whole();
-    if (!resolved || resolved->number) continue;
+    if (!resolved || resolved->number || (!pending.againstWidth && resolved->percent != 0)) continue;
     const std::string px = lengthsPx(resolved->px + resolved->percent * scale.basis / 100);
     if (px == pending.written) continue;
     pending.written = px;

@@ -20,9 +20,9 @@ class PageLengths {
  public:
   // Once the styles are computed: font sizes first, then every length that needs no layout.
   void resolve(litehtml::element& root, int viewportWidth, int viewportHeight);
-  // After a layout: the lengths that wanted their containing block's width. True when one changed
-  // (the page is laid out again).
-  bool resolveAgainstLayout();
+  // After a layout at the viewport: the lengths that wanted their containing block's width, and
+  // those in viewport units. True when one changed (the page is laid out again).
+  bool resolveAgainstLayout(int viewportWidth, int viewportHeight);
 
  private:
   struct Pending {
@@ -30,6 +30,7 @@ class PageLengths {
     std::string property;
     std::string expression;
     std::string written;
+    bool againstWidth;
   };
   // Where an element's font size comes from: a keyword (its place in the table), ems or percentages
   // of one, or a length the page set.

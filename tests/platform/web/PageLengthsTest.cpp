@@ -74,6 +74,7 @@ TEST(PageLengthsTest, LengthsBrowsersReadAreLaidOutAsThey) {
   EXPECT_NEAR(lengthsBox(*page, "#calc").width(), 200, 0.5);
   EXPECT_NEAR(lengthsBox(*page, "#max").width(), 300, 0.5);
   EXPECT_NEAR(lengthsBox(*page, "#min").width(), 140, 0.5);
+  EXPECT_NEAR(lengthsBox(*page, "#vw").width(), 140, 0.5);
 }
 
 // Code takes 13 pixels where the page keeps the default 16, as in browsers, and so what is inside it;
