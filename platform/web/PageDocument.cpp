@@ -171,10 +171,14 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   custom.fallbacks = source.customProperties.fallbacks;
   custom.declared = source.customProperties.declared;
   custom.lateProperties = source.customProperties.lateProperties;
+  custom.lengthProperties = source.customProperties.lengthProperties;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules += source.customProperties.rules;
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
+  // A var() may bring a length the engine reads wrong.
+  custom.lengthProperties.insert(custom.lateProperties.begin(), custom.lateProperties.end());
   impl_->variables = PageVariables(std::move(custom.declared), std::move(custom.lateProperties));
+  impl_->lengths = PageLengths(std::move(custom.lengthProperties));
   const bool usesVars = source.html.find("var(") != std::string::npos ||
                         std::any_of(styleSheets.begin(), styleSheets.end(), [](const auto& sheet) {
                           return sheet.second.find("var(") != std::string::npos;

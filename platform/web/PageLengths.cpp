@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/web/PageStyleText.h"
+
 namespace pf {
 
 namespace {
@@ -192,21 +194,6 @@ class LengthsParser {
   std::size_t at_ = 0;
 };
 
-// Whether the engine would read the value wrong: a function of ours, or an "ex" or "ch" unit.
-bool lengthsNeedsUs(std::string_view value) {
-  if (value.find('(') != std::string_view::npos) {
-    for (std::string_view name : {"calc(", "min(", "max(", "clamp("})
-      if (value.find(name) != std::string_view::npos) return true;
-  }
-  for (std::size_t at = value.find_first_of("ec"); at != std::string_view::npos; at = value.find_first_of("ec", at + 1)) {
-    const bool unit = value.compare(at, 2, "ex") == 0 || value.compare(at, 2, "ch") == 0;
-    const bool afterDigit = at > 0 && (std::isdigit(static_cast<unsigned char>(value[at - 1])) || value[at - 1] == '.');
-    const bool ends = at + 2 >= value.size() || !std::isalpha(static_cast<unsigned char>(value[at + 2]));
-    if (unit && afterDigit && ends) return true;
-  }
-  return false;
-}
-
 bool lengthsNamesViewport(std::string_view value) {
   for (std::string_view unit : {"vw", "vh", "vmin", "vmax"}) {
     for (auto at = value.find(unit); at != std::string_view::npos; at = value.find(unit, at + 1))
@@ -292,7 +279,7 @@ void PageLengths::resolve(litehtml::element& root, int viewportWidth, int viewpo
   viewportHeight_ = viewportHeight;
   resolveFonts(root, {FontOrigin::Keyword, 3}, false, false);
   rootFontSize_ = root.get_font_size();
-  resolveLengths(root);
+  if (!properties_.empty()) resolveLengths(root);
 }
 
 // Browsers size the generic monospace family from a default of its own (13 pixels where the rest
@@ -327,7 +314,7 @@ void PageLengths::resolveLengths(litehtml::element& element) {
   bool changed = false;
   auto resolveOne = [&](const char* property, bool againstWidth) {
     const char* declared = element.get_style_property(property, false);
-    if (!declared || !lengthsNeedsUs(declared)) return;
+    if (!declared || !PageStyleText::lengthNeedsResolving(declared)) return;
     // A copy: setting the property replaces the text it points to.
     const std::string value = declared;
     if (!scale) scale = lengthsScaleOf(element, rootFontSize_, viewportWidth_, viewportHeight_);
@@ -342,10 +329,12 @@ void PageLengths::resolveLengths(litehtml::element& element) {
     if ((!whole && againstWidth) || lengthsNamesViewport(value))
       pending_.push_back({element.shared_from_this(), property, value, {}, againstWidth});
   };
-  for (const char* property : kLengthsAgainstWidth) resolveOne(property, true);
-  for (const char* property : kLengthsOther) resolveOne(property, false);
+  for (const char* property : kLengthsAgainstWidth)
+    if (properties_.count(property)) resolveOne(property, true);
+  for (const char* property : kLengthsOther)
+    if (properties_.count(property)) resolveOne(property, false);
   if (changed) element.parse_styles(true);
-  resolveBorderBoxHeight(element);
+  if (properties_.count("box-sizing")) resolveBorderBoxHeight(element);
   for (std::size_t i = 0; i < element.get_children_count(); ++i)
     resolveLengths(*element.get_child(static_cast<int>(i)));
 }
@@ -365,6 +354,8 @@ void PageLengths::resolveBorderBoxHeight(litehtml::element& element) {
   lengthsSet(element, "height", lengthsPx(std::max(0, inner)));
   element.parse_styles(true);
 }
+
+PageLengths::PageLengths(std::set<std::string> properties) : properties_(std::move(properties)) {}
 
 bool PageLengths::resolveAgainstLayout(int viewportWidth, int viewportHeight) {
   viewportWidth_ = viewportWidth;

@@ -11,6 +11,7 @@
 
 #include <litehtml/litehtml.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace pf {
 
 class PageLengths {
  public:
+  // `properties`: those the page's sheets give a length the engine reads wrong, and "box-sizing"
+  // when one is border-box (PageStyleText::CustomProperties::lengthProperties).
+  explicit PageLengths(std::set<std::string> properties = {});
+
   // Once the styles are computed: font sizes first, then every length that needs no layout.
   void resolve(litehtml::element& root, int viewportWidth, int viewportHeight);
   // After a layout at the viewport: the lengths that wanted their containing block's width, and
@@ -43,6 +48,7 @@ class PageLengths {
   void resolveLengths(litehtml::element& element);
   void resolveBorderBoxHeight(litehtml::element& element);
 
+  std::set<std::string> properties_;
   std::vector<Pending> pending_;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;

@@ -221,6 +221,21 @@ std::string styleSidesOf(const std::string& name, std::string_view value) {
   return out;
 }
 
+// Properties whose lengths PageLengths puts right: the sides of a shorthand count as its longhands.
+void styleNoteLengths(const std::string& lowerName, std::string_view value, std::set<std::string>& properties) {
+  if (lowerName == "box-sizing") {
+    if (styleLower(value).find("border-box") != std::string::npos) properties.insert(lowerName);
+    return;
+  }
+  if (!PageStyleText::lengthNeedsResolving(value)) return;
+  properties.insert(lowerName);
+  const bool sided = lowerName == "margin" || lowerName == "padding" || lowerName == "border-width";
+  for (const char* side : {"top", "right", "bottom", "left"}) {
+    if (!sided) break;
+    properties.insert(lowerName == "border-width" ? "border-" + std::string(side) + "-width" : lowerName + "-" + side);
+  }
+}
+
 struct StyleDeclarations {
   std::string custom;
   std::string plain;
@@ -246,6 +261,7 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     const bool late = !customProperty && !styleIsShorthand(lowerName);
     const std::string value = styleVars(declaration.substr(colon + 1), custom.fallbacks, late);
     if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
+    if (!customProperty) styleNoteLengths(lowerName, value, custom.lengthProperties);
     if (customProperty) custom.declared.insert(lowerName);
     if (customProperty) split.custom += lowerName + ":" + value + ";";
     else if (std::string sides = styleSidesOf(std::string(name), value); !sides.empty()) split.plain += sides;
@@ -325,6 +341,20 @@ class StyleRuleReader {
 };
 
 }  // namespace
+
+bool PageStyleText::lengthNeedsResolving(std::string_view value) {
+  if (value.find('(') != std::string_view::npos) {
+    for (std::string_view name : {"calc(", "min(", "max(", "clamp("})
+      if (value.find(name) != std::string_view::npos) return true;
+  }
+  for (std::size_t at = value.find_first_of("ec"); at != std::string_view::npos; at = value.find_first_of("ec", at + 1)) {
+    const bool unit = value.compare(at, 2, "ex") == 0 || value.compare(at, 2, "ch") == 0;
+    const bool afterDigit = at > 0 && (std::isdigit(static_cast<unsigned char>(value[at - 1])) || value[at - 1] == '.');
+    const bool ends = at + 2 >= value.size() || !std::isalpha(static_cast<unsigned char>(value[at + 2]));
+    if (unit && afterDigit && ends) return true;
+  }
+  return false;
+}
 
 std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
   return StyleRuleReader(css, custom).rules(false);

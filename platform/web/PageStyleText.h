@@ -30,6 +30,9 @@ class PageStyleText {
     std::set<std::string> declared;
     // Plain properties holding a late var(), put in place by PageVariables.
     std::set<std::string> lateProperties;
+    // Plain properties holding a length the engine reads wrong, put right by PageLengths, and
+    // "box-sizing" when a sheet sets it to border-box.
+    std::set<std::string> lengthProperties;
     // Rules holding only custom-property declarations, in the order met.
     std::string rules;
     // The fallbacks as values on the root, then the rules: to go after the user-agent sheet.
@@ -38,6 +41,10 @@ class PageStyleText {
 
   // What a var() of a plain property is written as for the engine, which leaves it as it is.
   static constexpr const char* kLateVar = "page-late-value";
+
+  // Whether the engine would read the value wrong: calc(), min(), max(), clamp(), or an "ex" or "ch"
+  // unit (viewport units, which it reads, follow from these).
+  static bool lengthNeedsResolving(std::string_view value);
 
   // A whole sheet (a <style> element's text or a linked one) without its custom-property
   // declarations, which are added to `custom`.

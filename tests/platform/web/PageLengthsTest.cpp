@@ -39,6 +39,7 @@ TEST(PageLengthsTest, LengthsBrowsersReadAreLaidOutAsThey) {
       "<div id=pad style='padding:calc(2px * 3) 0;height:10px'></div>"
       "<div id=sized style='box-sizing:border-box;height:60px;width:200px;padding:10px;border:5px solid'></div>"
       "<div id=bad style='width:calc(10px + );height:1px'></div>"
+      "<div id=var style='--w: calc(50% - 10px);width:var(--w);height:1px'></div>"
       "</body>");
   const double zeroWidth = lengthsBox(*page, "#zeros").width();
   EXPECT_NEAR(lengthsBox(*page, "#ch").width(), zeroWidth, 2);
@@ -52,7 +53,7 @@ TEST(PageLengthsTest, LengthsBrowsersReadAreLaidOutAsThey) {
   } cases[] = {
       {"#calc", 30, 400, 1},  {"#px", 10, 84, 16},     {"#min", 10, 240, 1},    {"#max", 10, 300, 1},
       {"#clamp", 10, 100, 1}, {"#vw", 10, 240, 1},     {"#pad", 10, 480, 22},   {"#sized", 10, 200, 60},
-      {"#bad", 10, 480, 1},
+      {"#bad", 10, 480, 1},   {"#var", 10, 230, 1},
   };
   for (const auto& c : cases) {
     const pf::Rect box = lengthsBox(*page, c.id);
