@@ -2,6 +2,7 @@
 
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -44,6 +45,25 @@ std::string PageSvg::svgName(const std::string& lowerName) {
   for (std::string_view name : kSvgMixedCaseNames)
     if (svgSameIgnoringCase(name, lowerName)) return std::string(name);
   return lowerName;
+}
+
+bool PageSvg::isSvg(const std::string& bytes) {
+  const std::string_view head = std::string_view(bytes).substr(0, 1024);
+  return head.find("<svg") != std::string_view::npos;
+}
+
+std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale) {
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+  if (!handle) {
+    if (error) g_error_free(error);
+    return nullptr;
+  }
+  double width = 0, height = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) || width <= 0 || height <= 0)
+    width = 300, height = 150;
+  g_object_unref(handle);
+  return picture(svg, Size(std::min(width, 10000.0), std::min(height, 10000.0)), scale);
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size, double scale) {

@@ -16,6 +16,11 @@ class PageSvg {
  public:
   // The name as SVG spells it: the HTML parser gives every element and attribute name in lower case.
   static std::string svgName(const std::string& lowerName);
+  // Whether the bytes are an SVG document (its root element within the first kilobyte).
+  static bool isSvg(const std::string& bytes);
+  // The document drawn at the size its root names (CSS pixels; browsers' 300 by 150 when it names
+  // none), `scale` pixels to one: for an SVG file a page shows as a picture.
+  static std::shared_ptr<const Image> picture(const std::string& svg, double scale);
   // The document drawn at the size (CSS pixels) with `scale` pixels to one; nullptr when it cannot be
   // read or is beyond the pixel budget.
   static std::shared_ptr<const Image> picture(const std::string& svg, Size size, double scale);

@@ -73,4 +73,28 @@ TEST_F(PageResourcesTest, AFilePageReadsOnlyItsOwnFolderAndBelow) {
   EXPECT_EQ(own.takeWantedPictures().size(), 1u);
 }
 
+// An SVG file shows as a picture of the size it names (browsers' 300 by 150 when it names none),
+// drawn for screens of scale 2.
+TEST_F(PageResourcesTest, SvgFilesArePictures) {
+  const struct {
+    const char* svg;
+    double width, height;
+  } cases[] = {
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#0c0'/></svg>", 40, 20},
+      {"<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg'><rect width='300' height='150' fill='#0c0'/></svg>", 300, 150},
+  };
+  for (const auto& c : cases) {
+    write(root / "lecture" / "img" / "p.svg", c.svg);
+    const auto image = pf::PageResources::fetchPicture(pf::PageAddress::resolve("img/p.svg", page), page, {});
+    ASSERT_TRUE(image) << c.svg;
+    EXPECT_EQ(image->size().width, c.width);
+    EXPECT_EQ(image->size().height, c.height);
+    EXPECT_EQ(image->scale(), 2);
+    const auto pixel = image->bitmap()->pixel(4, 4);
+    EXPECT_TRUE(pixel.green > 150 && pixel.red < 60 && pixel.alpha == 255) << c.svg;
+  }
+  write(root / "lecture" / "img" / "p.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect");
+  EXPECT_FALSE(pf::PageResources::fetchPicture(pf::PageAddress::resolve("img/p.svg", page), page, {}));
+}
+
 }  // namespace
