@@ -248,10 +248,9 @@ int lengthsKeywordIndex(std::string_view size) {
 
 // Sizes relative to the parent's keep where the parent's came from.
 bool lengthsIsRelativeSize(std::string_view size) {
-  return size.find('%') != std::string_view::npos || size == "larger" || size == "smaller" || (size.size() > 2 && (size.substr(size.size() - 2) == "em" ||
-                                                                          size.substr(size.size() - 2) == "ex" ||
-                                                                          size.substr(size.size() - 2) == "ch")) ||
-         size == "inherit";
+  const std::string_view unit = size.size() > 2 ? size.substr(size.size() - 2) : std::string_view();
+  return size.find('%') != std::string_view::npos || unit == "em" || unit == "ex" || unit == "ch" ||
+         size == "larger" || size == "smaller" || size == "inherit";
 }
 
 bool lengthsIsGenericMonospace(const char* family) {
@@ -263,12 +262,6 @@ bool lengthsIsGenericMonospace(const char* family) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[i])) != "monospace"[i]) return false;
   return true;
-}
-
-void lengthsReparse(litehtml::element& element) {
-  element.parse_styles(true);
-  for (std::size_t i = 0; i < element.get_children_count(); ++i)
-    lengthsReparse(*element.get_child(static_cast<int>(i)));
 }
 
 }  // namespace
@@ -288,14 +281,18 @@ void PageLengths::resolve(litehtml::element& root, int viewportWidth, int viewpo
 void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool monospace, bool reparse) {
   if (reparse) element.parse_styles(true);
   if (!lengthsIsElement(element)) return;
+  bool keywordHere = false;
   if (const char* declared = element.get_style_property("font-size", false)) {
     const std::string_view text(declared);
-    if (const int keyword = lengthsKeywordIndex(text); keyword >= 0) size = {FontOrigin::Keyword, keyword};
-    else if (lengthsIsRelativeSize(text)) size.origin = size.origin == FontOrigin::Length ? FontOrigin::Length : FontOrigin::Relative;
-    else size.origin = FontOrigin::Length;
+    const int keyword = lengthsKeywordIndex(text);
+    keywordHere = keyword >= 0;
+    if (keywordHere) size = {FontOrigin::Keyword, keyword};
+    else if (!lengthsIsRelativeSize(text)) size.origin = FontOrigin::Length;
+    else if (size.origin == FontOrigin::Keyword) size.origin = FontOrigin::Relative;
   }
   const bool nowMonospace = lengthsIsGenericMonospace(element.get_style_property("font-family", true));
-  if (size.origin != FontOrigin::Length && nowMonospace != monospace) {
+  // A keyword set inside monospace text takes the monospace table too.
+  if (size.origin != FontOrigin::Length && (nowMonospace != monospace || (keywordHere && nowMonospace))) {
     double px = element.get_font_size() * (nowMonospace ? 13.0 / 16 : 16.0 / 13);
     if (size.origin == FontOrigin::Keyword)
       px = (nowMonospace ? kLengthsMonospaceKeywordPx : kLengthsKeywordPx)[size.keyword];

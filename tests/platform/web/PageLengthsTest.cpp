@@ -101,6 +101,7 @@ TEST(PageLengthsTest, MonospaceTakesTheSizeBrowsersGiveIt) {
       {"body { font-size: large }", "<code id=t>", "</code>", "monospace", 16},
       {"body { font-size: x-large }", "<pre><span id=t>", "</span></pre>", "monospace", 20},
       {"body { font-size: 150% }", "<code id=t>", "</code>", "monospace", 20},
+      {"", "<pre><span id=t style='font-size:large'>", "</span></pre>", "monospace", 16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.open);
