@@ -49,6 +49,9 @@ struct PageDocument::Impl {
 
 namespace {
 
+// The pixels of all inline pictures of one page together.
+constexpr double kPageInlinePixels = 16'000'000;
+
 Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
 }
@@ -185,11 +188,16 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
                         });
   if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
-  // Drawn at twice the page's pixels, for screens of scale 2.
+  // Drawn at twice the page's pixels, for screens of scale 2, within one budget for the page: past
+  // it a picture keeps its box empty.
+  double pixels = 0;
   for (std::size_t i = 0; i < source.inlinePictures.size(); ++i) {
     const auto& picture = source.inlinePictures[i];
-    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] =
-        PageSvg::picture(picture.svg, Size(picture.width, picture.height), 2);
+    std::shared_ptr<const Image> image;
+    if (pixels + double(picture.width) * picture.height <= kPageInlinePixels)
+      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), 2);
+    if (image) pixels += double(image->bitmap()->width()) * image->bitmap()->height();
+    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = image;
   }
   impl_->read(source.html);
 }

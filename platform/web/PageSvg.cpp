@@ -67,9 +67,11 @@ std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double sca
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size, double scale) {
+  // A large picture is drawn at the page's own pixels rather than not at all.
+  if (size.width * size.height * scale * scale > kMaxPixels) scale = 1;
   const int width = static_cast<int>(std::ceil(size.width * scale));
   const int height = static_cast<int>(std::ceil(size.height * scale));
-  if (width <= 0 || height <= 0 || !Bitmap::fitsBudget(width, height)) return nullptr;
+  if (width <= 0 || height <= 0 || static_cast<double>(width) * height > kMaxPixels) return nullptr;
   GError* error = nullptr;
   // No file or network is read on the picture's behalf: it is drawn from its own markup only.
   RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);

@@ -14,6 +14,9 @@ class Image;
 
 class PageSvg {
  public:
+  // The most pixels one picture is drawn with (at scale 1 past it at scale 2).
+  static constexpr double kMaxPixels = 8'000'000;
+
   // The name as SVG spells it: the HTML parser gives every element and attribute name in lower case.
   static std::string svgName(const std::string& lowerName);
   // Whether the bytes are an SVG document (its root element within the first kilobyte).
@@ -21,8 +24,8 @@ class PageSvg {
   // The document drawn at the size its root names (CSS pixels; browsers' 300 by 150 when it names
   // none), `scale` pixels to one: for an SVG file a page shows as a picture.
   static std::shared_ptr<const Image> picture(const std::string& svg, double scale);
-  // The document drawn at the size (CSS pixels) with `scale` pixels to one; nullptr when it cannot be
-  // read or is beyond the pixel budget.
+  // The document drawn at the size (CSS pixels) with `scale` pixels to one (one when that passes the
+  // budget); nullptr when it cannot be read or passes the budget at one pixel to one.
   static std::shared_ptr<const Image> picture(const std::string& svg, Size size, double scale);
 };
 

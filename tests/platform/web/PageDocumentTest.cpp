@@ -323,6 +323,21 @@ TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {
     EXPECT_TRUE(pixel.green > 150 && pixel.red < 60 && pixel.alpha == 255)
         << at.x << "," << at.y << " is " << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue);
   }
+  // Large pictures are drawn at the page's pixels, and only as many as the page's budget holds: the
+  // rest keep their boxes empty.
+  std::string large = "<body style='margin:0'>";
+  for (int i = 0; i < 5; ++i)
+    large += "<svg id=l" + std::to_string(i) + " style='display:block' width=2000 height=2000>"
+             "<rect width=2000 height=2000 fill='#0c0'/></svg>";
+  auto big = pageOf(large);
+  for (int i = 0; i < 5; ++i) {
+    const pf::Rect at = pageOnly(*big, "#l" + std::to_string(i));
+    auto bitmap = pf::Bitmap::create(4, 4);
+    pf::GraphicsContext context(bitmap, 1);
+    context.translate(-at.minX() - 100, -at.minY() - 100);
+    big->draw(context, pf::Rect(at.minX() + 100, at.minY() + 100, 4, 4));
+    EXPECT_EQ(bitmap->pixel(1, 1).green > 150, i < 4) << i;
+  }
 }
 
 }  // namespace
