@@ -1,6 +1,7 @@
 #include "platform/web/PageStyleText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace pf {
@@ -155,9 +156,10 @@ std::string styleVars(std::string_view value, std::map<std::string, std::string>
   return out;
 }
 
-// Properties the engine splits into others as it reads them: a var() in them is put in place by the
-// engine, before the split.
+// Properties the engine splits into others as it reads them, and generated content, which it makes
+// as it applies the rule: a var() in them is put in place by the engine.
 bool styleIsShorthand(const std::string& lowerName) {
+  if (lowerName == "content") return true;
   for (std::string_view shorthand : {"margin", "padding", "border", "border-top", "border-right", "border-bottom",
                                      "border-left", "border-width", "border-style", "border-color",
                                      "border-radius", "background", "font", "list-style", "outline", "inset",
