@@ -231,10 +231,11 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
   if (!PageStyleText::lengthNeedsResolving(value)) return;
   properties.insert(lowerName);
-  const bool sided = lowerName == "margin" || lowerName == "padding" || lowerName == "border-width";
+  const bool sided = lowerName == "margin" || lowerName == "padding";
+  const bool border = lowerName == "border" || lowerName == "border-width";
   for (const char* side : {"top", "right", "bottom", "left"}) {
-    if (!sided) break;
-    properties.insert(lowerName == "border-width" ? "border-" + std::string(side) + "-width" : lowerName + "-" + side);
+    if (sided) properties.insert(lowerName + "-" + side);
+    if (border || lowerName == "border-" + std::string(side)) properties.insert("border-" + std::string(side) + "-width");
   }
 }
 

@@ -40,11 +40,13 @@ TEST(PageLengthsTest, LengthsBrowsersReadAreLaidOutAsThey) {
       "<div id=sized style='box-sizing:border-box;height:60px;width:200px;padding:10px;border:5px solid'></div>"
       "<div id=bad style='width:calc(10px + );height:1px'></div>"
       "<div id=var style='--w: calc(50% - 10px);width:var(--w);height:1px'></div>"
+      "<div id=border style='border:1ch solid;border-top:0;border-bottom:0;width:100px;height:1px'></div>"
       "</body>");
   const double zeroWidth = lengthsBox(*page, "#zeros").width();
   EXPECT_NEAR(lengthsBox(*page, "#ch").width(), zeroWidth, 2);
   EXPECT_NEAR(lengthsBox(*page, "#mch").width(), lengthsBox(*page, "#mzeros").width(), 2);
   EXPECT_NE(lengthsBox(*page, "#ch").width(), lengthsBox(*page, "#mch").width()) << "each its own font's";
+  EXPECT_NEAR(lengthsBox(*page, "#border").width(), 100 + 2 * zeroWidth / 40, 1) << "in a border shorthand";
   EXPECT_GT(lengthsBox(*page, "#ex").width(), 20 * 16 * 0.4);
   EXPECT_LT(lengthsBox(*page, "#ex").width(), 20 * 16 * 0.6);
   const struct {
