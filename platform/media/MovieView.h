@@ -1,9 +1,11 @@
 #pragma once
 // The player's picture: shows the decoded picture it is given, scaled by the scaling mode within its
 // bounds (black around it), converted once per shown picture to the drawing layer's pixels at the
-// size it covers on the screen. A change of size converts the picture again. Main thread only.
+// size it covers on the screen. A change of size converts the picture again. A movie of sound alone
+// shows its cover picture, or its title when it has none. Main thread only.
 
 #include <memory>
+#include <string>
 
 #include "platform/media/FrameQueue.h"
 #include "platform/media/PictureTurn.h"
@@ -12,6 +14,7 @@
 namespace pf {
 
 class FrameConverter;
+class Label;
 
 class MovieView : public View {
  public:
@@ -24,6 +27,10 @@ class MovieView : public View {
   void show(VideoFrame picture);
   // Back to black.
   void clear();
+  // What a movie of sound alone shows: its cover picture, or the title (null cover).
+  void showSoundAlone(VideoFrame cover);
+  void setTitle(const std::string& title);
+  bool showsTitle() const;
   void setScaling(Scaling scaling);
   // How the movie's pictures are turned for display.
   void setTurn(PictureTurn turn);
@@ -39,6 +46,7 @@ class MovieView : public View {
   void render();
   Rect pictureRect(double width, double height) const;
 
+  std::shared_ptr<Label> title_;
   std::shared_ptr<View> picture_;
   std::unique_ptr<FrameConverter> converter_;
   VideoFrame shown_;

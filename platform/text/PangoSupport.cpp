@@ -5,13 +5,15 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/text/GObjectRef.h"
+
 namespace pf {
 
 namespace {
 
 struct ContextHolder {
-  PangoContext* context = newPangoContext();
-  ~ContextHolder() { g_object_unref(context); }
+  GObjectRef<PangoContext> owned{newPangoContext()};
+  PangoContext* context = owned.get();
 };
 
 // Contexts given back, kept for the next taker; a few are enough for the pages alive at once.
@@ -48,9 +50,8 @@ void giveBackPangoContext(PangoContext* context) {
 }
 
 PangoContext* newPangoContext() {
-  PangoFontMap* map = pango_cairo_font_map_new();
-  PangoContext* context = pango_font_map_create_context(map);
-  g_object_unref(map);
+  const GObjectRef<PangoFontMap> map(pango_cairo_font_map_new());
+  PangoContext* context = pango_font_map_create_context(map.get());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);

@@ -222,7 +222,8 @@ class PageAltPicture : public litehtml::el_image {
 }  // namespace
 
 PageContainer::PageContainer(std::string baseUrl, const PageLimits& limits)
-    : baseUrl_(std::move(baseUrl)),
+    : pageUrl_(baseUrl),
+      baseUrl_(std::move(baseUrl)),
       limits_(limits),
       pango_(takePangoContext()),
       layout_(pango_layout_new(pango_)) {}
@@ -237,7 +238,8 @@ std::string PageContainer::resolve(const std::string& reference, const std::stri
 }
 
 bool PageContainer::mayFetch(const std::string& url) const {
-  return PageAddress::mayFetch(url, baseUrl_);
+  // Against the page's own address: a <base> moves references, not what the page may read.
+  return PageAddress::mayFetch(url, pageUrl_);
 }
 
 const PageContainer::Picture* PageContainer::pictureFor(const char* src, const char* baseurl) const {

@@ -99,6 +99,7 @@ class PageContainer : public litehtml::document_container {
   void applyClips(cairo_t* cr) const;
   void drawPicture(cairo_t* cr, const Image& image, const litehtml::background_paint& bg);
 
+  const std::string pageUrl_;
   std::string baseUrl_;
   const PageLimits limits_;
   std::vector<std::unique_ptr<Font>> fonts_;

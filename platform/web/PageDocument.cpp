@@ -9,8 +9,11 @@
 #include "platform/web/PageBoundedElements.h"
 #include "platform/web/PageContainer.h"
 #include "platform/web/PageLayoutBudget.h"
+#include "platform/web/PageLengths.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
+#include "platform/web/PageSvg.h"
+#include "platform/web/PageVariables.h"
 #include "platform/web/UserAgentSheet.h"
 
 namespace pf {
@@ -30,6 +33,8 @@ struct PageDocument::Impl {
   // The note's font, made when first drawn.
   litehtml::uint_ptr noteFont = 0;
   litehtml::document::ptr document;
+  PageVariables variables{{}, {}};
+  PageLengths lengths;
   std::set<std::string> listed;
   int width = 0;
   // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
@@ -39,8 +44,14 @@ struct PageDocument::Impl {
   // for a page that uses none.
   std::string sourceUsingVars;
 
+  // The page's inline pictures by address, drawn once.
+  std::map<std::string, std::shared_ptr<const Image>> inlinePictures;
+
   void read(const std::string& html) {
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
+    for (const auto& [url, image] : inlinePictures)
+      container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
+                                   image};
     marginsCollapsed = false;
   }
 };
@@ -51,6 +62,8 @@ namespace {
 constexpr int kPageNoteFontPx = 14;
 constexpr int kPageNoteInset = 8;
 constexpr double kPageNoteHeight = kPageNoteFontPx * 4;
+// The pixels of all inline pictures of one page together.
+constexpr double kPageInlinePixels = 16'000'000;
 
 Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
@@ -172,16 +185,34 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   // stage, so that every var() finds them.
   PageStyleText::CustomProperties custom;
   custom.fallbacks = source.customProperties.fallbacks;
+  custom.declared = source.customProperties.declared;
+  custom.lateProperties = source.customProperties.lateProperties;
+  custom.lengthProperties = source.customProperties.lengthProperties;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules += source.customProperties.rules;
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
   impl_->sourceCut = source.cutShort;
+  // A var() may bring a length the engine reads wrong.
+  custom.lengthProperties.insert(custom.lateProperties.begin(), custom.lateProperties.end());
+  impl_->variables = PageVariables(std::move(custom.declared), std::move(custom.lateProperties));
+  impl_->lengths = PageLengths(std::move(custom.lengthProperties));
   const bool usesVars = source.html.find("var(") != std::string::npos ||
                         std::any_of(styleSheets.begin(), styleSheets.end(), [](const auto& sheet) {
                           return sheet.second.find("var(") != std::string::npos;
                         });
   if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
+  // Drawn at twice the page's pixels, for screens of scale 2, within one budget for the page: past
+  // it a picture keeps its box empty.
+  double pixels = 0;
+  for (std::size_t i = 0; i < source.inlinePictures.size(); ++i) {
+    const auto& picture = source.inlinePictures[i];
+    std::shared_ptr<const Image> image;
+    if (pixels + double(picture.width) * picture.height <= kPageInlinePixels)
+      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), 2);
+    if (image) pixels += double(image->bitmap()->width()) * image->bitmap()->height();
+    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = image;
+  }
   impl_->read(source.html);
 }
 
@@ -195,11 +226,15 @@ void PageDocument::layOut(int width, int viewportHeight) {
   if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
   if (!impl_->document) return;
   if (mediaChanged || !impl_->marginsCollapsed) {
+    impl_->variables.resolve(*impl_->document->root());
+    impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     impl_->marginsCollapsed = true;
   }
   impl_->budget.start(impl_->layoutSeconds);
   impl_->document->render(impl_->width);
+  if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
+    impl_->document->render(impl_->width);
 }
 
 bool PageDocument::cutShort() const {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/PageSvg.h"
 
 namespace pf {
 
@@ -166,6 +167,45 @@ std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::si
   return text.size();
 }
 
+// A width or height attribute of an inline <svg> in CSS pixels; the fallback when it is none.
+int pageSvgLength(const std::string& text, int fallback) {
+  int length = 0;
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return fallback;
+  const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), length);
+  const std::string unit(end, text.data() + text.size());
+  if (error != std::errc() || length <= 0 || (!unit.empty() && unit != "px")) return fallback;
+  return std::min(length, 10000);
+}
+
+void pageSvgNames(xmlNode* node) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    xmlNodeSetName(node, BAD_CAST PageSvg::svgName(pageNodeName(node)).c_str());
+    for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+      xmlNodeSetName(reinterpret_cast<xmlNode*>(attribute),
+                     BAD_CAST PageSvg::svgName(reinterpret_cast<const char*>(attribute->name)).c_str());
+    pageSvgNames(node->children);
+  }
+}
+
+// The element as an SVG document of its own, in XML.
+std::string pageSvgDocument(xmlNode* node) {
+  std::unique_ptr<xmlDoc, PageDocFree> doc(xmlNewDoc(BAD_CAST "1.0"));
+  xmlNode* root = xmlDocCopyNode(node, doc.get(), 1);
+  if (!root) return {};
+  xmlDocSetRootElement(doc.get(), root);
+  pageSvgNames(root);
+  xmlSetProp(root, BAD_CAST "xmlns", BAD_CAST "http://www.w3.org/2000/svg");
+  xmlSetProp(root, BAD_CAST "xmlns:xlink", BAD_CAST "http://www.w3.org/1999/xlink");
+  xmlChar* text = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(doc.get(), &text, &size, "UTF-8");
+  std::string svg = text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : "";
+  xmlFree(text);
+  return svg;
+}
+
 class PageBounder {
  public:
   PageBounder(const PageLimits& limits, PageSource& source) : limits_(limits), source_(source) {}
@@ -173,6 +213,7 @@ class PageBounder {
   void walk(xmlNode* parent, int depth) {
     for (xmlNode* node = parent->children; node;) {
       xmlNode* next = node->next;
+      if (node->type == XML_ELEMENT_NODE && pageNodeName(node) == "svg") node = pictureOfSvg(node);
       if (!keep(node, depth)) {
         xmlUnlinkNode(node);
         xmlFreeNode(node);
@@ -210,6 +251,7 @@ class PageBounder {
         source_.styleSheetTexts.push_back(std::move(text));
       }
     }
+    if (name == "details") markDetails(node);
     if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" && source_.viewportWidth == 0)
       source_.viewportWidth = pageViewportWidthOf(pageAttribute(node, "content"));
     boundAttributes(node);
@@ -217,6 +259,55 @@ class PageBounder {
     // the start of a block), where browsers leave an empty line: a zero-width space gives it its line.
     if (name == "br") xmlAddPrevSibling(node, xmlNewText(BAD_CAST kPageLineHolder));
     return true;
+  }
+
+  // No script opens a closed <details>: only its summary shows (a default one when it has none),
+  // behind the triangle that says whether it is open.
+  static void markDetails(xmlNode* node) {
+    const bool open = xmlHasProp(node, BAD_CAST "open");
+    xmlNode* summary = nullptr;
+    for (xmlNode* child = node->children; child;) {
+      xmlNode* next = child->next;
+      if (!summary && child->type == XML_ELEMENT_NODE && pageNodeName(child) == "summary") {
+        summary = child;
+      } else if (!open) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+      }
+      child = next;
+    }
+    if (!summary) {
+      summary = xmlNewNode(nullptr, BAD_CAST "summary");
+      xmlAddChild(summary, xmlNewText(BAD_CAST "Details"));
+      summary = node->children ? xmlAddPrevSibling(node->children, summary) : xmlAddChild(node, summary);
+    }
+    xmlNode* marker = xmlNewText(BAD_CAST(open ? "\u25BE\u00A0" : "\u25B8\u00A0"));
+    if (summary->children) xmlAddPrevSibling(summary->children, marker);
+    else xmlAddChild(summary, marker);
+  }
+
+  // An inline <svg> becomes a picture of its own, drawn apart from the page: the element is taken
+  // out as an SVG document (names spelt as SVG spells them) and a picture element of its size, with
+  // its id, class and style, takes its place. Past the size bound it is left out.
+  xmlNode* pictureOfSvg(xmlNode* node) {
+    PageSource::InlinePicture picture;
+    picture.width = pageSvgLength(pageAttribute(node, "width"), 300);
+    picture.height = pageSvgLength(pageAttribute(node, "height"), 150);
+    picture.svg = pageSvgDocument(node);
+    xmlNode* image = xmlNewNode(nullptr, BAD_CAST "img");
+    for (const char* name : {"id", "class", "style"})
+      if (xmlHasProp(node, BAD_CAST name)) xmlSetProp(image, BAD_CAST name, BAD_CAST pageAttribute(node, name).c_str());
+    xmlSetProp(image, BAD_CAST "width", BAD_CAST std::to_string(picture.width).c_str());
+    xmlSetProp(image, BAD_CAST "height", BAD_CAST std::to_string(picture.height).c_str());
+    if (picture.svg.size() <= limits_.maxResourceBytes && source_.inlinePictures.size() < limits_.maxPictures) {
+      xmlSetProp(image, BAD_CAST "src", BAD_CAST PageSource::inlinePictureAddress(source_.inlinePictures.size()).c_str());
+      source_.inlinePictures.push_back(std::move(picture));
+    } else {
+      source_.bounded = true;
+    }
+    xmlReplaceNode(node, image);
+    xmlFreeNode(node);
+    return image;
   }
 
   bool cut() {
@@ -300,6 +391,10 @@ class PageBounder {
 };
 
 }  // namespace
+
+std::string PageSource::inlinePictureAddress(std::size_t index) {
+  return "about:inline-picture-" + std::to_string(index);
+}
 
 PageSource PageSource::read(const std::string& bytes, const PageLimits& limits) {
   PageSource source;

@@ -63,6 +63,16 @@ struct PageSource {
   // What its <style> elements and style attributes declare of custom properties; their text is
   // made what the layout engine reads right (PageStyleText).
   PageStyleText::CustomProperties customProperties;
+  // The page's inline <svg> elements, each an SVG document of its own that a picture element of the
+  // page names by inlinePictureAddress(index).
+  struct InlinePicture {
+    std::string svg;
+    // In CSS pixels.
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<InlinePicture> inlinePictures;
+  static std::string inlinePictureAddress(std::size_t index);
   // Something was cut to the bounds.
   bool bounded = false;
   // Part of the page's content was left out (elements past the count or the depth, text past the

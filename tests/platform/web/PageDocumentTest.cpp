@@ -364,3 +364,69 @@ TEST(PageDocumentTest, ALongPageIsWholeAndOnePastTheBoundSaysItIsCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed <details> shows its summary only (a default one when it has none) behind a closed
+// triangle, an open one everything behind an open triangle; what follows moves up to the summary.
+TEST(PageDocumentTest, AClosedDetailsShowsOnlyItsSummary) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<details>\n <summary>More</summary><p>Hidden</p> words</details>", "\u25B8\u00A0More\nAfter"},
+      {"<details><p>Hidden</p></details>", "\u25B8\u00A0Details\nAfter"},
+      {"<details open><summary>More</summary><p>Shown</p></details>", "\u25BE\u00A0More\nShown\nAfter"},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:10px/10px sans-serif'>") + c.html +
+                       "<p id=after style='margin:0'>After</p>");
+    EXPECT_EQ(page->text(), c.text) << c.html;
+    const bool open = std::string(c.html).find("open") != std::string::npos;
+    EXPECT_EQ(pageOnly(*page, "#after").minY(), open ? 40 : 10) << c.html;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An inline <svg> is a picture of its own size, drawn as SVG draws it (its view box scaled to the
+// size, names SVG spells in camel case read as such), and its text is no part of the page's.
+TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {
+  auto page = pageOf(
+      "<body style='margin:0;font:10px/10px sans-serif'>"
+      "<p style='margin:0'>A <svg id=s width=100 height=40 viewBox='0 0 10 4'>"
+      "<linearGradient id=g><stop offset=0 stop-color='#0c0'/><stop offset=1 stop-color='#0c0'/></linearGradient>"
+      "<rect width=10 height=4 fill='url(#g)'/><text x=1 y=3>label</text></svg> b</p>"
+      "<svg id=plain><rect width=10 height=10 /></svg><p id=after style='margin:0'>after</p>");
+  EXPECT_EQ(page->text(), "A b\nafter");
+  const pf::Rect box = pageOnly(*page, "#s");
+  EXPECT_EQ(box.width(), 100);
+  EXPECT_EQ(box.height(), 40);
+  EXPECT_EQ(pageOnly(*page, "#plain").width(), 300) << "browsers' size of an svg that names none";
+  EXPECT_GE(pageOnly(*page, "#after").minY(), 40 + 150);
+  const auto drawn = pageDrawn(*page, 320, 240, 2);
+  for (const pf::Point at : {pf::Point{box.minX() + 2, box.minY() + 2}, pf::Point{box.maxX() - 2, box.maxY() - 2}}) {
+    const auto pixel = drawn->pixel(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
+    EXPECT_TRUE(pixel.green > 150 && pixel.red < 60 && pixel.alpha == 255)
+        << at.x << "," << at.y << " is " << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue);
+  }
+  // Large pictures are drawn at the page's pixels, and only as many as the page's budget holds: the
+  // rest keep their boxes empty.
+  std::string large = "<body style='margin:0'>";
+  for (int i = 0; i < 5; ++i)
+    large += "<svg id=l" + std::to_string(i) + " style='display:block' width=2000 height=2000>"
+             "<rect width=2000 height=2000 fill='#0c0'/></svg>";
+  auto big = pageOf(large);
+  for (int i = 0; i < 5; ++i) {
+    const pf::Rect at = pageOnly(*big, "#l" + std::to_string(i));
+    auto bitmap = pf::Bitmap::create(4, 4);
+    pf::GraphicsContext context(bitmap, 1);
+    context.translate(-at.minX() - 100, -at.minY() - 100);
+    big->draw(context, pf::Rect(at.minX() + 100, at.minY() + 100, 4, 4));
+    EXPECT_EQ(bitmap->pixel(1, 1).green > 150, i < 4) << i;
+  }
+}
+
+}  // namespace
