@@ -1,5 +1,6 @@
 // The program: the application with AppDelegate as its delegate, in a desktop window.
-//   marlune [--server URL]           opens the window at the first screen (help or login)
+//   marlune [--server URL]           opens the window at the first screen (help or login); a window
+//                                    already open on the same data folder comes to the front instead
 //   marlune --headless [--snapshot FILE]
 //                                    launches without a window; writes the first screen to a PNG
 //   marlune --snapshot FILE          opens the window, writes its first second's frame to a PNG, closes
@@ -27,6 +28,10 @@
 #include "app/service/cmn/ServerSettings.h"
 #include "app/util/SettingsFile.h"
 #include "app/tour/TourCommand.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/PortalFileChooser.h"
+#include "platform/desktop/SessionBus.h"
+#include "platform/desktop/SingleInstance.h"
 #include "platform/foundation/EarlierHomeMove.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -100,6 +105,25 @@ bool hasDisplay() {
   return false;
 }
 
+// The window a later launch on the same data folder brings to the front.
+pf::WindowHost* frontWindow = nullptr;
+
+// The answer of a launch that found another one running on its data folder; nullopt to go on.
+std::optional<int> endForRunningLaunch(pf::SingleInstance::Claim claim, const std::string& why) {
+  const std::string folder = pf::Sandbox::home();
+  switch (claim) {
+    case pf::SingleInstance::Claim::AnotherRaised:
+      std::printf("marlune: already running for %s; its window was brought to the front\n", folder.c_str());
+      return 0;
+    case pf::SingleInstance::Claim::Failed:
+      std::fprintf(stderr, "marlune: another launch holds %s but did not answer (%s); close it first\n",
+                   folder.c_str(), why.c_str());
+      return 1;
+    default:
+      return std::nullopt;
+  }
+}
+
 int runInWindow(const std::string& snapshot) {
   if (!hasDisplay()) {
     std::fprintf(stderr,
@@ -107,12 +131,27 @@ int runInWindow(const std::string& snapshot) {
                  "start it in a desktop session, or run marlune --headless --snapshot FILE\n");
     return 1;
   }
+  // The desktop's chooser, opener, notifications and the guard of one window per data folder.
+  pf::SessionBus::setEnabled(true);
+  pf::DesktopNotifications::setApplication("Marlune", "com.tessavorn.marlune");
+  pf::SingleInstance instance(pf::Sandbox::home(), [] {
+    if (frontWindow) frontWindow->raise();
+  });
+  std::string why;
+  if (const std::optional<int> code = endForRunningLaunch(instance.claim(&why), why)) return *code;
   pf::WindowHost host;
   std::string error;
   if (!host.open("Marlune", &error)) {
     std::fprintf(stderr, "marlune: no window: %s (run with a display, or pass --headless --snapshot FILE)\n",
                  error.c_str());
     return 1;
+  }
+  frontWindow = &host;
+  // The desktop's dialogs belong to the window (the portal names X11 windows in hexadecimal).
+  if (const unsigned long id = host.nativeWindow()) {
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "x11:%lx", id);
+    pf::PortalFileChooser::setParentWindow(handle);
   }
   logToFile();
   // Another application's entry opens in what the desktop registered for its scheme.
@@ -127,6 +166,7 @@ int runInWindow(const std::string& snapshot) {
     });
   }
   host.run();
+  frontWindow = nullptr;
   if (!snapshot.empty()) std::printf("%s %s\n", written ? "window frame written to" : "could not write", snapshot.c_str());
   return written ? 0 : 1;
 }

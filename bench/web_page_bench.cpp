@@ -6,18 +6,23 @@
 //   and, for information, headless Chromium printing the page to a picture (process start included).
 // - Scrolling: the web view scrolled 9 points a frame, each frame rendered through the headless host,
 //   against drawing the visible part of the laid-out page straight into a bitmap each frame.
+// - Hostile pages (nested tables, floats, one paragraph of 8 MB): what the web view's worker does with
+//   them (the bounds pre-pass, the document, one layout within the time budget) in time and in peak
+//   memory above what the process held before, and whether the bounds cut the page.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <litehtml/litehtml.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Clock.h"
@@ -77,7 +82,8 @@ struct WebWindow {
   }
   void load() {
     web->loadHTMLString(lecturePage(), kBaseUrl);
-    pf::RunLoop::main()->runUntil(pf::Clock::now());
+    // The page is read and laid out off the main thread.
+    pf::RunLoop::main()->runUntilTrue([this] { return !web->isLoading(); }, 60);
   }
   std::shared_ptr<pf::Window> window;
   std::shared_ptr<pf::WebView> web;
@@ -276,12 +282,65 @@ void BM_DirectVisibleDraw(benchmark::State& state) {
   }
 }
 
+std::string hostileTables(int levels) {
+  std::string html;
+  for (int i = 0; i < levels; ++i) html += "<table><tr><td>level " + std::to_string(i);
+  for (int i = 0; i < levels; ++i) html += "</td></tr></table>";
+  return html;
+}
+
+std::string hostileFloats(int count) {
+  std::string html;
+  for (int i = 0; i < count; ++i)
+    html += "<div style='float:left;width:" + std::to_string(20 + i % 37) + "px;height:" +
+            std::to_string(10 + i % 23) + "px'>" + std::to_string(i) + "</div>";
+  return html;
+}
+
+std::string hostileParagraph() {
+  std::string html = "<p>";
+  while (html.size() + 16 < pf::WebView::kMaxPageBytes) html += "lorem ipsum ";
+  return html + "</p>";
+}
+
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+const std::string& hostilePage(int index) {
+  static const std::vector<std::string> pages = {hostileTables(17), hostileTables(18), hostileTables(20),
+                                                 hostileFloats(1000), hostileFloats(2000), hostileFloats(4000),
+                                                 hostileParagraph()};
+  return pages.at(static_cast<std::size_t>(index));
+}
+
+void BM_HostilePage(benchmark::State& state) {
+  const std::string& html = hostilePage(static_cast<int>(state.range(0)));
+  long peak = 0;
+  bool cut = false;
+  for (auto _ : state) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = peakKilobytes();
+    pf::PageDocument page(pf::PageSource::read(html), kBaseUrl);
+    page.layOut(int(kWidth), int(kHeight));
+    cut = page.cutShort();
+    peak = std::max(peak, peakKilobytes() - before);
+  }
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+  state.counters["cut"] = cut;
+}
+
 BENCHMARK(BM_WebViewLayoutDraw)->Apply(bench::configure);
 BENCHMARK(BM_BareLayoutDraw)->Apply(bench::configure);
 BENCHMARK(BM_ChromiumScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)
     ->ComputeStatistics("min", bench::fastest);
 BENCHMARK(BM_WebViewScrollFrame)->Apply(bench::configure);
 BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
+// 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph.
+BENCHMARK(BM_HostilePage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

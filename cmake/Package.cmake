@@ -1,12 +1,15 @@
-# The Debian package of the app (scripts/package): what `cmake --install` puts under the prefix, in
-# /usr, its dependencies read by dpkg-shlibdeps from the libraries the program links.
+# The Debian packages (scripts/package): the app (marlune) and the loopback stand-in with its demo
+# data (marlune-demo-server, the install rules' "demo" component), each with what `cmake --install`
+# puts under the prefix, in /usr, its dependencies read by dpkg-shlibdeps from the libraries it links.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marlune)
 set(CPACK_PACKAGE_VERSION ${MARLUNE_VERSION})
 set(CPACK_PACKAGE_VENDOR Tessavorn)
 set(CPACK_PACKAGE_CONTACT "Marlune developers <marlune@tessavorn.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "client of an enterprise online-learning platform")
-set(CPACK_PACKAGE_DESCRIPTION "Marlune signs a learner in with a corporation code, browses the
+# Each package's description begins with its own synopsis line (a common summary would be put
+# before both).
+set(CPACK_PACKAGE_DESCRIPTION "client of an enterprise online-learning platform
+Marlune signs a learner in with a corporation code, browses the
 course catalogue, studies video and lecture units online or from downloads,
 and takes exams, surveys, questions and answers and the micro-blog.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -16,6 +19,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text is drawn with a CJK font found through fontconfig; the tests' font is the one installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Unspecified demo)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME marlune)
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME marlune-demo-server)
+set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "")
+set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_DEMO_DESCRIPTION "demo server for trying Marlune without a platform
+marlune-devserver --open serves the platform's interface on 127.0.0.1:8080
+with demo corporations, learners, courses with videos, exams, surveys,
+questions and answers and a micro-blog; Marlune connects to it by default.")
 # What Debian asks of every package's documentation folder: the copyright and a compressed changelog.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
@@ -24,4 +37,6 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
 add_custom_target(package_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marlune)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marlune-demo-server COMPONENT demo)
 include(CPack)

@@ -1,11 +1,15 @@
 // Pages from the network, as the web view shows them: any bytes read into a bounded document, laid
 // out by the layout engine over our container, drawn, given their pictures (one failing, the others
 // arriving), laid out and drawn again, and asked for links, fragments and text. Nothing may crash,
-// hang or leak, and the text read back is valid UTF-8.
+// hang or leak, and the text read back is valid UTF-8. What follows a line "--sheet--" is a style
+// sheet the page links. Each layout gets a small time budget, and scripts/fuzz gives each input a
+// tight time limit: a page that lays out slowly (nested tables, floats) is a fault unless the bounds
+// cut it.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/foundation/Utf8.h"
@@ -32,9 +36,17 @@ void webHtmlDraw(const pf::PageDocument& page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const pf::PageSource source = pf::PageSource::read(bytes);
-  pf::PageDocument page(source, "http://127.0.0.1/lecture/page.html");
+  static const std::string kSheetMark = "\n--sheet--\n";
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::map<std::string, std::string> sheets;
+  if (const auto at = bytes.find(kSheetMark); at != std::string::npos) {
+    sheets.emplace("http://127.0.0.1/lecture/s.css", bytes.substr(at + kSheetMark.size()));
+    bytes = "<link rel=stylesheet href=s.css>" + bytes.substr(0, at);
+  }
+  pf::PageLimits limits;
+  limits.layoutSeconds = 0.1;
+  const pf::PageSource source = pf::PageSource::read(bytes, limits);
+  pf::PageDocument page(source, "http://127.0.0.1/lecture/page.html", std::move(sheets), limits);
   page.layOut(size % 2 ? 320 : 980, 480);
   webHtmlDraw(page);
   static const auto picture = pf::Image::withBitmap(pf::Bitmap::create(3, 2));

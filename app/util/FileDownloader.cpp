@@ -1,7 +1,6 @@
 #include "app/util/FileDownloader.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include "core/reachability/Reachability.h"
@@ -10,11 +9,6 @@
 namespace {
 
 constexpr char kIdKey[] = "id";
-
-bool isOver(const HttpRequest& request) {
-  std::lock_guard lock(request.cancelledLock());
-  return request.complete || request.isFinished();
-}
 
 }  // namespace
 
@@ -59,7 +53,7 @@ void FileDownloader::startDownloadingResourceWithDownloadInfo(const DownloadInfo
 
 bool FileDownloader::isDownloadingResourceWithDownloadInfo(const DownloadInfo& info) const {
   for (const HttpRequest::Ptr& request : requestsOf(info)) {
-    if (!isOver(*request)) return true;
+    if (!request->hasEnded()) return true;
   }
   return false;
 }
@@ -85,7 +79,7 @@ void FileDownloader::stop(const std::vector<HttpRequest::Ptr>& requests) {
   // file moved into place.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStopWaitSeconds);
   for (const HttpRequest::Ptr& request : requests) {
-    while (!isOver(*request)) {
+    while (!request->hasEnded()) {
       if (std::chrono::steady_clock::now() > deadline) {
         pf::Log::write("FileDownloader: a transfer did not stop in time");
         return;

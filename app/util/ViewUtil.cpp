@@ -133,6 +133,10 @@ std::shared_ptr<pf::TableViewCell> ViewUtil::tableViewCellWithClass(const std::s
   return tableView.dequeueReusableCellWithIdentifier(className);
 }
 
+void ViewUtil::throwNotACellOf(const std::string& className) {
+  throw pf::ContractViolation("the interface file of cell class '" + className + "' makes no " + className);
+}
+
 void ViewUtil::configForTableView(pf::TableView& tableView, std::weak_ptr<pf::TableViewDelegate> delegate,
                                   std::weak_ptr<pf::TableViewDataSource> dataSource) {
   tableView.setDelegate(std::move(delegate));

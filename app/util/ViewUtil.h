@@ -68,6 +68,15 @@ class ViewUtil {
   // with the table on the first miss.
   static std::shared_ptr<pf::TableViewCell> tableViewCellWithClass(const std::string& className,
                                                                    pf::TableView& tableView);
+  // The same for the cell class T (its file T::kClassName), as a T. A file that makes another class is
+  // a build fault: ContractViolation naming the class, never a null cell to use.
+  template <typename T>
+  static std::shared_ptr<T> cell(pf::TableView& tableView) {
+    auto made = std::dynamic_pointer_cast<T>(tableViewCellWithClass(T::kClassName, tableView));
+    if (!made) throwNotACellOf(T::kClassName);
+    return made;
+  }
+  [[noreturn]] static void throwNotACellOf(const std::string& className);
 
   // Delegate and data source, single-line separators, a clear background over the common backdrop.
   template <typename D>

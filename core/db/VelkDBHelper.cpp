@@ -19,6 +19,7 @@
 #include "core/sqlite/SqlResultSet.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ bool VelkDBHelper::removeDatabase() {
   {
     // A connection left open on the removed file would, when it closes, take the log files of the
     // database made next in its place.
-    std::lock_guard lock(keptMutex_);
+    pf::MutexLock lock(keptMutex_);
     for (VelkDBKeptConnection* kept : kept_) kept->close();
   }
   std::error_code error;
@@ -185,17 +186,17 @@ bool VelkDBHelper::removeDatabase() {
 }
 
 void VelkDBHelper::keep(VelkDBKeptConnection* kept) {
-  std::lock_guard lock(keptMutex_);
+  pf::MutexLock lock(keptMutex_);
   kept_.push_back(kept);
 }
 
 void VelkDBHelper::forget(VelkDBKeptConnection* kept) {
-  std::lock_guard lock(keptMutex_);
+  pf::MutexLock lock(keptMutex_);
   std::erase(kept_, kept);
 }
 
 void VelkDBHelper::closeStaleKeptConnections() const {
-  std::lock_guard lock(keptMutex_);
+  pf::MutexLock lock(keptMutex_);
   if (kept_.empty()) return;
   const auto file = VelkDBKeptConnection::identityOf(dbPath_);
   for (VelkDBKeptConnection* kept : kept_) kept->dropUnlessOn(file);

@@ -17,13 +17,13 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/db/EntityMapperContext.h"
 #include "core/db/EntityRowMapper.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Object.h"
 
@@ -176,6 +176,6 @@ class VelkDBHelper {
   // Set once the database file is in write-ahead-log mode.
   mutable std::atomic<bool> journalReady_{false};
   // The connections kept open on the database, closed before it is removed.
-  mutable std::mutex keptMutex_;
-  std::vector<VelkDBKeptConnection*> kept_;
+  mutable pf::Mutex keptMutex_;
+  std::vector<VelkDBKeptConnection*> kept_ GUARDED_BY(keptMutex_);
 };

@@ -6,6 +6,7 @@
 
 #include "core/db/VelkDBConnection.h"
 #include "core/sqlite/SqlDatabase.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::optional<VelkDBKeptConnection::FileIdentity> VelkDBKeptConnection::identity
 
 bool VelkDBKeptConnection::queueInTransaction(const VelkDBHelper::TransactionBlock& block) {
   if (VelkDBConnection::inQueueMode(*store_)) return store_->queueInTransaction(block);
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   const std::shared_ptr<SqlDatabase> db = connection();
   if (!db) return false;
   db->setTraceExecution(store_->showSql());
@@ -61,14 +62,14 @@ bool VelkDBKeptConnection::queueInTransaction(const VelkDBHelper::TransactionBlo
 }
 
 void VelkDBKeptConnection::close() {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   closeLocked();
 }
 
 void VelkDBKeptConnection::dropUnlessOn(const std::optional<FileIdentity>& file) {
   const ino_t inode = openInode_;
   if (inode == 0 || (file && file->inode == inode && file->device == openDevice_)) return;
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   if (db_ && identityOf(store_->dbPath()) != file_) dropStaleLocked();
 }
 

@@ -18,11 +18,11 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "core/db/VelkDBHelper.h"
+#include "platform/foundation/Mutex.h"
 
 class SqlDatabase;
 
@@ -52,17 +52,17 @@ class VelkDBKeptConnection {
   // Drops the connection when it is open on another file than `file` (none: the path has no file).
   void dropUnlessOn(const std::optional<FileIdentity>& file);
   // The open connection on the file now at the path; null when it cannot be opened.
-  std::shared_ptr<SqlDatabase> connection();
-  void closeLocked();
-  void dropStaleLocked();
+  std::shared_ptr<SqlDatabase> connection() REQUIRES(mutex_);
+  void closeLocked() REQUIRES(mutex_);
+  void dropStaleLocked() REQUIRES(mutex_);
 
   const std::shared_ptr<VelkDBHelper> store_;
-  std::mutex mutex_;
-  std::shared_ptr<SqlDatabase> db_;
+  pf::Mutex mutex_;
+  std::shared_ptr<SqlDatabase> db_ GUARDED_BY(mutex_);
   // The database file, write-ahead log and its index the connection has open.
-  std::optional<FileIdentity> file_;
-  std::optional<FileIdentity> log_;
-  std::optional<FileIdentity> logIndex_;
+  std::optional<FileIdentity> file_ GUARDED_BY(mutex_);
+  std::optional<FileIdentity> log_ GUARDED_BY(mutex_);
+  std::optional<FileIdentity> logIndex_ GUARDED_BY(mutex_);
   // file_'s inode for other threads' checks; 0 while closed.
   std::atomic<dev_t> openDevice_{0};
   std::atomic<ino_t> openInode_{0};

@@ -3,8 +3,9 @@
 // property's own lock, so a reader never sees half a write. update() changes the value in place (an
 // append to a body, say) and read() looks at it (a body's size) without a copy.
 
-#include <mutex>
 #include <utility>
+
+#include "platform/foundation/MutexLock.h"
 
 template <typename T>
 class AtomicProperty {
@@ -15,27 +16,27 @@ class AtomicProperty {
   AtomicProperty& operator=(const AtomicProperty&) = delete;
 
   T get() const {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     return value_;
   }
   void set(T value) {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     value_ = std::move(value);
   }
   // Runs look(const T&) under the lock and answers what it answers.
   template <typename F>
   auto read(F&& look) const {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     return look(std::as_const(value_));
   }
   // Runs change(T&) under the lock and answers what it answers.
   template <typename F>
   auto update(F&& change) {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     return change(value_);
   }
 
  private:
-  mutable std::mutex mutex_;
-  T value_{};
+  mutable pf::Mutex mutex_;
+  T value_ GUARDED_BY(mutex_){};
 };

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/Value.h"
 
 namespace {
@@ -18,7 +19,7 @@ BandwidthMeter& BandwidthMeter::shared() {
 }
 
 bool BandwidthMeter::isBandwidthThrottled() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   return throttledLocked();
 }
 
@@ -27,34 +28,34 @@ bool BandwidthMeter::throttledLocked() const {
 }
 
 unsigned long BandwidthMeter::maxBandwidthPerSecond() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   return limit_;
 }
 
 void BandwidthMeter::setMaxBandwidthPerSecond(unsigned long bytes) {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   limit_ = bytes;
 }
 
 void BandwidthMeter::setWWANOnly(bool wwanOnly, unsigned long limit) {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   wwanOnly_ = wwanOnly;
   limit_ = limit;
   if (!wwanOnly) throttled_ = false;
 }
 
 void BandwidthMeter::setThrottledNow(bool throttled) {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   throttled_ = throttled;
 }
 
 void BandwidthMeter::incrementBandwidthUsedInLastSecond(unsigned long bytes) {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   bytesInWindow_ += bytes;
 }
 
 void BandwidthMeter::recordBandwidthUsage() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   recordLocked(now());
 }
 
@@ -76,7 +77,7 @@ void BandwidthMeter::recordLocked(double at) {
 }
 
 void BandwidthMeter::measureBandwidthUsage() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   measureLocked(now());
 }
 
@@ -89,12 +90,12 @@ void BandwidthMeter::measureLocked(double at) {
 }
 
 unsigned long BandwidthMeter::averageBandwidthUsedPerSecond() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   return average_;
 }
 
 unsigned long BandwidthMeter::maxUploadReadLength() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   unsigned long toRead = limit_ / 4;
   if (limit_ > 0 && bytesInWindow_ + toRead > limit_)
     toRead = bytesInWindow_ < limit_ ? limit_ - bytesInWindow_ : 0;
@@ -105,7 +106,7 @@ unsigned long BandwidthMeter::maxUploadReadLength() {
 }
 
 std::size_t BandwidthMeter::throttledReadSize(std::size_t size) {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   if (limit_ > 0) {
     const long long remaining = static_cast<long long>(limit_) - static_cast<long long>(bytesInWindow_);
     if (remaining < 0) {
@@ -118,7 +119,7 @@ std::size_t BandwidthMeter::throttledReadSize(std::size_t size) {
 }
 
 std::optional<double> BandwidthMeter::throttleResumeDate() {
-  std::lock_guard lock(throttleGuard_);
+  pf::MutexLock lock(throttleGuard_);
   measureLocked(now());
   return throttleResumeDate_;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The process-wide account of bytes sent and received, in one-second windows, and the throttle built on
 // it: with a limit set (always, or only while the mobile network is the way out), a stream that used
-// up its second is held back until a resume date. One lock (not recursive) guards all of it.
-// Thread-safe; dates are seconds since 1970 on the installed clock.
+// up its second is held back until a resume date. One mutex guards all of it; the *Locked helpers run
+// with it held. Thread-safe; dates are seconds since 1970 on the installed clock.
 
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <optional>
+
+#include "platform/foundation/Mutex.h"
 
 class BandwidthMeter {
  public:
@@ -15,36 +16,36 @@ class BandwidthMeter {
 
   static BandwidthMeter& shared();
 
-  bool isBandwidthThrottled();
-  unsigned long maxBandwidthPerSecond();
-  void setMaxBandwidthPerSecond(unsigned long bytes);
+  bool isBandwidthThrottled() EXCLUDES(throttleGuard_);
+  unsigned long maxBandwidthPerSecond() EXCLUDES(throttleGuard_);
+  void setMaxBandwidthPerSecond(unsigned long bytes) EXCLUDES(throttleGuard_);
   // Throttling that applies only while throttledNow says so (the mobile network is the way out).
-  void setWWANOnly(bool wwanOnly, unsigned long limit);
-  void setThrottledNow(bool throttled);
+  void setWWANOnly(bool wwanOnly, unsigned long limit) EXCLUDES(throttleGuard_);
+  void setThrottledNow(bool throttled) EXCLUDES(throttleGuard_);
 
-  void incrementBandwidthUsedInLastSecond(unsigned long bytes);
-  void recordBandwidthUsage();
-  void measureBandwidthUsage();
-  unsigned long averageBandwidthUsedPerSecond();
+  void incrementBandwidthUsedInLastSecond(unsigned long bytes) EXCLUDES(throttleGuard_);
+  void recordBandwidthUsage() EXCLUDES(throttleGuard_);
+  void measureBandwidthUsage() EXCLUDES(throttleGuard_);
+  unsigned long averageBandwidthUsedPerSecond() EXCLUDES(throttleGuard_);
   // How much a body read may take now; may set the resume date.
-  unsigned long maxUploadReadLength();
+  unsigned long maxUploadReadLength() EXCLUDES(throttleGuard_);
   // A read of `size` bytes lowered to what the current second still allows; never below 1.
-  std::size_t throttledReadSize(std::size_t size);
+  std::size_t throttledReadSize(std::size_t size) EXCLUDES(throttleGuard_);
   // Measures, then answers the date until which throttled streams stay unscheduled (nullopt: none).
-  std::optional<double> throttleResumeDate();
+  std::optional<double> throttleResumeDate() EXCLUDES(throttleGuard_);
 
  private:
-  bool throttledLocked() const;
-  void recordLocked(double now);
-  void measureLocked(double now);
+  bool throttledLocked() const REQUIRES(throttleGuard_);
+  void recordLocked(double now) REQUIRES(throttleGuard_);
+  void measureLocked(double now) REQUIRES(throttleGuard_);
 
-  std::mutex throttleGuard_;
-  unsigned long limit_ = 0;
-  bool throttled_ = false;
-  bool wwanOnly_ = false;
-  unsigned long bytesInWindow_ = 0;
-  std::optional<double> measurementWindowEnd_;
-  std::deque<unsigned long> usageHistory_;
-  unsigned long average_ = 0;
-  std::optional<double> throttleResumeDate_;
+  pf::Mutex throttleGuard_;
+  unsigned long limit_ GUARDED_BY(throttleGuard_) = 0;
+  bool throttled_ GUARDED_BY(throttleGuard_) = false;
+  bool wwanOnly_ GUARDED_BY(throttleGuard_) = false;
+  unsigned long bytesInWindow_ GUARDED_BY(throttleGuard_) = 0;
+  std::optional<double> measurementWindowEnd_ GUARDED_BY(throttleGuard_);
+  std::deque<unsigned long> usageHistory_ GUARDED_BY(throttleGuard_);
+  unsigned long average_ GUARDED_BY(throttleGuard_) = 0;
+  std::optional<double> throttleResumeDate_ GUARDED_BY(throttleGuard_);
 };

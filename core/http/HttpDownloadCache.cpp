@@ -12,6 +12,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TextHelpers.h"
@@ -108,17 +109,17 @@ HttpDownloadCache::HttpDownloadCache() {
 }
 
 std::optional<std::string> HttpDownloadCache::storagePath() const {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
   return storagePath_;
 }
 
 void HttpDownloadCache::setStoragePath(const std::string& path) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
   // A folder that cannot be made leaves the cache as it was, the old session's entries included.
   createFolders(path);
-  if (storagePath_) clearCachedResponsesForStoragePolicy(kSessionStorage);
+  if (storagePath_) clearLocked(kSessionStorage);
   storagePath_ = path;
-  clearCachedResponsesForStoragePolicy(kSessionStorage);
+  clearLocked(kSessionStorage);
 }
 
 void HttpDownloadCache::createFolders(const std::string& path) const {
@@ -185,7 +186,11 @@ std::string HttpDownloadCache::fileExtensionForURL(const pf::Url& url) {
 }
 
 std::optional<std::string> HttpDownloadCache::pathToFile(const std::string& file) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
+  return pathToFileLocked(file);
+}
+
+std::optional<std::string> HttpDownloadCache::pathToFileLocked(const std::string& file) const {
   for (int policy : {kSessionStorage, kPermanentStorage}) {
     const std::optional<std::string> folder = storeFolder(policy);
     if (!folder) return std::nullopt;
@@ -196,20 +201,34 @@ std::optional<std::string> HttpDownloadCache::pathToFile(const std::string& file
 }
 
 std::optional<std::string> HttpDownloadCache::pathToCachedResponseDataForURL(const pf::Url& url) {
+  pf::MutexLock lock(accessLock_);
+  return dataPathLocked(url);
+}
+
+std::optional<std::string> HttpDownloadCache::dataPathLocked(const pf::Url& url) const {
   const std::optional<std::string> key = keyForURL(url);
   if (!key) return std::nullopt;
-  return pathToFile(pf::path::appendingPathExtension(*key, fileExtensionForURL(url)));
+  return pathToFileLocked(pf::path::appendingPathExtension(*key, fileExtensionForURL(url)));
 }
 
 std::optional<std::string> HttpDownloadCache::pathToCachedResponseHeadersForURL(const pf::Url& url) {
+  pf::MutexLock lock(accessLock_);
+  return headersPathLocked(url);
+}
+
+std::optional<std::string> HttpDownloadCache::headersPathLocked(const pf::Url& url) const {
   const std::optional<std::string> key = keyForURL(url);
   if (!key) return std::nullopt;
-  return pathToFile(pf::path::appendingPathExtension(*key, kHeadersExtension));
+  return pathToFileLocked(pf::path::appendingPathExtension(*key, kHeadersExtension));
 }
 
 std::optional<std::string> HttpDownloadCache::pathToStoreCachedResponseDataForRequest(
     const HttpRequest& request) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
+  return storeDataPathLocked(request);
+}
+
+std::optional<std::string> HttpDownloadCache::storeDataPathLocked(const HttpRequest& request) const {
   const std::optional<pf::Url> url = request.url();
   const std::optional<std::string> key = keyForURL(url);
   const std::optional<std::string> folder = storeFolder(request.cacheStoragePolicy);
@@ -220,7 +239,11 @@ std::optional<std::string> HttpDownloadCache::pathToStoreCachedResponseDataForRe
 
 std::optional<std::string> HttpDownloadCache::pathToStoreCachedResponseHeadersForRequest(
     const HttpRequest& request) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
+  return storeHeadersPathLocked(request);
+}
+
+std::optional<std::string> HttpDownloadCache::storeHeadersPathLocked(const HttpRequest& request) const {
   const std::optional<std::string> key = keyForURL(request.url());
   const std::optional<std::string> folder = storeFolder(request.cacheStoragePolicy);
   if (!key || !folder) return std::nullopt;
@@ -228,8 +251,12 @@ std::optional<std::string> HttpDownloadCache::pathToStoreCachedResponseHeadersFo
 }
 
 std::optional<pf::Dictionary> HttpDownloadCache::cachedResponseHeadersForURL(const pf::Url& url) {
-  std::lock_guard lock(accessLock_);
-  const std::optional<std::string> path = pathToCachedResponseHeadersForURL(url);
+  pf::MutexLock lock(accessLock_);
+  return headersLocked(url);
+}
+
+std::optional<pf::Dictionary> HttpDownloadCache::headersLocked(const pf::Url& url) const {
+  const std::optional<std::string> path = headersPathLocked(url);
   if (!path) return std::nullopt;
   const pf::Value headers = pf::PropertyList::propertyListWithContentsOfFile(*path);
   if (!headers.isDictionary()) return std::nullopt;
@@ -237,8 +264,8 @@ std::optional<pf::Dictionary> HttpDownloadCache::cachedResponseHeadersForURL(con
 }
 
 std::optional<pf::Data> HttpDownloadCache::cachedResponseDataForURL(const pf::Url& url) {
-  std::lock_guard lock(accessLock_);
-  const std::optional<std::string> path = pathToCachedResponseDataForURL(url);
+  pf::MutexLock lock(accessLock_);
+  const std::optional<std::string> path = dataPathLocked(url);
   if (!path) return std::nullopt;
   return readFile(*path);
 }
@@ -249,7 +276,7 @@ std::optional<pf::Date> HttpDownloadCache::expiryDateForRequest(const HttpReques
 }
 
 void HttpDownloadCache::storeResponseForRequest(const HttpRequest& request, double maxAge) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
   const std::optional<pf::Dictionary> responseHeaders = request.responseHeaders.get();
   if (request.error.get() || !responseHeaders || (effectivePolicy(request) & kNeverWriteToCache) ||
       !isCacheableStatus(request.responseStatusCode)) {
@@ -265,14 +292,14 @@ void HttpDownloadCache::storeResponseForRequest(const HttpRequest& request, doub
   headers[kStatusCodeKey] = request.responseStatusCode.load();
   if (!writeEntry(request, std::move(headers))) {
     pf::logf("Failed to keep a response in the download cache");
-    removeCachedDataForRequest(request);
+    if (const std::optional<pf::Url> url = request.url()) removeLocked(*url);
   }
 }
 
 // The body first, then the headers that make the entry visible.
 bool HttpDownloadCache::writeEntry(const HttpRequest& request, pf::Dictionary headers) {
-  const std::optional<std::string> dataPath = pathToStoreCachedResponseDataForRequest(request);
-  const std::optional<std::string> headersPath = pathToStoreCachedResponseHeadersForRequest(request);
+  const std::optional<std::string> dataPath = storeDataPathLocked(request);
+  const std::optional<std::string> headersPath = storeHeadersPathLocked(request);
   if (!dataPath || !headersPath) return false;
   if (const std::optional<std::string> download = request.downloadDestinationPath.get()) {
     std::error_code ignored;
@@ -294,11 +321,11 @@ bool HttpDownloadCache::writeEntry(const HttpRequest& request, pf::Dictionary he
 }
 
 void HttpDownloadCache::updateExpiryForRequest(const HttpRequest& request, double maxAge) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
   const std::optional<pf::Url> url = request.url();
   if (!url) return;
-  const std::optional<std::string> path = pathToCachedResponseHeadersForURL(*url);
-  std::optional<pf::Dictionary> headers = cachedResponseHeadersForURL(*url);
+  const std::optional<std::string> path = headersPathLocked(*url);
+  std::optional<pf::Dictionary> headers = headersLocked(*url);
   if (!path || !headers) return;
   if (const std::optional<pf::Date> expires = expiryDateForRequest(request, maxAge)) {
     (*headers)[kExpiresKey] = expires->seconds;
@@ -311,7 +338,11 @@ void HttpDownloadCache::updateExpiryForRequest(const HttpRequest& request, doubl
 }
 
 void HttpDownloadCache::removeCachedDataForURL(const pf::Url& url) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
+  removeLocked(url);
+}
+
+void HttpDownloadCache::removeLocked(const pf::Url& url) {
   const std::optional<std::string> key = keyForURL(url);
   if (!key) return;
   for (int policy : {kSessionStorage, kPermanentStorage}) {
@@ -330,11 +361,15 @@ void HttpDownloadCache::removeCachedDataForRequest(const HttpRequest& request) {
 }
 
 bool HttpDownloadCache::isCachedDataCurrentForRequest(const HttpRequest& request) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
+  return isCurrentLocked(request);
+}
+
+bool HttpDownloadCache::isCurrentLocked(const HttpRequest& request) const {
   const std::optional<pf::Url> url = request.url();
   if (!storagePath_ || !url) return false;
-  const std::optional<pf::Dictionary> cached = cachedResponseHeadersForURL(*url);
-  if (!cached || !pathToCachedResponseDataForURL(*url)) return false;
+  const std::optional<pf::Dictionary> cached = headersLocked(*url);
+  if (!cached || !dataPathLocked(*url)) return false;
   if (request.responseStatusCode == 304) return true;
   // An answer already in means the server spoke: its validators must name the stored copy.
   if (const std::optional<pf::Dictionary> response = request.responseHeaders.get()) {
@@ -350,21 +385,25 @@ bool HttpDownloadCache::isCachedDataCurrentForRequest(const HttpRequest& request
 }
 
 bool HttpDownloadCache::canUseCachedDataForRequest(const HttpRequest& request) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
   const int policy = effectivePolicy(request);
   if (policy & kNeverReadFromCache) return false;
   if (policy & kNeverLoad) return true;
   const std::optional<pf::Url> url = request.url();
-  if (!url || !cachedResponseHeadersForURL(*url) || !pathToCachedResponseDataForURL(*url)) return false;
+  if (!url || !headersLocked(*url) || !dataPathLocked(*url)) return false;
   if ((policy & kUseStoredWhenAny) || ((policy & kFallBackToCacheOnFailure) && request.complete)) return true;
   if ((policy & kAskServerWhenStale) || ((policy & kAlwaysAskServer) && request.responseHeaders.get())) {
-    return isCachedDataCurrentForRequest(request);
+    return isCurrentLocked(request);
   }
   return false;
 }
 
 void HttpDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy) {
-  std::lock_guard lock(accessLock_);
+  pf::MutexLock lock(accessLock_);
+  clearLocked(storagePolicy);
+}
+
+void HttpDownloadCache::clearLocked(int storagePolicy) {
   const std::optional<std::string> folder = storeFolder(storagePolicy);
   std::error_code error;
   // A store someone removed holds nothing to clear.

@@ -4,18 +4,18 @@
 // folder is set, or a permanent one. A request's cache policy decides whether a stored response may
 // answer it and whether the server is asked first with the stored validators.
 //
-// Thread rules: every operation that touches the folder holds the cache's recursive access lock, so one
-// cache may be used from the request thread and any caller's thread at once. Folder failures throw
-// FolderError after the lock is released.
+// Thread rules: every public operation that touches the folder takes the cache's access lock itself (the
+// *Locked helpers run with it held), so one cache may be used from the request thread and any caller's
+// thread at once. Folder failures throw FolderError after the lock is released.
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/Url.h"
 
@@ -61,10 +61,10 @@ class HttpDownloadCache {
   HttpDownloadCache(const HttpDownloadCache&) = delete;
   HttpDownloadCache& operator=(const HttpDownloadCache&) = delete;
 
-  std::optional<std::string> storagePath() const;
+  std::optional<std::string> storagePath() const EXCLUDES(accessLock_);
   // Makes the new folder with both stores, then empties the old folder's session store and the new one's.
   // A folder that cannot be made throws and changes nothing.
-  void setStoragePath(const std::string& path);
+  void setStoragePath(const std::string& path) EXCLUDES(accessLock_);
   int defaultCachePolicy() const { return defaultCachePolicy_; }
   // 0 stores kAskServerWhenStale.
   void setDefaultCachePolicy(int policy);
@@ -73,30 +73,32 @@ class HttpDownloadCache {
 
   // Keeps a finished GET response (its body from memory or its download file) when its status, policy
   // and the server allow it; maxAge 0 takes the expiry from the response.
-  void storeResponseForRequest(const HttpRequest& request, double maxAge);
-  void updateExpiryForRequest(const HttpRequest& request, double maxAge);
+  void storeResponseForRequest(const HttpRequest& request, double maxAge) EXCLUDES(accessLock_);
+  void updateExpiryForRequest(const HttpRequest& request, double maxAge) EXCLUDES(accessLock_);
   std::optional<pf::Date> expiryDateForRequest(const HttpRequest& request, double maxAge) const;
 
-  std::optional<pf::Dictionary> cachedResponseHeadersForURL(const pf::Url& url);
-  std::optional<pf::Data> cachedResponseDataForURL(const pf::Url& url);
+  std::optional<pf::Dictionary> cachedResponseHeadersForURL(const pf::Url& url) EXCLUDES(accessLock_);
+  std::optional<pf::Data> cachedResponseDataForURL(const pf::Url& url) EXCLUDES(accessLock_);
   // The stored files, from the session store first; nullopt when neither store holds one.
-  std::optional<std::string> pathToCachedResponseDataForURL(const pf::Url& url);
-  std::optional<std::string> pathToCachedResponseHeadersForURL(const pf::Url& url);
+  std::optional<std::string> pathToCachedResponseDataForURL(const pf::Url& url) EXCLUDES(accessLock_);
+  std::optional<std::string> pathToCachedResponseHeadersForURL(const pf::Url& url) EXCLUDES(accessLock_);
   // Where the request's response goes, by its storage policy; nullopt without a folder or URL.
-  std::optional<std::string> pathToStoreCachedResponseDataForRequest(const HttpRequest& request);
-  std::optional<std::string> pathToStoreCachedResponseHeadersForRequest(const HttpRequest& request);
-  std::optional<std::string> pathToFile(const std::string& file);
+  std::optional<std::string> pathToStoreCachedResponseDataForRequest(const HttpRequest& request)
+      EXCLUDES(accessLock_);
+  std::optional<std::string> pathToStoreCachedResponseHeadersForRequest(const HttpRequest& request)
+      EXCLUDES(accessLock_);
+  std::optional<std::string> pathToFile(const std::string& file) EXCLUDES(accessLock_);
 
   // Removes the URL's files from both stores.
-  void removeCachedDataForURL(const pf::Url& url);
-  void removeCachedDataForRequest(const HttpRequest& request);
+  void removeCachedDataForURL(const pf::Url& url) EXCLUDES(accessLock_);
+  void removeCachedDataForRequest(const HttpRequest& request) EXCLUDES(accessLock_);
 
   // Whether the stored response still stands: a 304 answer, matching validators, an expiry not passed.
-  bool isCachedDataCurrentForRequest(const HttpRequest& request);
+  bool isCachedDataCurrentForRequest(const HttpRequest& request) EXCLUDES(accessLock_);
   // Whether the stored response may answer the request under its policy.
-  bool canUseCachedDataForRequest(const HttpRequest& request);
+  bool canUseCachedDataForRequest(const HttpRequest& request) EXCLUDES(accessLock_);
 
-  void clearCachedResponsesForStoragePolicy(int storagePolicy);
+  void clearCachedResponsesForStoragePolicy(int storagePolicy) EXCLUDES(accessLock_);
 
   // No for a "Cache-Control" of no-cache or no-store, or a "Pragma" of no-cache.
   static bool serverAllowsResponseCachingForRequest(const HttpRequest& request);
@@ -109,12 +111,21 @@ class HttpDownloadCache {
 
  private:
   int effectivePolicy(const HttpRequest& request) const;
-  std::optional<std::string> storeFolder(int storagePolicy) const;
+  std::optional<std::string> storeFolder(int storagePolicy) const REQUIRES(accessLock_);
   void createFolders(const std::string& path) const;
-  bool writeEntry(const HttpRequest& request, pf::Dictionary headers);
+  bool writeEntry(const HttpRequest& request, pf::Dictionary headers) REQUIRES(accessLock_);
+  std::optional<std::string> pathToFileLocked(const std::string& file) const REQUIRES(accessLock_);
+  std::optional<std::string> dataPathLocked(const pf::Url& url) const REQUIRES(accessLock_);
+  std::optional<std::string> headersPathLocked(const pf::Url& url) const REQUIRES(accessLock_);
+  std::optional<std::string> storeDataPathLocked(const HttpRequest& request) const REQUIRES(accessLock_);
+  std::optional<std::string> storeHeadersPathLocked(const HttpRequest& request) const REQUIRES(accessLock_);
+  std::optional<pf::Dictionary> headersLocked(const pf::Url& url) const REQUIRES(accessLock_);
+  void removeLocked(const pf::Url& url) REQUIRES(accessLock_);
+  bool isCurrentLocked(const HttpRequest& request) const REQUIRES(accessLock_);
+  void clearLocked(int storagePolicy) REQUIRES(accessLock_);
 
-  mutable std::recursive_mutex accessLock_;
-  std::optional<std::string> storagePath_;
+  mutable pf::Mutex accessLock_;
+  std::optional<std::string> storagePath_ GUARDED_BY(accessLock_);
   std::atomic<int> defaultCachePolicy_{kAskServerWhenStale};
   std::atomic<bool> shouldRespectCacheControlHeaders_{true};
 };

@@ -1,6 +1,7 @@
 #include "core/http/HttpRequest.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/net/HttpMessage.h"
 
 HttpRequest::HttpRequest(std::optional<pf::Url> url)
@@ -209,7 +210,7 @@ void HttpRequest::setStatusTimer(std::shared_ptr<pf::Timer> timer) {
 
 #define HTTP_REQUEST_BLOCK_SETTER(Setter, Type, member) \
   void HttpRequest::Setter(Type block) {                \
-    std::lock_guard lock(blocksMutex_);                 \
+    pf::MutexLock lock(blocksMutex_);                   \
     blocks_.member = std::move(block);                  \
   }
 
@@ -229,13 +230,17 @@ HTTP_REQUEST_BLOCK_SETTER(setRequestRedirectedBlock, BasicBlock, requestRedirect
 #undef HTTP_REQUEST_BLOCK_SETTER
 
 HttpRequest::HandlerBlocks HttpRequest::blocks() const {
-  std::lock_guard lock(blocksMutex_);
+  pf::MutexLock lock(blocksMutex_);
   return blocks_;
 }
 
 void HttpRequest::releaseBlocksOnMainThread() {
   // Blocks may hold the last reference to screen objects, which must die on the main thread.
-  auto blocks = std::make_shared<HandlerBlocks>(std::move(blocks_));
+  std::shared_ptr<HandlerBlocks> blocks;
+  {
+    pf::MutexLock lock(blocksMutex_);
+    blocks = std::make_shared<HandlerBlocks>(std::move(blocks_));
+  }
   const bool any = blocks->started || blocks->headersReceived || blocks->completion || blocks->failure ||
                    blocks->bytesReceived || blocks->bytesSent || blocks->downloadSizeIncremented ||
                    blocks->uploadSizeIncremented || blocks->dataReceived || blocks->authenticationNeeded ||

@@ -11,7 +11,8 @@
 // Thread rules: properties that are std::atomic or AtomicProperty may be read and written from any
 // thread (the request's thread writes them while the main thread reads them in reports); the plain
 // members belong to the thread that runs the request. The method, URL, delegates and queue are kept
-// under cancelledLock(), which building also holds. Class state has its own locks.
+// under the request's own lock, which building also holds; it stays inside the request (and its
+// subclasses): callers use hasEnded and startOnCallingThread. Class state has its own locks.
 
 #include <atomic>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "core/http/HttpRequestError.h"
 #include "core/http/HttpSessionCredential.h"
 #include "core/http/ResponseSizeLimit.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/RunLoop.h"
@@ -152,6 +154,12 @@ class HttpRequest : public pf::Operation {
   void markAsFinished();
   // Runs the block on the thread that runs this request (not waiting).
   void performOnRequestThread(std::function<void()> block);
+  // Complete or finished, read under the request's lock, so a cancel under way is seen whole.
+  bool hasEnded() const;
+  // Starts the request on the calling thread's loop in that mode, to be run there by the caller, once
+  // claim() agreed, all under the request's lock: a cancel from another thread then finds it bound to
+  // the loop. False, and nothing started, when claim() declined.
+  bool startOnCallingThread(const std::string& mode, const std::function<bool()>& claim);
   // Where requests that continue in the background hold their task (none: they hold none).
   static void setBackgroundTaskHost(std::shared_ptr<BackgroundTaskHost> host);
   // Holds the stream back while the bandwidth of this second is used up; runs on the request's thread.
@@ -306,7 +314,7 @@ class HttpRequest : public pf::Operation {
   static void throttleBandwidthForWWANUsingLimit(unsigned long limit);
   static bool isNetworkReachableViaWWAN();
 
-  // setProgress(progress / total) under the progress lock.
+  // setProgress(progress / total), on the main thread: progress indicators belong to it.
   static void updateProgressIndicator(const std::weak_ptr<HttpProgressDelegate>& indicator,
                                       unsigned long long withProgress, unsigned long long ofTotal);
 
@@ -337,7 +345,6 @@ class HttpRequest : public pf::Operation {
   void setRequestRedirectedBlock(BasicBlock block);
   HandlerBlocks blocks() const;
 
-  std::recursive_mutex& cancelledLock() const { return cancelledLock_; }
   std::shared_ptr<pf::Timer> statusTimer() const { return statusTimer_; }
   // Invalidates the timer it replaces.
   void setStatusTimer(std::shared_ptr<pf::Timer> timer);
@@ -538,6 +545,8 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<std::weak_ptr<HttpRequest>> mainRequest;
 
  protected:
+  // The request's lock, for subclasses' own fields (see the thread rules above).
+  std::recursive_mutex& cancelledLock() const { return cancelledLock_; }
   // A new request of this request's class (subclasses answer their own).
   virtual Ptr makeRequestOfSameClass(const std::optional<pf::Url>& url) const;
   // The file to stream a body through: made in the temporary folder when there is none yet.
@@ -613,7 +622,6 @@ class HttpRequest : public pf::Operation {
   pf::ErrorPtr statusError() const;
   bool removeTemporaryFile(std::optional<std::string> path, const std::function<void()>& forget);
   // Reporting (engine): the report operations run on the main thread.
-  static std::recursive_mutex& progressGuard();
   bool isHEADRequestForAnother() const;
   std::shared_ptr<HttpRequestDelegate> queueDelegate() const;
   std::shared_ptr<HttpProgressDelegate> queueProgressDelegate() const;
@@ -677,8 +685,8 @@ class HttpRequest : public pf::Operation {
   std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_;
   std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_;
   std::shared_ptr<pf::Timer> statusTimer_;
-  mutable std::mutex blocksMutex_;
-  HandlerBlocks blocks_;
+  mutable pf::Mutex blocksMutex_;
+  HandlerBlocks blocks_ GUARDED_BY(blocksMutex_);
   // A compressed body in memory, inflated once it was complete.
   AtomicProperty<std::optional<pf::Data>> inflatedResponseData_;
 };

@@ -9,6 +9,7 @@
 
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestQueue.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/UrlCredentialStorage.h"
@@ -41,14 +42,18 @@ struct Question {
 struct CredentialState {
   // Lock order: promptGuard, then a request's cancelledLock, then the rest; a request's cancelledLock is
   // never held while taking promptGuard. credentialGuard, questionsMutex and promptMutex are taken last.
-  std::recursive_mutex promptGuard;
-  std::recursive_mutex credentialGuard;
-  std::vector<HttpSessionCredential> serverStore;
-  std::vector<HttpSessionCredential> proxyStore;
-  std::mutex questionsMutex;
-  std::vector<Question> questions;
-  std::mutex promptMutex;
-  HttpRequest::CredentialPrompt prompt;
+  pf::Mutex promptGuard;
+  pf::Mutex credentialGuard;
+  std::vector<HttpSessionCredential> serverStore GUARDED_BY(credentialGuard);
+  std::vector<HttpSessionCredential> proxyStore GUARDED_BY(credentialGuard);
+  pf::Mutex questionsMutex;
+  std::vector<Question> questions GUARDED_BY(questionsMutex);
+  pf::Mutex promptMutex;
+  HttpRequest::CredentialPrompt prompt GUARDED_BY(promptMutex);
+
+  std::vector<HttpSessionCredential>& store(bool proxy) REQUIRES(credentialGuard) {
+    return proxy ? proxyStore : serverStore;
+  }
 };
 
 CredentialState& credentialState() {
@@ -211,8 +216,9 @@ bool delegateAnswers(const HttpRequest& r, bool proxy) {
 bool promptAnswers(const HttpRequest& r, bool proxy) {
   if (r.isSynchronous) return false;
   if (!(proxy ? r.shouldPresentProxyAuthenticationDialog : r.shouldPresentAuthenticationDialog)) return false;
-  std::lock_guard lock(credentialState().promptMutex);
-  return bool(credentialState().prompt);
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.promptMutex);
+  return bool(s.prompt);
 }
 
 Question questionFor(HttpRequest& r, bool proxy) {
@@ -242,8 +248,9 @@ bool waitForOpenQuestion(HttpRequest& r, bool proxy) {
   const HttpRequest::Ptr self = pointerTo(r);
   Question question = questionFor(r, proxy);
   HttpRequest::Ptr asker;  // let go outside the lock
-  std::lock_guard lock(credentialState().questionsMutex);
-  std::vector<Question>& questions = credentialState().questions;
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.questionsMutex);
+  std::vector<Question>& questions = s.questions;
   const auto open = std::find_if(questions.begin(), questions.end(),
                                  [&](const Question& q) { return q.sameSpace(question); });
   if (open != questions.end()) {
@@ -275,8 +282,9 @@ bool askForCredentials(HttpRequest& r, bool proxy) {
 std::vector<HttpRequest::Ptr> takeWaiting(HttpRequest& asker) {
   const HttpRequest::Ptr self = pointerTo(asker);
   std::vector<HttpRequest::Ptr> waiting;
-  std::lock_guard lock(credentialState().questionsMutex);
-  std::vector<Question>& questions = credentialState().questions;
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.questionsMutex);
+  std::vector<Question>& questions = s.questions;
   for (auto q = questions.begin(); q != questions.end();) {
     if (!q->askedBy(self)) {
       ++q;
@@ -290,8 +298,10 @@ std::vector<HttpRequest::Ptr> takeWaiting(HttpRequest& asker) {
   return waiting;
 }
 
-void storeEntry(std::vector<HttpSessionCredential>& store, const HttpSessionCredential& entry) {
-  std::lock_guard lock(credentialState().credentialGuard);
+void storeEntry(bool proxy, const HttpSessionCredential& entry) {
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.credentialGuard);
+  std::vector<HttpSessionCredential>& store = s.store(proxy);
   std::erase_if(store, [&](const HttpSessionCredential& e) {
     return e.credentials == entry.credentials && e.url == entry.url && e.host == entry.host &&
            e.port == entry.port;
@@ -299,8 +309,10 @@ void storeEntry(std::vector<HttpSessionCredential>& store, const HttpSessionCred
   store.push_back(entry);
 }
 
-void removeEntry(std::vector<HttpSessionCredential>& store, const pf::Dictionary& credentials) {
-  std::lock_guard lock(credentialState().credentialGuard);
+void removeEntry(bool proxy, const pf::Dictionary& credentials) {
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.credentialGuard);
+  std::vector<HttpSessionCredential>& store = s.store(proxy);
   const auto found = std::find_if(store.begin(), store.end(), [&](const HttpSessionCredential& e) {
     return e.credentials == credentials;
   });
@@ -345,7 +357,7 @@ void HttpRequest::answerChallenge(bool proxy) {
   cancelLoad();
   if (credentialsOf(*this, proxy).get()) return reapplyCredentials(proxy);
 
-  std::unique_lock guard(credentialState().promptGuard);
+  pf::MutexLock guard(credentialState().promptGuard);
   if (error.get() || isCancelled()) return;
   if (applySessionCredentials(*this, proxy)) {
     guard.unlock();
@@ -374,7 +386,7 @@ void HttpRequest::answerRefusal(bool proxy, const pf::ErrorPtr& refusal) {
     failWithError(authenticationError());
     return;
   }
-  std::unique_lock guard(credentialState().promptGuard);
+  pf::MutexLock guard(credentialState().promptGuard);
   const std::optional<pf::Dictionary> rejected = credentialsOf(*this, proxy).get();
   if (rejected) {
     proxy ? removeProxyAuthenticationCredentialsFromSessionStore(*rejected)
@@ -467,9 +479,10 @@ std::optional<HttpSessionCredential> HttpRequest::findSessionAuthenticationCrede
   if (!target) return std::nullopt;
   const std::optional<std::string> realm = authenticationRealm.get();
   const std::optional<std::string> user = username.get(), pass = password.get();
-  std::lock_guard lock(credentialState().credentialGuard);
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.credentialGuard);
   std::optional<HttpSessionCredential> hostMatch;
-  for (const HttpSessionCredential& entry : credentialState().serverStore) {
+  for (const HttpSessionCredential& entry : s.serverStore) {
     if (!entry.url) continue;
     const bool exact = *entry.url == *target;
     const bool sameServer = entry.url->host() == target->host() && entry.url->scheme() == target->scheme() &&
@@ -492,8 +505,9 @@ std::optional<HttpSessionCredential> HttpRequest::findSessionProxyAuthentication
   // Credentials set on the request win: a saved entry with others (an old password) is not sent.
   const std::optional<std::string> user = proxyUsername.get(), pass = proxyPassword.get();
   const std::optional<std::string> realm = proxyAuthenticationRealm.get();
-  std::lock_guard lock(credentialState().credentialGuard);
-  for (const HttpSessionCredential& entry : credentialState().proxyStore) {
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.credentialGuard);
+  for (const HttpSessionCredential& entry : s.proxyStore) {
     if (entry.host != *host || entry.port != proxyPort) continue;
     const bool realmFits = !realm || !entry.authenticationRealm || realm == entry.authenticationRealm;
     const bool userFits = !user || !pass ||
@@ -621,15 +635,17 @@ bool HttpRequest::showProxyAuthenticationDialog() {
 void HttpRequest::presentCredentialPrompt() {
   CredentialPrompt prompt;
   {
-    std::lock_guard lock(credentialState().promptMutex);
-    prompt = credentialState().prompt;
+    CredentialState& s = credentialState();
+    pf::MutexLock lock(s.promptMutex);
+    prompt = s.prompt;
   }
   performBlockOnMainThread([prompt, self = pointerTo(*this)] { prompt(self); });
 }
 
 void HttpRequest::setCredentialPrompt(CredentialPrompt prompt) {
-  std::lock_guard lock(credentialState().promptMutex);
-  credentialState().prompt = std::move(prompt);
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.promptMutex);
+  s.prompt = std::move(prompt);
 }
 
 // ---- answers ----
@@ -671,29 +687,31 @@ void HttpRequest::abandonCredentialQuestion() {
 // ---- session stores ----
 
 std::vector<HttpSessionCredential> HttpRequest::sessionCredentialsStore() {
-  std::lock_guard lock(credentialState().credentialGuard);
-  return credentialState().serverStore;
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.credentialGuard);
+  return s.serverStore;
 }
 
 std::vector<HttpSessionCredential> HttpRequest::sessionProxyCredentialsStore() {
-  std::lock_guard lock(credentialState().credentialGuard);
-  return credentialState().proxyStore;
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.credentialGuard);
+  return s.proxyStore;
 }
 
 void HttpRequest::storeAuthenticationCredentialsInSessionStore(const HttpSessionCredential& entry) {
-  storeEntry(credentialState().serverStore, entry);
+  storeEntry(false, entry);
 }
 
 void HttpRequest::storeProxyAuthenticationCredentialsInSessionStore(const HttpSessionCredential& entry) {
-  storeEntry(credentialState().proxyStore, entry);
+  storeEntry(true, entry);
 }
 
 void HttpRequest::removeAuthenticationCredentialsFromSessionStore(const pf::Dictionary& credentials) {
-  removeEntry(credentialState().serverStore, credentials);
+  removeEntry(false, credentials);
 }
 
 void HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(const pf::Dictionary& credentials) {
-  removeEntry(credentialState().proxyStore, credentials);
+  removeEntry(true, credentials);
 }
 
 // ---- credential storage ----

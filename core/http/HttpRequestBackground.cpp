@@ -1,23 +1,22 @@
 // A request that continues in the background: it holds an application task while it runs.
 
-#include <mutex>
-
 #include "core/http/HttpRequest.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
-std::mutex hostMutex;
-std::shared_ptr<BackgroundTaskHost> installedHost;
+pf::Mutex hostMutex;
+std::shared_ptr<BackgroundTaskHost> installedHost GUARDED_BY(hostMutex);
 
 std::shared_ptr<BackgroundTaskHost> currentHost() {
-  std::lock_guard lock(hostMutex);
+  pf::MutexLock lock(hostMutex);
   return installedHost;
 }
 
 }  // namespace
 
 void HttpRequest::setBackgroundTaskHost(std::shared_ptr<BackgroundTaskHost> host) {
-  std::lock_guard lock(hostMutex);
+  pf::MutexLock lock(hostMutex);
   installedHost = std::move(host);
 }
 

@@ -34,41 +34,21 @@ int keepAliveNumber(const std::string& value, const std::string& key) {
 
 std::shared_ptr<pf::HttpReadStream> HttpRequest::attachConnection() {
   expirePersistentConnections();
+  if (url_->host().empty() || url_->scheme().empty()) {
+    connectionInfo = nullptr;
+    shouldAttemptPersistentConnection = false;
+  }
+  if (!shouldAttemptPersistentConnection) return nullptr;
   ConnectionPool& pool = ConnectionPool::shared();
-  std::shared_ptr<pf::HttpReadStream> setAside;
-  std::optional<int> streamId;
-  {
-    std::lock_guard lock(pool.guard());
-    if (url_->host().empty() || url_->scheme().empty()) {
-      connectionInfo = nullptr;
-      shouldAttemptPersistentConnection = false;
-    }
-    if (shouldAttemptPersistentConnection) {
-      const int port = url_->port().value_or(0);
-      if (connectionInfo) {
-        const bool sameServer = connectionInfo->host == url_->host() &&
-                                connectionInfo->scheme == url_->scheme() && connectionInfo->port == port;
-        const bool expired = connectionInfo->expires && *connectionInfo->expires < pf::Date::now().seconds;
-        if (sameServer && expired) pool.removeRecord(connectionInfo);
-        if (!sameServer || expired || connectionInfo->request || !pool.contains(connectionInfo)) {
-          connectionInfo = nullptr;
-        }
-      }
-      if (!connectionInfo) connectionInfo = pool.lastIdleRecord(url_->scheme(), url_->host(), port);
-      if (connectionInfo) setAside = connectionInfo->stream;
-      if (!connectionInfo) connectionInfo = pool.addRecord(url_->scheme(), url_->host(), port);
-      if (!requestID.get()) requestID.set(pool.nextRequestNumber());
-      connectionInfo->request = requestID.get();
-      connectionInfo->stream = readStream;
-      streamId = connectionInfo->id;
-    }
-  }
-  if (streamId) {
-    // Streams with the same id share one socket.
-    readStream->setAttemptPersistentConnection(true);
-    readStream->setStreamId(streamId);
-  }
-  return setAside;
+  if (!requestID.get()) requestID.set(pool.nextRequestNumber());
+  const ConnectionPool::Server server{url_->scheme(), url_->host(), url_->port().value_or(0)};
+  ConnectionPool::Attachment attached =
+      pool.attach(connectionInfo, server, *requestID.get(), readStream, pf::Date::now().seconds);
+  connectionInfo = attached.record;
+  // Streams with the same id share one socket.
+  readStream->setAttemptPersistentConnection(true);
+  readStream->setStreamId(pool.idOf(connectionInfo));
+  return std::move(attached.setAside);
 }
 
 void HttpRequest::decideConnectionReuse(const pf::HttpMessage& response) {
@@ -95,48 +75,30 @@ void HttpRequest::decideConnectionReuse(const pf::HttpMessage& response) {
 }
 
 void HttpRequest::releaseConnection() {
-  std::lock_guard lock(ConnectionPool::shared().guard());
   if (!connectionCanBeReused) unscheduleReadStream();
   if (!connectionInfo) return;
-  connectionInfo->request.reset();
-  connectionInfo->expires = pf::Date::now().seconds + persistentConnectionTimeoutSeconds;
+  ConnectionPool::shared().release(connectionInfo, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
 }
 
 void HttpRequest::dropConnection() {
-  ConnectionPool& pool = ConnectionPool::shared();
-  std::lock_guard lock(pool.guard());
-  if (!connectionInfo) return;
-  connectionInfo->request.reset();
-  pool.removeRecord(connectionInfo);
+  if (connectionInfo) ConnectionPool::shared().drop(connectionInfo);
 }
 
 std::optional<int> HttpRequest::connectionID() const {
-  std::lock_guard lock(ConnectionPool::shared().guard());
   if (!connectionInfo) return std::nullopt;
-  return connectionInfo->id;
+  return ConnectionPool::shared().idOf(connectionInfo);
 }
 
 void HttpRequest::expirePersistentConnections() {
-  ConnectionPool& pool = ConnectionPool::shared();
-  std::vector<std::shared_ptr<pf::HttpReadStream>> closing;
-  {
-    std::lock_guard lock(pool.guard());
-    closing = pool.removeExpired(pf::Date::now().seconds);
-  }
   // Closing the stream closes the socket it kept for reuse.
-  for (const auto& stream : closing) stream->close();
+  for (const auto& stream : ConnectionPool::shared().removeExpired(pf::Date::now().seconds)) stream->close();
 }
 
 // ---- the read stream on the run loop ----
 
 void HttpRequest::scheduleReadStream() {
   if (!readStream || readStreamIsScheduled) return;
-  {
-    ConnectionPool& pool = ConnectionPool::shared();
-    std::lock_guard lock(pool.guard());
-    pool.streamScheduled();
-    if (pool.shouldUpdateNetworkActivityIndicator) showNetworkActivityIndicator();
-  }
+  if (ConnectionPool::shared().streamScheduled()) showNetworkActivityIndicator();
   lastActivityTime = pf::Date::now();
   std::shared_ptr<pf::RunLoop> loop = requestRunLoop_.lock();
   readStream->schedule(loop ? loop : pf::RunLoop::current(), runLoopMode);
@@ -147,13 +109,7 @@ void HttpRequest::scheduleReadStream() {
 // The stream keeps its client: while unscheduled it delivers nothing.
 void HttpRequest::unscheduleReadStream() {
   if (!readStream || !readStreamIsScheduled) return;
-  {
-    ConnectionPool& pool = ConnectionPool::shared();
-    std::lock_guard lock(pool.guard());
-    if (pool.streamUnscheduled() == 1 && pool.shouldUpdateNetworkActivityIndicator) {
-      hideNetworkActivityIndicatorAfterDelay();
-    }
-  }
+  if (ConnectionPool::shared().streamUnscheduled()) hideNetworkActivityIndicatorAfterDelay();
   readStream->unschedule();
   readStreamIsScheduled = false;
   transferUnderWay_.reset();
@@ -172,15 +128,11 @@ void HttpRequest::destroyReadStream() {
 // ---- network activity indicator ----
 
 bool HttpRequest::isNetworkInUse() {
-  ConnectionPool& pool = ConnectionPool::shared();
-  std::lock_guard lock(pool.guard());
-  return pool.openStreamCount() > 0;
+  return ConnectionPool::shared().hasOpenStreams();
 }
 
 void HttpRequest::setShouldUpdateNetworkActivityIndicator(bool shouldUpdate) {
-  ConnectionPool& pool = ConnectionPool::shared();
-  std::lock_guard lock(pool.guard());
-  pool.shouldUpdateNetworkActivityIndicator = shouldUpdate;
+  ConnectionPool::shared().setShouldUpdateNetworkActivityIndicator(shouldUpdate);
 }
 
 bool HttpRequest::isNetworkActivityIndicatorVisible() {
@@ -202,7 +154,5 @@ void HttpRequest::hideNetworkActivityIndicatorAfterDelay() {
 }
 
 void HttpRequest::hideNetworkActivityIndicatorIfNeeeded() {
-  ConnectionPool& pool = ConnectionPool::shared();
-  std::lock_guard lock(pool.guard());
-  if (pool.openStreamCount() == 0) hideNetworkActivityIndicator();
+  if (!ConnectionPool::shared().hasOpenStreams()) hideNetworkActivityIndicator();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -38,10 +39,19 @@ HttpRequestQueue::Ptr HttpRequestQueue::queue() {
 HttpRequestQueue::Ptr HttpRequestQueue::copy() const {
   Ptr c = queue();
   {
-    std::lock_guard lock(delegatesMutex_);
-    c->delegate_ = delegate_;
-    c->uploadProgressDelegate_ = uploadProgressDelegate_;
-    c->downloadProgressDelegate_ = downloadProgressDelegate_;
+    // Each queue's delegates under its own lock, never both at once.
+    std::weak_ptr<HttpRequestDelegate> delegate;
+    std::weak_ptr<HttpProgressDelegate> upload, download;
+    {
+      pf::MutexLock lock(delegatesMutex_);
+      delegate = delegate_;
+      upload = uploadProgressDelegate_;
+      download = downloadProgressDelegate_;
+    }
+    pf::MutexLock lock(c->delegatesMutex_);
+    c->delegate_ = std::move(delegate);
+    c->uploadProgressDelegate_ = std::move(upload);
+    c->downloadProgressDelegate_ = std::move(download);
   }
   c->requestDidStartSelector.set(requestDidStartSelector.get());
   c->requestDidReceiveResponseHeadersSelector.set(requestDidReceiveResponseHeadersSelector.get());
@@ -66,7 +76,7 @@ void HttpRequestQueue::go() {
 void HttpRequestQueue::reset() {
   cancelAllOperations();
   {
-    std::lock_guard lock(delegatesMutex_);
+    pf::MutexLock lock(delegatesMutex_);
     delegate_.reset();
     uploadProgressDelegate_.reset();
     downloadProgressDelegate_.reset();
@@ -152,36 +162,36 @@ void HttpRequestQueue::addHEADOperation(const std::shared_ptr<pf::Operation>& op
 }
 
 std::weak_ptr<HttpRequestDelegate> HttpRequestQueue::delegate() const {
-  std::lock_guard lock(delegatesMutex_);
+  pf::MutexLock lock(delegatesMutex_);
   return delegate_;
 }
 
 void HttpRequestQueue::setDelegate(std::weak_ptr<HttpRequestDelegate> newDelegate) {
-  std::lock_guard lock(delegatesMutex_);
+  pf::MutexLock lock(delegatesMutex_);
   delegate_ = std::move(newDelegate);
 }
 
 std::weak_ptr<HttpProgressDelegate> HttpRequestQueue::uploadProgressDelegate() const {
-  std::lock_guard lock(delegatesMutex_);
+  pf::MutexLock lock(delegatesMutex_);
   return uploadProgressDelegate_;
 }
 
 void HttpRequestQueue::setUploadProgressDelegate(std::weak_ptr<HttpProgressDelegate> newDelegate) {
   {
-    std::lock_guard lock(delegatesMutex_);
+    pf::MutexLock lock(delegatesMutex_);
     uploadProgressDelegate_ = newDelegate;
   }
   resetProgressDelegate(newDelegate);
 }
 
 std::weak_ptr<HttpProgressDelegate> HttpRequestQueue::downloadProgressDelegate() const {
-  std::lock_guard lock(delegatesMutex_);
+  pf::MutexLock lock(delegatesMutex_);
   return downloadProgressDelegate_;
 }
 
 void HttpRequestQueue::setDownloadProgressDelegate(std::weak_ptr<HttpProgressDelegate> newDelegate) {
   {
-    std::lock_guard lock(delegatesMutex_);
+    pf::MutexLock lock(delegatesMutex_);
     downloadProgressDelegate_ = newDelegate;
   }
   resetProgressDelegate(newDelegate);

@@ -13,13 +13,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "core/http/AtomicProperty.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestDelegate.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/OperationQueue.h"
 
 class HttpRequestQueue : public pf::OperationQueue, public HttpRequestDelegate, public HttpProgressDelegate {
@@ -105,8 +105,8 @@ class HttpRequestQueue : public pf::OperationQueue, public HttpRequestDelegate, 
   static void updateProgressIndicator(const std::weak_ptr<HttpProgressDelegate>& indicator,
                                       std::uint64_t progress, std::uint64_t total);
 
-  mutable std::mutex delegatesMutex_;
-  std::weak_ptr<HttpRequestDelegate> delegate_;
-  std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_;
-  std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_;
+  mutable pf::Mutex delegatesMutex_;
+  std::weak_ptr<HttpRequestDelegate> delegate_ GUARDED_BY(delegatesMutex_);
+  std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_ GUARDED_BY(delegatesMutex_);
+  std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_ GUARDED_BY(delegatesMutex_);
 };

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::recursive_mutex& progressLock() {
-  static std::recursive_mutex guard;
-  return guard;
-}
-
 void onMainThread(std::function<void()> block) {
   if (pf::RunLoop::isMainThread()) {
     block();
@@ -21,10 +16,6 @@ void onMainThread(std::function<void()> block) {
 }
 
 }  // namespace
-
-std::recursive_mutex& HttpRequest::progressGuard() {
-  return progressLock();
-}
 
 void HttpRequest::performBlockOnMainThread(std::function<void()> block) {
   onMainThread(std::move(block));
@@ -235,7 +226,6 @@ void HttpRequest::updateProgressIndicator(const std::weak_ptr<HttpProgressDelega
                                           unsigned long long withProgress, unsigned long long ofTotal) {
   if (indicator.expired()) return;
   onMainThread([indicator, withProgress, ofTotal] {
-    std::lock_guard lock(progressLock());
     const auto target = indicator.lock();
     if (!target) return;
     target->setProgress(ofTotal == 0 ? 0.0f : static_cast<float>(withProgress) / static_cast<float>(ofTotal));

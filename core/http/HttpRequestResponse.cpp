@@ -336,37 +336,34 @@ void HttpRequest::handleStreamComplete() {
   downloadComplete = true;
   if (!responseHeaders.get()) readResponseHeaders();
   pf::ErrorPtr failure;
-  {
-    std::lock_guard progressLock(progressGuard());
-    lastBytesSent = totalBytesSent;
-    if (readStream) totalBytesSent = readStream->requestBytesWritten();
-    complete = true;
-    if (contentLength == 0) contentLength = totalBytesRead.load();
-    updateProgressIndicators();
-    if (postBodyReadStream) {
-      postBodyReadStream->close();
-      postBodyReadStream.reset();
-    }
-    // An answer that ends inside its compressed stream is cut short, not complete.
-    const std::shared_ptr<GzipDecompressor> decompressor = dataDecompressor.get();
-    if (decompressor && !decompressor->reachedEnd()) failure = GzipDecompressor::inflateErrorWithCode(-5);
-    dataDecompressor.set(nullptr);
-    if (didCreateTemporaryPostDataFile && authenticationNeeded == 0 && !needsRedirect) {
-      removeTemporaryUploadFile();
-      removeTemporaryCompressedUploadFile();
-    }
-    if (downloadDestinationPath.get() && failure) {
-      // A body cut short inside its compressed stream never becomes the file.
-      closeDownloadStreams();
-      removeTemporaryUncompressedDownloadFile();
-      removeTemporaryDownloadFile();
-    } else if (downloadDestinationPath.get()) {
-      failure = finishDownloadFile();
-    } else if (!failure && !hasDataHandler()) {
-      failure = inflateResponseInMemory();
-    }
-    if (!didUseCachedResponse && !failure) storeResponseInCache();
+  lastBytesSent = totalBytesSent;
+  if (readStream) totalBytesSent = readStream->requestBytesWritten();
+  complete = true;
+  if (contentLength == 0) contentLength = totalBytesRead.load();
+  updateProgressIndicators();
+  if (postBodyReadStream) {
+    postBodyReadStream->close();
+    postBodyReadStream.reset();
   }
+  // An answer that ends inside its compressed stream is cut short, not complete.
+  const std::shared_ptr<GzipDecompressor> decompressor = dataDecompressor.get();
+  if (decompressor && !decompressor->reachedEnd()) failure = GzipDecompressor::inflateErrorWithCode(-5);
+  dataDecompressor.set(nullptr);
+  if (didCreateTemporaryPostDataFile && authenticationNeeded == 0 && !needsRedirect) {
+    removeTemporaryUploadFile();
+    removeTemporaryCompressedUploadFile();
+  }
+  if (downloadDestinationPath.get() && failure) {
+    // A body cut short inside its compressed stream never becomes the file.
+    closeDownloadStreams();
+    removeTemporaryUncompressedDownloadFile();
+    removeTemporaryDownloadFile();
+  } else if (downloadDestinationPath.get()) {
+    failure = finishDownloadFile();
+  } else if (!failure && !hasDataHandler()) {
+    failure = inflateResponseInMemory();
+  }
+  if (!didUseCachedResponse && !failure) storeResponseInCache();
   releaseConnection();
   if (authenticationNeeded == 0) destroyReadStream();
   if (needsRedirect || authenticationNeeded != 0 || didUseCachedResponse) return;

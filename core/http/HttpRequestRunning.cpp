@@ -12,6 +12,7 @@
 #include "core/http/ThrottledInputStream.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
@@ -99,6 +100,21 @@ void HttpRequest::startSynchronous() {
   // The caller's loop no longer runs this mode: later work for the request goes to the request thread.
   std::lock_guard lock(cancelledLock_);
   requestRunLoop_.reset();
+}
+
+bool HttpRequest::startOnCallingThread(const std::string& mode, const std::function<bool()>& claim) {
+  std::lock_guard lock(cancelledLock_);
+  if (!claim()) return false;
+  isSynchronous = true;
+  runLoopMode = mode;
+  inProgress = true;
+  main();
+  return true;
+}
+
+bool HttpRequest::hasEnded() const {
+  std::lock_guard lock(cancelledLock_);
+  return complete || isFinished();
 }
 
 void HttpRequest::startAsynchronous() {
@@ -374,7 +390,7 @@ void HttpRequest::clearDelegatesAndCancel() {
     queue_.reset();
     uploadProgressDelegate_.reset();
     downloadProgressDelegate_.reset();
-    std::lock_guard blocksLock(blocksMutex_);
+    pf::MutexLock blocksLock(blocksMutex_);
     blocks_ = HandlerBlocks{};
   }
   cancel();
@@ -415,8 +431,7 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
     destroyReadStream();
   }
   if (connectionCanBeReused && connectionInfo) {
-    std::lock_guard poolLock(ConnectionPool::shared().guard());
-    connectionInfo->expires = pf::Date::now().seconds + persistentConnectionTimeoutSeconds;
+    ConnectionPool::shared().setExpiry(connectionInfo, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
   }
   wakeRequestRunLoop();
   if (isCancelled() || error.get()) return;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "core/http/HeaderField.h"
 #include "core/http/HttpDate.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/net/HttpCookieStorage.h"
 
@@ -23,12 +25,12 @@ namespace {
 
 struct ClassState {
   // The class monitor: default User-Agent and default cache.
-  std::mutex monitor;
-  std::optional<std::string> defaultUserAgent;
-  std::shared_ptr<HttpDownloadCache> defaultCache;
+  pf::Mutex monitor;
+  std::optional<std::string> defaultUserAgent GUARDED_BY(monitor);
+  std::shared_ptr<HttpDownloadCache> defaultCache GUARDED_BY(monitor);
   std::atomic<double> defaultTimeOut{10.0};
-  std::recursive_mutex cookieGuard;
-  std::optional<HttpRequest::Cookies> sessionCookies;
+  pf::Mutex cookieGuard;
+  std::optional<HttpRequest::Cookies> sessionCookies GUARDED_BY(cookieGuard);
 };
 
 ClassState& classState() {
@@ -93,25 +95,28 @@ pf::ErrorPtr sharedError(HttpRequestErrorCode code, const char* description) {
 
 HttpRequest::Cookies HttpRequest::sessionCookies() {
   ClassState& s = classState();
-  std::lock_guard lock(s.cookieGuard);
+  pf::MutexLock lock(s.cookieGuard);
   if (!s.sessionCookies) s.sessionCookies.emplace();
   return *s.sessionCookies;
 }
 
 void HttpRequest::setSessionCookies(std::optional<Cookies> newSessionCookies) {
   ClassState& s = classState();
-  std::lock_guard lock(s.cookieGuard);
-  if (s.sessionCookies) {
-    const auto storage = pf::HttpCookieStorage::sharedHTTPCookieStorage();
-    for (const pf::HttpCookiePtr& cookie : *s.sessionCookies) storage->deleteCookie(cookie);
+  std::optional<Cookies> old;
+  {
+    pf::MutexLock lock(s.cookieGuard);
+    old = std::exchange(s.sessionCookies, std::move(newSessionCookies));
   }
-  s.sessionCookies = std::move(newSessionCookies);
+  // The storage is told outside the lock: it may tell others, who may ask for the session's cookies.
+  if (!old) return;
+  const auto storage = pf::HttpCookieStorage::sharedHTTPCookieStorage();
+  for (const pf::HttpCookiePtr& cookie : *old) storage->deleteCookie(cookie);
 }
 
 void HttpRequest::addSessionCookie(const pf::HttpCookiePtr& newCookie) {
   if (!newCookie) return;
   ClassState& s = classState();
-  std::lock_guard lock(s.cookieGuard);
+  pf::MutexLock lock(s.cookieGuard);
   if (!s.sessionCookies) s.sessionCookies.emplace();
   Cookies& cookies = *s.sessionCookies;
   auto same = std::find_if(cookies.begin(), cookies.end(),
@@ -137,26 +142,26 @@ void HttpRequest::clearSession() {
 
 std::optional<std::string> HttpRequest::defaultUserAgentString() {
   ClassState& s = classState();
-  std::lock_guard lock(s.monitor);
+  pf::MutexLock lock(s.monitor);
   if (!s.defaultUserAgent) s.defaultUserAgent = buildUserAgent();
   return s.defaultUserAgent;
 }
 
 void HttpRequest::setDefaultUserAgentString(std::optional<std::string> agent) {
   ClassState& s = classState();
-  std::lock_guard lock(s.monitor);
+  pf::MutexLock lock(s.monitor);
   s.defaultUserAgent = std::move(agent);
 }
 
 std::shared_ptr<HttpDownloadCache> HttpRequest::defaultCache() {
   ClassState& s = classState();
-  std::lock_guard lock(s.monitor);
+  pf::MutexLock lock(s.monitor);
   return s.defaultCache;
 }
 
 void HttpRequest::setDefaultCache(std::shared_ptr<HttpDownloadCache> cache) {
   ClassState& s = classState();
-  std::lock_guard lock(s.monitor);
+  pf::MutexLock lock(s.monitor);
   s.defaultCache = std::move(cache);
 }
 

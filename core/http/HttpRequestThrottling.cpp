@@ -4,15 +4,16 @@
 #include "core/http/BandwidthMeter.h"
 #include "core/http/HttpRequest.h"
 #include "core/reachability/Reachability.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
 
 // The watch on the internet connection while the mobile-network throttle is on.
 struct WWANWatch {
-  std::mutex mutex;
-  std::shared_ptr<Reachability> reachability;
-  pf::NotificationCenter::Observation observation;
+  pf::Mutex mutex;
+  std::shared_ptr<Reachability> reachability GUARDED_BY(mutex);
+  pf::NotificationCenter::Observation observation GUARDED_BY(mutex);
 };
 
 WWANWatch& wwanWatch() {
@@ -26,7 +27,7 @@ void reachabilityChanged() {
 
 void registerForNetworkReachabilityNotifications() {
   WWANWatch& watch = wwanWatch();
-  std::lock_guard lock(watch.mutex);
+  pf::MutexLock lock(watch.mutex);
   if (watch.reachability) return;
   watch.reachability = Reachability::reachabilityForInternetConnection();
   if (!watch.reachability) return;
@@ -37,7 +38,7 @@ void registerForNetworkReachabilityNotifications() {
 
 void unsubscribeFromNetworkReachabilityNotifications() {
   WWANWatch& watch = wwanWatch();
-  std::lock_guard lock(watch.mutex);
+  pf::MutexLock lock(watch.mutex);
   watch.observation.remove();
   if (watch.reachability) watch.reachability->stopNotifier();
   watch.reachability.reset();

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class State {
   ~State() {
     std::shared_ptr<pf::RunLoop> running;
     {
-      std::lock_guard lock(monitor);
+      pf::MutexLock lock(monitor);
       running = loop;
     }
     if (!running) return;
@@ -28,10 +28,10 @@ class State {
     thread.join();
   }
 
-  std::mutex monitor;
+  pf::Mutex monitor;
   std::condition_variable started;
-  std::shared_ptr<pf::RunLoop> loop;
-  std::thread::id id;
+  std::shared_ptr<pf::RunLoop> loop GUARDED_BY(monitor);
+  std::thread::id id GUARDED_BY(monitor);
   std::thread thread;
   std::atomic<bool> stopping{false};
 };
@@ -45,7 +45,7 @@ void runRequests() {
   State& s = threadState();
   const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
   {
-    std::lock_guard lock(s.monitor);
+    pf::MutexLock lock(s.monitor);
     s.loop = loop;
     s.id = std::this_thread::get_id();
   }
@@ -58,14 +58,14 @@ void runRequests() {
 
 std::shared_ptr<pf::RunLoop> RequestThread::runLoop() {
   State& s = threadState();
-  std::unique_lock lock(s.monitor);
+  pf::MutexLock lock(s.monitor);
   if (!s.thread.joinable()) s.thread = std::thread(runRequests);
-  s.started.wait(lock, [&] { return s.loop != nullptr; });
+  while (!s.loop) lock.wait(s.started);
   return s.loop;
 }
 
 bool RequestThread::isCurrent() {
   State& s = threadState();
-  std::lock_guard lock(s.monitor);
+  pf::MutexLock lock(s.monitor);
   return s.loop && s.id == std::this_thread::get_id();
 }

@@ -5,10 +5,10 @@
 // Thread rules: the delegate may be read and replaced from any thread.
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "core/open/ServiceDelegate.h"
+#include "platform/foundation/Mutex.h"
 
 class OpenService {
  public:
@@ -27,6 +27,6 @@ class OpenService {
   void reportUnexpectedAnswer(const std::string& requestUri, const std::string& expected) const;
 
  private:
-  mutable std::mutex mutex_;
-  std::weak_ptr<ServiceDelegate> delegate_;
+  mutable pf::Mutex mutex_;
+  std::weak_ptr<ServiceDelegate> delegate_ GUARDED_BY(mutex_);
 };

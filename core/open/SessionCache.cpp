@@ -1,4 +1,5 @@
 #include "core/open/SessionCache.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -11,33 +12,33 @@ std::optional<std::string> member(const SessionCache::ParamDic& dic, const std::
 }  // namespace
 
 std::optional<std::string> SessionCache::loginName() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return loginName_;
 }
 
 std::optional<std::string> SessionCache::password() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return password_;
 }
 
 std::optional<std::string> SessionCache::corpCode() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return corpCode_;
 }
 
 std::optional<pf::Date> SessionCache::lastRefreshTime() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return lastRefreshTime_;
 }
 
 std::optional<std::string> SessionCache::sessionId() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return sessionId_;
 }
 
 void SessionCache::resetWithLoginParamDic(const ParamDic& loginParamDic, const std::string& sessionId,
                                           pf::Date now) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   loginName_ = member(loginParamDic, "loginName");
   password_ = member(loginParamDic, "password");
   corpCode_ = member(loginParamDic, "corpCode");
@@ -46,7 +47,7 @@ void SessionCache::resetWithLoginParamDic(const ParamDic& loginParamDic, const s
 }
 
 void SessionCache::resetWithCredentials(const ParamDic& loginParamDic) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   loginName_ = member(loginParamDic, "loginName");
   password_ = member(loginParamDic, "password");
   corpCode_ = member(loginParamDic, "corpCode");
@@ -55,23 +56,23 @@ void SessionCache::resetWithCredentials(const ParamDic& loginParamDic) {
 }
 
 void SessionCache::resetSessionId(const std::string& sessionId, pf::Date now) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   sessionId_ = sessionId;
   lastRefreshTime_ = now;
 }
 
 void SessionCache::setLastRefreshTime(pf::Date now) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   lastRefreshTime_ = now;
 }
 
 bool SessionCache::isFresh(pf::Date now, double maxAge) const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return lastRefreshTime_ && now.seconds - lastRefreshTime_->seconds < maxAge;
 }
 
 SessionCache::ParamDic SessionCache::loginParamDic() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   ParamDic dic;
   for (const auto& [key, value] : {std::pair{"loginName", &loginName_}, std::pair{"password", &password_},
                                    std::pair{"corpCode", &corpCode_}}) {
@@ -82,7 +83,7 @@ SessionCache::ParamDic SessionCache::loginParamDic() const {
 }
 
 void SessionCache::clear() {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   loginName_.reset();
   password_.reset();
   corpCode_.reset();
@@ -91,6 +92,6 @@ void SessionCache::clear() {
 }
 
 void SessionCache::replacePassword(const std::string& loginName, const std::string& password) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   if (loginName_ == loginName) password_ = password;
 }

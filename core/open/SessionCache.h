@@ -6,10 +6,10 @@
 // one lock, so a renewal on one thread and a call on another never see half of a change.
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 
 class SessionCache {
@@ -41,10 +41,10 @@ class SessionCache {
   void clear();
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<std::string> loginName_;
-  std::optional<std::string> password_;
-  std::optional<std::string> corpCode_;
-  std::optional<pf::Date> lastRefreshTime_;
-  std::optional<std::string> sessionId_;
+  mutable pf::Mutex mutex_;
+  std::optional<std::string> loginName_ GUARDED_BY(mutex_);
+  std::optional<std::string> password_ GUARDED_BY(mutex_);
+  std::optional<std::string> corpCode_ GUARDED_BY(mutex_);
+  std::optional<pf::Date> lastRefreshTime_ GUARDED_BY(mutex_);
+  std::optional<std::string> sessionId_ GUARDED_BY(mutex_);
 };

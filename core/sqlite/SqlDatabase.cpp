@@ -102,7 +102,11 @@ bool SqlDatabase::finishOpen(int rc, sqlite3* handle) {
 
 void SqlDatabase::setHandle(sqlite3* db) {
   db_ = db;
-  handleAlive_ = db ? std::make_shared<int>(0) : nullptr;
+  if (db) {
+    handleAlive_.renew();
+  } else {
+    handleAlive_.end();
+  }
 }
 
 bool SqlDatabase::close() {
@@ -134,7 +138,7 @@ bool SqlDatabase::close() {
 
 void SqlDatabase::finalizeLeakedStatements() {
   // Statement objects still holding these handles must not finalise them again.
-  handleAlive_ = std::make_shared<int>(0);
+  handleAlive_.renew();
   while (sqlite3_stmt* statement = sqlite3_next_stmt(db_, nullptr)) {
     pf::logf("Closing leaked statement");
     sqlite3_finalize(statement);
@@ -302,7 +306,7 @@ std::shared_ptr<SqlStatement> SqlDatabase::prepare(std::string_view sql, const c
   for (;;) {
     sqlite3_stmt* handle = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &handle, nullptr);
-    if (rc == SQLITE_OK) return std::make_shared<SqlStatement>(handle, std::string(sql), handleAlive_);
+    if (rc == SQLITE_OK) return std::make_shared<SqlStatement>(handle, std::string(sql), handleAlive_.watch());
     sqlite3_finalize(handle);
     if (!isBusy(rc)) break;
     if (!retry.again()) {

@@ -23,6 +23,7 @@
 
 #include "core/sqlite/SqlTextHash.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/LifeToken.h"
 #include "platform/foundation/Value.h"
 
 struct sqlite3;
@@ -265,7 +266,7 @@ class SqlDatabase : public std::enable_shared_from_this<SqlDatabase> {
 
   sqlite3* db_ = nullptr;
   // Alive exactly as long as the statements of db_ are; statements check it before touching their handle.
-  std::shared_ptr<const void> handleAlive_;
+  pf::LifeToken handleAlive_;
   std::optional<std::string> databasePath_;
   std::atomic<bool> logsErrors_{false};
   std::atomic<bool> crashOnErrors_{false};

@@ -9,6 +9,7 @@
 #include "core/sqlite/SqlDatabasePoolDelegate.h"
 #include "core/sqlite/SqlTransaction.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -27,27 +28,27 @@ std::shared_ptr<SqlDatabasePool> SqlDatabasePool::databasePoolWithPath(std::opti
 SqlDatabasePool::SqlDatabasePool(Private, std::optional<std::string> path) : path_(std::move(path)) {}
 
 std::shared_ptr<SqlDatabasePoolDelegate> SqlDatabasePool::delegate() const {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   return delegate_.lock();
 }
 
 void SqlDatabasePool::setDelegate(std::weak_ptr<SqlDatabasePoolDelegate> delegate) {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   delegate_ = std::move(delegate);
 }
 
 std::uint32_t SqlDatabasePool::maximumNumberOfDatabasesToCreate() const {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   return maximumNumberOfDatabasesToCreate_;
 }
 
 void SqlDatabasePool::setMaximumNumberOfDatabasesToCreate(std::uint32_t maximum) {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   maximumNumberOfDatabasesToCreate_ = maximum;
 }
 
 std::shared_ptr<SqlDatabase> SqlDatabasePool::db() {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   if (!databaseInPool_.empty()) {
     std::shared_ptr<SqlDatabase> db = databaseInPool_.back();
     databaseInPool_.pop_back();
@@ -79,7 +80,7 @@ bool SqlDatabasePool::admit(const std::shared_ptr<SqlDatabase>& db, bool isNew) 
 
 void SqlDatabasePool::pushDatabaseBackInPool(const std::shared_ptr<SqlDatabase>& db) {
   if (!db) return;
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   if (contains(databaseInPool_, db)) {
     throw pf::ContractViolation("The SqlDatabase being put back into the pool is already present in the pool",
                                 "Database already in pool");
@@ -129,27 +130,27 @@ pf::ErrorPtr SqlDatabasePool::inSavePoint(const TransactionBlock& block) {
 }
 
 size_t SqlDatabasePool::countOfCheckedInDatabases() {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   return databaseInPool_.size();
 }
 
 size_t SqlDatabasePool::countOfCheckedOutDatabases() {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   return databaseOutPool_.size();
 }
 
 size_t SqlDatabasePool::countOfOpenDatabases() {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   return databaseInPool_.size() + databaseOutPool_.size();
 }
 
 void SqlDatabasePool::releaseAllDatabases() {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   databaseInPool_.clear();
   databaseOutPool_.clear();
 }
 
 void SqlDatabasePool::executeLocked(const std::function<void()>& block) {
-  std::lock_guard lock(lock_);
+  pf::MutexLock lock(lock_);
   block();
 }

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 
 class SqlDatabase;
 class SqlDatabasePoolDelegate;
@@ -57,12 +57,12 @@ class SqlDatabasePool {
   void executeLocked(const std::function<void()>& block);
 
  private:
-  bool admit(const std::shared_ptr<SqlDatabase>& db, bool isNew);
+  bool admit(const std::shared_ptr<SqlDatabase>& db, bool isNew) REQUIRES(lock_);
 
   std::optional<std::string> path_;
-  mutable std::mutex lock_;
-  std::vector<std::shared_ptr<SqlDatabase>> databaseInPool_;
-  std::vector<std::shared_ptr<SqlDatabase>> databaseOutPool_;
-  std::weak_ptr<SqlDatabasePoolDelegate> delegate_;
-  std::uint32_t maximumNumberOfDatabasesToCreate_ = 0;
+  mutable pf::Mutex lock_;
+  std::vector<std::shared_ptr<SqlDatabase>> databaseInPool_ GUARDED_BY(lock_);
+  std::vector<std::shared_ptr<SqlDatabase>> databaseOutPool_ GUARDED_BY(lock_);
+  std::weak_ptr<SqlDatabasePoolDelegate> delegate_ GUARDED_BY(lock_);
+  std::uint32_t maximumNumberOfDatabasesToCreate_ GUARDED_BY(lock_) = 0;
 };

@@ -7,7 +7,7 @@
 #include "platform/foundation/Format.h"
 
 SqlStatement::SqlStatement(sqlite3_stmt* statement, std::string query,
-                           std::weak_ptr<const void> connectionAlive)
+                           pf::LifeToken::Watch connectionAlive)
     : statement_(statement), query_(std::move(query)), connectionAlive_(std::move(connectionAlive)) {}
 
 SqlStatement::~SqlStatement() {
@@ -26,7 +26,7 @@ int SqlStatement::reset() {
 }
 
 sqlite3_stmt* SqlStatement::statement() const {
-  return connectionAlive_.expired() ? nullptr : statement_;
+  return connectionAlive_.alive() ? statement_ : nullptr;
 }
 
 std::string SqlStatement::description() const {

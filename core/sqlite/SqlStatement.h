@@ -4,15 +4,16 @@
 // prepared it: once that connection has finalised it (closing with leaked statements), the statement
 // answers no handle instead of touching freed memory.
 
-#include <memory>
 #include <string>
+
+#include "platform/foundation/LifeToken.h"
 
 struct sqlite3_stmt;
 
 class SqlStatement {
  public:
-  // connectionAlive expires when the connection finalises every statement it still knows.
-  SqlStatement(sqlite3_stmt* statement, std::string query, std::weak_ptr<const void> connectionAlive);
+  // connectionAlive says gone when the connection finalises every statement it still knows.
+  SqlStatement(sqlite3_stmt* statement, std::string query, pf::LifeToken::Watch connectionAlive);
   ~SqlStatement();
   SqlStatement(const SqlStatement&) = delete;
   SqlStatement& operator=(const SqlStatement&) = delete;
@@ -37,7 +38,7 @@ class SqlStatement {
  private:
   sqlite3_stmt* statement_;
   std::string query_;
-  std::weak_ptr<const void> connectionAlive_;
+  pf::LifeToken::Watch connectionAlive_;
   int useCount_ = 0;
   bool inUse_ = false;
 };

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/Timer.h"
 
 namespace pf {
@@ -34,19 +35,19 @@ std::shared_ptr<RunLoop> delayLoop() {
 }  // namespace
 
 struct DispatchQueue::Gate {
-  std::mutex mutex;
+  Mutex mutex;
   std::condition_variable changed;
-  bool open = false;
+  bool open GUARDED_BY(mutex) = false;
 
   // Notifies under the lock: a waiter on the stack may destroy the gate as soon as it sees it open.
-  void openUp() {
-    std::lock_guard lock(mutex);
+  void openUp() EXCLUDES(mutex) {
+    MutexLock lock(mutex);
     open = true;
     changed.notify_all();
   }
-  void wait() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return open; });
+  void wait() EXCLUDES(mutex) {
+    MutexLock lock(mutex);
+    while (!open) lock.wait(changed);
   }
 };
 
@@ -169,7 +170,7 @@ void DispatchQueue::assertCurrent() const {
 void DispatchQueue::enqueue(Item item) {
   std::vector<Item> startable;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     pending_.push_back(std::move(item));
     startable = takeStartable();
   }
@@ -232,7 +233,7 @@ std::vector<DispatchQueue::Item> DispatchQueue::run(Item& item) {
 }
 
 std::vector<DispatchQueue::Item> DispatchQueue::release(bool exclusive) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   --running_;
   if (exclusive) exclusiveRunning_ = false;
   return takeStartable();

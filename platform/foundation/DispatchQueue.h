@@ -7,8 +7,8 @@
 // queued before it has finished, and keeps later blocks waiting until it returns. A sync that could
 // only deadlock (into a private queue the thread is already running a block of, or into the main
 // queue from the main thread) throws ContractViolation instead.
-// Thread rules: every member works from any thread. Queues are owned by shared_ptr; a queue stays
-// alive while it has blocks to run.
+// Thread rules: every member works from any thread; a private queue's waiting blocks and counts are
+// guarded by mutex_. Queues are owned by shared_ptr; a queue stays alive while it has blocks to run.
 
 #include <condition_variable>
 #include <deque>
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadPool.h"
 
@@ -64,14 +65,14 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   class Running;
 
   DispatchQueue(Kind kind, std::string label, Priority priority);
-  void enqueue(Item item);
-  std::vector<Item> takeStartable();
+  void enqueue(Item item) EXCLUDES(mutex_);
+  std::vector<Item> takeStartable() REQUIRES(mutex_);
   void launch(std::vector<Item> items);
   void drain(Item item);
   // Runs the block; answers the blocks that may start now that it has ended.
   std::vector<Item> run(Item& item);
-  std::vector<Item> release(bool exclusive);
-  void finished(bool exclusive);
+  std::vector<Item> release(bool exclusive) EXCLUDES(mutex_);
+  void finished(bool exclusive) EXCLUDES(mutex_);
   bool isExclusive(const Item& item) const;
   void syncOnMain(const Block& block, CallSite site);
   void syncPrivate(const Block& block, bool barrier);
@@ -80,10 +81,10 @@ class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
   const Kind kind_;
   const std::string label_;
   const Priority priority_;
-  std::mutex mutex_;
-  std::deque<Item> pending_;
-  int running_ = 0;
-  bool exclusiveRunning_ = false;
+  Mutex mutex_;
+  std::deque<Item> pending_ GUARDED_BY(mutex_);
+  int running_ GUARDED_BY(mutex_) = 0;
+  bool exclusiveRunning_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pf

@@ -7,10 +7,11 @@
 #include <cstddef>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
+
+#include "platform/foundation/MutexLock.h"
 
 namespace pf {
 
@@ -25,7 +26,7 @@ class MemoryCache {
 
   // Counts as a use: the entry becomes the most recent.
   std::shared_ptr<T> objectForKey(const std::string& key) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto found = index_.find(key);
     if (found == index_.end()) return nullptr;
     entries_.splice(entries_.begin(), entries_, found->second);
@@ -34,7 +35,7 @@ class MemoryCache {
 
   // Replaces the key's entry; a null object removes it.
   void setObject(const std::string& key, std::shared_ptr<T> object, std::size_t cost = 0) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     eraseLocked(key);
     if (!object || (totalCostLimit_ > 0 && cost > totalCostLimit_)) return;
     entries_.push_front(Entry{key, std::move(object), cost});
@@ -44,42 +45,42 @@ class MemoryCache {
   }
 
   void removeObjectForKey(const std::string& key) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     eraseLocked(key);
   }
 
   void removeAllObjects() {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     entries_.clear();
     index_.clear();
     totalCost_ = 0;
   }
 
   std::size_t totalCostLimit() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return totalCostLimit_;
   }
   void setTotalCostLimit(std::size_t limit) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     totalCostLimit_ = limit;
     evictLocked();
   }
   std::size_t countLimit() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return countLimit_;
   }
   void setCountLimit(std::size_t limit) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     countLimit_ = limit;
     evictLocked();
   }
 
   std::size_t totalCost() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return totalCost_;
   }
   std::size_t count() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return entries_.size();
   }
 
@@ -90,7 +91,7 @@ class MemoryCache {
     std::size_t cost;
   };
 
-  void eraseLocked(const std::string& key) {
+  void eraseLocked(const std::string& key) REQUIRES(mutex_) {
     const auto found = index_.find(key);
     if (found == index_.end()) return;
     totalCost_ -= found->second->cost;
@@ -98,7 +99,7 @@ class MemoryCache {
     index_.erase(found);
   }
 
-  void evictLocked() {
+  void evictLocked() REQUIRES(mutex_) {
     while (!entries_.empty() && ((totalCostLimit_ > 0 && totalCost_ > totalCostLimit_) ||
                                  (countLimit_ > 0 && entries_.size() > countLimit_))) {
       eraseLocked(entries_.back().key);
@@ -106,12 +107,12 @@ class MemoryCache {
   }
 
   const std::string name_;
-  mutable std::mutex mutex_;
-  std::list<Entry> entries_;
-  std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
-  std::size_t totalCost_ = 0;
-  std::size_t totalCostLimit_ = 0;
-  std::size_t countLimit_ = 0;
+  mutable Mutex mutex_;
+  std::list<Entry> entries_ GUARDED_BY(mutex_);
+  std::unordered_map<std::string, typename std::list<Entry>::iterator> index_ GUARDED_BY(mutex_);
+  std::size_t totalCost_ GUARDED_BY(mutex_) = 0;
+  std::size_t totalCostLimit_ GUARDED_BY(mutex_) = 0;
+  std::size_t countLimit_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace pf

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/OperationQueue.h"
 
 namespace pf {
@@ -11,7 +12,7 @@ Operation::Operation(std::function<void()> block) : block_(std::move(block)) {}
 
 void Operation::start() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (state_ != State::Waiting) throw ContractViolation("an operation can be started only once");
     if (!cancelled_) state_ = State::Executing;
   }
@@ -34,12 +35,12 @@ void Operation::cancel() {
 }
 
 bool Operation::isExecuting() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return state_ == State::Executing;
 }
 
 bool Operation::isFinished() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return state_ == State::Finished;
 }
 
@@ -50,7 +51,7 @@ bool Operation::isReady() const {
 }
 
 void Operation::setCompletionBlock(std::function<void()> block) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   completion_ = std::move(block);
 }
 
@@ -58,27 +59,27 @@ void Operation::addDependency(const std::shared_ptr<Operation>& other) {
   if (!other || other.get() == this)
     throw ContractViolation("an operation cannot depend on itself or on nothing");
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     dependencies_.push_back(other);
   }
-  std::lock_guard lock(other->mutex_);
+  MutexLock lock(other->mutex_);
   other->dependents_.push_back(weak_from_this());
 }
 
 std::vector<std::shared_ptr<Operation>> Operation::dependencies() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return dependencies_;
 }
 
 void Operation::waitUntilFinished() {
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return announced_; });
+  MutexLock lock(mutex_);
+  while (!announced_) lock.wait(done_);
 }
 
 void Operation::finish() {
   std::function<void()> completion;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (state_ == State::Finished) return;
     state_ = State::Finished;
     completion = std::move(completion_);
@@ -91,7 +92,7 @@ void Operation::finish() {
 }
 
 bool Operation::enqueue(const std::shared_ptr<OperationQueue>& queue) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (enqueued_ || state_ != State::Waiting) return false;
   enqueued_ = true;
   queue_ = queue;
@@ -102,7 +103,7 @@ void Operation::announceFinished() {
   std::vector<std::weak_ptr<Operation>> dependents;
   std::shared_ptr<OperationQueue> queue;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     announced_ = true;
     dependents = dependents_;
     queue = queue_.lock();
@@ -114,7 +115,7 @@ void Operation::announceFinished() {
     if (!dependent) continue;
     std::shared_ptr<OperationQueue> theirs;
     {
-      std::lock_guard lock(dependent->mutex_);
+      MutexLock lock(dependent->mutex_);
       theirs = dependent->queue_.lock();
     }
     if (theirs) theirs->startReady();

@@ -11,8 +11,9 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
+
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -58,16 +59,16 @@ class Operation : public std::enable_shared_from_this<Operation> {
   bool enqueue(const std::shared_ptr<OperationQueue>& queue);
   void announceFinished();
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable done_;
-  State state_ = State::Waiting;
-  bool announced_ = false;
+  State state_ GUARDED_BY(mutex_) = State::Waiting;
+  bool announced_ GUARDED_BY(mutex_) = false;
   std::atomic<bool> cancelled_{false};
   std::function<void()> block_;
-  std::function<void()> completion_;
-  std::vector<std::shared_ptr<Operation>> dependencies_;
-  std::vector<std::weak_ptr<Operation>> dependents_;
-  std::weak_ptr<OperationQueue> queue_;
+  std::function<void()> completion_ GUARDED_BY(mutex_);
+  std::vector<std::shared_ptr<Operation>> dependencies_ GUARDED_BY(mutex_);
+  std::vector<std::weak_ptr<Operation>> dependents_ GUARDED_BY(mutex_);
+  std::weak_ptr<OperationQueue> queue_ GUARDED_BY(mutex_);
   bool enqueued_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/ThreadPool.h"
 
 namespace pf {
@@ -12,7 +13,7 @@ void OperationQueue::addOperation(const std::shared_ptr<Operation>& operation) {
   if (!operation->enqueue(shared_from_this()))
     throw ContractViolation("operation is already in a queue, running or finished");
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     entries_.push_back(Entry{operation});
   }
   startReady();
@@ -28,51 +29,51 @@ void OperationQueue::cancelAllOperations() {
 
 void OperationQueue::setMaxConcurrentOperationCount(int count) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     maxCount_ = count < 0 ? kNoLimit : count;
   }
   startReady();
 }
 
 int OperationQueue::maxConcurrentOperationCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return maxCount_;
 }
 
 void OperationQueue::setSuspended(bool suspended) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     suspended_ = suspended;
   }
   startReady();
 }
 
 bool OperationQueue::isSuspended() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return suspended_;
 }
 
 std::size_t OperationQueue::operationCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return entries_.size();
 }
 
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<std::shared_ptr<Operation>> list;
   for (const auto& entry : entries_) list.push_back(entry.operation);
   return list;
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished() {
-  std::unique_lock lock(mutex_);
-  emptied_.wait(lock, [this] { return entries_.empty(); });
+  MutexLock lock(mutex_);
+  while (!entries_.empty()) lock.wait(emptied_);
 }
 
 void OperationQueue::startReady() {
   std::vector<std::shared_ptr<Operation>> starting;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     for (auto& entry : entries_) {
       if (!hasRoom()) break;
       if (entry.started || !entry.operation->isReady()) continue;
@@ -89,7 +90,7 @@ void OperationQueue::startReady() {
 void OperationQueue::operationFinished(const Operation* operation) {
   std::shared_ptr<Operation> leaving;  // released outside the lock
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     auto entry = std::find_if(entries_.begin(), entries_.end(),
                               [&](const Entry& e) { return e.operation.get() == operation; });
     if (entry == entries_.end()) return;

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Operation.h"
 
 namespace pf {
@@ -50,14 +50,14 @@ class OperationQueue : public std::enable_shared_from_this<OperationQueue> {
   // Starts as many ready operations as the width allows.
   void startReady();
   void operationFinished(const Operation* operation);
-  bool hasRoom() const;
+  bool hasRoom() const REQUIRES(mutex_);
 
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable emptied_;
-  std::vector<Entry> entries_;
-  int running_ = 0;
-  int maxCount_ = kNoLimit;
-  bool suspended_ = false;
+  std::vector<Entry> entries_ GUARDED_BY(mutex_);
+  int running_ GUARDED_BY(mutex_) = 0;
+  int maxCount_ GUARDED_BY(mutex_) = kNoLimit;
+  bool suspended_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pf

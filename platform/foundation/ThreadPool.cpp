@@ -1,13 +1,30 @@
 #include "platform/foundation/ThreadPool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <optional>
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace pf {
+
+namespace {
+
+std::atomic<bool> poolEscapesEndProgram{false};
+
+void reportEscape(const char* what) {
+  logf("uncaught exception in a dispatched block: %s", what);
+  if (!poolEscapesEndProgram) return;
+  std::fprintf(stderr, "uncaught exception in a dispatched block: %s\n", what);
+  std::fflush(nullptr);
+  std::abort();
+}
+
+}  // namespace
 
 ThreadPool& ThreadPool::shared() {
   // Never destroyed: detached workers may still be waiting on it while the process exits.
@@ -15,8 +32,12 @@ ThreadPool& ThreadPool::shared() {
   return *pool;
 }
 
+void ThreadPool::setEscapesEndProgram(bool end) {
+  poolEscapesEndProgram = end;
+}
+
 void ThreadPool::submit(Priority priority, std::function<void()> job) {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   jobs_[static_cast<std::size_t>(priority)].push_back(Job{std::move(job), {}});
   // Every queued job needs a thread of its own: a job may block until a later one has run.
   if (queuedJobs() > static_cast<std::size_t>(idle_) && threads_ < kMaxThreads) {
@@ -28,21 +49,26 @@ void ThreadPool::submit(Priority priority, std::function<void()> job) {
 
 void ThreadPool::work() {
   for (;;) {
-    std::optional<Job> job;
-    {
-      std::unique_lock lock(mutex_);
-      ++idle_;
-      jobReady_.wait(lock, [this] { return queuedJobs() > 0; });
-      --idle_;
-      job.emplace(takeJob());
-    }
-    try {
-      job->run();
-    } catch (const std::exception& e) {
-      logf("uncaught exception in a dispatched block: %s", e.what());
-    } catch (...) {
-      Log::write("uncaught exception in a dispatched block");
-    }
+    Job job = waitForJob();
+    run(job);
+  }
+}
+
+ThreadPool::Job ThreadPool::waitForJob() {
+  MutexLock lock(mutex_);
+  ++idle_;
+  while (queuedJobs() == 0) lock.wait(jobReady_);
+  --idle_;
+  return takeJob();
+}
+
+void ThreadPool::run(Job& job) {
+  try {
+    job.run();
+  } catch (const std::exception& e) {
+    reportEscape(e.what());
+  } catch (...) {
+    reportEscape("not a std::exception");
   }
 }
 

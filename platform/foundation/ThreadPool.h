@@ -3,14 +3,15 @@
 // arrives and none is idle (up to a cap, since service calls block their threads on the network);
 // idle threads wait for more. Higher priorities are served first. Jobs count as pending work for a
 // virtual clock (see RunLoop::PendingWork) until they return.
+// Thread rules: every member works from any thread; the queues and counts are guarded by mutex_.
 
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <mutex>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace pf {
@@ -22,8 +23,11 @@ class ThreadPool {
   // The process-wide pool; it and its threads live until the process ends.
   static ThreadPool& shared();
 
-  // Runs the job on a pool thread. An exception escaping the job is logged, not rethrown.
-  void submit(Priority priority, std::function<void()> job);
+  // Runs the job on a pool thread. An exception escaping the job (a contract fault: failures are
+  // values) is logged; where escapes end the program, it then aborts, so a test cannot pass over it.
+  void submit(Priority priority, std::function<void()> job) EXCLUDES(mutex_);
+  // Off by default; the test programs turn it on.
+  static void setEscapesEndProgram(bool end);
 
  private:
   static constexpr int kMaxThreads = 64;
@@ -34,15 +38,17 @@ class ThreadPool {
   };
 
   ThreadPool() = default;
-  void work();
-  std::size_t queuedJobs() const;
-  Job takeJob();
+  void work() EXCLUDES(mutex_);
+  Job waitForJob() EXCLUDES(mutex_);
+  static void run(Job& job);
+  std::size_t queuedJobs() const REQUIRES(mutex_);
+  Job takeJob() REQUIRES(mutex_);
 
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable jobReady_;
-  std::array<std::deque<Job>, 4> jobs_;
-  int threads_ = 0;
-  int idle_ = 0;
+  std::array<std::deque<Job>, 4> jobs_ GUARDED_BY(mutex_);
+  int threads_ GUARDED_BY(mutex_) = 0;
+  int idle_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace pf

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace pf {
@@ -36,7 +37,7 @@ void Timer::invalidate() {
   std::shared_ptr<const Callback> dropped;
   std::shared_ptr<RunLoop> loop;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     valid_ = false;
     dropped = std::move(callback_);
     loop = loop_.lock();
@@ -45,7 +46,7 @@ void Timer::invalidate() {
 }
 
 bool Timer::attach(const std::shared_ptr<RunLoop>& loop) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto current = loop_.lock();
   if (current && current != loop) return false;
   loop_ = loop;
@@ -53,7 +54,7 @@ bool Timer::attach(const std::shared_ptr<RunLoop>& loop) {
 }
 
 std::shared_ptr<const Timer::Callback> Timer::callback() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return callback_;
 }
 

@@ -8,9 +8,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "platform/foundation/CallSite.h"
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -52,9 +52,9 @@ class Timer {
   const CallSite site_;
   std::atomic<double> fireDate_;
   std::atomic<bool> valid_{true};
-  mutable std::mutex mutex_;
-  std::shared_ptr<const Callback> callback_;
-  std::weak_ptr<RunLoop> loop_;
+  mutable Mutex mutex_;
+  std::shared_ptr<const Callback> callback_ GUARDED_BY(mutex_);
+  std::weak_ptr<RunLoop> loop_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

@@ -5,6 +5,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -69,17 +70,17 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
 }
 
 UserDefaults::~UserDefaults() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (changed_) writeLocked();
 }
 
 void UserDefaults::registerDefaults(const Dictionary& defaults) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (const auto& [key, value] : defaults) registered_[key] = deepCopy(value);
 }
 
 Value UserDefaults::objectForKey(const std::string& key) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (auto found = values_.find(key); found != values_.end()) return deepCopy(found->second);
   auto registered = registered_.find(key);
   return registered == registered_.end() ? Value() : deepCopy(registered->second);
@@ -120,7 +121,7 @@ void UserDefaults::setObject(const Value& value, const std::string& key) {
         "NSInvalidArgumentException");
   }
   Value copy = deepCopy(value);
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   values_[key] = std::move(copy);
   changed_ = true;
 }
@@ -138,12 +139,12 @@ void UserDefaults::setDouble(double value, const std::string& key) {
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   changed_ |= values_.erase(key) > 0;
 }
 
 bool UserDefaults::synchronize() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return !changed_ || writeLocked();
 }
 
@@ -153,6 +154,7 @@ void UserDefaults::load() {
   ErrorPtr error;
   Value stored = PropertyList::propertyListWithContentsOfFile(path_, &error);
   if (stored.isDictionary()) {
+    MutexLock lock(mutex_);
     values_ = std::move(*stored.dictionary());
     return;
   }

@@ -8,10 +8,10 @@
 // changing an array it stored or read does not change the preferences.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 
 namespace pf {
@@ -60,13 +60,13 @@ class UserDefaults {
 
  private:
   void load();
-  bool writeLocked();
+  bool writeLocked() REQUIRES(mutex_);
 
   const std::string path_;
-  mutable std::mutex mutex_;
-  Dictionary values_;
-  Dictionary registered_;
-  bool changed_ = false;
+  mutable Mutex mutex_;
+  Dictionary values_ GUARDED_BY(mutex_);
+  Dictionary registered_ GUARDED_BY(mutex_);
+  bool changed_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pf

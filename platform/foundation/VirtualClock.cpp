@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace pf {
 
@@ -29,19 +30,19 @@ void notifyListeners() {
 VirtualClock::VirtualClock(double wallOrigin) : wallOrigin_(wallOrigin) {}
 
 double VirtualClock::monotonic() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return now_;
 }
 
 double VirtualClock::wall() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return wallOrigin_ + now_;
 }
 
 void VirtualClock::advance(double seconds) {
   if (seconds < 0) throw ContractViolation("virtual time cannot go back");
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     now_ += seconds;
   }
   notifyListeners();
@@ -49,7 +50,7 @@ void VirtualClock::advance(double seconds) {
 
 void VirtualClock::advanceTo(double monotonic) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (monotonic <= now_) return;
     now_ = monotonic;
   }

@@ -4,9 +4,9 @@
 // timer (see RunLoop). Thread-safe.
 
 #include <functional>
-#include <mutex>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -30,9 +30,9 @@ class VirtualClock : public Clock {
   static void addAdvanceListener(std::function<void()> listener);
 
  private:
-  mutable std::mutex mutex_;
-  double now_ = 0;
-  double wallOrigin_;
+  mutable Mutex mutex_;
+  double now_ GUARDED_BY(mutex_) = 0;
+  double wallOrigin_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

@@ -1,6 +1,7 @@
 #include "platform/graphics/GraphicsContext.h"
 
 #include "platform/graphics/CairoHandle.h"
+#include "platform/graphics/CairoOwned.h"
 #include "platform/graphics/CairoPath.h"
 #include "platform/graphics/Image.h"
 
@@ -183,14 +184,14 @@ std::shared_ptr<const PathShadowCacheEntry> blurredPathMask(Path outline, int wi
         PathShadowCacheEntry made{std::move(outline), width, height,
                                   cairo_format_stride_for_width(CAIRO_FORMAT_A8, width), radius, {}};
         made.blurred.assign(std::size_t(made.stride) * std::size_t(height), 0);
-        cairo_surface_t* ink = cairo_image_surface_create_for_data(made.blurred.data(), CAIRO_FORMAT_A8, width,
-                                                                   height, made.stride);
-        cairo_t* fill = cairo_create(ink);
-        addToCairo(fill, made.outline);
-        cairo_fill(fill);
-        cairo_destroy(fill);
-        cairo_surface_flush(ink);
-        cairo_surface_destroy(ink);
+        const OwnedCairoSurface ink(cairo_image_surface_create_for_data(made.blurred.data(), CAIRO_FORMAT_A8,
+                                                                        width, height, made.stride));
+        {
+          const OwnedCairoContext fill(cairo_create(ink.get()));
+          addToCairo(fill.get(), made.outline);
+          cairo_fill(fill.get());
+        }
+        cairo_surface_flush(ink.get());
         blurShadowMask(made.blurred, width, height, made.stride, radius);
         return made;
       });
@@ -269,8 +270,11 @@ std::optional<Rect> rectangleOf(const Path& path) {
 struct GraphicsContext::Impl {
   std::shared_ptr<Bitmap> bitmap;
   double scale;
-  cairo_surface_t* surface;
-  cairo_t* cr;
+  OwnedCairoSurface ownedSurface;
+  OwnedCairoContext ownedContext;
+  // The two above, for the many calls that take them.
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
   State state;
   std::vector<State> saved;
   struct Layer {
@@ -301,12 +305,11 @@ struct GraphicsContext::Impl {
     pushOffscreenGroup(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     paint(cr);
-    cairo_pattern_t* group = cairo_pop_group(cr);
+    const OwnedCairoPattern group(cairo_pop_group(cr));
     cairo_restore(cr);
-    if (state.shadow.visible()) drawShadow(group);
-    cairo_set_source(cr, group);
+    if (state.shadow.visible()) drawShadow(group.get());
+    cairo_set_source(cr, group.get());
     cairo_paint_with_alpha(cr, std::clamp(state.alpha, 0.0, 1.0));
-    cairo_pattern_destroy(group);
   }
 
   // Draws unmasked into a group, then puts the group down through the mask with the blend mode.
@@ -316,15 +319,14 @@ struct GraphicsContext::Impl {
     state.blend = BlendMode::normal;
     pushOffscreenGroup(cr);
     draw(paint, bounds);
-    cairo_pattern_t* group = cairo_pop_group(cr);
+    const OwnedCairoPattern group(cairo_pop_group(cr));
     state = kept;
     cairo_save(cr);
     cairo_set_operator(cr, operatorFor(state.blend));
-    cairo_set_source(cr, group);
+    cairo_set_source(cr, group.get());
     cairo_identity_matrix(cr);
     cairo_mask_surface(cr, state.mask.get(), 0, 0);
     cairo_restore(cr);
-    cairo_pattern_destroy(group);
   }
 
   // Paints the blurred, offset alpha of a group in the shadow colour, in device pixels.
@@ -371,16 +373,15 @@ struct GraphicsContext::Impl {
       for (int x = x1; x <= x2; ++x) out[x - x1] = alphaAt(x, y);
     }
     const auto blurred = blurredShadowMask(std::move(wanted));
-    cairo_surface_t* mask = cairo_image_surface_create_for_data(
-        const_cast<std::uint8_t*>(blurred->blurred.data()), CAIRO_FORMAT_A8, mw, mh, blurred->stride);
+    const OwnedCairoSurface mask(cairo_image_surface_create_for_data(
+        const_cast<std::uint8_t*>(blurred->blurred.data()), CAIRO_FORMAT_A8, mw, mh, blurred->stride));
     cairo_surface_unmap_image(groupSurface, image);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setSource(cr, state.shadow.color);
-    cairo_mask_surface(cr, mask, x1 - dox - pad + state.shadow.offset.width * scale,
+    cairo_mask_surface(cr, mask.get(), x1 - dox - pad + state.shadow.offset.width * scale,
                        y1 - doy - pad + state.shadow.offset.height * scale);
     cairo_restore(cr);
-    cairo_surface_destroy(mask);
   }
 
   // The shadow a filled path casts, outside the path only, from the outline itself: the part that
@@ -413,8 +414,8 @@ struct GraphicsContext::Impl {
     const int width = source.x2 - source.x1, height = source.y2 - source.y1;
     const auto blurred = blurredPathMask(
         transformedOutline(outline, AffineTransform::makeTranslation(-source.x1, -source.y1)), width, height, radius);
-    cairo_surface_t* mask = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(blurred->blurred.data()),
-                                                                CAIRO_FORMAT_A8, width, height, blurred->stride);
+    const OwnedCairoSurface mask(cairo_image_surface_create_for_data(
+        const_cast<std::uint8_t*>(blurred->blurred.data()), CAIRO_FORMAT_A8, width, height, blurred->stride));
     const Color color = state.shadow.color.withAlpha(state.shadow.color.alpha() * std::clamp(state.alpha, 0.0, 1.0));
     const State kept = state;
     state.alpha = 1;
@@ -432,11 +433,10 @@ struct GraphicsContext::Impl {
       cairo_set_fill_rule(target, CAIRO_FILL_RULE_EVEN_ODD);
       cairo_clip(target);
       setSource(target, color);
-      cairo_mask_surface(target, mask, source.x1 + dx, source.y1 + dy);
+      cairo_mask_surface(target, mask.get(), source.x1 + dx, source.y1 + dy);
       cairo_restore(target);
     });
     state = kept;
-    cairo_surface_destroy(mask);
   }
 
   // The clip's box in device pixels.
@@ -462,15 +462,13 @@ void setSource(cairo_t* cr, const Color& color) {
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     return;
   }
-  cairo_surface_t* surface = cairoSurfaceFor(*image->bitmap());
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  const OwnedCairoSurface surface(cairoSurfaceFor(*image->bitmap()));
+  const OwnedCairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, image->scale(), image->scale());
-  cairo_pattern_set_matrix(pattern, &m);
-  cairo_set_source(cr, pattern);
-  cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(surface);
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  cairo_set_source(cr, pattern.get());
 }
 
 }  // namespace
@@ -501,15 +499,14 @@ GraphicsContext::GraphicsContext(std::shared_ptr<Bitmap> target, double scale) :
   if (!target) throw std::invalid_argument("a drawing context needs a bitmap to draw into");
   impl_->bitmap = std::move(target);
   impl_->scale = scale > 0 ? scale : 1;
-  impl_->surface = cairoSurfaceFor(*impl_->bitmap);
-  impl_->cr = cairo_create(impl_->surface);
+  impl_->ownedSurface.reset(cairoSurfaceFor(*impl_->bitmap));
+  impl_->surface = impl_->ownedSurface.get();
+  impl_->ownedContext.reset(cairo_create(impl_->surface));
+  impl_->cr = impl_->ownedContext.get();
   cairo_scale(impl_->cr, impl_->scale, impl_->scale);
 }
 
-GraphicsContext::~GraphicsContext() {
-  cairo_destroy(impl_->cr);
-  cairo_surface_destroy(impl_->surface);
-}
+GraphicsContext::~GraphicsContext() = default;
 
 const std::shared_ptr<Bitmap>& GraphicsContext::bitmap() const {
   cairo_surface_flush(impl_->surface);
@@ -575,26 +572,27 @@ void GraphicsContext::clipToMask(const Rect& rect, const Image& mask) {
   const Rect r = rect.standardized();
   const auto& pixels = mask.bitmap();
   if (!pixels || r.isEmpty()) return;
-  cairo_surface_t* alpha =
-      cairo_image_surface_create(CAIRO_FORMAT_A8, impl_->bitmap->width(), impl_->bitmap->height());
-  cairo_t* m = cairo_create(alpha);
-  cairo_matrix_t userToDevice;
-  cairo_get_matrix(impl_->cr, &userToDevice);
-  cairo_set_matrix(m, &userToDevice);
-  cairo_translate(m, r.minX(), r.minY());
-  cairo_scale(m, r.width() / pixels->width(), r.height() / pixels->height());
-  cairo_surface_t* picture = cairoSurfaceFor(*pixels);
-  cairo_set_source_surface(m, picture, 0, 0);
-  cairo_paint(m);
-  cairo_surface_destroy(picture);
-  if (impl_->state.mask) {
-    cairo_identity_matrix(m);
-    cairo_set_operator(m, CAIRO_OPERATOR_DEST_IN);
-    cairo_set_source_surface(m, impl_->state.mask.get(), 0, 0);
+  OwnedCairoSurface alpha(
+      cairo_image_surface_create(CAIRO_FORMAT_A8, impl_->bitmap->width(), impl_->bitmap->height()));
+  {
+    const OwnedCairoContext owned(cairo_create(alpha.get()));
+    cairo_t* m = owned.get();
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(impl_->cr, &userToDevice);
+    cairo_set_matrix(m, &userToDevice);
+    cairo_translate(m, r.minX(), r.minY());
+    cairo_scale(m, r.width() / pixels->width(), r.height() / pixels->height());
+    const OwnedCairoSurface picture(cairoSurfaceFor(*pixels));
+    cairo_set_source_surface(m, picture.get(), 0, 0);
     cairo_paint(m);
+    if (impl_->state.mask) {
+      cairo_identity_matrix(m);
+      cairo_set_operator(m, CAIRO_OPERATOR_DEST_IN);
+      cairo_set_source_surface(m, impl_->state.mask.get(), 0, 0);
+      cairo_paint(m);
+    }
   }
-  cairo_destroy(m);
-  impl_->state.mask = std::shared_ptr<cairo_surface_t>(alpha, cairo_surface_destroy);
+  impl_->state.mask = std::shared_ptr<cairo_surface_t>(std::move(alpha));
 }
 
 Rect GraphicsContext::clipBoundingBox() const {
@@ -745,12 +743,11 @@ void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, 
       addToCairo(cr, band);
       cairo_clip(cr);
     }
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-    addStops(pattern, gradient);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, pattern);
+    const OwnedCairoPattern pattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y));
+    addStops(pattern.get(), gradient);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern.get());
     cairo_paint(cr);
-    cairo_pattern_destroy(pattern);
     cairo_restore(cr);
   });
 }
@@ -760,13 +757,14 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
   const bool before = options & kGradientDrawsBeforeStartLocation;
   const bool after = options & kGradientDrawsAfterEndLocation;
   impl_->draw([&](cairo_t* cr) {
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
-                                                           endCenter.x, endCenter.y, endRadius);
-    addStops(pattern, gradient);
-    cairo_pattern_set_extend(pattern, before && after ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-    cairo_pattern_destroy(pattern);
+    {
+      const OwnedCairoPattern pattern(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
+                                                                  endCenter.x, endCenter.y, endRadius));
+      addStops(pattern.get(), gradient);
+      cairo_pattern_set_extend(pattern.get(), before && after ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+      cairo_set_source(cr, pattern.get());
+      cairo_paint(cr);
+    }
     if (gradient.stops().empty() || before == after) return;
     // One side only: inside the start circle in the first colour, or outside the end circle in the last.
     cairo_save(cr);
@@ -793,21 +791,20 @@ void GraphicsContext::drawBitmap(const Bitmap& bitmap, const Rect& rect, bool sm
   impl_->draw(
       [&](cairo_t* cr) {
         // Without alpha the source is known to be opaque, and the pixels are copied.
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        const OwnedCairoSurface surface(cairo_image_surface_create_for_data(
             const_cast<std::uint8_t*>(bitmap.data()), opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
-            bitmap.width(), bitmap.height(), bitmap.stride());
+            bitmap.width(), bitmap.height(), bitmap.stride()));
         cairo_save(cr);
         cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
         cairo_clip(cr);
         cairo_translate(cr, r.minX(), r.minY());
         cairo_scale(cr, r.width() / bitmap.width(), r.height() / bitmap.height());
-        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_set_source_surface(cr, surface.get(), 0, 0);
         cairo_pattern_t* pattern = cairo_get_source(cr);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(pattern, smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
         cairo_paint(cr);
         cairo_restore(cr);
-        cairo_surface_destroy(surface);
       },
       r);
 }
@@ -817,19 +814,17 @@ void GraphicsContext::drawTiledBitmap(const Bitmap& bitmap, const Rect& rect, Si
   const Rect r = rect.standardized();
   impl_->draw(
       [&](cairo_t* cr) {
-        cairo_surface_t* surface = cairoSurfaceFor(bitmap);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        const OwnedCairoSurface surface(cairoSurfaceFor(bitmap));
+        const OwnedCairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
+        cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
         // Pattern space is the bitmap's pixels; user space holds one tile per tile size from the origin.
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, bitmap.width() / tile.width, bitmap.height() / tile.height);
         cairo_matrix_translate(&m, -r.minX(), -r.minY());
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_set_source(cr, pattern);
+        cairo_pattern_set_matrix(pattern.get(), &m);
+        cairo_set_source(cr, pattern.get());
         cairo_rectangle(cr, r.minX(), r.minY(), r.width(), r.height());
         cairo_fill(cr);
-        cairo_pattern_destroy(pattern);
-        cairo_surface_destroy(surface);
       },
       r);
 }
@@ -855,18 +850,17 @@ void GraphicsContext::beginLayer(const std::optional<Rect>& bounds) {
 
 void GraphicsContext::endTransparencyLayer() {
   if (impl_->layers.empty()) return;
-  cairo_pattern_t* layer = cairo_pop_group(impl_->cr);
+  const OwnedCairoPattern layer(cairo_pop_group(impl_->cr));
   restoreGState();
   const Impl::Layer ended = impl_->layers.back();
   impl_->layers.pop_back();
   impl_->state = ended.state;
   impl_->draw(
       [&](cairo_t* cr) {
-        cairo_set_source(cr, layer);
+        cairo_set_source(cr, layer.get());
         cairo_paint(cr);
       },
       ended.bounds);
-  cairo_pattern_destroy(layer);
 }
 
 }  // namespace pf

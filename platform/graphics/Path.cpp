@@ -1,5 +1,6 @@
 #include "platform/graphics/Path.h"
 
+#include "platform/graphics/CairoOwned.h"
 #include "platform/graphics/CairoPath.h"
 
 #include <cairo.h>
@@ -245,12 +246,11 @@ Rect Path::controlPointBoundingBox() const {
 bool Path::contains(Point point, FillRule rule) const {
   if (isEmpty()) return false;
   thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  cairo_t* cr = cairo_create(surface);
+  const OwnedCairoContext owned(cairo_create(surface));
+  cairo_t* cr = owned.get();
   addToCairo(cr, *this);
   cairo_set_fill_rule(cr, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  const bool inside = cairo_in_fill(cr, point.x, point.y);
-  cairo_destroy(cr);
-  return inside;
+  return cairo_in_fill(cr, point.x, point.y);
 }
 
 }  // namespace pf

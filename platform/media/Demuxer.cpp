@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
+#include <vector>
 
 #include "platform/media/MediaSource.h"
+#include "platform/media/StreamDecoder.h"
 
 extern "C" {
 #include <libavcodec/codec_desc.h>
@@ -33,7 +36,20 @@ constexpr double kSeekBackMostSeconds = 64;
 constexpr double kKeyFrameTolerance = 1e-3;
 // Bytes read past a seek while looking for its key frame.
 constexpr std::size_t kSeekReadBytes = 8u << 20;
+// Streams a file may declare: a movie has a few, a hostile header thousands, each with its decoder.
+constexpr char kMostStreams[] = "32";
+// Packets read to learn the streams' parameters when the probe's bytes and time have not run out.
+constexpr char kMostProbePackets[] = "1000";
+// The thread's CPU time opening may take: a 4K movie's takes a small part of it, however slow the
+// machine, while a header made to keep the libraries busy is stopped.
+constexpr double kOpenCpuSeconds = 1;
 constexpr char kContainers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,flv,mpegts,mpeg,mp3,aac,ogg,wav";
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 std::string ffmpegError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -67,12 +83,15 @@ Demuxer::~Demuxer() {
 
 std::string Demuxer::why(int code, const std::string& doing) const {
   if (!source_.error().empty()) return source_.error();
-  if (code == AVERROR(ENOMEM)) return doing + ": its tables ask for more memory than any movie needs";
+  if (overworked_) return doing + ": its header takes more work to read than any movie's";
+  // A block over the libraries' limit, or a stream over the most a file may declare.
+  if (code == AVERROR(ENOMEM)) return doing + ": its tables ask for more memory or streams than any movie needs";
   return doing + ": " + ffmpegError(code);
 }
 
 int Demuxer::readPacket(void* opaque, std::uint8_t* buffer, int size) {
   auto* self = static_cast<Demuxer*>(opaque);
+  if (interrupted(self)) return AVERROR_EXIT;
   const long long count = self->source_.readAt(self->position_, buffer, static_cast<std::size_t>(size));
   if (count < 0) return AVERROR(EIO);
   if (count == 0) return AVERROR_EOF;
@@ -103,9 +122,24 @@ std::int64_t Demuxer::seekTo(void* opaque, std::int64_t offset, int whence) {
   return offset;
 }
 
-int Demuxer::interrupted(void* opaque) { return static_cast<Demuxer*>(opaque)->source_.isCancelled() ? 1 : 0; }
+// Called by the libraries on the thread reading, between the steps of their work.
+int Demuxer::interrupted(void* opaque) {
+  auto* self = static_cast<Demuxer*>(opaque);
+  if (self->source_.isCancelled()) return 1;
+  if (self->openedAt_ && threadCpuSeconds() - *self->openedAt_ > kOpenCpuSeconds) self->overworked_ = true;
+  return self->overworked_ ? 1 : 0;
+}
 
+// Whatever the libraries made of what they read before the budget ran out, the movie is refused.
 bool Demuxer::open() {
+  openedAt_ = threadCpuSeconds();
+  const bool opened = openContainer();
+  openedAt_.reset();
+  if (overworked_) error_ = why(AVERROR_EXIT, "not a movie");
+  return opened && !overworked_;
+}
+
+bool Demuxer::openContainer() {
   // The libraries' own complaints about bad input stay quiet: the error returned says why. No block
   // they allocate may be larger than any movie needs, whatever a file's tables claim.
   static const bool quiet = (av_log_set_level(AV_LOG_QUIET), av_max_alloc(kMostBlockBytes), true);
@@ -125,23 +159,23 @@ bool Demuxer::open() {
   format_->max_analyze_duration = kAnalyzeMicroseconds;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "format_whitelist", kContainers, 0);
+  av_dict_set(&options, "max_streams", kMostStreams, 0);
+  av_dict_set(&options, "max_probe_packets", kMostProbePackets, 0);
   int result = avformat_open_input(&format_, nullptr, nullptr, &options);
   av_dict_free(&options);
   if (result < 0) {
     error_ = why(result, "not a movie");
     return false;  // avformat_open_input freed the context
   }
-  if ((result = avformat_find_stream_info(format_, nullptr)) < 0) {
+  if ((result = findStreamInfo()) < 0) {
     error_ = why(result, "the movie's streams cannot be read");
     return false;
   }
-  video_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  audio_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, video_, nullptr, 0);
-  if (video_ < 0) {
-    error_ = source_.error().empty() ? "the movie holds no video" : source_.error();
+  findStreams();
+  if (timed_ < 0) {
+    error_ = source_.error().empty() ? "the movie holds neither pictures nor sound" : source_.error();
     return false;
   }
-  if (audio_ < 0) audio_ = -1;
   subtitle_ = textSubtitleStream(*format_);
   for (unsigned i = 0; i < format_->nb_streams; ++i) {
     const int index = static_cast<int>(i);
@@ -182,11 +216,11 @@ double Demuxer::streamsEnd() const {
 // frame of the index on say where it really ends. 0 without an index; the reading starts again at
 // the beginning.
 double Demuxer::readEnd() {
-  const AVStream* video = stream(video_);
-  const int count = avformat_index_get_entries_count(video);
+  const AVStream* timed = stream(timed_);
+  const int count = avformat_index_get_entries_count(timed);
   const AVIndexEntry* last =
-      count > 0 ? avformat_index_get_entry(format_->streams[video_], count - 1) : nullptr;
-  if (!last || av_seek_frame(format_, video_, last->timestamp, AVSEEK_FLAG_BACKWARD) < 0) return 0;
+      count > 0 ? avformat_index_get_entry(format_->streams[timed_], count - 1) : nullptr;
+  if (!last || av_seek_frame(format_, timed_, last->timestamp, AVSEEK_FLAG_BACKWARD) < 0) return 0;
   double end = 0;
   AVPacket* packet = av_packet_alloc();
   std::size_t bytes = 0;
@@ -199,6 +233,39 @@ double Demuxer::readEnd() {
   av_packet_free(&packet);
   if (!seekOnce(0) || bytes >= kSeekReadBytes) return 0;
   return end;
+}
+
+// The decoders that look at the first packets refuse pictures larger than the player's, as the
+// player's own do, and work on this thread alone, within its CPU budget.
+int Demuxer::findStreamInfo() {
+  std::vector<AVDictionary*> options(format_->nb_streams, nullptr);
+  for (AVDictionary*& each : options) {
+    av_dict_set_int(&each, "max_pixels", StreamDecoder::kMaxPicturePixels, 0);
+    av_dict_set(&each, "threads", "1", 0);
+  }
+  const int result = avformat_find_stream_info(format_, options.data());
+  for (AVDictionary*& each : options) av_dict_free(&each);
+  return result;
+}
+
+// The video is the best moving picture; a still one the file carries as its cover is kept apart.
+void Demuxer::findStreams() {
+  const auto isCover = [this](int index) {
+    return index >= 0 && (format_->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC);
+  };
+  video_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (isCover(video_)) {
+    cover_ = video_;
+    video_ = -1;
+    for (unsigned i = 0; i < format_->nb_streams && video_ < 0; ++i) {
+      const int index = static_cast<int>(i);
+      if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !isCover(index)) video_ = index;
+    }
+  }
+  audio_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, video_ >= 0 ? video_ : -1, nullptr, 0);
+  video_ = std::max(video_, -1);
+  audio_ = std::max(audio_, -1);
+  timed_ = video_ >= 0 ? video_ : audio_;
 }
 
 const AVStream* Demuxer::stream(int index) const {
@@ -250,8 +317,9 @@ void Demuxer::dropPending() {
 // key frame read is not later than the time.
 bool Demuxer::seek(double seconds) {
   dropPending();
-  if (!stream(video_) || !std::isfinite(seconds)) return false;
+  if (!stream(timed_) || !std::isfinite(seconds)) return false;
   seconds = std::max(0.0, seconds);
+  if (video_ < 0) return seekOnce(seconds);  // every packet of sound starts a frame
   for (double back = 0;; back = back == 0 ? kSeekBackSeconds : back * 2) {
     const double from = back > kSeekBackMostSeconds ? 0 : std::max(0.0, seconds - back);
     if (!seekOnce(from)) return false;
@@ -265,14 +333,14 @@ bool Demuxer::seek(double seconds) {
 }
 
 bool Demuxer::seekOnce(double seconds) {
-  const AVStream* video = stream(video_);
+  const AVStream* timed = stream(timed_);
   // In double and held within int64: a start near 2^63 or a far time would overflow the ticks.
-  const double ticks = static_cast<double>(startIn(*video)) + seconds / av_q2d(video->time_base);
+  const double ticks = static_cast<double>(startIn(*timed)) + seconds / av_q2d(timed->time_base);
   constexpr double kMostTicks = 0x1p63;
   const std::int64_t target = !(ticks < kMostTicks)    ? INT64_MAX
                               : !(ticks > -kMostTicks) ? INT64_MIN
                                                        : static_cast<std::int64_t>(ticks);
-  const int result = av_seek_frame(format_, video_, target, AVSEEK_FLAG_BACKWARD);
+  const int result = av_seek_frame(format_, timed_, target, AVSEEK_FLAG_BACKWARD);
   if (result >= 0) return true;
   error_ = why(result, "the movie cannot seek");
   return false;

@@ -32,6 +32,8 @@ constexpr double kShortfallTolerance = 1.0;
 // than there are cores, and each keeps its own copy of the decoder's state and its own allocator
 // arena: on eight cores, nine threads and about 8 MB more for a lesson's video.
 constexpr unsigned kMaxVideoThreads = 4;
+// How often the player looks at the time of a movie of sound alone: no picture waits to be shown.
+constexpr double kSoundTickSeconds = 0.1;
 
 int videoThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -48,6 +50,19 @@ struct FrameFree {
 };
 
 std::shared_ptr<AVFrame> newFrame() { return {av_frame_alloc(), FrameFree()}; }
+
+// The still picture a file of sound carries; none when it has none or it cannot be decoded.
+VideoFrame coverOf(const Demuxer& demuxer) {
+  const AVStream* stream = demuxer.stream(demuxer.coverStream());
+  if (!stream || stream->attached_pic.size <= 0) return {};
+  std::string why;
+  const auto decoder = StreamDecoder::open(*stream, 0, &why, 1);
+  auto picture = newFrame();
+  if (!decoder || !decoder->send(&stream->attached_pic) || !decoder->send(nullptr) ||
+      decoder->receive(picture.get()) != StreamDecoder::Result::Frame)
+    return {};
+  return {std::move(picture), 0};
+}
 
 }  // namespace
 
@@ -91,7 +106,7 @@ struct MovieDecoding::Decoding {
     soundAnchored = false;
     packetBytes = 0;
     demuxEnded = false;
-    videoEnded = false;
+    videoEnded = !video;
     heldBack.reset();
   }
 };
@@ -160,7 +175,7 @@ void MovieDecoding::seek(double seconds) {
 
 bool MovieDecoding::isStarving() const {
   std::lock_guard lock(mutex_);
-  return queue_.empty() && !ended_ && !failed_;
+  return queue_.empty() && !ended_ && !failed_ && !soundAlone_;
 }
 
 // As much of the waiting sound as the device has room for; the rest waits for the next room. Under
@@ -192,8 +207,8 @@ void MovieDecoding::run() {
   d.demuxer = std::make_unique<Demuxer>(*source_);
   if (!d.demuxer->open()) return fail(d.demuxer->error());
   const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream());
-  if (!(d.video =
-            StreamDecoder::open(*videoStream, d.demuxer->startIn(*videoStream), &d.error, videoThreads())))
+  if (videoStream &&
+      !(d.video = StreamDecoder::open(*videoStream, d.demuxer->startIn(*videoStream), &d.error, videoThreads())))
     return fail(d.error);
   if (const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream())) {
     std::string why;
@@ -208,6 +223,9 @@ void MovieDecoding::run() {
         wake_.notify_all();
       });
       audioReady_ = true;
+    } else if (!videoStream) {
+      if (!why.empty()) return fail(why);
+      audio_.reset();  // no device: the talk plays silent on the clock
     }
   }
   if (const AVStream* subtitleStream = d.demuxer->stream(d.demuxer->subtitleStream()))
@@ -215,11 +233,22 @@ void MovieDecoding::run() {
   d.skipUntil = 0.0;  // the movie's first picture shows from its start
   Movie movie;
   movie.duration = d.duration = d.demuxer->duration();
-  movie.width = videoStream->codecpar->width;
-  movie.height = videoStream->codecpar->height;
-  movie.turn = PictureTurn::ofStream(*videoStream);
-  const AVRational rate = videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
-  movie.frameInterval = rate.num > 0 && rate.den > 0 ? std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 120, 1.0) : 1.0 / 25;
+  if (videoStream) {
+    movie.width = videoStream->codecpar->width;
+    movie.height = videoStream->codecpar->height;
+    movie.turn = PictureTurn::ofStream(*videoStream);
+    const AVRational rate =
+        videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
+    movie.frameInterval =
+        rate.num > 0 && rate.den > 0 ? std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 120, 1.0) : 1.0 / 25;
+  } else {
+    movie.hasPictures = false;
+    movie.frameInterval = kSoundTickSeconds;
+    movie.cover = coverOf(*d.demuxer);
+    d.videoEnded = true;
+    std::lock_guard lock(mutex_);
+    soundAlone_ = true;
+  }
   post([opened = listener_.opened, movie] { opened(movie); });
 
   auto picture = newFrame();
@@ -250,7 +279,7 @@ void MovieDecoding::run() {
     bool ok = true;
     if (target) {
       d.reset();
-      d.video->flush();
+      if (d.video) d.video->flush();
       if (d.sound) d.sound->flush();
       if (d.tempo) d.tempo->reset(tempo);
       d.skipUntil = *target;

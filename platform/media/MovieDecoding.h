@@ -36,6 +36,9 @@ class MovieDecoding {
     // Seconds between pictures.
     double frameInterval = 0;
     PictureTurn turn;
+    // False for sound alone, whose view shows the cover picture when the file carries one.
+    bool hasPictures = true;
+    VideoFrame cover;
   };
   // Called on the main loop, never after the decoding is gone.
   struct Listener {
@@ -58,7 +61,7 @@ class MovieDecoding {
   void seek(double seconds);
   // The speed the sound is stretched to from the next seek on (the player seeks where it is).
   void setTempo(double tempo);
-  // No picture waits and more will come: the screen is ahead of the decoding.
+  // No picture waits and more will come: the screen is ahead of the decoding. Never for sound alone.
   bool isStarving() const;
   // The movie comes over the network (only a stream can run dry).
   bool isStream() const { return source_ && source_->isStream(); }
@@ -86,6 +89,7 @@ class MovieDecoding {
   bool ended_ = false;
   bool failed_ = false;
   bool arrivalPosted_ = false;
+  bool soundAlone_ = false;
   std::optional<RunLoop::PendingWork> busy_;
   std::unique_ptr<MediaSource> source_;
   std::unique_ptr<AudioOutput> audio_;

@@ -83,6 +83,8 @@ void MoviePlayerController::setContentURL(std::string url) {
   duration_ = 0;
   captions_ = {};
   turn_ = {};
+  soundAlone_ = false;
+  cover_ = {};
   clock_.setTime(0);
   loadState_ = kLoadStateUnknown;
   if (view_) {
@@ -108,7 +110,12 @@ void MoviePlayerController::prepareToPlay() {
     if (!self) return;
     self->frameInterval_ = std::clamp(movie.frameInterval, 1.0 / 60, 0.1);
     self->turn_ = movie.turn;
-    if (self->view_) self->view_->setTurn(movie.turn);
+    self->soundAlone_ = !movie.hasPictures;
+    self->cover_ = movie.cover;
+    if (self->view_) {
+      self->view_->setTurn(movie.turn);
+      if (self->soundAlone_) self->view_->showSoundAlone(self->cover_);
+    }
     self->opened(movie.duration);
   };
   listener.picturesArrived = [weak] {
@@ -381,11 +388,18 @@ void MoviePlayerController::post(const char* name) {
   NotificationCenter::defaultCenter().post(name, shared_from_this());
 }
 
+void MoviePlayerController::setTitle(std::string title) {
+  title_ = std::move(title);
+  if (view_) view_->setTitle(title_);
+}
+
 const std::shared_ptr<View>& MoviePlayerController::view() {
   if (!view_) {
     view_ = MovieView::make(Rect(0, 0, 320, 240));
     view_->setScaling(static_cast<MovieView::Scaling>(scalingMode_));
     view_->setTurn(turn_);
+    view_->setTitle(title_);
+    if (soundAlone_) view_->showSoundAlone(cover_);
     view_->insertSubview(backgroundView(), 0);
     viewAsView_ = view_;
   }

@@ -5,7 +5,8 @@
 // movie that cannot be opened, or breaks while playing, finishes with a playback error whose userInfo
 // holds an error saying why. A stream that runs dry shows the load state "stalled" and plays on by
 // itself when pictures come again. The time moves on the run-loop clock, or with the sound while the
-// host plays sound. Main thread only.
+// host plays sound. A file of sound alone plays the same way, its view showing the cover picture the
+// file carries, or the title given. Main thread only.
 
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/media/Captions.h"
+#include "platform/media/FrameQueue.h"
 #include "platform/media/PictureTurn.h"
 #include "platform/media/PlaybackClock.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -134,6 +136,12 @@ class MoviePlayerController : public Object {
   bool isFullscreen() const { return fullscreen_; }
   void setFullscreen(bool fullscreen, bool animated = false);
 
+  // What the view shows for a movie of sound alone without a cover picture.
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title);
+  // Known once prepared: the movie has no pictures of its own.
+  bool isSoundAlone() const { return soundAlone_; }
+
   const std::shared_ptr<View>& view();
   const std::shared_ptr<View>& backgroundView();
   // The local file behind the content address, empty for other addresses.
@@ -170,6 +178,9 @@ class MoviePlayerController : public Object {
   double speed_ = 1;
   double frameInterval_ = 1.0 / 25;
   PictureTurn turn_;
+  std::string title_;
+  bool soundAlone_ = false;
+  VideoFrame cover_;
   std::unique_ptr<MovieDecoding> decoding_;
   Captions captions_;
   bool captionsShown_ = false;

@@ -7,6 +7,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/media/CaptionView.h"
 #include "platform/media/FrameConverter.h"
+#include "platform/text/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 
@@ -20,26 +22,38 @@ namespace {
 
 // The most a pixel's shape may widen or narrow a picture.
 constexpr double kMostPixelStretch = 8;
+constexpr double kTitleMargin = 24;
+constexpr double kTitleFontSize = 20;
 
 }  // namespace
 
 MovieView::MovieView(const Rect& frame)
     : View(frame),
+      title_(std::make_shared<Label>(Rect(0, 0, 0, 0))),
       picture_(std::make_shared<View>(Rect(0, 0, 0, 0))),
       caption_(std::make_shared<CaptionView>(Rect(0, 0, 0, 0))),
       converter_(std::make_unique<FrameConverter>()) {
   caption_->setHidden(true);
   setBackgroundColor(Color::black());
   setClipsToBounds(true);
+  title_->setTextColor(Color::white());
+  title_->setFont(Font::systemFont(kTitleFontSize));
+  title_->setTextAlignment(TextAlignment::center);
+  title_->setNumberOfLines(0);
+  title_->setBackgroundColor(Color::clear());
+  title_->setUserInteractionEnabled(false);
+  title_->setHidden(true);
   picture_->setUserInteractionEnabled(false);
   picture_->setHidden(true);
 }
 
 std::shared_ptr<MovieView> MovieView::make(const Rect& frame) {
   auto view = std::make_shared<MovieView>(frame);
+  view->addSubview(view->title_);  // under the picture, which hides it when there is one
   view->addSubview(view->picture_);
   // On the picture, so the picture stays the movie view's topmost subview.
   view->picture_->addSubview(view->caption_);
+  view->layoutSubviews();
   return view;
 }
 
@@ -79,7 +93,17 @@ void MovieView::clear() {
   shown_ = {};
   picture_->layer()->setContents(nullptr);
   picture_->setHidden(true);
+  title_->setHidden(true);
 }
+
+void MovieView::showSoundAlone(VideoFrame cover) {
+  if (cover.picture) return show(std::move(cover));
+  title_->setHidden(false);
+}
+
+void MovieView::setTitle(const std::string& title) { title_->setText(title); }
+
+bool MovieView::showsTitle() const { return !title_->isHidden() && !title_->text().value_or("").empty(); }
 
 void MovieView::setScaling(Scaling scaling) {
   if (scaling == scaling_) return;
@@ -93,6 +117,7 @@ void MovieView::setTurn(PictureTurn turn) {
 }
 
 void MovieView::layoutSubviews() {
+  title_->setFrame(bounds().insetBy(kTitleMargin, kTitleMargin));
   const Size size = bounds().size;
   if (size.width != renderedSize_.width || size.height != renderedSize_.height) {
     render();

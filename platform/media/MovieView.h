@@ -2,9 +2,11 @@
 // The player's picture: shows the decoded picture it is given, scaled by the scaling mode within its
 // bounds (black around it), converted once per shown picture to the drawing layer's pixels at the
 // size it covers on the screen. A change of size converts the picture again. Captions show over the
-// lower part of the picture, while there is one. Main thread only.
+// lower part of the picture, while there is one. A movie of sound alone shows its cover picture, or its
+// title when it has none. Main thread only.
 
 #include <memory>
+#include <string>
 
 #include "platform/media/FrameQueue.h"
 #include "platform/media/PictureTurn.h"
@@ -14,6 +16,7 @@ namespace pf {
 
 class CaptionView;
 class FrameConverter;
+class Label;
 
 class MovieView : public View {
  public:
@@ -31,6 +34,10 @@ class MovieView : public View {
   void setCaptionLift(double points);
   // Back to black.
   void clear();
+  // What a movie of sound alone shows: its cover picture, or the title (null cover).
+  void showSoundAlone(VideoFrame cover);
+  void setTitle(const std::string& title);
+  bool showsTitle() const;
   void setScaling(Scaling scaling);
   // How the movie's pictures are turned for display.
   void setTurn(PictureTurn turn);
@@ -47,6 +54,7 @@ class MovieView : public View {
   Rect pictureRect(double width, double height) const;
   void placeCaption();
 
+  std::shared_ptr<Label> title_;
   std::shared_ptr<View> picture_;
   std::shared_ptr<CaptionView> caption_;
   std::unique_ptr<FrameConverter> converter_;

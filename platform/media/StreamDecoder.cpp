@@ -10,10 +10,6 @@ namespace pf {
 
 namespace {
 
-// The most pixels a movie's picture may have: a little more than 4K, whose pictures the player plays
-// within its memory budget. The decoder refuses larger ones itself, also when a stream changes size.
-constexpr std::int64_t kMaxPicturePixels = 4096LL * 2304;
-
 std::string decoderError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
@@ -52,6 +48,7 @@ std::unique_ptr<StreamDecoder> StreamDecoder::open(const AVStream& stream, std::
   if (result >= 0) {
     decoder->context_->pkt_timebase = stream.time_base;
     decoder->context_->thread_count = threads;
+    // The decoder refuses larger pictures itself, also when a stream changes size.
     if (given.codec_type == AVMEDIA_TYPE_VIDEO) decoder->context_->max_pixels = kMaxPicturePixels;
     result = avcodec_open2(decoder->context_, codec, nullptr);
   }

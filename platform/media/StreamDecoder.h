@@ -2,6 +2,7 @@
 // Decodes the packets of one stream (video or audio) into frames with the codec its parameters name.
 // Used on one thread at a time.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ namespace pf {
 
 class StreamDecoder {
  public:
+  // The most pixels a movie's picture may have: a little more than 4K, whose pictures the player
+  // plays within its memory budget.
+  static constexpr std::int64_t kMaxPicturePixels = 4096LL * 2304;
+
   // nullptr with *error when no decoder of the stream's codec is at hand or it cannot start. start:
   // the container's start in the stream's time base, where frame times count from. threads: 0 for as
   // many as the machine has.

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -54,12 +55,13 @@ void HttpCookieStorage::resetSharedHTTPCookieStorage() {
 }
 
 HttpCookieStorage::HttpCookieStorage(std::optional<std::string> path) : path_(std::move(path)) {
+  MutexLock lock(mutex_);
   load();
 }
 
 std::vector<HttpCookiePtr> HttpCookieStorage::cookies() const {
   const Date now = Date::now();
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::vector<HttpCookiePtr> live;
   std::copy_if(cookies_.begin(), cookies_.end(), std::back_inserter(live),
                [&](const HttpCookiePtr& c) { return !c->isExpired(now); });
@@ -70,7 +72,7 @@ std::vector<HttpCookiePtr> HttpCookieStorage::cookiesForURL(const Url& url) cons
   const Date now = Date::now();
   std::vector<HttpCookiePtr> found;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     std::copy_if(cookies_.begin(), cookies_.end(), std::back_inserter(found),
                  [&](const HttpCookiePtr& c) { return c->matches(url, now); });
   }
@@ -85,7 +87,7 @@ void HttpCookieStorage::setCookie(const HttpCookiePtr& cookie) {
 }
 
 void HttpCookieStorage::setCookies(const std::vector<HttpCookiePtr>& cookies) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   bool persistentChange = false;
   for (const HttpCookiePtr& cookie : cookies) {
     if (!cookie) continue;
@@ -97,7 +99,7 @@ void HttpCookieStorage::setCookies(const std::vector<HttpCookiePtr>& cookies) {
 
 void HttpCookieStorage::deleteCookie(const HttpCookiePtr& cookie) {
   if (!cookie) return;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const std::size_t removed =
       std::erase_if(cookies_, [&](const HttpCookiePtr& c) { return c->isSameCookie(*cookie); });
   if (removed > 0 && !cookie->isSessionOnly()) saveLocked();

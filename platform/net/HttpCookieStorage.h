@@ -5,11 +5,11 @@
 // without a file keeps everything in memory. Thread-safe.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/HttpCookie.h"
 
 namespace pf {
@@ -34,14 +34,14 @@ class HttpCookieStorage {
   void deleteCookie(const HttpCookiePtr& cookie);
 
  private:
-  void load();
+  void load() REQUIRES(mutex_);
   // Expects mutex_ held.
-  void storeLocked(const HttpCookiePtr& cookie);
-  void saveLocked() const;
+  void storeLocked(const HttpCookiePtr& cookie) REQUIRES(mutex_);
+  void saveLocked() const REQUIRES(mutex_);
 
   const std::optional<std::string> path_;
-  mutable std::mutex mutex_;
-  std::vector<HttpCookiePtr> cookies_;
+  mutable Mutex mutex_;
+  std::vector<HttpCookiePtr> cookies_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Sandbox.h"
 
@@ -86,24 +87,25 @@ std::shared_ptr<UrlCredentialStorage> UrlCredentialStorage::shared() {
 }
 
 UrlCredentialStorage::UrlCredentialStorage(std::string path) : path_(std::move(path)) {
+  MutexLock lock(mutex_);
   load();
 }
 
 UrlCredentialStorage::Credentials UrlCredentialStorage::credentials(const UrlProtectionSpace& space) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto found = spaces_.find(space);
   return found == spaces_.end() ? Credentials() : found->second.credentials;
 }
 
 std::map<UrlProtectionSpace, UrlCredentialStorage::Credentials> UrlCredentialStorage::allCredentials() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::map<UrlProtectionSpace, Credentials> out;
   for (const auto& [space, entry] : spaces_) out.emplace(space, entry.credentials);
   return out;
 }
 
 std::optional<UrlCredential> UrlCredentialStorage::defaultCredential(const UrlProtectionSpace& space) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto found = spaces_.find(space);
   if (found == spaces_.end() || !found->second.defaultUser) return std::nullopt;
   return found->second.credentials.at(*found->second.defaultUser);
@@ -121,7 +123,7 @@ bool UrlCredentialStorage::setDefaultCredential(const UrlCredential& credential,
 bool UrlCredentialStorage::store(const UrlCredential& credential, const UrlProtectionSpace& space,
                                  bool makeDefault) {
   if (credential.persistence() == UrlCredential::Persistence::None) return false;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   Space& entry = spaces_[space];
   entry.credentials.insert_or_assign(credential.user(), credential);
   if (makeDefault) entry.defaultUser = credential.user();
@@ -130,7 +132,7 @@ bool UrlCredentialStorage::store(const UrlCredential& credential, const UrlProte
 
 bool UrlCredentialStorage::removeCredential(const UrlCredential& credential,
                                             const UrlProtectionSpace& space) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto found = spaces_.find(space);
   if (found == spaces_.end() || !found->second.credentials.erase(credential.user())) return true;
   if (found->second.defaultUser == credential.user()) found->second.defaultUser.reset();

@@ -8,10 +8,10 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/UrlCredential.h"
 #include "platform/net/UrlProtectionSpace.h"
 
@@ -53,12 +53,12 @@ class UrlCredentialStorage {
   };
 
   bool store(const UrlCredential& credential, const UrlProtectionSpace& space, bool makeDefault);
-  void load();
-  bool save() const;
+  void load() REQUIRES(mutex_);
+  bool save() const REQUIRES(mutex_);
 
   const std::string path_;
-  mutable std::mutex mutex_;
-  std::map<UrlProtectionSpace, Space> spaces_;
+  mutable Mutex mutex_;
+  std::map<UrlProtectionSpace, Space> spaces_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

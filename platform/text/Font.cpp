@@ -1,5 +1,6 @@
 #include "platform/text/Font.h"
 
+#include "platform/text/PangoOwned.h"
 #include "platform/text/PangoSupport.h"
 
 #include <fontconfig/fontconfig.h>
@@ -82,13 +83,12 @@ struct Metrics {
 Metrics metricsFor(const std::string& description) {
   thread_local std::map<std::string, Metrics> cache;
   if (auto it = cache.find(description); it != cache.end()) return it->second;
-  PangoFontDescription* desc = pango_font_description_from_string(description.c_str());
-  PangoFontMetrics* metrics = pango_context_get_metrics(threadPangoContext(), desc, nullptr);
+  const OwnedFontDescription desc(pango_font_description_from_string(description.c_str()));
+  const OwnedFontMetrics owned(pango_context_get_metrics(threadPangoContext(), desc.get(), nullptr));
+  PangoFontMetrics* metrics = owned.get();
   const double ascent = fromPango(pango_font_metrics_get_ascent(metrics));
   const double descent = fromPango(pango_font_metrics_get_descent(metrics));
   const double height = fromPango(pango_font_metrics_get_height(metrics));
-  pango_font_metrics_unref(metrics);
-  pango_font_description_free(desc);
   const Metrics m{ascent, -descent, std::max(0.0, height - ascent - descent)};
   cache.emplace(description, m);
   return m;

@@ -2,31 +2,67 @@
 
 #include <climits>
 #include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "platform/text/GObjectRef.h"
 
 namespace pf {
 
 namespace {
 
 struct ContextHolder {
-  PangoContext* context;
-  ContextHolder() {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    context = pango_font_map_create_context(map);
-    g_object_unref(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context, 72);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    pango_context_set_language(context, pango_language_from_string("zh-cn"));
-  }
-  ~ContextHolder() { g_object_unref(context); }
+  GObjectRef<PangoContext> owned{newPangoContext()};
+  PangoContext* context = owned.get();
 };
 
+// Contexts given back, kept for the next taker; a few are enough for the pages alive at once.
+constexpr std::size_t kSparePangoContexts = 4;
+std::mutex sparePangoMutex;
+std::vector<PangoContext*>& sparePangoContexts() {
+  static auto* spare = new std::vector<PangoContext*>();
+  return *spare;
+}
+
 }  // namespace
+
+PangoContext* takePangoContext() {
+  {
+    std::lock_guard lock(sparePangoMutex);
+    auto& spare = sparePangoContexts();
+    if (!spare.empty()) {
+      PangoContext* context = spare.back();
+      spare.pop_back();
+      return context;
+    }
+  }
+  return newPangoContext();
+}
+
+void giveBackPangoContext(PangoContext* context) {
+  if (!context) return;
+  {
+    std::lock_guard lock(sparePangoMutex);
+    auto& spare = sparePangoContexts();
+    if (spare.size() < kSparePangoContexts) return spare.push_back(context);
+  }
+  g_object_unref(context);
+}
+
+PangoContext* newPangoContext() {
+  const GObjectRef<PangoFontMap> map(pango_cairo_font_map_new());
+  PangoContext* context = pango_font_map_create_context(map.get());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 72);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  pango_context_set_language(context, pango_language_from_string("zh-cn"));
+  return context;
+}
 
 PangoContext* threadPangoContext() {
   thread_local ContextHolder holder;

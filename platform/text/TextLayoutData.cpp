@@ -1,6 +1,7 @@
 #include "platform/text/TextLayoutData.h"
 
 #include "platform/foundation/Utf8.h"
+#include "platform/text/PangoOwned.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +25,7 @@ TextIndex::TextIndex(const std::string& text) {
   byteToUnit_[text.size()] = static_cast<std::uint32_t>(units);
 }
 
-TextLayoutData::~TextLayoutData() {
-  for (auto& p : paragraphs) g_object_unref(p.layout);
-}
+TextLayoutData::~TextLayoutData() = default;
 
 namespace {
 
@@ -202,10 +201,11 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
     if (!data->paragraphs.empty()) top += style.paragraphSpacingBefore;
 
     PangoLayout* layout = pango_layout_new(context);
-    data->paragraphs.push_back({layout, byte});
+    data->paragraphs.push_back({GObjectRef<PangoLayout>(layout), byte});
     pango_layout_set_text(layout, s.data() + byte, static_cast<int>(end - byte));
     pango_layout_set_font_description(layout, descriptionFor(defaultFont));
-    PangoAttrList* list = pango_attr_list_new();
+    const OwnedAttrList owned(pango_attr_list_new());
+    PangoAttrList* list = owned.get();
     utf16::Range run;
     // Letter spacing goes after each letter, the last of a line too, and wrapping counts it.
     double widestKern = 0;
@@ -224,7 +224,6 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
     // at an item's end when deciding whether the item fits, so a line of exactly its measured width broke.
     insert(list, pango_attr_insert_hyphens_new(FALSE), 0, end - byte);
     pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
     applyParagraphStyle(layout, style, width, height - top, truncation);
 
     PangoLayoutIter* it = pango_layout_get_iter(layout);
@@ -303,9 +302,8 @@ std::shared_ptr<TextLayoutData> TextLayoutData::cropped(const std::shared_ptr<co
     data->lines.push_back(line);
   }
   for (std::size_t i = 0; i < paragraphs; ++i) {
-    g_object_ref(whole->paragraphs[i].layout);
     data->paragraphs.push_back(whole->paragraphs[i]);
-    data->truncated = data->truncated || pango_layout_is_ellipsized(whole->paragraphs[i].layout);
+    data->truncated = data->truncated || pango_layout_is_ellipsized(whole->paragraphs[i].layout.get());
   }
   data->finishLines();
   return data;

@@ -4,6 +4,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Rect.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/GObjectRef.h"
 #include "platform/text/PangoSupport.h"
 
 #include <memory>
@@ -28,8 +29,8 @@ class TextIndex {
 };
 
 struct LaidOutParagraph {
-  PangoLayout* layout = nullptr;  // owned
-  std::size_t byteStart = 0;      // where the paragraph's text starts in the whole text
+  GObjectRef<PangoLayout> layout;
+  std::size_t byteStart = 0;  // where the paragraph's text starts in the whole text
 };
 
 struct LaidOutLine {

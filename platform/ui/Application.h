@@ -77,6 +77,10 @@ class Application : public Responder {
   void terminate();
   void receiveMemoryWarning();
   State applicationState() const { return state_; }
+  // Whether the app's window is the one in front, holding the keyboard (the host tells); a
+  // background app never is.
+  bool isFrontmost() const { return frontmost_ && state_ != State::Background; }
+  void setFrontmost(bool frontmost) { frontmost_ = frontmost; }
 
   // Windows.
   std::shared_ptr<Window> keyWindow() const { return keyWindow_.lock(); }
@@ -133,6 +137,7 @@ class Application : public Responder {
   std::weak_ptr<Window> keyWindow_;
   std::map<std::string, UrlHandler> urlHandlers_;
   bool opensThroughDesktop_ = false;
+  bool frontmost_ = true;
   std::map<BackgroundTaskIdentifier, std::function<void()>> backgroundTasks_;
   BackgroundTaskIdentifier nextTask_ = 1;
   bool statusBarHidden_ = false;

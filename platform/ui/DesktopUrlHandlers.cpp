@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/desktop/PortalUriOpener.h"
+
 namespace pf {
 namespace {
 
@@ -33,6 +35,8 @@ bool DesktopUrlHandlers::open(const std::string& url, std::string* failure) {
     if (failure) *failure = "no application handles " + url;
     return false;
   }
+  // Where a portal runs it starts the handler, and asks the user when the desktop has several.
+  if (PortalUriOpener::available()) return PortalUriOpener::open(url, failure);
   GError* raw = nullptr;
   const bool launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw);
   const std::unique_ptr<GError, GFreeError> error(raw);

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's handlers of address schemes, through GIO: the application the desktop registered for
 // a scheme (its .desktop file and mimeapps.list, "x-scheme-handler/<scheme>") opens an address of that
-// scheme, as another application or a store page opens on the phone.
+// scheme, as another application or a store page opens on the phone. Where the XDG desktop portal
+// runs on the session bus, the portal's opener starts it.
 //
 // Main thread only.
 

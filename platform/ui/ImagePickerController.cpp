@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/desktop/UserPicturesFolder.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
@@ -57,6 +58,7 @@ ImagePickerController::ImagePickerController() {
 ImagePickerController::~ImagePickerController() = default;
 
 std::string ImagePickerController::picturesPath() {
+  if (Sandbox::usesDesktopFolders()) return UserPicturesFolder::path();
   return (std::filesystem::path(Sandbox::home()) / "Pictures").string();
 }
 
@@ -87,6 +89,7 @@ void ImagePickerController::reloadPictures() {
   }
   std::sort(paths_.begin(), paths_.end());
   if (table_) table_->reloadData();
+  if (emptyNote_) emptyNote_->setHidden(!paths_.empty());
 }
 
 bool ImagePickerController::pickPictureAtIndex(size_t index) {
@@ -113,12 +116,12 @@ void ImagePickerController::loadView() {
   bar->setBackgroundColor(Color::fromRgba(0.43, 0.52, 0.64));
   bar->setAutoresizingMask(View::kFlexibleWidth);
   auto title = std::make_shared<Label>(Rect(80, 0, frame.width() - 160, kBarHeight));
-  title->setText(std::string("Photos"));
+  title->setText(std::string(kAlbumTitle));
   title->setTextColor(Color::white());
   title->setTextAlignment(TextAlignment::center);
   bar->addSubview(title);
   auto cancelButton = std::make_shared<Button>(Rect(frame.width() - 75, 7, 68, 30));
-  cancelButton->setTitle(std::string("Cancel"), Control::kNormal);
+  cancelButton->setTitle(std::string(kCancelTitle), Control::kNormal);
   std::weak_ptr<ImagePickerController> weak = sharedAs<ImagePickerController>();
   cancelButton->addTarget(
       weak, "cancel",
@@ -133,6 +136,12 @@ void ImagePickerController::loadView() {
   table_->setDataSource(rows_);
   table_->setDelegate(rows_);
   root->addSubview(table_);
+  emptyNote_ = std::make_shared<Label>(Rect(20, kBarHeight + 20, frame.width() - 40, 80));
+  emptyNote_->setText(std::string(kEmptyAlbumNote) + "\n" + picturesPath());
+  emptyNote_->setNumberOfLines(0);
+  emptyNote_->setTextAlignment(TextAlignment::center);
+  emptyNote_->setTextColor(Color::fromWhite(0.5));
+  root->addSubview(emptyNote_);
   root->addSubview(bar);
   setView(root);
   reloadPictures();

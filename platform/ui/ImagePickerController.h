@@ -1,6 +1,6 @@
 #pragma once
-// Lets the user choose a picture: the photo library is the pictures folder of the sandbox
-// ("Pictures" under the sandbox home), listed in a table; a tap on a row answers the delegate with
+// Lets the user choose a picture: the photo library is the user's pictures folder (the desktop's,
+// UserPicturesFolder; "Pictures" under one home's root), listed in a table, in the app's language; a tap on a row answers the delegate with
 // the picture, the Cancel button with a cancel. There is no camera on this machine unless a test
 // switches one on: it then offers the same folder as its shots. Main thread only.
 
@@ -14,6 +14,7 @@ namespace pf {
 
 class Image;
 class ImagePickerController;
+class Label;
 class TableView;
 
 // What was picked, under the names the platform's info keys carry.
@@ -36,6 +37,9 @@ class ImagePickerController : public ViewController {
 
   enum class SourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
   static constexpr char kMediaTypeImage[] = "public.image";
+  static constexpr char kAlbumTitle[] = "相册";
+  static constexpr char kCancelTitle[] = "取消";
+  static constexpr char kEmptyAlbumNote[] = "图片文件夹里还没有图片（PNG、JPEG、GIF）：";
 
   ImagePickerController();
   ~ImagePickerController() override;
@@ -73,6 +77,7 @@ class ImagePickerController : public ViewController {
   std::vector<std::string> mediaTypes_{kMediaTypeImage};
   std::shared_ptr<Rows> rows_;
   std::shared_ptr<TableView> table_;
+  std::shared_ptr<Label> emptyNote_;
   SourceType sourceType_ = SourceType::PhotoLibrary;
   bool allowsEditing_ = false;
 };

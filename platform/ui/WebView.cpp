@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/net/UrlContents.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -52,10 +53,49 @@ bool webImportsSheets(const PageSource& source) {
 
 WebView::WebView() : WebView(Rect()) {}
 
-WebView::WebView(const Rect& frame) : View(frame) {
+struct WebView::Built {
+  std::shared_ptr<PageDocument> page;
+  std::optional<Geometry> geometry;
+  unsigned serial = 0;
+  bool styled = false;
+};
+
+WebView::WebView(const Rect& frame) : View(frame), drawn_(std::make_shared<const PageDocument*>(nullptr)) {
   setBackgroundColor(Color::white());
   scrollView_ = std::make_shared<ScrollView>(bounds());
   scrollView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorView::Style::Gray);
+  spinner_->setAutoresizingMask(kFlexibleLeftMargin | kFlexibleRightMargin | kFlexibleTopMargin |
+                                kFlexibleBottomMargin);
+}
+
+std::optional<WebView::Geometry> WebView::geometryFor(Size view, bool scalesPageToFit, int viewportWidth) {
+  if (view.width < 1) return std::nullopt;
+  Geometry geometry;
+  geometry.width = static_cast<int>(std::floor(view.width));
+  if (scalesPageToFit && viewportWidth >= 0)
+    geometry.width = viewportWidth > 0 ? viewportWidth : kDefaultViewportWidth;
+  geometry.scale = scalesPageToFit ? view.width / geometry.width : 1.0;
+  geometry.viewportHeight = static_cast<int>(std::ceil(view.height / geometry.scale));
+  return geometry;
+}
+
+// A large page takes long to take apart: never on the main thread.
+void WebView::releaseOffMain(std::shared_ptr<PageDocument> page) {
+  if (!page) return;
+  DispatchQueue::global()->async([page = std::move(page)]() mutable { page.reset(); });
+}
+
+void WebView::setBusy(bool busy) {
+  if (!busy) return spinner_->stopAnimating();
+  if (spinner_->superview().get() != this) addSubview(spinner_);
+  spinner_->sizeToFit();
+  spinner_->setCenter({bounds().width() / 2, bounds().height() / 2});
+  spinner_->startAnimating();
+}
+
+void WebView::setPageLimits(const PageLimits& limits) {
+  limits_ = limits;
 }
 
 void WebView::didMoveToSuperview() {
@@ -77,7 +117,9 @@ void WebView::attachScrollView() {
   });
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+  releaseOffMain(std::move(page_));
+}
 
 void WebView::setScalesPageToFit(bool scales) {
   if (scales == scalesPageToFit_) return;
@@ -147,6 +189,7 @@ void WebView::stopLoading() {
   ++generation_;
   loading_ = false;
   picturesAwaited_ = 0;
+  setBusy(false);
 }
 
 void WebView::start(const std::string& url, std::string html, bool fromFile) {
@@ -154,6 +197,8 @@ void WebView::start(const std::string& url, std::string html, bool fromFile) {
   fromFile_ = fromFile;
   loading_ = true;
   picturesAwaited_ = 0;
+  built_ = styled_ = false;
+  setBusy(true);
   const unsigned generation = ++generation_;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   RunLoop::main()->post([weak, generation, html = std::move(html), fromFile] {
@@ -173,9 +218,24 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
   if (isHttpUrl(url_)) return fetchPage(generation);
   const std::string path = PageAddress::filePathOf(url_);
   if (path.empty()) return fail(kUnsupportedUrl, "unsupported URL " + url_);
-  auto page = PageResources::readLocalFile(path, kMaxPageBytes);
-  if (page.errorCode != 0) return fail(page.errorCode, page.description);
-  show(PageEncoding::decodePage(page.bytes, ""));
+  readFile(generation, path);
+}
+
+// Read and converted off the main thread: a page of megabytes in another encoding takes a while.
+void WebView::readFile(unsigned generation, const std::string& path) {
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  DispatchQueue::global()->async([weak, generation, path] {
+    auto file = std::make_shared<PageResources::LocalFile>(PageResources::readLocalFile(path, kMaxPageBytes));
+    auto page = std::make_shared<PageEncoding::Decoded>();
+    if (file->errorCode == 0) *page = PageEncoding::decodePage(file->bytes, "");
+    file->bytes.clear();
+    DispatchQueue::main()->async([weak, generation, file, page] {
+      auto self = weak.lock();
+      if (!self || generation != self->generation_) return;
+      if (file->errorCode != 0) return self->fail(file->errorCode, file->description);
+      self->show(std::move(*page));
+    });
+  });
 }
 
 // Read off the main thread; whatever the status, the answer's body is the page (a 404 page shows).
@@ -201,35 +261,131 @@ void WebView::fetchPage(unsigned generation) {
   });
 }
 
-// The page is read at once; its linked style sheets, if any, are fetched off the main thread before
-// it is laid out, as a browser holds the first drawing for them.
+// The markup is read into the bounded source on a worker.
 void WebView::show(PageEncoding::Decoded page) {
   html_ = std::move(page.text);
   encoding_ = std::move(page.encoding);
-  auto source = std::make_shared<const PageSource>(PageSource::read(html_));
-  title_ = source->title;
-  bodyHtml_ = source->bodyHtml;
-  viewportWidth_ = source->viewportWidth;
-  const unsigned generation = generation_;
-  if (source->styleSheetLinks.empty() && !webImportsSheets(*source)) return build(generation, source, {});
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation, source, url = url_, encoding = encoding_] {
-    auto sheets = std::make_shared<std::map<std::string, std::string>>(PageResources::fetchStyleSheets(
-        url, source->styleSheetLinks, source->styleSheetTexts, PageLimits(), encoding));
-    DispatchQueue::main()->async([weak, generation, source, sheets] {
-      if (auto self = weak.lock()) self->build(generation, source, std::move(*sheets));
+  DispatchQueue::global()->async([weak, generation = generation_, html = html_, limits = limits_] {
+    auto source = std::make_shared<const PageSource>(PageSource::read(html, limits));
+    DispatchQueue::main()->async([weak, generation, source] {
+      if (auto self = weak.lock()) self->sourceRead(generation, source);
     });
   });
 }
 
-void WebView::build(unsigned generation, std::shared_ptr<const PageSource> source,
-                    std::map<std::string, std::string> styleSheets) {
+// Linked style sheets are fetched before the page is laid out, as a browser holds the first drawing
+// for them, but only for kStyleSheetWait: a page is not left blank for a server that never answers.
+void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> source) {
   if (generation != generation_) return;
-  page_ = std::make_shared<PageDocument>(*source, webWithoutFragment(url_), std::move(styleSheets));
-  laidOutWidth_ = 0;
-  needsPageLayout_ = true;
-  scrollView_->setContentOffset({0, 0});
+  source_ = std::move(source);
+  title_ = source_->title;
+  bodyHtml_ = source_->bodyHtml;
+  viewportWidth_ = source_->viewportWidth;
+  if (source_->styleSheetLinks.empty() && !webImportsSheets(*source_)) {
+    styled_ = true;
+    return build(generation, {});
+  }
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  DispatchQueue::global()->async([weak, generation, source = source_, url = url_, encoding = encoding_,
+                                  limits = limits_] {
+    auto sheets = std::make_shared<std::map<std::string, std::string>>(PageResources::fetchStyleSheets(
+        url, source->styleSheetLinks, source->styleSheetTexts, limits, encoding));
+    DispatchQueue::main()->async([weak, generation, sheets] {
+      if (auto self = weak.lock()) self->styleSheetsArrived(generation, std::move(*sheets));
+    });
+  });
+  DispatchQueue::main()->after(kStyleSheetWait, [weak, generation] {
+    if (auto self = weak.lock()) self->styleSheetsLate(generation);
+  });
+}
+
+void WebView::styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets) {
+  if (generation != generation_ || styled_) return;
+  styled_ = true;
+  build(generation, std::move(styleSheets));
+}
+
+void WebView::styleSheetsLate(unsigned generation) {
+  if (generation != generation_ || built_) return;
+  logf("Web view: showing %s without its style sheets, which have not come in %g s", url_, kStyleSheetWait);
+  build(generation, {});
+}
+
+// The page is made and laid out at the view's present size on a worker.
+void WebView::build(unsigned generation, std::map<std::string, std::string> styleSheets) {
+  built_ = true;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  auto built = std::make_shared<Built>();
+  built->serial = ++builds_;
+  built->styled = styled_;
+  DispatchQueue::global()->async([weak, generation, built, source = source_, url = webWithoutFragment(url_),
+                                  sheets = std::move(styleSheets), limits = limits_,
+                                  view = bounds().size, scales = scalesPageToFit_]() mutable {
+    built->page = std::make_shared<PageDocument>(*source, url, std::move(sheets), limits);
+    built->geometry = geometryFor(view, scales, source->viewportWidth);
+    if (built->geometry) built->page->layOut(built->geometry->width, built->geometry->viewportHeight);
+    DispatchQueue::main()->async([weak, generation, built] {
+      auto self = weak.lock();
+      if (!self) return releaseOffMain(std::move(built->page));
+      self->install(generation, built);
+    });
+  });
+}
+
+void WebView::install(unsigned generation, std::shared_ptr<Built> built) {
+  if (generation != generation_ || built->serial < shownBuild_) return releaseOffMain(std::move(built->page));
+  // A page styled again keeps its place; a new page starts at its top.
+  const bool restyled = shownBuild_ != 0 && shownLoad_ == generation;
+  shownBuild_ = built->serial;
+  shownLoad_ = generation;
+  picturesWaiting_.clear();
+  picturesAwaited_ = 0;
+  pageAway_ = false;
+  needsPageLayout_ = false;
+  if (!restyled) scrollView_->setContentOffset({0, 0});
+  takePage(std::move(built->page), built->geometry.value_or(Geometry()));
+  setBusy(false);
+  finishIfComplete();
+}
+
+// The page comes back to the main thread laid out at the geometry.
+void WebView::takePage(std::shared_ptr<PageDocument> page, Geometry geometry) {
+  releaseOffMain(std::move(page_));
+  page_ = std::move(page);
+  *drawn_ = page_.get();
+  laidOutWidth_ = geometry.width;
+  pageScale_ = geometry.scale;
+  for (auto& [url, image] : picturesWaiting_) {
+    page_->setPicture(url, std::move(image));
+    needsPageLayout_ = true;
+  }
+  picturesWaiting_.clear();
+  // Bands drawn before show the old layout.
+  for (auto& [index, tile] : tiles_) tile->removeFromSuperview();
+  tiles_.clear();
   layOutPage();
+}
+
+// The page goes to a worker to be laid out again; the bands keep what they drew meanwhile.
+void WebView::sendForLayout(const Geometry& geometry) {
+  pageAway_ = true;
+  *drawn_ = nullptr;
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  DispatchQueue::global()->async([weak, serial = shownBuild_, page = std::move(page_), geometry]() mutable {
+    page->layOut(geometry.width, geometry.viewportHeight);
+    DispatchQueue::main()->async([weak, serial, page = std::move(page), geometry]() mutable {
+      auto self = weak.lock();
+      if (!self) return releaseOffMain(std::move(page));
+      self->laidOut(serial, std::move(page), geometry);
+    });
+  });
+}
+
+void WebView::laidOut(unsigned serial, std::shared_ptr<PageDocument> page, Geometry geometry) {
+  if (serial != shownBuild_) return releaseOffMain(std::move(page));  // replaced meanwhile
+  pageAway_ = false;
+  takePage(std::move(page), geometry);
   finishIfComplete();
 }
 
@@ -238,18 +394,22 @@ void WebView::fetchPictures(unsigned generation) {
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
   for (const std::string& url : page_->takeWantedPictures()) {
     ++picturesAwaited_;
-    DispatchQueue::global()->async([weak, generation, url, pageUrl = webWithoutFragment(url_)] {
-      auto image = PageResources::fetchPicture(url, pageUrl, PageLimits());
-      DispatchQueue::main()->async([weak, generation, url, image] {
-        if (auto self = weak.lock()) self->pictureArrived(generation, url, image);
+    DispatchQueue::global()->async([weak, generation, serial = shownBuild_, url, pageUrl = webWithoutFragment(url_),
+                                    limits = limits_] {
+      auto image = PageResources::fetchPicture(url, pageUrl, limits);
+      DispatchQueue::main()->async([weak, generation, serial, url, image] {
+        if (auto self = weak.lock()) self->pictureArrived(generation, serial, url, image);
       });
     });
   }
 }
 
-void WebView::pictureArrived(unsigned generation, const std::string& url, std::shared_ptr<const Image> image) {
-  if (generation != generation_ || !page_) return;
-  page_->setPicture(url, std::move(image));
+void WebView::pictureArrived(unsigned generation, unsigned serial, const std::string& url,
+                             std::shared_ptr<const Image> image) {
+  // A page styled again asks for its pictures itself.
+  if (generation != generation_ || serial != shownBuild_ || (!page_ && !pageAway_)) return;
+  if (page_) page_->setPicture(url, std::move(image));
+  else picturesWaiting_.emplace_back(url, std::move(image));
   if (picturesAwaited_ > 0) --picturesAwaited_;
   needsPageLayout_ = true;
   // Pictures arriving together are laid out once; the last one at once, before the load finishes.
@@ -259,7 +419,8 @@ void WebView::pictureArrived(unsigned generation, const std::string& url, std::s
 }
 
 void WebView::finishIfComplete() {
-  if (!loading_ || picturesAwaited_ > 0) return;
+  // The page of an earlier load, laid out again meanwhile, does not finish this one.
+  if (!loading_ || !page_ || shownLoad_ != generation_ || picturesAwaited_ > 0 || needsPageLayout_) return;
   loading_ = false;
   scrollToFragment(webFragmentOf(url_));
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
@@ -267,6 +428,7 @@ void WebView::finishIfComplete() {
 
 void WebView::fail(long code, const std::string& description) {
   loading_ = false;
+  setBusy(false);
   auto error = Error::make(kUrlErrorDomain, code, description);
   if (auto d = delegate()) d->didFailLoadWithError(*this, *error);
 }
@@ -290,33 +452,27 @@ void WebView::layoutSubviews() {
 void WebView::layOutPage() {
   attachScrollView();
   scrollView_->setFrame(bounds());
-  const double viewWidth = bounds().width();
-  if (!page_ || viewWidth < 1) {
+  if (spinner_->superview().get() == this) spinner_->setCenter({bounds().width() / 2, bounds().height() / 2});
+  if (pageAway_) return;  // laid out again when it comes back
+  const auto geometry = geometryFor(bounds().size, scalesPageToFit_, viewportWidth_);
+  if (!page_ || !geometry) {
+    for (auto& [index, tile] : tiles_) tile->removeFromSuperview();
     tiles_.clear();
     return;
   }
-  int layoutWidth = static_cast<int>(std::floor(viewWidth));
-  if (scalesPageToFit_ && viewportWidth_ >= 0)
-    layoutWidth = viewportWidth_ > 0 ? viewportWidth_ : kDefaultViewportWidth;
-  const double scale = scalesPageToFit_ ? viewWidth / layoutWidth : 1.0;
-  if (needsPageLayout_ || layoutWidth != laidOutWidth_ || scale != pageScale_) {
-    page_->layOut(layoutWidth, static_cast<int>(std::ceil(bounds().height() / scale)));
-    laidOutWidth_ = layoutWidth;
-    pageScale_ = scale;
+  if (needsPageLayout_ || geometry->width != laidOutWidth_ || geometry->scale != pageScale_) {
     needsPageLayout_ = false;
-    // Bands drawn before show the old layout.
-    for (auto& [index, tile] : tiles_) tile->removeFromSuperview();
-    tiles_.clear();
+    return sendForLayout(*geometry);
   }
   const Size size = page_->size();
-  scrollView_->setContentSize({std::max(viewWidth, size.width * scale), size.height * scale});
+  scrollView_->setContentSize({std::max(bounds().width(), size.width * pageScale_), size.height * pageScale_});
   updateTiles();
   fetchPictures(generation_);
 }
 
 // Bands cover what is visible and a screen above and below it; the rest are let go.
 void WebView::updateTiles() {
-  if (!page_ || pageScale_ <= 0) return;
+  if (!page_ || pageAway_ || pageScale_ <= 0) return;
   const Size content = scrollView_->contentSize();
   const Rect visible = scrollView_->bounds();
   const long count = static_cast<long>(std::ceil(content.height / kWebTileHeight));
@@ -334,7 +490,7 @@ void WebView::updateTiles() {
     if (tiles_.count(index)) continue;
     const double top = index * kWebTileHeight;
     auto tile = std::make_shared<PageTileView>(
-        Rect(0, top, content.width, std::min(kWebTileHeight, content.height - top)), page_, pageScale_);
+        Rect(0, top, content.width, std::min(kWebTileHeight, content.height - top)), drawn_, pageScale_);
     scrollView_->insertSubview(tile, 0);
     tiles_.emplace(index, std::move(tile));
   }

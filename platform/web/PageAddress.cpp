@@ -37,6 +37,16 @@ std::optional<std::filesystem::path> pageRealPath(const std::filesystem::path& p
   return real;
 }
 
+// Whether the file lies in the page's folder or below, once ".." and symbolic links are resolved.
+bool pageFileWithinFolder(const std::string& path, const std::string& pagePath) {
+  if (pagePath.empty() || path.empty()) return false;
+  const auto folder = pageRealPath(std::filesystem::path(pagePath).parent_path());
+  const auto target = pageRealPath(path);
+  if (!folder || !target) return false;
+  // Whole names compared, so that "/lessons" does not hold "/lessons-old".
+  return std::mismatch(folder->begin(), folder->end(), target->begin(), target->end()).first == folder->end();
+}
+
 }  // namespace
 
 std::string PageAddress::filePathOf(const std::string& url) {
@@ -48,13 +58,7 @@ std::string PageAddress::filePathOf(const std::string& url) {
 
 bool PageAddress::mayOpen(const std::string& url, const std::string& pageUrl) {
   if (!pageIsFileScheme(url)) return true;
-  const std::string pagePath = filePathOf(pageUrl), path = filePathOf(url);
-  if (pagePath.empty() || path.empty()) return false;
-  const auto folder = pageRealPath(std::filesystem::path(pagePath).parent_path());
-  const auto target = pageRealPath(path);
-  if (!folder || !target) return false;
-  // Whole names compared, so that "/lessons" does not hold "/lessons-old".
-  return std::mismatch(folder->begin(), folder->end(), target->begin(), target->end()).first == folder->end();
+  return pageFileWithinFolder(filePathOf(url), filePathOf(pageUrl));
 }
 
 std::string PageAddress::resolve(const std::string& reference, const std::string& base) {
@@ -72,7 +76,9 @@ bool PageAddress::mayFetch(const std::string& url, const std::string& pageUrl) {
   if (!parsed) return false;
   if (parsed->scheme() == "http" || parsed->scheme() == "https") return true;
   const auto page = Url::parse(pageUrl);
-  return parsed->scheme() == "file" && page && page->scheme() == "file";
+  if (parsed->scheme() != "file" || !page || page->scheme() != "file") return false;
+  // The path a fetch reads (escapes decoded) against the folder the page was read from.
+  return pageFileWithinFolder(parsed->path(), filePathOf(pageUrl));
 }
 
 std::vector<std::string> PageAddress::importsOf(const std::string& sheet) {

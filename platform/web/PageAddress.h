@@ -11,8 +11,9 @@ class PageAddress {
  public:
   // A reference resolved against a base address; "" when it does not resolve.
   static std::string resolve(const std::string& reference, const std::string& base);
-  // http and https always; files only for a page that is a file itself: a page from the network
-  // never reads a file.
+  // http and https always; files only for a page that is a file itself and only in that page's
+  // folder or below, as for links: a page from the network never reads a file, and a lecture never
+  // reads the rest of the disk.
   static bool mayFetch(const std::string& url, const std::string& pageUrl);
   // Whether a link tapped on the page may open the address: anything but a file, and a file only
   // from a page that is a file itself and only in that page's folder or below, once ".." and symbolic

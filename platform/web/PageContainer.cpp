@@ -12,6 +12,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/PangoSupport.h"
 #include "platform/web/PageAddress.h"
+#include "platform/web/PageBoundedElements.h"
 
 namespace pf {
 
@@ -221,10 +222,15 @@ class PageAltPicture : public litehtml::el_image {
 }  // namespace
 
 PageContainer::PageContainer(std::string baseUrl, const PageLimits& limits)
-    : baseUrl_(std::move(baseUrl)), limits_(limits), layout_(pango_layout_new(threadPangoContext())) {}
+    : pageUrl_(baseUrl),
+      baseUrl_(std::move(baseUrl)),
+      limits_(limits),
+      pango_(takePangoContext()),
+      layout_(pango_layout_new(pango_)) {}
 
 PageContainer::~PageContainer() {
   g_object_unref(layout_);
+  giveBackPangoContext(pango_);
 }
 
 std::string PageContainer::resolve(const std::string& reference, const std::string& base) const {
@@ -232,7 +238,8 @@ std::string PageContainer::resolve(const std::string& reference, const std::stri
 }
 
 bool PageContainer::mayFetch(const std::string& url) const {
-  return PageAddress::mayFetch(url, baseUrl_);
+  // Against the page's own address: a <base> moves references, not what the page may read.
+  return PageAddress::mayFetch(url, pageUrl_);
 }
 
 const PageContainer::Picture* PageContainer::pictureFor(const char* src, const char* baseurl) const {
@@ -253,7 +260,7 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
   pango_font_description_set_style(font->description,
                                    italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   font->decoration = decoration;
-  PangoFontMetrics* metrics = pango_context_get_metrics(threadPangoContext(), font->description, nullptr);
+  PangoFontMetrics* metrics = pango_context_get_metrics(pango_, font->description, nullptr);
   const double ascent = fromPango(pango_font_metrics_get_ascent(metrics));
   const double descent = fromPango(pango_font_metrics_get_descent(metrics));
   font->underlinePosition = -fromPango(pango_font_metrics_get_underline_position(metrics));
@@ -590,7 +597,7 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
                                                                   const litehtml::string_map&,
                                                                   const std::shared_ptr<litehtml::document>& doc) {
   if (tag_name && std::string_view(tag_name) == "img") return std::make_shared<PageAltPicture>(doc, *this);
-  return nullptr;
+  return layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
 }
 
 void PageContainer::get_media_features(litehtml::media_features& media) const {

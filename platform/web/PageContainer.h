@@ -3,7 +3,8 @@
 // engine fonts (the platform's families, the system CJK family behind every list) and text widths,
 // draws text with its decoration, list markers, backgrounds, borders with radii and pictures under
 // the engine's clips, answers style sheets from those fetched for the page and pictures from those
-// that have arrived. Not for public headers. One thread at a time.
+// that have arrived. Not for public headers. One thread at a time; it measures with a Pango context
+// of its own, so it may move from one thread to another.
 
 #include <litehtml/litehtml.h>
 #include <pango/pangocairo.h>
@@ -20,6 +21,7 @@
 namespace pf {
 
 class Image;
+class PageLayoutBudget;
 
 class PageContainer : public litehtml::document_container {
  public:
@@ -43,6 +45,8 @@ class PageContainer : public litehtml::document_container {
   std::map<std::string, Picture>& pictures() { return pictures_; }
   const Picture* pictureFor(const char* src, const char* baseurl) const;
   void setViewport(int width, int height) { viewportWidth_ = width, viewportHeight_ = height; }
+  // The elements made from here on lay out within it (PageBoundedElements); it outlives them.
+  void setLayoutBudget(PageLayoutBudget* budget) { layoutBudget_ = budget; }
 
   // Drawing as text would fill: for the picture elements' alternative text.
   void drawPlainText(cairo_t* cr, const std::string& text, litehtml::uint_ptr font, litehtml::web_color color,
@@ -95,9 +99,11 @@ class PageContainer : public litehtml::document_container {
   void applyClips(cairo_t* cr) const;
   void drawPicture(cairo_t* cr, const Image& image, const litehtml::background_paint& bg);
 
+  const std::string pageUrl_;
   std::string baseUrl_;
   const PageLimits limits_;
   std::vector<std::unique_ptr<Font>> fonts_;
+  PangoContext* pango_;
   PangoLayout* layout_;
   std::unordered_map<std::string, int> widths_;
   std::map<std::string, std::string> styleSheets_;
@@ -106,6 +112,7 @@ class PageContainer : public litehtml::document_container {
   std::vector<Clip> clips_;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
+  PageLayoutBudget* layoutBudget_ = nullptr;
 };
 
 }  // namespace pf

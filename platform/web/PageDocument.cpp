@@ -6,21 +6,35 @@
 #include <string_view>
 
 #include "platform/graphics/CairoHandle.h"
+#include "platform/web/PageBoundedElements.h"
 #include "platform/web/PageContainer.h"
+#include "platform/web/PageLayoutBudget.h"
+#include "platform/web/PageLengths.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
+#include "platform/web/PageSvg.h"
+#include "platform/web/PageVariables.h"
 #include "platform/web/UserAgentSheet.h"
 
 namespace pf {
 
 struct PageDocument::Impl {
   Impl(const std::string& baseUrl, const PageLimits& limits, const std::string& masterSheet)
-      : container(baseUrl, limits) {
+      : container(baseUrl, limits), layoutSeconds(limits.layoutSeconds) {
+    container.setLayoutBudget(&budget);
     context.load_master_stylesheet(masterSheet.c_str());
   }
+  // Declared before the container and the document, which use it until they go.
+  PageLayoutBudget budget;
   litehtml::context context;
   PageContainer container;
+  const double layoutSeconds;
+  bool sourceCut = false;
+  // The note's font, made when first drawn.
+  litehtml::uint_ptr noteFont = 0;
   litehtml::document::ptr document;
+  PageVariables variables{{}, {}};
+  PageLengths lengths;
   std::set<std::string> listed;
   int width = 0;
   // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
@@ -30,13 +44,26 @@ struct PageDocument::Impl {
   // for a page that uses none.
   std::string sourceUsingVars;
 
+  // The page's inline pictures by address, drawn once.
+  std::map<std::string, std::shared_ptr<const Image>> inlinePictures;
+
   void read(const std::string& html) {
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
+    for (const auto& [url, image] : inlinePictures)
+      container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
+                                   image};
     marginsCollapsed = false;
   }
 };
 
 namespace {
+
+// The note at the end of a page cut short: a line of grey text with a line's space above and below.
+constexpr int kPageNoteFontPx = 14;
+constexpr int kPageNoteInset = 8;
+constexpr double kPageNoteHeight = kPageNoteFontPx * 4;
+// The pixels of all inline pictures of one page together.
+constexpr double kPageInlinePixels = 16'000'000;
 
 Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
@@ -136,7 +163,7 @@ std::string pageWithoutZeroWidthSpaces(const std::string& text) {
 
 // The text as a reader sees it: spaces collapsed, blocks and breaks on lines of their own.
 void pageCollectText(const litehtml::element& element, std::string& out) {
-  if (element.get_display() == litehtml::display_none) return;
+  if (element.get_display() == litehtml::display_none || PageBoundedElements::leftOut(element)) return;
   if (element.get_children_count() == 0) {
     if (element.is_break()) return pageBreakLine(out);
     std::string text;
@@ -158,15 +185,34 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   // stage, so that every var() finds them.
   PageStyleText::CustomProperties custom;
   custom.fallbacks = source.customProperties.fallbacks;
+  custom.declared = source.customProperties.declared;
+  custom.lateProperties = source.customProperties.lateProperties;
+  custom.lengthProperties = source.customProperties.lengthProperties;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules += source.customProperties.rules;
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
+  impl_->sourceCut = source.cutShort;
+  // A var() may bring a length the engine reads wrong.
+  custom.lengthProperties.insert(custom.lateProperties.begin(), custom.lateProperties.end());
+  impl_->variables = PageVariables(std::move(custom.declared), std::move(custom.lateProperties));
+  impl_->lengths = PageLengths(std::move(custom.lengthProperties));
   const bool usesVars = source.html.find("var(") != std::string::npos ||
                         std::any_of(styleSheets.begin(), styleSheets.end(), [](const auto& sheet) {
                           return sheet.second.find("var(") != std::string::npos;
                         });
   if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
+  // Drawn at twice the page's pixels, for screens of scale 2, within one budget for the page: past
+  // it a picture keeps its box empty.
+  double pixels = 0;
+  for (std::size_t i = 0; i < source.inlinePictures.size(); ++i) {
+    const auto& picture = source.inlinePictures[i];
+    std::shared_ptr<const Image> image;
+    if (pixels + double(picture.width) * picture.height <= kPageInlinePixels)
+      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), 2);
+    if (image) pixels += double(image->bitmap()->width()) * image->bitmap()->height();
+    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = image;
+  }
   impl_->read(source.html);
 }
 
@@ -180,10 +226,19 @@ void PageDocument::layOut(int width, int viewportHeight) {
   if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
   if (!impl_->document) return;
   if (mediaChanged || !impl_->marginsCollapsed) {
+    impl_->variables.resolve(*impl_->document->root());
+    impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     impl_->marginsCollapsed = true;
   }
+  impl_->budget.start(impl_->layoutSeconds);
   impl_->document->render(impl_->width);
+  if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
+    impl_->document->render(impl_->width);
+}
+
+bool PageDocument::cutShort() const {
+  return impl_->sourceCut || impl_->budget.ranOut();
 }
 
 int PageDocument::width() const {
@@ -192,7 +247,19 @@ int PageDocument::width() const {
 
 Size PageDocument::size() const {
   if (!impl_->document) return {};
-  return {static_cast<double>(impl_->document->width()), static_cast<double>(impl_->document->height())};
+  const double noteHeight = cutShort() ? kPageNoteHeight : 0;
+  return {static_cast<double>(impl_->document->width()), impl_->document->height() + noteHeight};
+}
+
+void PageDocument::drawNote(GraphicsContext& context) const {
+  if (!impl_->noteFont) {
+    impl_->noteFont = impl_->container.create_font("sans-serif", kPageNoteFontPx, 400, litehtml::fontStyleNormal,
+                                                   0, nullptr);
+  }
+  const litehtml::position at(kPageNoteInset, impl_->document->height() + kPageNoteFontPx,
+                              std::max(1, impl_->width - 2 * kPageNoteInset), kPageNoteFontPx * 2);
+  impl_->container.drawPlainText(cairoHandle(context), kCutShortNote, impl_->noteFont,
+                                 litehtml::web_color(0x80, 0x80, 0x80), at);
 }
 
 void PageDocument::draw(GraphicsContext& context, const Rect& clip) const {
@@ -205,6 +272,7 @@ void PageDocument::draw(GraphicsContext& context, const Rect& clip) const {
   cairo_rectangle(cr, box.x, box.y, box.width, box.height);
   cairo_clip(cr);
   impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &box);
+  if (cutShort() && clip.maxY() >= impl_->document->height()) drawNote(context);
   cairo_restore(cr);
 }
 
@@ -241,6 +309,7 @@ std::string PageDocument::text() const {
   pageCollectText(*impl_->document->root(), text);
   text = pageWithoutZeroWidthSpaces(text);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  if (cutShort()) text += std::string(text.empty() ? "" : "\n") + kCutShortNote;
   return text;
 }
 

@@ -3,7 +3,8 @@
 // engine with our user-agent sheet, the style sheets fetched for it and the pictures that have
 // arrived. Lengths are CSS pixels; the page draws into a drawing context in that space (a caller
 // scales it). Pictures the page wants are listed for the caller to fetch, and the page lays out again
-// when one arrives. One thread at a time (the main thread for a web view).
+// when one arrives. One thread at a time: a web view makes and lays it out on a worker and hands it
+// to the main thread to draw and ask, one holder at a time.
 
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@ class Image;
 
 class PageDocument {
  public:
+  // Said at the end of a page whose content was cut to the bounds or whose layout ran out of time.
+  static constexpr char kCutShortNote[] = "页面内容过多，部分内容无法显示。";
+
   // `styleSheets` maps the addresses of linked and imported sheets to their text.
   PageDocument(const PageSource& source, const std::string& baseUrl,
                std::map<std::string, std::string> styleSheets = {}, const PageLimits& limits = {});
@@ -29,7 +33,11 @@ class PageDocument {
   PageDocument& operator=(const PageDocument&) = delete;
 
   // Lays the page out at the width (CSS pixels); the viewport's height is what media queries see.
+  // Within the layout time of the limits: past it, what was not laid out is left out.
   void layOut(int width, int viewportHeight);
+  // Part of the page is not shown: its source was cut to the bounds or its last layout ran out of
+  // time. The note (kCutShortNote) then ends the page: its size, drawing and text include it.
+  bool cutShort() const;
   int width() const;
   // The page's full size after layout.
   Size size() const;
@@ -54,6 +62,8 @@ class PageDocument {
   bool awaitsPictures() const;
 
  private:
+  void drawNote(GraphicsContext& context) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -9,6 +9,7 @@
 #include "platform/net/UrlContents.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageEncoding.h"
+#include "platform/web/PageSvg.h"
 
 namespace pf {
 
@@ -103,6 +104,8 @@ std::shared_ptr<const Image> PageResources::fetchPicture(const std::string& url,
                                                          const PageLimits& limits) {
   const Fetched fetched = fetch(url, pageUrl, limits.maxResourceBytes);
   if (!fetched.ok) return nullptr;
+  // Drawn at twice the page's pixels, for screens of scale 2.
+  if (PageSvg::isSvg(fetched.bytes)) return PageSvg::picture(fetched.bytes, 2);
   return Image::withData({reinterpret_cast<const std::uint8_t*>(fetched.bytes.data()), fetched.bytes.size()});
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <map>
 #include <memory>
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/PageSvg.h"
 
 namespace pf {
 
@@ -137,6 +139,73 @@ int pageViewportWidthOf(const std::string& content) {
   return std::clamp(width, 200, 10000);
 }
 
+bool pageIsSpaceByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Where the text ends after `most` words (its size when it has no more), adding those counted to
+// `counted`. A character from U+2E80 up is a word of its own, as the container splits CJK text.
+std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::size_t& counted) {
+  std::size_t words = 0;
+  bool inWord = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[pos]);
+    const utf8::Character c = byte < 0x80 ? utf8::Character{static_cast<char32_t>(byte), 1} : utf8::decode(text, pos);
+    const bool space = byte < 0x80 && pageIsSpaceByte(text[pos]);
+    const bool unit = c.codePoint >= 0x2E80;
+    if (!space && (unit || !inWord)) {
+      if (words == most) {
+        counted += words;
+        return pos;
+      }
+      ++words;
+    }
+    inWord = !space && !unit;
+    pos += c.size;
+  }
+  counted += words;
+  return text.size();
+}
+
+// A width or height attribute of an inline <svg> in CSS pixels; the fallback when it is none.
+int pageSvgLength(const std::string& text, int fallback) {
+  int length = 0;
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return fallback;
+  const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), length);
+  const std::string unit(end, text.data() + text.size());
+  if (error != std::errc() || length <= 0 || (!unit.empty() && unit != "px")) return fallback;
+  return std::min(length, 10000);
+}
+
+void pageSvgNames(xmlNode* node) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    xmlNodeSetName(node, BAD_CAST PageSvg::svgName(pageNodeName(node)).c_str());
+    for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+      xmlNodeSetName(reinterpret_cast<xmlNode*>(attribute),
+                     BAD_CAST PageSvg::svgName(reinterpret_cast<const char*>(attribute->name)).c_str());
+    pageSvgNames(node->children);
+  }
+}
+
+// The element as an SVG document of its own, in XML.
+std::string pageSvgDocument(xmlNode* node) {
+  std::unique_ptr<xmlDoc, PageDocFree> doc(xmlNewDoc(BAD_CAST "1.0"));
+  xmlNode* root = xmlDocCopyNode(node, doc.get(), 1);
+  if (!root) return {};
+  xmlDocSetRootElement(doc.get(), root);
+  pageSvgNames(root);
+  xmlSetProp(root, BAD_CAST "xmlns", BAD_CAST "http://www.w3.org/2000/svg");
+  xmlSetProp(root, BAD_CAST "xmlns:xlink", BAD_CAST "http://www.w3.org/1999/xlink");
+  xmlChar* text = nullptr;
+  int size = 0;
+  xmlDocDumpMemoryEnc(doc.get(), &text, &size, "UTF-8");
+  std::string svg = text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : "";
+  xmlFree(text);
+  return svg;
+}
+
 class PageBounder {
  public:
   PageBounder(const PageLimits& limits, PageSource& source) : limits_(limits), source_(source) {}
@@ -144,6 +213,7 @@ class PageBounder {
   void walk(xmlNode* parent, int depth) {
     for (xmlNode* node = parent->children; node;) {
       xmlNode* next = node->next;
+      if (node->type == XML_ELEMENT_NODE && pageNodeName(node) == "svg") node = pictureOfSvg(node);
       if (!keep(node, depth)) {
         xmlUnlinkNode(node);
         xmlFreeNode(node);
@@ -157,13 +227,15 @@ class PageBounder {
  private:
   bool keep(xmlNode* node, int depth) {
     if (node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE) return false;
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) return keepText(node);
     if (node->type != XML_ELEMENT_NODE) return true;
+    if (words_ >= limits_.maxWords) return cutContent();
     const std::string name = pageNodeName(node);
     // No script runs, and nothing else may start one.
     if (name == "script" || name == "iframe" || name == "object" || name == "embed" || name == "frame" ||
         name == "frameset" || name == "template")
       return false;
-    if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cut();
+    if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cutContent();
     if (name == "style" || (name == "link" && isStyleSheetLink(node))) {
       if (++styleSheets_ > limits_.maxStyleSheets) return cut();
       if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
@@ -179,6 +251,7 @@ class PageBounder {
         source_.styleSheetTexts.push_back(std::move(text));
       }
     }
+    if (name == "details") markDetails(node);
     if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" && source_.viewportWidth == 0)
       source_.viewportWidth = pageViewportWidthOf(pageAttribute(node, "content"));
     boundAttributes(node);
@@ -188,9 +261,81 @@ class PageBounder {
     return true;
   }
 
+  // No script opens a closed <details>: only its summary shows (a default one when it has none),
+  // behind the triangle that says whether it is open.
+  static void markDetails(xmlNode* node) {
+    const bool open = xmlHasProp(node, BAD_CAST "open");
+    xmlNode* summary = nullptr;
+    for (xmlNode* child = node->children; child;) {
+      xmlNode* next = child->next;
+      if (!summary && child->type == XML_ELEMENT_NODE && pageNodeName(child) == "summary") {
+        summary = child;
+      } else if (!open) {
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+      }
+      child = next;
+    }
+    if (!summary) {
+      summary = xmlNewNode(nullptr, BAD_CAST "summary");
+      xmlAddChild(summary, xmlNewText(BAD_CAST "Details"));
+      summary = node->children ? xmlAddPrevSibling(node->children, summary) : xmlAddChild(node, summary);
+    }
+    xmlNode* marker = xmlNewText(BAD_CAST(open ? "\u25BE\u00A0" : "\u25B8\u00A0"));
+    if (summary->children) xmlAddPrevSibling(summary->children, marker);
+    else xmlAddChild(summary, marker);
+  }
+
+  // An inline <svg> becomes a picture of its own, drawn apart from the page: the element is taken
+  // out as an SVG document (names spelt as SVG spells them) and a picture element of its size, with
+  // its id, class and style, takes its place. Past the size bound it is left out.
+  xmlNode* pictureOfSvg(xmlNode* node) {
+    PageSource::InlinePicture picture;
+    picture.width = pageSvgLength(pageAttribute(node, "width"), 300);
+    picture.height = pageSvgLength(pageAttribute(node, "height"), 150);
+    picture.svg = pageSvgDocument(node);
+    xmlNode* image = xmlNewNode(nullptr, BAD_CAST "img");
+    for (const char* name : {"id", "class", "style"})
+      if (xmlHasProp(node, BAD_CAST name)) xmlSetProp(image, BAD_CAST name, BAD_CAST pageAttribute(node, name).c_str());
+    xmlSetProp(image, BAD_CAST "width", BAD_CAST std::to_string(picture.width).c_str());
+    xmlSetProp(image, BAD_CAST "height", BAD_CAST std::to_string(picture.height).c_str());
+    if (picture.svg.size() <= limits_.maxResourceBytes && source_.inlinePictures.size() < limits_.maxPictures) {
+      xmlSetProp(image, BAD_CAST "src", BAD_CAST PageSource::inlinePictureAddress(source_.inlinePictures.size()).c_str());
+      source_.inlinePictures.push_back(std::move(picture));
+    } else {
+      source_.bounded = true;
+    }
+    xmlReplaceNode(node, image);
+    xmlFreeNode(node);
+    return image;
+  }
+
   bool cut() {
     source_.bounded = true;
     return false;
+  }
+
+  bool cutContent() {
+    source_.cutShort = true;
+    return cut();
+  }
+
+  // Text counts in words as the layout engine splits it; what passes the bound is cut at a word.
+  bool keepText(xmlNode* node) {
+    const std::string parent = node->parent ? pageNodeName(node->parent) : "";
+    if (parent == "style" || parent == "title") return true;
+    std::size_t& inParent = wordsIn_[node->parent];
+    if (words_ >= limits_.maxWords || inParent >= limits_.maxWordsPerElement) return cutContent();
+    const std::string text = reinterpret_cast<const char*>(node->content ? node->content : BAD_CAST "");
+    std::size_t counted = 0;
+    const std::size_t most = std::min(limits_.maxWords - words_, limits_.maxWordsPerElement - inParent);
+    const std::size_t end = pageEndAfterWords(text, most, counted);
+    words_ += counted;
+    inParent += counted;
+    if (end == text.size()) return true;
+    xmlNodeSetContentLen(node, BAD_CAST text.data(), static_cast<int>(end));
+    cutContent();
+    return true;
   }
 
   static bool isStyleSheetLink(xmlNode* node) {
@@ -239,11 +384,17 @@ class PageBounder {
   const PageLimits& limits_;
   PageSource& source_;
   std::size_t elements_ = 0;
+  std::size_t words_ = 0;
+  std::map<const xmlNode*, std::size_t> wordsIn_;
   std::size_t styleSheets_ = 0;
   std::size_t styleBytes_ = 0;
 };
 
 }  // namespace
+
+std::string PageSource::inlinePictureAddress(std::size_t index) {
+  return "about:inline-picture-" + std::to_string(index);
+}
 
 PageSource PageSource::read(const std::string& bytes, const PageLimits& limits) {
   PageSource source;

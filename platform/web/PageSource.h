@@ -16,8 +16,17 @@ namespace pf {
 struct PageLimits {
   // Deeper elements are dropped with their content.
   int maxDepth = 64;
-  // Elements past this many are dropped.
-  std::size_t maxElements = 10000;
+  // Elements past this many are dropped. With the words below it keeps a page within about 100 MB
+  // and the drawing of a screen of it within a few tens of milliseconds (the layout engine visits
+  // every child of a block to draw any of them).
+  std::size_t maxElements = 50000;
+  // Words of text (a CJK character is one, as lines break between them): the layout engine makes a
+  // box of each word and each space. Text past it is dropped.
+  std::size_t maxWords = 60000;
+  // Words directly inside one element: the layout engine draws any part of an element by visiting
+  // all its boxes, so one paragraph of very many words is slow to draw at every scroll. Its text
+  // past this is dropped.
+  std::size_t maxWordsPerElement = 8000;
   // Longer attribute values are dropped.
   std::size_t maxAttributeBytes = 16 << 10;
   // Larger column and row spans are cut to this.
@@ -33,6 +42,8 @@ struct PageLimits {
   std::size_t maxPictures = 64;
   // One style sheet's or picture's bytes.
   std::size_t maxResourceBytes = 4 << 20;
+  // CPU seconds one layout of the page may take (PageLayoutBudget): elements past it are left out.
+  double layoutSeconds = 3;
 };
 
 struct PageSource {
@@ -52,8 +63,21 @@ struct PageSource {
   // What its <style> elements and style attributes declare of custom properties; their text is
   // made what the layout engine reads right (PageStyleText).
   PageStyleText::CustomProperties customProperties;
+  // The page's inline <svg> elements, each an SVG document of its own that a picture element of the
+  // page names by inlinePictureAddress(index).
+  struct InlinePicture {
+    std::string svg;
+    // In CSS pixels.
+    int width = 0;
+    int height = 0;
+  };
+  std::vector<InlinePicture> inlinePictures;
+  static std::string inlinePictureAddress(std::size_t index);
   // Something was cut to the bounds.
   bool bounded = false;
+  // Part of the page's content was left out (elements past the count or the depth, text past the
+  // words): the page says so at its end.
+  bool cutShort = false;
 };
 
 }  // namespace pf

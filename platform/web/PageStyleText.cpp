@@ -1,6 +1,7 @@
 #include "platform/web/PageStyleText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace pf {
@@ -116,8 +117,10 @@ std::string styleWithoutComments(std::string_view css) {
   return out;
 }
 
-// var(--Name, fallback) as var(--name), its fallback kept for the name.
-std::string styleVars(std::string_view value, std::map<std::string, std::string>& fallbacks, int depth = 0) {
+// var(--Name, fallback) as var(--name), its fallback kept for the name; or, late, as
+// kPageLateVar(--name, fallback), which the engine leaves alone for PageVariables to put in place.
+std::string styleVars(std::string_view value, std::map<std::string, std::string>& fallbacks, bool late,
+                      int depth = 0) {
   if (depth > kStyleMaxNesting) return std::string(value);
   std::string out;
   std::size_t at = 0;
@@ -138,15 +141,31 @@ std::string styleVars(std::string_view value, std::map<std::string, std::string>
     const std::string_view inner = value.substr(at + 4, close - at - 4);
     const std::size_t comma = styleFindTopLevel(inner, 0, ",");
     const std::string name = styleLower(styleTrimmed(inner.substr(0, comma)));
-    if (comma < inner.size()) {
-      const std::string_view fallback = styleTrimmed(inner.substr(comma + 1));
+    const std::string_view fallback = comma < inner.size() ? styleTrimmed(inner.substr(comma + 1)) : "";
+    if (late) {
+      out += std::string(PageStyleText::kLateVar) + "(" + name;
+      if (comma < inner.size()) out += "," + styleVars(fallback, fallbacks, true, depth + 1);
+      out += ")";
+    } else {
       if (!fallback.empty() && !fallbacks.count(name))
-        fallbacks.emplace(name, styleVars(fallback, fallbacks, depth + 1));
+        fallbacks.emplace(name, styleVars(fallback, fallbacks, false, depth + 1));
+      out += "var(" + name + ")";
     }
-    out += "var(" + name + ")";
     at = close + 1;
   }
   return out;
+}
+
+// Properties the engine splits into others as it reads them, and generated content, which it makes
+// as it applies the rule: a var() in them is put in place by the engine.
+bool styleIsShorthand(const std::string& lowerName) {
+  if (lowerName == "content") return true;
+  for (std::string_view shorthand : {"margin", "padding", "border", "border-top", "border-right", "border-bottom",
+                                     "border-left", "border-width", "border-style", "border-color",
+                                     "border-radius", "background", "font", "list-style", "outline", "inset",
+                                     "flex", "text-decoration", "border-spacing"})
+    if (lowerName == shorthand) return true;
+  return false;
 }
 
 // One "( feature : value )" group, answered when the engine does not know the feature.
@@ -166,12 +185,66 @@ std::string styleFeature(std::string_view group) {
   return styleLower(styleTrimmed(inner.substr(colon + 1))) == known->value ? kStyleTrue : kStyleFalse;
 }
 
+// The parts of a value at nesting depth zero, split at white space.
+std::vector<std::string_view> styleTopLevelParts(std::string_view value) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0; at < value.size();) {
+    while (at < value.size() && styleIsSpace(value[at])) ++at;
+    if (at >= value.size()) break;
+    const std::size_t end = styleFindTopLevel(value, at, " \t\n\r\f");
+    parts.push_back(value.substr(at, end - at));
+    at = end;
+  }
+  return parts;
+}
+
+// "margin: calc(1em + 4px) 0" as its four sides: the layout engine splits a shorthand at every space,
+// inside a function too.
+std::string styleSidesOf(const std::string& name, std::string_view value) {
+  const std::string lower = styleLower(name);
+  const bool sided = lower == "margin" || lower == "padding" || lower == "border-width";
+  if (!sided || value.find('(') == std::string_view::npos) return {};
+  std::string_view important;
+  if (const auto bang = value.rfind('!'); bang != std::string_view::npos &&
+                                           styleLower(styleTrimmed(value.substr(bang))) == "!important") {
+    important = " !important";
+    value = value.substr(0, bang);
+  }
+  const auto parts = styleTopLevelParts(value);
+  if (parts.empty() || parts.size() > 4) return {};
+  const std::size_t sides[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+  const char* names[] = {"top", "right", "bottom", "left"};
+  std::string out;
+  for (int side = 0; side < 4; ++side) {
+    const std::string longhand = lower == "border-width" ? "border-" + std::string(names[side]) + "-width"
+                                                         : lower + "-" + names[side];
+    out += longhand + ":" + std::string(parts[sides[parts.size() - 1][side]]) + std::string(important) + ";";
+  }
+  return out;
+}
+
+// Properties whose lengths PageLengths puts right: the sides of a shorthand count as its longhands.
+void styleNoteLengths(const std::string& lowerName, std::string_view value, std::set<std::string>& properties) {
+  if (lowerName == "box-sizing") {
+    if (styleLower(value).find("border-box") != std::string::npos) properties.insert(lowerName);
+    return;
+  }
+  if (!PageStyleText::lengthNeedsResolving(value)) return;
+  properties.insert(lowerName);
+  const bool sided = lowerName == "margin" || lowerName == "padding";
+  const bool border = lowerName == "border" || lowerName == "border-width";
+  for (const char* side : {"top", "right", "bottom", "left"}) {
+    if (sided) properties.insert(lowerName + "-" + side);
+    if (border || lowerName == "border-" + std::string(side)) properties.insert("border-" + std::string(side) + "-width");
+  }
+}
+
 struct StyleDeclarations {
   std::string custom;
   std::string plain;
 };
 
-StyleDeclarations styleSplitDeclarations(std::string_view css, std::map<std::string, std::string>& fallbacks) {
+StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::CustomProperties& custom) {
   const std::string text = styleWithoutComments(css);
   StyleDeclarations split;
   for (std::size_t at = 0; at <= text.size();) {
@@ -185,8 +258,16 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, std::map<std::str
       continue;
     }
     const std::string_view name = styleTrimmed(declaration.substr(0, colon));
-    const std::string value = styleVars(declaration.substr(colon + 1), fallbacks);
-    if (name.rfind("--", 0) == 0) split.custom += styleLower(name) + ":" + value + ";";
+    const std::string lowerName = styleLower(name);
+    const bool customProperty = name.rfind("--", 0) == 0;
+    // Plain properties take their var() once every custom property of the element is known.
+    const bool late = !customProperty && !styleIsShorthand(lowerName);
+    const std::string value = styleVars(declaration.substr(colon + 1), custom.fallbacks, late);
+    if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
+    if (!customProperty) styleNoteLengths(lowerName, value, custom.lengthProperties);
+    if (customProperty) custom.declared.insert(lowerName);
+    if (customProperty) split.custom += lowerName + ":" + value + ";";
+    else if (std::string sides = styleSidesOf(std::string(name), value); !sides.empty()) split.plain += sides;
     else split.plain += std::string(name) + ":" + value + ";";
   }
   return split;
@@ -250,7 +331,7 @@ class StyleRuleReader {
  private:
   std::string block(std::string_view prelude, bool hoists) {
     const std::size_t close = styleFindTopLevel(css_, at_, "}");
-    StyleDeclarations split = styleSplitDeclarations(css_.substr(at_, close - at_), custom_.fallbacks);
+    StyleDeclarations split = styleSplitDeclarations(css_.substr(at_, close - at_), custom_);
     at_ = close < css_.size() ? close + 1 : close;
     if (!hoists || styleTrimmed(prelude).rfind("@", 0) == 0) return split.custom + split.plain;
     if (!split.custom.empty()) custom_.rules += std::string(styleTrimmed(prelude)) + "{" + split.custom + "}\n";
@@ -264,12 +345,26 @@ class StyleRuleReader {
 
 }  // namespace
 
+bool PageStyleText::lengthNeedsResolving(std::string_view value) {
+  if (value.find('(') != std::string_view::npos) {
+    for (std::string_view name : {"calc(", "min(", "max(", "clamp("})
+      if (value.find(name) != std::string_view::npos) return true;
+  }
+  for (std::size_t at = value.find_first_of("ec"); at != std::string_view::npos; at = value.find_first_of("ec", at + 1)) {
+    const bool unit = value.compare(at, 2, "ex") == 0 || value.compare(at, 2, "ch") == 0;
+    const bool afterDigit = at > 0 && (std::isdigit(static_cast<unsigned char>(value[at - 1])) || value[at - 1] == '.');
+    const bool ends = at + 2 >= value.size() || !std::isalpha(static_cast<unsigned char>(value[at + 2]));
+    if (unit && afterDigit && ends) return true;
+  }
+  return false;
+}
+
 std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
   return StyleRuleReader(css, custom).rules(false);
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {
-  StyleDeclarations split = styleSplitDeclarations(css, custom.fallbacks);
+  StyleDeclarations split = styleSplitDeclarations(css, custom);
   return split.custom + split.plain;
 }
 

@@ -6,12 +6,15 @@
 // ancestors, so a custom property declared on the same element by a rule of higher specificity (a
 // ":root" over "html") is not there yet, and it knows no fallback. Here the custom-property
 // declarations of rules outside @media move to a sheet of their own that is applied before the
-// page's (the user-agent stage, whose media queries the engine does not answer again), a var()'s
-// fallback becomes the name's value at the root (the first fallback met for a name), names are
-// lower case as the engine keeps declared ones, and a block declares its custom properties before
+// page's (the user-agent stage, whose media queries the engine does not answer again); a var() of a
+// plain property is handed on for PageVariables to put in place once the element's every custom
+// property is known; one in a shorthand (which the engine splits as it reads it) stays for the
+// engine, its fallback becoming the name's value at the root (the first fallback met for a name);
+// names are lower case as the engine keeps declared ones, and a block declares its custom properties before
 // the rest. Any thread.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,13 +24,27 @@ class PageStyleText {
  public:
   // What a page's sheets declare of custom properties, gathered as they are read.
   struct CustomProperties {
-    // var() fallbacks by name, the first met for each.
+    // var() fallbacks of shorthand properties by name, the first met for each.
     std::map<std::string, std::string> fallbacks;
+    // Every custom property a sheet or style attribute declares.
+    std::set<std::string> declared;
+    // Plain properties holding a late var(), put in place by PageVariables.
+    std::set<std::string> lateProperties;
+    // Plain properties holding a length the engine reads wrong, put right by PageLengths, and
+    // "box-sizing" when a sheet sets it to border-box.
+    std::set<std::string> lengthProperties;
     // Rules holding only custom-property declarations, in the order met.
     std::string rules;
     // The fallbacks as values on the root, then the rules: to go after the user-agent sheet.
     std::string sheet() const;
   };
+
+  // What a var() of a plain property is written as for the engine, which leaves it as it is.
+  static constexpr const char* kLateVar = "page-late-value";
+
+  // Whether the engine would read the value wrong: calc(), min(), max(), clamp(), or an "ex" or "ch"
+  // unit (viewport units, which it reads, follow from these).
+  static bool lengthNeedsResolving(std::string_view value);
 
   // A whole sheet (a <style> element's text or a linked one) without its custom-property
   // declarations, which are added to `custom`.

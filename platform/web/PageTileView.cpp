@@ -6,7 +6,7 @@
 
 namespace pf {
 
-PageTileView::PageTileView(const Rect& frame, std::shared_ptr<const PageDocument> page, double scale)
+PageTileView::PageTileView(const Rect& frame, std::shared_ptr<const PageDocument* const> page, double scale)
     : View(frame), page_(std::move(page)), scale_(scale) {
   setOpaque(false);
   setUserInteractionEnabled(false);
@@ -14,12 +14,13 @@ PageTileView::PageTileView(const Rect& frame, std::shared_ptr<const PageDocument
 
 void PageTileView::drawRect(const Rect& rect) {
   GraphicsContext* context = CurrentContext::get();
-  if (!context || !page_ || scale_ <= 0) return;
+  const PageDocument* page = page_ ? *page_ : nullptr;
+  if (!context || !page || scale_ <= 0) return;
   const Rect band = frame();
   context->saveGState();
   context->scaleBy(scale_, scale_);
   context->translate(-band.minX() / scale_, -band.minY() / scale_);
-  page_->draw(*context, Rect((band.minX() + rect.minX()) / scale_, (band.minY() + rect.minY()) / scale_,
+  page->draw(*context, Rect((band.minX() + rect.minX()) / scale_, (band.minY() + rect.minY()) / scale_,
                              rect.width() / scale_, rect.height() / scale_));
   context->restoreGState();
 }

@@ -14,13 +14,14 @@ class PageDocument;
 class PageTileView : public View {
   PF_OBJECT(PageTileView, View)
 
-  // `scale`: view points per CSS pixel.
-  PageTileView(const Rect& frame, std::shared_ptr<const PageDocument> page, double scale);
+  // `page` points at the page while the main thread holds it, else at nothing (the band then keeps
+  // what it drew); `scale`: view points per CSS pixel.
+  PageTileView(const Rect& frame, std::shared_ptr<const PageDocument* const> page, double scale);
 
   void drawRect(const Rect& rect) override;
 
  private:
-  std::shared_ptr<const PageDocument> page_;
+  std::shared_ptr<const PageDocument* const> page_;
   double scale_;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadPool.h"
 #include "platform/foundation/TurnMonitor.h"
 #include "tests/support/CaseEnd.h"
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Every test runs with the main loop's turns timed, as the tour and the benchmarks do.
   pf::TurnMonitor::setEnabled(true);
+  // A block that throws on a pool thread broke a contract: stop at it rather than log it and pass.
+  pf::ThreadPool::setEscapesEndProgram(true);
   testing::UnitTest::GetInstance()->listeners().Append(new WorkLeftInFlight);
   return RUN_ALL_TESTS();
 }

@@ -185,8 +185,8 @@ int writeSoundUntil(Encoding& e, double seconds) {
 int writeFile(Encoding& e, const VideoPlan& plan, const std::string& path) {
   int result = avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str());
   if (result < 0) return result;
-  if ((result = addVideo(e, plan)) < 0) return result;
-  if (plan.sound && (result = addAudio(e)) < 0) return result;
+  if (plan.pictures && (result = addVideo(e, plan)) < 0) return result;
+  if ((plan.sound || !plan.pictures) && (result = addAudio(e)) < 0) return result;
   if ((result = avio_open(&e.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) return result;
   AVDictionary* options = nullptr;
   if (!plan.indexAtEnd) av_dict_set(&options, "movflags", "+faststart", 0);
@@ -208,7 +208,7 @@ int writeFile(Encoding& e, const VideoPlan& plan, const std::string& path) {
   e.picture->height = plan.height;
   if ((result = av_frame_get_buffer(e.picture, 0)) < 0) return result;
 
-  const int frames = static_cast<int>(std::lround(plan.seconds * plan.framesPerSecond));
+  const int frames = plan.pictures ? static_cast<int>(std::lround(plan.seconds * plan.framesPerSecond)) : 0;
   for (int index = 0; index < frames; ++index) {
     drawPicture(e, plan, index);
     if ((result = av_frame_make_writable(e.picture)) < 0) return result;
@@ -223,7 +223,7 @@ int writeFile(Encoding& e, const VideoPlan& plan, const std::string& path) {
     if (e.audio && (result = writeSoundUntil(e, std::floor(soundUntil * kSampleRate / frameSize) * frameSize / kSampleRate)) < 0)
       return result;
   }
-  if ((result = e.encode(e.video, e.videoStream, nullptr)) < 0) return result;
+  if (e.video && (result = e.encode(e.video, e.videoStream, nullptr)) < 0) return result;
   if (e.audio && (result = writeSoundUntil(e, plan.seconds)) < 0) return result;
   if (e.audio && (result = e.encode(e.audio, e.audioStream, nullptr)) < 0) return result;
   return av_write_trailer(e.format);

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a small H.264/AAC MP4 to stand in for a course video: a test picture whose background colour
+// Writes a small H.264/AAC MP4 (or an AAC talk without pictures) to stand in for a course video: a test picture whose background colour
 // names the second (kSecondColours, in turn), a bar sweeping across each second, the title and a
 // running clock burned in, and a tone with a higher beep at each whole second. Tests read the
 // colour back to tell which second a shown picture belongs to.
@@ -29,6 +29,8 @@ struct VideoPlan {
   int height = 180;
   int framesPerSecond = 10;
   bool sound = true;
+  // False for a talk: sound alone, no picture track.
+  bool pictures = true;
   // The movie index after the media, as files not prepared for streaming have it.
   bool indexAtEnd = false;
 };

@@ -1,4 +1,4 @@
-// Writes the stand-in's demo videos: one MP4 for every video file the demo catalogue names, each
+// Writes the stand-in's demo videos: one MP4 (an M4A for a talk) for every media file the demo catalogue names, each
 // in the length its units declare, into the output folder.
 
 #include <algorithm>
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
       plan.title = videos[i].title;
       plan.seconds = videos[i].seconds;
       plan.indexAtEnd = videos[i].indexAtEnd;
+      plan.pictures = !videos[i].soundOnly;
       std::string error;
       if (!demovideo::DemoVideoWriter::write(plan, (folder / videos[i].file).string(), &error)) {
         std::lock_guard lock(errors);

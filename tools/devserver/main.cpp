@@ -2,18 +2,20 @@
 // or, with --open, stands in for the platform's open interface with the data of a folder.
 //   marlune-devserver [--port N] [--root DIR]
 //   marlune-devserver --open [--data DIR] [--port N] [--store-version V]
-//       (DIR defaults to the demo folder of the source tree; V is the version the store offers, by
-//       default the one the app ships)
+//       (DIR defaults to the demo folder installed beside the program, share/marlune-demo-server,
+//       else the source tree's; V is the version the store offers, by default the one the app ships)
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/demo/DemoMethods.h"
 #include "tools/devserver/demo/DemoStore.h"
+#include "tools/devserver/demo/DemoVideo.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
 namespace {
@@ -26,6 +28,16 @@ int usage(const char* program) {
 void waitForSignal(sigset_t& signals) {
   int received = 0;
   sigwait(&signals, &received);
+}
+
+// The demo data and videos a package installed beside the program, in ../share/marlune-demo-server;
+// empty when the program runs from its build folder.
+std::string installedDemoFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  const std::filesystem::path folder = program.parent_path().parent_path() / "share" / "marlune-demo-server";
+  return std::filesystem::is_directory(folder / "demo", error) ? folder.string() : std::string();
 }
 
 int serveOpen(int port, const std::string& data, sigset_t& signals) {
@@ -75,7 +87,11 @@ int main(int argc, char** argv) {
       return usage(argv[0]);
     }
   }
-  if (open && data.empty()) data = MARLUNE_DEMO_DATA;
+  if (open && data.empty()) {
+    const std::string installed = installedDemoFolder();
+    data = installed.empty() ? MARLUNE_DEMO_DATA : installed + "/demo";
+    if (!installed.empty()) devserver::DemoVideo::setFolder(installed + "/videos");
+  }
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);

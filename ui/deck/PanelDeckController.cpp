@@ -44,7 +44,7 @@ constexpr unsigned kDeckEaseOut = View::kAnimationCurveEaseOut;
 constexpr unsigned kDeckTouchUpInside = 64;
 constexpr const char* kDeckPreviewBounceKey = "previewBounceAnimation";
 
-bool validDeckSide(unsigned side) {
+bool validDeckSide(DeckSide side) {
   return side >= DeckSideLeft && side <= DeckSideBottom;
 }
 
@@ -120,20 +120,20 @@ PanelDeckView* PanelDeckController::deckView() const {
 
 // --- Controller access ------------------------------------------------------------------------
 
-PanelDeckController::Controller PanelDeckController::controllerForSide(unsigned side) const {
+PanelDeckController::Controller PanelDeckController::controllerForSide(DeckSide side) const {
   return validDeckSide(side) ? controllers_[side] : nullptr;
 }
 
 int PanelDeckController::sideControllerCount() const {
   int count = 0;
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) count += controllers_[side] ? 1 : 0;
+  for (DeckSide side : kDeckSides) count += controllers_[side] ? 1 : 0;
   return count;
 }
 
 std::vector<PanelDeckController::Controller> PanelDeckController::controllers() const {
   std::vector<Controller> all;
   if (centerController_) all.push_back(centerController_);
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (controllers_[side]) all.push_back(controllers_[side]);
   }
   return all;
@@ -141,10 +141,10 @@ std::vector<PanelDeckController::Controller> PanelDeckController::controllers() 
 
 void PanelDeckController::doForControllers(const ControllerBlock& block) const {
   if (!block) return;
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) block(controllers_[side], DeckSide(side));
+  for (DeckSide side : kDeckSides) block(controllers_[side], side);
 }
 
-DeckSide PanelDeckController::oppositeOfSide(unsigned side) {
+DeckSide PanelDeckController::oppositeOfSide(DeckSide side) {
   switch (side) {
     case DeckSideLeft: return DeckSideRight;
     case DeckSideRight: return DeckSideLeft;
@@ -154,14 +154,14 @@ DeckSide PanelDeckController::oppositeOfSide(unsigned side) {
   }
 }
 
-DeckOffsetOrientation PanelDeckController::orientationOfSide(unsigned side) {
+DeckOffsetOrientation PanelDeckController::orientationOfSide(DeckSide side) {
   if (side == DeckSideLeft || side == DeckSideRight) return DeckOffsetHorizontal;
   if (side == DeckSideTop || side == DeckSideBottom) return DeckOffsetVertical;
   return DeckOffsetNone;
 }
 
 int PanelDeckController::sideForController(const pf::ViewController* controller) const {
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (controller && controllers_[side].get() == controller) return static_cast<int>(side);
   }
   return kNotFound;
@@ -255,7 +255,7 @@ Rect PanelDeckController::slidingRectForOffset(double offset, unsigned orientati
   return {{0, shift}, size};
 }
 
-double PanelDeckController::ledgeOffsetForSide(unsigned side) const {
+double PanelDeckController::ledgeOffsetForSide(DeckSide side) const {
   const Rect r = referenceBounds();
   switch (side) {
     case DeckSideLeft: return r.size.width - ledge_[side];
@@ -323,7 +323,7 @@ void PanelDeckController::hideAppropriateSideViews() {
   hideControllerViewForSide(deckMaxY(f) >= r.size.height, DeckSideBottom);
 }
 
-void PanelDeckController::hideControllerViewForSide(bool hide, unsigned side) {
+void PanelDeckController::hideControllerViewForSide(bool hide, DeckSide side) {
   auto controller = controllerForSide(side);
   if (!controller || !controller->isViewLoaded()) return;
   controller->view()->setHidden(sideControllerCount() >= 2 ? hide : false);
@@ -331,27 +331,27 @@ void PanelDeckController::hideControllerViewForSide(bool hide, unsigned side) {
 
 // --- Sizes and ledges -------------------------------------------------------------------------
 
-double PanelDeckController::ledge(unsigned side) const {
+double PanelDeckController::ledge(DeckSide side) const {
   return validDeckSide(side) ? ledge_[side] : 0;
 }
 
-double PanelDeckController::sizeAsLedge(double size, unsigned side) const {
+double PanelDeckController::sizeAsLedge(double size, DeckSide side) const {
   if (sizeMode_ == DeckSizeModeLedge) return size;
   const Rect r = referenceBounds();
   return (side == DeckSideLeft || side == DeckSideRight ? r.size.width : r.size.height) - size;
 }
 
-double PanelDeckController::ledgeAsSize(double ledge, unsigned mode, unsigned side) const {
+double PanelDeckController::ledgeAsSize(double ledge, unsigned mode, DeckSide side) const {
   if (mode == DeckSizeModeLedge) return ledge;
   const Rect r = referenceBounds();
   return (side == DeckSideLeft || side == DeckSideRight ? r.size.width : r.size.height) - ledge;
 }
 
-double PanelDeckController::sizeForSide(unsigned side) const {
+double PanelDeckController::sizeForSide(DeckSide side) const {
   return ledgeAsSize(ledge(side), side);
 }
 
-void PanelDeckController::setLedgeValue(double ledge, unsigned side) {
+void PanelDeckController::setLedgeValue(double ledge, DeckSide side) {
   if (!validDeckSide(side)) return;
   if (maxLedge_ > 0 && maxLedge_ < ledge) ledge = maxLedge_;
   double filtered = ledge;
@@ -362,7 +362,7 @@ void PanelDeckController::setLedgeValue(double ledge, unsigned side) {
   ledge_[side] = filtered;
 }
 
-void PanelDeckController::setSize(double size, unsigned side, std::function<void(bool finished)> completion) {
+void PanelDeckController::setSize(double size, DeckSide side, std::function<void(bool finished)> completion) {
   if (!validDeckSide(side)) return;
   const double newLedge = sizeAsLedge(size, side);
   const auto offsetFor = [this, side](double l) {
@@ -398,7 +398,7 @@ void PanelDeckController::setMaxSize(double size, std::function<void(bool finish
     pf::logf("PanelDeckController: warning: setting maxLedge with more than one side controllers. Value will be ignored.");
     return;
   }
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (!controllers_[side]) continue;
     maxLedge_ = sizeAsLedge(size, side);
     if (maxLedge_ < ledge_[side]) {
@@ -461,7 +461,7 @@ void PanelDeckController::performDelegate(const Tell& tell) {
 
 // --- Side state -------------------------------------------------------------------------------
 
-bool PanelDeckController::isSideClosed(unsigned side) const {
+bool PanelDeckController::isSideClosed(DeckSide side) const {
   if (!controllerForSide(side)) return true;
   View* sliding = slidingControllerView();
   if (!sliding) return true;
@@ -476,7 +476,7 @@ bool PanelDeckController::isSideClosed(unsigned side) const {
   }
 }
 
-bool PanelDeckController::isSideOpen(unsigned side) const {
+bool PanelDeckController::isSideOpen(DeckSide side) const {
   if (!controllerForSide(side)) return false;
   View* sliding = slidingControllerView();
   if (!sliding) return false;
@@ -492,23 +492,23 @@ bool PanelDeckController::isSideOpen(unsigned side) const {
 }
 
 bool PanelDeckController::isAnySideOpen() const {
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (isSideOpen(side)) return true;
   }
   return false;
 }
 
-bool PanelDeckController::isSideTransitioning(unsigned side) const {
+bool PanelDeckController::isSideTransitioning(DeckSide side) const {
   return !isSideClosed(side) && !isSideOpen(side);
 }
 
-bool PanelDeckController::checkCanOpenSide(unsigned side) {
+bool PanelDeckController::checkCanOpenSide(DeckSide side) {
   if (isSideOpen(side)) return false;
   return checkDelegate<bool>(
       [this, side](PanelDeckControllerDelegate& d) { return d.shouldOpenViewSide(*this, DeckSide(side)); });
 }
 
-bool PanelDeckController::checkCanCloseSide(unsigned side, bool animated) {
+bool PanelDeckController::checkCanCloseSide(DeckSide side, bool animated) {
   if (isSideClosed(side)) return false;
   return checkDelegate<bool>([this, side, animated](PanelDeckControllerDelegate& d) {
     return d.shouldCloseViewSide(*this, DeckSide(side), animated);
@@ -517,7 +517,7 @@ bool PanelDeckController::checkCanCloseSide(unsigned side, bool animated) {
 
 // --- Notifications ----------------------------------------------------------------------------
 
-void PanelDeckController::notifyWillOpenSide(unsigned side, bool animated) {
+void PanelDeckController::notifyWillOpenSide(DeckSide side, bool animated) {
   if (!validDeckSide(side)) return;
   notifyAppearanceForSide(side, animated, DeckAppearanceHidden, DeckAppearanceTransitioning);
   if (isSideClosed(side)) {
@@ -527,7 +527,7 @@ void PanelDeckController::notifyWillOpenSide(unsigned side, bool animated) {
   }
 }
 
-void PanelDeckController::notifyDidOpenSide(unsigned side, bool animated) {
+void PanelDeckController::notifyDidOpenSide(DeckSide side, bool animated) {
   if (!validDeckSide(side)) return;
   notifyAppearanceForSide(side, animated, DeckAppearanceTransitioning, DeckAppearanceShown);
   if (isSideOpen(side)) {
@@ -537,7 +537,7 @@ void PanelDeckController::notifyDidOpenSide(unsigned side, bool animated) {
   }
 }
 
-void PanelDeckController::notifyWillCloseSide(unsigned side, bool animated) {
+void PanelDeckController::notifyWillCloseSide(DeckSide side, bool animated) {
   if (!validDeckSide(side)) return;
   notifyAppearanceForSide(side, animated, DeckAppearanceShown, DeckAppearanceTransitioning);
   if (!isSideClosed(side)) {
@@ -547,7 +547,7 @@ void PanelDeckController::notifyWillCloseSide(unsigned side, bool animated) {
   }
 }
 
-void PanelDeckController::notifyDidCloseSide(unsigned side, bool animated) {
+void PanelDeckController::notifyDidCloseSide(DeckSide side, bool animated) {
   if (!validDeckSide(side)) return;
   notifyAppearanceForSide(side, animated, DeckAppearanceTransitioning, DeckAppearanceHidden);
   if (isSideClosed(side)) {
@@ -564,7 +564,7 @@ void PanelDeckController::notifyDidChangeOffset(double offset, unsigned orientat
   });
 }
 
-DeckAppearanceState PanelDeckController::sideAppearance(unsigned side) const {
+DeckAppearanceState PanelDeckController::sideAppearance(DeckSide side) const {
   return validDeckSide(side) ? sideAppeared_[side] : DeckAppearanceHidden;
 }
 
@@ -595,7 +595,7 @@ void PanelDeckController::sendAppearance(pf::ViewController& controller, DeckApp
   }
 }
 
-void PanelDeckController::notifyAppearanceForSide(unsigned side, bool animated, DeckAppearanceState from,
+void PanelDeckController::notifyAppearanceForSide(DeckSide side, bool animated, DeckAppearanceState from,
                                                   DeckAppearanceState to) {
   if (!validDeckSide(side)) return;
   if (viewAppeared_ < to) {
@@ -637,11 +637,11 @@ void PanelDeckController::setBounceDurationFactor(double factor) {
   bounceDurationFactor_ = std::clamp(factor, 0.0, 0.99);
 }
 
-bool PanelDeckController::openSideView(unsigned side, bool animated, DeckCompletionBlock completion) {
+bool PanelDeckController::openSideView(DeckSide side, bool animated, DeckCompletionBlock completion) {
   return openSideView(side, animated, 0, std::move(completion));
 }
 
-bool PanelDeckController::openSideView(unsigned side, bool animated, double duration, DeckCompletionBlock completion) {
+bool PanelDeckController::openSideView(DeckSide side, bool animated, double duration, DeckCompletionBlock completion) {
   if (!controllerForSide(side) || isSideOpen(side)) {
     if (completion) completion(*this, true);
     return true;
@@ -666,7 +666,7 @@ bool PanelDeckController::openSideView(unsigned side, bool animated, double dura
 }
 
 // The finishing step of a plain opening.
-bool PanelDeckController::openSideNow(unsigned side, bool animated, double duration, Options options,
+bool PanelDeckController::openSideNow(DeckSide side, bool animated, double duration, Options options,
                                       DeckCompletionBlock completion) {
   notifyWillOpenSide(side, animated);
   disableUserInteraction();
@@ -688,11 +688,11 @@ bool PanelDeckController::openSideNow(unsigned side, bool animated, double durat
   return true;
 }
 
-bool PanelDeckController::closeSideView(unsigned side, bool animated, DeckCompletionBlock completion) {
+bool PanelDeckController::closeSideView(DeckSide side, bool animated, DeckCompletionBlock completion) {
   return closeSideView(side, animated, 0, std::move(completion));
 }
 
-bool PanelDeckController::closeSideView(unsigned side, bool animated, double duration, DeckCompletionBlock completion) {
+bool PanelDeckController::closeSideView(DeckSide side, bool animated, double duration, DeckCompletionBlock completion) {
   if (isSideClosed(side)) {
     if (completion) completion(*this, true);
     return true;
@@ -722,7 +722,7 @@ bool PanelDeckController::closeSideView(unsigned side, bool animated, double dur
   return true;
 }
 
-bool PanelDeckController::openSideView(unsigned side, double bounceOffset, double targetOffset,
+bool PanelDeckController::openSideView(DeckSide side, double bounceOffset, double targetOffset,
                                        DeckBouncedBlock bounced, DeckCompletionBlock completion) {
   if (!controllerForSide(side) || isSideOpen(side)) {
     if (completion) completion(*this, true);
@@ -744,7 +744,7 @@ bool PanelDeckController::openSideView(unsigned side, double bounceOffset, doubl
   });
 }
 
-void PanelDeckController::finishBouncingOpen(unsigned side, double bounceOffset, double targetOffset, Options options,
+void PanelDeckController::finishBouncingOpen(DeckSide side, double bounceOffset, double targetOffset, Options options,
                                              DeckBouncedBlock bounced, DeckCompletionBlock completion) {
   notifyWillOpenSide(side, true);
   disableUserInteraction();
@@ -776,7 +776,7 @@ void PanelDeckController::finishBouncingOpen(unsigned side, double bounceOffset,
       });
 }
 
-bool PanelDeckController::closeSideView(unsigned side, double bounceOffset, DeckBouncedBlock bounced,
+bool PanelDeckController::closeSideView(DeckSide side, double bounceOffset, DeckBouncedBlock bounced,
                                         DeckCompletionBlock completion) {
   if (isSideClosed(side)) {
     if (completion) completion(*this, true);
@@ -818,15 +818,18 @@ bool PanelDeckController::closeSideView(unsigned side, double bounceOffset, Deck
 }
 
 bool PanelDeckController::toggleOpenView(bool animated, DeckCompletionBlock completion) {
-  unsigned closing = DeckSideNone;
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom && !closing; ++side) {
-    if (isSideOpen(side)) closing = side;
+  DeckSide closing = DeckSideNone;
+  for (DeckSide side : kDeckSides) {
+    if (isSideOpen(side)) {
+      closing = side;
+      break;
+    }
   }
   if (!closing) {
     if (completion) completion(*this, false);
     return false;
   }
-  const unsigned opening = oppositeOfSide(closing);
+  const DeckSide opening = oppositeOfSide(closing);
   const double target = ledgeOffsetForSide(opening);
   const bool canClose = checkCanCloseSide(closing, animated);
   const bool canOpen = checkCanOpenSide(opening);
@@ -846,7 +849,7 @@ bool PanelDeckController::toggleOpenView(bool animated, DeckCompletionBlock comp
 }
 
 // The second half of a switch to the opposite side.
-void PanelDeckController::finishSwitch(unsigned closing, unsigned opening, double target, bool animated,
+void PanelDeckController::finishSwitch(DeckSide closing, DeckSide opening, double target, bool animated,
                                        DeckCompletionBlock completion) {
   notifyWillOpenSide(opening, animated);
   auto deck = self();
@@ -866,7 +869,7 @@ bool PanelDeckController::closeOpenView(bool animated, DeckCompletionBlock compl
 }
 
 bool PanelDeckController::closeOpenView(bool animated, double duration, DeckCompletionBlock completion) {
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (!isSideClosed(side)) return closeSideView(side, animated, duration, std::move(completion));
   }
   if (completion) completion(*this, true);
@@ -874,19 +877,19 @@ bool PanelDeckController::closeOpenView(bool animated, double duration, DeckComp
 }
 
 bool PanelDeckController::closeOpenViewBouncing(DeckBouncedBlock bounced, DeckCompletionBlock completion) {
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (isSideOpen(side)) return closeSideViewBouncing(side, std::move(bounced), std::move(completion));
   }
   if (completion) completion(*this, true);
   return true;
 }
 
-bool PanelDeckController::toggleSideView(unsigned side, bool animated, DeckCompletionBlock completion) {
+bool PanelDeckController::toggleSideView(DeckSide side, bool animated, DeckCompletionBlock completion) {
   if (isSideClosed(side)) return openSideView(side, animated, std::move(completion));
   return closeSideView(side, animated, 0, std::move(completion));
 }
 
-bool PanelDeckController::openSideViewBouncing(unsigned side, DeckBouncedBlock bounced, DeckCompletionBlock completion) {
+bool PanelDeckController::openSideViewBouncing(DeckSide side, DeckBouncedBlock bounced, DeckCompletionBlock completion) {
   const Rect r = referenceBounds();
   double bounce = 0;
   switch (side) {
@@ -899,7 +902,7 @@ bool PanelDeckController::openSideViewBouncing(unsigned side, DeckBouncedBlock b
   return openSideView(side, bounce, ledgeOffsetForSide(side), std::move(bounced), std::move(completion));
 }
 
-bool PanelDeckController::closeSideViewBouncing(unsigned side, DeckBouncedBlock bounced, DeckCompletionBlock completion) {
+bool PanelDeckController::closeSideViewBouncing(DeckSide side, DeckBouncedBlock bounced, DeckCompletionBlock completion) {
   const Rect r = referenceBounds();
   double bounce = 0;
   switch (side) {
@@ -973,7 +976,7 @@ void PanelDeckController::rightViewPushViewControllerOverCenterController(const 
 
 // --- Slots and the centre ---------------------------------------------------------------------
 
-void PanelDeckController::setController(Controller controller, unsigned side) {
+void PanelDeckController::setController(Controller controller, DeckSide side) {
   if (!validDeckSide(side)) return;
   Controller previous = controllers_[side];
   if (controller == previous) return;
@@ -996,7 +999,7 @@ void PanelDeckController::setController(Controller controller, unsigned side) {
     previous->didMoveToParentViewController(nullptr);
   }
   if (controller && controller == centerController_) setCenterController(nullptr);
-  if (oldSide != kNotFound) setController(nullptr, static_cast<unsigned>(oldSide));
+  if (oldSide != kNotFound) setController(nullptr, static_cast<DeckSide>(oldSide));
   controllers_[side] = controller;
   if (!controller) return;
   std::weak_ptr<PanelDeckController> weak = self();
@@ -1033,7 +1036,7 @@ void PanelDeckController::setCenterController(Controller controller) {
   Rect frame = referenceBounds();
   const bool shown = viewFirstAppeared_;
   // The side the new centre sat in is emptied, also on a deck without a centre.
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (controller && controllers_[side] == controller) setController(nullptr, side);
   }
   if (auto old = centerController_) {
@@ -1306,7 +1309,7 @@ void PanelDeckController::viewWillAppear(bool animated) {
     });
     setNeedsAddPanners();
     bool allClosed = true;
-    for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) allClosed = allClosed && isSideClosed(side);
+    for (DeckSide side : kDeckSides) allClosed = allClosed && isSideClosed(side);
     if (allClosed) {
       centerViewVisible();
     } else {
@@ -1434,7 +1437,7 @@ void PanelDeckController::didRotateFromInterfaceOrientation(Orientation from) {
 
 void PanelDeckController::relayRotationMethod(const std::function<void(pf::ViewController& controller)>& relay) {
   if (centerController_) relay(*centerController_);
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) {
+  for (DeckSide side : kDeckSides) {
     if (controllers_[side]) relay(*controllers_[side]);
   }
 }
@@ -1451,10 +1454,10 @@ void PanelDeckController::arrangeViewsAfterRotation() {
   const double pe = horizontal ? p.width : p.height;
   const double re = horizontal ? r.size.width : r.size.height;
   if (resizesCenterView_ && o == 0) o += (horizontal ? preRotationCenterSize_.width : preRotationCenterSize_.height) - pe;
-  unsigned openSide = DeckSideNone;
+  DeckSide openSide = DeckSideNone;
   if (o != 0) {
-    const unsigned minSide = horizontal ? DeckSideLeft : DeckSideTop;
-    const unsigned maxSide = horizontal ? DeckSideRight : DeckSideBottom;
+    const DeckSide minSide = horizontal ? DeckSideLeft : DeckSideTop;
+    const DeckSide maxSide = horizontal ? DeckSideRight : DeckSideBottom;
     if (o - (pe - ledge_[minSide]) == 0) {
       openSide = minSide;
     } else if (o - (ledge_[maxSide] - pe) == 0) {
@@ -1615,8 +1618,8 @@ std::optional<bool> PanelDeckController::gestureRecognizerShouldBegin(pf::Gestur
     if (other->gestureRecognizerShouldBegin(recognizer) == false) return false;
   }
   const auto orientation = orientationOfVelocity(panner);
-  const unsigned minSide = orientation == DeckOffsetHorizontal ? DeckSideLeft : DeckSideTop;
-  const unsigned maxSide = orientation == DeckOffsetHorizontal ? DeckSideRight : DeckSideBottom;
+  const DeckSide minSide = orientation == DeckOffsetHorizontal ? DeckSideLeft : DeckSideTop;
+  const DeckSide maxSide = orientation == DeckOffsetHorizontal ? DeckSideRight : DeckSideBottom;
   const double p = slidingPosition(orientation);
   if (panningMode_ == DeckPanningDelegate) {
     if (auto d = delegate_.lock(); d && d->shouldPan(*this, panner) == false) return false;
@@ -1644,8 +1647,8 @@ std::optional<bool> PanelDeckController::shouldRecognizeSimultaneously(pf::Gestu
 
 double PanelDeckController::locationOfPanner(pf::PanGestureRecognizer& panner, unsigned orientation) const {
   const bool horizontal = orientation == DeckOffsetHorizontal;
-  const unsigned minSide = horizontal ? DeckSideLeft : DeckSideTop;
-  const unsigned maxSide = horizontal ? DeckSideRight : DeckSideBottom;
+  const DeckSide minSide = horizontal ? DeckSideLeft : DeckSideTop;
+  const DeckSide maxSide = horizontal ? DeckSideRight : DeckSideBottom;
   const pf::Point t = panner.translationInView(referenceView_.get());
   double pv = horizontal ? panOrigin_.x + t.x : panOrigin_.y + t.y;
   const double w = extent(orientation);
@@ -1673,12 +1676,12 @@ void PanelDeckController::pan(pf::PanGestureRecognizer& panner) {
 void PanelDeckController::pan(pf::PanGestureRecognizer& panner, unsigned orientation) {
   setParallax();
   const bool horizontal = orientation == DeckOffsetHorizontal;
-  const unsigned minSide = horizontal ? DeckSideLeft : DeckSideTop;
-  const unsigned maxSide = horizontal ? DeckSideRight : DeckSideBottom;
+  const DeckSide minSide = horizontal ? DeckSideLeft : DeckSideTop;
+  const DeckSide maxSide = horizontal ? DeckSideRight : DeckSideBottom;
   const double cur = slidingPosition(orientation);
   const double v = locationOfPanner(panner, orientation);
-  unsigned closed = DeckSideNone;
-  unsigned opened = DeckSideNone;
+  DeckSide closed = DeckSideNone;
+  DeckSide opened = DeckSideNone;
   if (v >= 0 && cur <= 0 && cur != v) {
     if (cur < 0) {
       if (!checkCanCloseSide(maxSide, false)) return;
@@ -1739,8 +1742,8 @@ void PanelDeckController::endPan(pf::PanGestureRecognizer& panner, double v, uns
     centerViewHidden();
   }
   const bool horizontal = orientation == DeckOffsetHorizontal;
-  const unsigned minSide = horizontal ? DeckSideLeft : DeckSideTop;
-  const unsigned maxSide = horizontal ? DeckSideRight : DeckSideBottom;
+  const DeckSide minSide = horizontal ? DeckSideLeft : DeckSideTop;
+  const DeckSide maxSide = horizontal ? DeckSideRight : DeckSideBottom;
   const double w = extent(orientation);
   const double lmin = ledge_[minSide];
   const double lmax = ledge_[maxSide];
@@ -1778,7 +1781,7 @@ void PanelDeckController::endPan(pf::PanGestureRecognizer& panner, double v, uns
 void PanelDeckController::setCenterhiddenInteractivity(unsigned interactivity) {
   centerInteractivity_ = static_cast<DeckCenterHiddenInteractivity>(interactivity);
   bool anyOpen = false;
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) anyOpen = anyOpen || !isSideClosed(side);
+  for (DeckSide side : kDeckSides) anyOpen = anyOpen || !isSideClosed(side);
   if (!anyOpen) return;
   if (interactivity != 0) {
     centerViewHidden();
@@ -1824,7 +1827,7 @@ void PanelDeckController::centerTapped() {
   if (!sliding) return;
   const Rect f = sliding->frame();
   const bool bouncing = centerInteractivity_ == DeckCenterTapToCloseBouncing;
-  unsigned side = DeckSideNone;
+  DeckSide side = DeckSideNone;
   if (controllers_[DeckSideLeft] && deckMinX(f) > 0) {
     side = DeckSideLeft;
   } else if (controllers_[DeckSideRight] && deckMinX(f) < 0) {
@@ -2059,7 +2062,7 @@ void PanelDeckController::applyCenterViewOpacityIfNeeded() {
 
 // --- Preview bounce ---------------------------------------------------------------------------
 
-std::optional<std::vector<double>> PanelDeckController::bouncingValuesForViewSide(unsigned side, double maximumBounce,
+std::optional<std::vector<double>> PanelDeckController::bouncingValuesForViewSide(DeckSide side, double maximumBounce,
                                                                                   float numberOfBounces,
                                                                                   float dampingFactor,
                                                                                   double duration) const {
@@ -2088,16 +2091,16 @@ std::optional<std::vector<double>> PanelDeckController::bouncingValuesForViewSid
   return values;
 }
 
-bool PanelDeckController::previewBounceView(unsigned side, DeckCompletionBlock completion) {
+bool PanelDeckController::previewBounceView(DeckSide side, DeckCompletionBlock completion) {
   return previewBounceView(side, 40.0, 1.2, true, std::move(completion));
 }
 
-bool PanelDeckController::previewBounceView(unsigned side, double distance, double duration, bool callDelegate,
+bool PanelDeckController::previewBounceView(DeckSide side, double distance, double duration, bool callDelegate,
                                             DeckCompletionBlock completion) {
   return previewBounceView(side, distance, duration, 4.0f, 0.4f, callDelegate, std::move(completion));
 }
 
-bool PanelDeckController::previewBounceView(unsigned side, double distance, double duration, float numberOfBounces,
+bool PanelDeckController::previewBounceView(DeckSide side, double distance, double duration, float numberOfBounces,
                                             float dampingFactor, bool callDelegate, DeckCompletionBlock completion) {
   auto controller = controllerForSide(side);
   if (!controller || isSideOpen(side)) return false;

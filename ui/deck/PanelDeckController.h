@@ -58,8 +58,8 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   // --- Controllers and slots.
   const Controller& centerController() const { return centerController_; }
   void setCenterController(Controller controller);
-  Controller controllerForSide(unsigned side) const;
-  void setController(Controller controller, unsigned side);
+  Controller controllerForSide(DeckSide side) const;
+  void setController(Controller controller, DeckSide side);
   Controller leftController() const { return controllerForSide(DeckSideLeft); }
   Controller rightController() const { return controllerForSide(DeckSideRight); }
   Controller topController() const { return controllerForSide(DeckSideTop); }
@@ -72,8 +72,8 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   // The existing controllers: centre, left, right, top, bottom.
   std::vector<Controller> controllers() const;
   void doForControllers(const ControllerBlock& block) const;
-  static DeckSide oppositeOfSide(unsigned side);
-  static DeckOffsetOrientation orientationOfSide(unsigned side);
+  static DeckSide oppositeOfSide(DeckSide side);
+  static DeckOffsetOrientation orientationOfSide(DeckSide side);
   // The side whose slot holds exactly this controller, else kNotFound.
   int sideForController(const pf::ViewController* controller) const;
   pf::ViewController* slidingController() const { return slidingController_.lock().get(); }
@@ -144,7 +144,7 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   double limitOffset(double offset, unsigned orientation) const;
   pf::Rect slidingRectForOffset(double offset, unsigned orientation) const;
   pf::Size slidingSizeForOffset(double offset, unsigned orientation) const;
-  double ledgeOffsetForSide(unsigned side) const;
+  double ledgeOffsetForSide(DeckSide side) const;
   double offset() const { return offset_; }
   DeckOffsetOrientation offsetOrientation() const { return offsetOrientation_; }
   void setSlidingFrameForOffset(double offset, bool limit, bool panning, unsigned orientation, bool animated);
@@ -152,16 +152,16 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   void panToSlidingFrameForOffset(double offset, unsigned orientation, bool animated);
   void setSlidingFrameForOffset(double offset, bool limit, unsigned orientation, bool animated);
   void hideAppropriateSideViews();
-  void hideControllerViewForSide(bool hide, unsigned side);
+  void hideControllerViewForSide(bool hide, DeckSide side);
 
   // --- Sizes and ledges.
-  void setSize(double size, unsigned side, std::function<void(bool finished)> completion = {});
-  double sizeForSide(unsigned side) const;
-  double sizeAsLedge(double size, unsigned side) const;
-  double ledgeAsSize(double ledge, unsigned mode, unsigned side) const;
-  double ledgeAsSize(double ledge, unsigned side) const { return ledgeAsSize(ledge, sizeMode_, side); }
-  void setLedgeValue(double ledge, unsigned side);
-  double ledge(unsigned side) const;
+  void setSize(double size, DeckSide side, std::function<void(bool finished)> completion = {});
+  double sizeForSide(DeckSide side) const;
+  double sizeAsLedge(double size, DeckSide side) const;
+  double ledgeAsSize(double ledge, unsigned mode, DeckSide side) const;
+  double ledgeAsSize(double ledge, DeckSide side) const { return ledgeAsSize(ledge, sizeMode_, side); }
+  void setLedgeValue(double ledge, DeckSide side);
+  double ledge(DeckSide side) const;
   void setMaxSize(double size, std::function<void(bool finished)> completion = {});
   double maxSize() const { return maxLedge_; }
   void setLeftSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSideLeft, std::move(completion)); }
@@ -182,24 +182,24 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   double bottomLedgeSize() const { return ledge(DeckSideBottom); }
 
   // --- State of the sides (read from the sliding view's model frame).
-  bool isSideClosed(unsigned side) const;
-  bool isSideOpen(unsigned side) const;
+  bool isSideClosed(DeckSide side) const;
+  bool isSideOpen(DeckSide side) const;
   bool isAnySideOpen() const;
-  bool isSideTransitioning(unsigned side) const;
-  bool checkCanOpenSide(unsigned side);
-  bool checkCanCloseSide(unsigned side, bool animated);
+  bool isSideTransitioning(DeckSide side) const;
+  bool checkCanOpenSide(DeckSide side);
+  bool checkCanCloseSide(DeckSide side, bool animated);
 
   // --- Opening and closing. Each answers and completes with whether it succeeded.
-  bool openSideView(unsigned side, bool animated, DeckCompletionBlock completion = {});
-  bool openSideView(unsigned side, bool animated, double duration, DeckCompletionBlock completion);
-  bool openSideView(unsigned side, double bounceOffset, double targetOffset, DeckBouncedBlock bounced,
+  bool openSideView(DeckSide side, bool animated, DeckCompletionBlock completion = {});
+  bool openSideView(DeckSide side, bool animated, double duration, DeckCompletionBlock completion);
+  bool openSideView(DeckSide side, double bounceOffset, double targetOffset, DeckBouncedBlock bounced,
                     DeckCompletionBlock completion);
-  bool closeSideView(unsigned side, bool animated, DeckCompletionBlock completion = {});
-  bool closeSideView(unsigned side, bool animated, double duration, DeckCompletionBlock completion);
-  bool closeSideView(unsigned side, double bounceOffset, DeckBouncedBlock bounced, DeckCompletionBlock completion);
-  bool toggleSideView(unsigned side, bool animated = true, DeckCompletionBlock completion = {});
-  bool openSideViewBouncing(unsigned side, DeckBouncedBlock bounced = {}, DeckCompletionBlock completion = {});
-  bool closeSideViewBouncing(unsigned side, DeckBouncedBlock bounced = {}, DeckCompletionBlock completion = {});
+  bool closeSideView(DeckSide side, bool animated, DeckCompletionBlock completion = {});
+  bool closeSideView(DeckSide side, bool animated, double duration, DeckCompletionBlock completion);
+  bool closeSideView(DeckSide side, double bounceOffset, DeckBouncedBlock bounced, DeckCompletionBlock completion);
+  bool toggleSideView(DeckSide side, bool animated = true, DeckCompletionBlock completion = {});
+  bool openSideViewBouncing(DeckSide side, DeckBouncedBlock bounced = {}, DeckCompletionBlock completion = {});
+  bool closeSideViewBouncing(DeckSide side, DeckBouncedBlock bounced = {}, DeckCompletionBlock completion = {});
   bool toggleLeftView(bool animated = true, DeckCompletionBlock completion = {});
   bool openLeftView(bool animated = true, DeckCompletionBlock completion = {});
   bool closeLeftView(bool animated = true, DeckCompletionBlock completion = {});
@@ -231,25 +231,25 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   double closeSlideDuration(bool animated) const { return animated ? closeSlideAnimationDuration_ : 0; }
 
   // --- Preview bounce: a damped shake of the centre towards a side, without opening it.
-  bool previewBounceView(unsigned side, DeckCompletionBlock completion = {});
-  bool previewBounceView(unsigned side, double distance, double duration, bool callDelegate,
+  bool previewBounceView(DeckSide side, DeckCompletionBlock completion = {});
+  bool previewBounceView(DeckSide side, double distance, double duration, bool callDelegate,
                          DeckCompletionBlock completion);
-  bool previewBounceView(unsigned side, double distance, double duration, float numberOfBounces,
+  bool previewBounceView(DeckSide side, double distance, double duration, float numberOfBounces,
                          float dampingFactor, bool callDelegate, DeckCompletionBlock completion);
   // The layer positions of the shake; none for a side outside 1..4.
-  std::optional<std::vector<double>> bouncingValuesForViewSide(unsigned side, double maximumBounce,
+  std::optional<std::vector<double>> bouncingValuesForViewSide(DeckSide side, double maximumBounce,
                                                                float numberOfBounces, float dampingFactor,
                                                                double duration) const;
 
   // --- Notifications (appearance step first, then the delegate under its condition).
-  void notifyWillOpenSide(unsigned side, bool animated);
-  void notifyDidOpenSide(unsigned side, bool animated);
-  void notifyWillCloseSide(unsigned side, bool animated);
-  void notifyDidCloseSide(unsigned side, bool animated);
+  void notifyWillOpenSide(DeckSide side, bool animated);
+  void notifyDidOpenSide(DeckSide side, bool animated);
+  void notifyWillCloseSide(DeckSide side, bool animated);
+  void notifyDidCloseSide(DeckSide side, bool animated);
   void notifyDidChangeOffset(double offset, unsigned orientation, bool panning);
-  void notifyAppearanceForSide(unsigned side, bool animated, DeckAppearanceState from, DeckAppearanceState to);
+  void notifyAppearanceForSide(DeckSide side, bool animated, DeckAppearanceState from, DeckAppearanceState to);
   void transitionAppearanceFrom(DeckAppearanceState from, DeckAppearanceState to, bool animated);
-  DeckAppearanceState sideAppearance(unsigned side) const;
+  DeckAppearanceState sideAppearance(DeckSide side) const;
   DeckAppearanceState viewAppearance() const { return viewAppeared_; }
 
   // --- Panning and the centre.
@@ -330,10 +330,10 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   DeckOffsetOrientation orientationOfVelocity(pf::PanGestureRecognizer& panner) const;
   double slidingPosition(unsigned orientation) const;
   double extent(unsigned orientation) const;
-  bool openSideNow(unsigned side, bool animated, double duration, Options options, DeckCompletionBlock completion);
-  void finishBouncingOpen(unsigned side, double bounceOffset, double targetOffset, Options options,
+  bool openSideNow(DeckSide side, bool animated, double duration, Options options, DeckCompletionBlock completion);
+  void finishBouncingOpen(DeckSide side, double bounceOffset, double targetOffset, Options options,
                           DeckBouncedBlock bounced, DeckCompletionBlock completion);
-  void finishSwitch(unsigned closing, unsigned opening, double target, bool animated, DeckCompletionBlock completion);
+  void finishSwitch(DeckSide closing, DeckSide opening, double target, bool animated, DeckCompletionBlock completion);
   double bounceFactor() const;
   double openSideFactor() const;
   void observeCenter(const Controller& center);

@@ -12,6 +12,8 @@ enum DeckSide : unsigned {
   DeckSideTop = 3,
   DeckSideBottom = 4,
 };
+// The four sides a panel can open from, in their order.
+inline constexpr DeckSide kDeckSides[] = {DeckSideLeft, DeckSideRight, DeckSideTop, DeckSideBottom};
 
 enum DeckOffsetOrientation : unsigned {
   DeckOffsetNone = 0,

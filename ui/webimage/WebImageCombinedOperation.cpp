@@ -1,13 +1,15 @@
 #include "ui/webimage/WebImageCombinedOperation.h"
 
+#include "platform/foundation/MutexLock.h"
+
 bool WebImageCombinedOperation::isCancelled() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return cancelled_;
 }
 
 void WebImageCombinedOperation::setCancelBlock(std::function<void()> block) {
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     if (!cancelled_) {
       cancelBlock_ = std::move(block);
       return;
@@ -19,7 +21,7 @@ void WebImageCombinedOperation::setCancelBlock(std::function<void()> block) {
 void WebImageCombinedOperation::cancel() {
   std::function<void()> block;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     cancelled_ = true;
     block = std::move(cancelBlock_);
     cancelBlock_ = nullptr;

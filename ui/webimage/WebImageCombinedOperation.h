@@ -2,7 +2,8 @@
 // The handle of one picture load: its cancel stops whatever the load is waiting on. Thread-safe.
 
 #include <functional>
-#include <mutex>
+
+#include "platform/foundation/Mutex.h"
 
 #include "ui/webimage/WebImageOperation.h"
 
@@ -15,7 +16,7 @@ class WebImageCombinedOperation : public WebImageOperation {
   void cancel() override;
 
  private:
-  mutable std::mutex mutex_;
-  bool cancelled_ = false;
-  std::function<void()> cancelBlock_;
+  mutable pf::Mutex mutex_;
+  bool cancelled_ GUARDED_BY(mutex_) = false;
+  std::function<void()> cancelBlock_ GUARDED_BY(mutex_);
 };

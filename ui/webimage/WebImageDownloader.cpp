@@ -5,6 +5,7 @@
 #include "core/http/HttpDownloadCache.h"
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/Sandbox.h"
 
 WebImageDownloader::Handle::Handle(std::weak_ptr<WebImageDownloader> downloader, std::string url,
@@ -62,7 +63,7 @@ std::shared_ptr<HttpDownloadCache> WebImageDownloader::urlCache() {
 }
 
 void WebImageDownloader::setValue(const std::optional<std::string>& value, const std::string& field) {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   if (value) {
     HTTPHeaders_[field] = *value;
   } else {
@@ -71,7 +72,7 @@ void WebImageDownloader::setValue(const std::optional<std::string>& value, const
 }
 
 std::optional<std::string> WebImageDownloader::valueForHTTPHeaderField(const std::string& field) const {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   const auto found = HTTPHeaders_.find(field);
   if (found == HTTPHeaders_.end()) return std::nullopt;
   return found->second;
@@ -86,12 +87,12 @@ int WebImageDownloader::maxConcurrentDownloads() const {
 }
 
 WebImageDownloader::ExecutionOrder WebImageDownloader::executionOrder() const {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   return executionOrder_;
 }
 
 void WebImageDownloader::setExecutionOrder(ExecutionOrder order) {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   executionOrder_ = order;
 }
 
@@ -124,7 +125,7 @@ std::shared_ptr<WebImageDownloaderOperation> WebImageDownloader::makeOperation(c
                                                                            std::uint64_t fetchId) {
   WebImageDownloaderOperation::Request request{url, {}, urlCache()};
   {
-    std::lock_guard lock(settingsMutex_);
+    pf::MutexLock lock(settingsMutex_);
     request.headers = HTTPHeaders_;
   }
   const std::weak_ptr<WebImageDownloader> weakSelf = weak_from_this();
@@ -156,7 +157,7 @@ std::shared_ptr<WebImageDownloaderOperation> WebImageDownloader::makeOperation(c
 void WebImageDownloader::enqueue(const std::shared_ptr<WebImageDownloaderOperation>& operation) {
   std::shared_ptr<WebImageDownloaderOperation> previous;
   {
-    std::lock_guard lock(settingsMutex_);
+    pf::MutexLock lock(settingsMutex_);
     if (executionOrder_ == ExecutionOrder::LIFO) previous = lastAddedOperation_.lock();
     lastAddedOperation_ = operation;
   }

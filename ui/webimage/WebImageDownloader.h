@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/net/Url.h"
 #include "ui/webimage/WebImageDownloaderOperation.h"
@@ -108,8 +108,8 @@ class WebImageDownloader : public std::enable_shared_from_this<WebImageDownloade
   // Guarded by barrierQueue_.
   std::map<std::string, Fetch> URLCallbacks_;
   std::uint64_t nextId_ = 1;
-  mutable std::mutex settingsMutex_;
-  std::map<std::string, std::string> HTTPHeaders_;
-  ExecutionOrder executionOrder_ = ExecutionOrder::FIFO;
-  std::weak_ptr<WebImageDownloaderOperation> lastAddedOperation_;
+  mutable pf::Mutex settingsMutex_;
+  std::map<std::string, std::string> HTTPHeaders_ GUARDED_BY(settingsMutex_);
+  ExecutionOrder executionOrder_ GUARDED_BY(settingsMutex_) = ExecutionOrder::FIFO;
+  std::weak_ptr<WebImageDownloaderOperation> lastAddedOperation_ GUARDED_BY(settingsMutex_);
 };

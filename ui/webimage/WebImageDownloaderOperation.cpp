@@ -4,6 +4,7 @@
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestError.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/IncrementalImageSource.h"
@@ -74,19 +75,14 @@ void WebImageDownloaderOperation::main() {
 
 void WebImageDownloaderOperation::run(const std::shared_ptr<HttpRequest>& http) {
   const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
-  {
-    // Held while the request starts, so a cancel from another thread finds it bound to this loop.
-    std::lock_guard start(http->cancelledLock());
-    {
-      std::lock_guard lock(mutex_);
-      if (isCancelled()) return;
-      http_ = http;
-    }
-    http->isSynchronous = true;
-    http->runLoopMode = kDownloadMode;
-    http->inProgress = true;
-    http->main();
-  }
+  // A cancel from another thread then finds the request bound to this loop.
+  const bool started = http->startOnCallingThread(kDownloadMode, [&] {
+    pf::MutexLock lock(mutex_);
+    if (isCancelled()) return false;
+    http_ = http;
+    return true;
+  });
+  if (!started) return;
   Transfer transfer;
   while (!http->complete) {
     loop->runUntilTrue([&] {
@@ -163,7 +159,7 @@ WebImageDownloaderOperation::ImagePtr WebImageDownloaderOperation::decodeFinal(c
 
 bool WebImageDownloaderOperation::wantsPartials() const {
   if (!(options_ & WebImageDownloaderProgressiveDownload) || expectedSize_ <= 0) return false;
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return static_cast<bool>(callbacks_.completed);
 }
 
@@ -174,7 +170,7 @@ void WebImageDownloaderOperation::showPartial(const std::shared_ptr<const pf::Bi
   pf::DispatchQueue::main()->async([self, image] {
     CompletedBlock completed;
     {
-      std::lock_guard lock(self->mutex_);
+      pf::MutexLock lock(self->mutex_);
       completed = self->callbacks_.completed;
     }
     if (completed) completed(image, std::nullopt, nullptr, false);
@@ -184,7 +180,7 @@ void WebImageDownloaderOperation::showPartial(const std::shared_ptr<const pf::Bi
 void WebImageDownloaderOperation::complete(ImagePtr image, std::optional<pf::Data> data, pf::ErrorPtr error) {
   CompletedBlock completed;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     completed = callbacks_.completed;
   }
   if (completed) completed(std::move(image), std::move(data), std::move(error), true);
@@ -193,7 +189,7 @@ void WebImageDownloaderOperation::complete(ImagePtr image, std::optional<pf::Dat
 void WebImageDownloaderOperation::reportProgress(std::uint64_t received, std::int64_t expected) {
   ProgressBlock progress;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     progress = callbacks_.progress;
   }
   if (progress) progress(received, expected);
@@ -205,7 +201,7 @@ void WebImageDownloaderOperation::cancel() {
   CancelBlock cancelled;
   std::shared_ptr<HttpRequest> http;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     cancelled = callbacks_.cancelled;
     http = http_;
   }
@@ -219,7 +215,7 @@ void WebImageDownloaderOperation::cancel() {
 }
 
 void WebImageDownloaderOperation::reset() {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   callbacks_ = Callbacks{};
   http_.reset();
 }

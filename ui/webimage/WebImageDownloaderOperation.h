@@ -12,11 +12,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Operation.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
@@ -84,7 +84,7 @@ class WebImageDownloaderOperation : public pf::Operation, public WebImageOperati
   const Request request_;
   const int options_;
   std::atomic<std::int64_t> expectedSize_{0};
-  mutable std::mutex mutex_;
-  Callbacks callbacks_;
-  std::shared_ptr<HttpRequest> http_;
+  mutable pf::Mutex mutex_;
+  Callbacks callbacks_ GUARDED_BY(mutex_);
+  std::shared_ptr<HttpRequest> http_ GUARDED_BY(mutex_);
 };

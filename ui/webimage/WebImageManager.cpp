@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/net/UrlError.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
@@ -22,37 +23,37 @@ WebImageManager::WebImageManager()
     : imageCache_(ImageCache::sharedImageCache()), imageDownloader_(WebImageDownloader::create()) {}
 
 std::string WebImageManager::cacheKeyForURL(const pf::Url& url) const {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   return cacheKeyFilter_ ? cacheKeyFilter_(url) : url.absoluteString();
 }
 
 void WebImageManager::setCacheKeyFilter(CacheKeyFilter filter) {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   cacheKeyFilter_ = std::move(filter);
 }
 
 std::weak_ptr<WebImageManagerDelegate> WebImageManager::delegate() const {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   return delegate_;
 }
 
 void WebImageManager::setDelegate(std::weak_ptr<WebImageManagerDelegate> delegate) {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   delegate_ = std::move(delegate);
 }
 
 std::shared_ptr<ImageCache> WebImageManager::imageCache() const {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   return imageCache_;
 }
 
 void WebImageManager::setImageCache(std::shared_ptr<ImageCache> cache) {
-  std::lock_guard lock(settingsMutex_);
+  pf::MutexLock lock(settingsMutex_);
   imageCache_ = std::move(cache);
 }
 
 bool WebImageManager::hasFailed(const pf::Url& url) const {
-  std::lock_guard lock(failedMutex_);
+  pf::MutexLock lock(failedMutex_);
   return failedURLs_.contains(url.absoluteString());
 }
 
@@ -61,7 +62,7 @@ bool WebImageManager::isRunning() const {
 }
 
 std::size_t WebImageManager::runningOperationCount() const {
-  std::lock_guard lock(runningMutex_);
+  pf::MutexLock lock(runningMutex_);
   return runningOperations_.size();
 }
 
@@ -80,7 +81,7 @@ std::shared_ptr<WebImageCombinedOperation> WebImageManager::downloadWithURL(cons
     return operation;
   }
   {
-    std::lock_guard lock(runningMutex_);
+    pf::MutexLock lock(runningMutex_);
     runningOperations_.push_back(operation);
   }
   const std::weak_ptr<WebImageManager> weakSelf = weak_from_this();
@@ -158,7 +159,7 @@ void WebImageManager::downloadEnded(const std::shared_ptr<Load>& load, bool hadC
   if (error) {
     // Recorded first, so a caller that loads again from its completion is already refused.
     if (error->code() != pf::UrlError::kNotConnectedToInternet) {
-      std::lock_guard lock(failedMutex_);
+      pf::MutexLock lock(failedMutex_);
       failedURLs_.insert(load->url.absoluteString());
     }
   } else if (image && finished) {
@@ -198,13 +199,13 @@ void WebImageManager::deliverTransformed(const std::shared_ptr<Load>& load, Imag
 void WebImageManager::cancelAll() {
   std::vector<OperationPtr> running;
   {
-    std::lock_guard lock(runningMutex_);
+    pf::MutexLock lock(runningMutex_);
     running.swap(runningOperations_);
   }
   for (const auto& operation : running) operation->cancel();
 }
 
 void WebImageManager::removeRunning(const WebImageCombinedOperation* operation) {
-  std::lock_guard lock(runningMutex_);
+  pf::MutexLock lock(runningMutex_);
   std::erase_if(runningOperations_, [operation](const OperationPtr& running) { return running.get() == operation; });
 }

@@ -12,13 +12,13 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
 #include "ui/webimage/ImageCache.h"
@@ -85,13 +85,13 @@ class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
   void removeRunning(const WebImageCombinedOperation* operation);
   static int downloaderOptions(int options, bool cachedImageFound);
 
-  mutable std::mutex settingsMutex_;
-  std::weak_ptr<WebImageManagerDelegate> delegate_;
-  std::shared_ptr<ImageCache> imageCache_;
-  CacheKeyFilter cacheKeyFilter_;
+  mutable pf::Mutex settingsMutex_;
+  std::weak_ptr<WebImageManagerDelegate> delegate_ GUARDED_BY(settingsMutex_);
+  std::shared_ptr<ImageCache> imageCache_ GUARDED_BY(settingsMutex_);
+  CacheKeyFilter cacheKeyFilter_ GUARDED_BY(settingsMutex_);
   const std::shared_ptr<WebImageDownloader> imageDownloader_;
-  mutable std::mutex failedMutex_;
-  std::set<std::string> failedURLs_;
-  mutable std::mutex runningMutex_;
-  std::vector<OperationPtr> runningOperations_;
+  mutable pf::Mutex failedMutex_;
+  std::set<std::string> failedURLs_ GUARDED_BY(failedMutex_);
+  mutable pf::Mutex runningMutex_;
+  std::vector<OperationPtr> runningOperations_ GUARDED_BY(runningMutex_);
 };

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace {
 
@@ -28,12 +29,12 @@ WebImagePrefetcher::WebImagePrefetcher() : manager_(WebImageManager::create()) {
 }
 
 int WebImagePrefetcher::options() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return options_;
 }
 
 void WebImagePrefetcher::setOptions(int options) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   options_ = options;
 }
 
@@ -46,17 +47,17 @@ void WebImagePrefetcher::setMaxConcurrentDownloads(unsigned count) {
 }
 
 unsigned WebImagePrefetcher::requestedCount() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return requestedCount_;
 }
 
 unsigned WebImagePrefetcher::finishedCount() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return finishedCount_;
 }
 
 unsigned WebImagePrefetcher::skippedCount() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return skippedCount_;
 }
 
@@ -64,7 +65,7 @@ void WebImagePrefetcher::prefetchURLs(std::vector<pf::Url> urls, CompletionBlock
   cancelPrefetching();
   std::uint64_t generation = 0;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     startedTime_ = secondsNow();
     prefetchURLs_ = std::move(urls);
     completionBlock_ = std::move(completion);
@@ -77,7 +78,7 @@ void WebImagePrefetcher::prefetchURLs(std::vector<pf::Url> urls, CompletionBlock
 
 void WebImagePrefetcher::cancelPrefetching() {
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     ++generation_;
     prefetchURLs_.clear();
     requestedCount_ = finishedCount_ = skippedCount_ = 0;
@@ -90,7 +91,7 @@ void WebImagePrefetcher::startNext(std::uint64_t generation) {
   std::optional<pf::Url> url;
   int options = 0;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     if (generation != generation_ || requestedCount_ >= prefetchURLs_.size()) return;
     url = prefetchURLs_[requestedCount_++];
     options = options_;
@@ -111,7 +112,7 @@ void WebImagePrefetcher::loadEnded(std::uint64_t generation, bool gotImage) {
   unsigned finished = 0, skipped = 0;
   bool startAnother = false;
   {
-    std::lock_guard lock(mutex_);
+    pf::MutexLock lock(mutex_);
     if (generation != generation_) return;
     ++finishedCount_;
     const auto total = static_cast<unsigned>(prefetchURLs_.size());

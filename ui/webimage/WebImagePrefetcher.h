@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/Url.h"
 #include "ui/webimage/WebImageManager.h"
 
@@ -42,13 +42,13 @@ class WebImagePrefetcher : public std::enable_shared_from_this<WebImagePrefetche
   void loadEnded(std::uint64_t generation, bool gotImage);
 
   const std::shared_ptr<WebImageManager> manager_;
-  mutable std::mutex mutex_;
-  int options_ = WebImageLowPriority;
-  std::vector<pf::Url> prefetchURLs_;
-  unsigned requestedCount_ = 0;
-  unsigned finishedCount_ = 0;
-  unsigned skippedCount_ = 0;
-  double startedTime_ = 0;
+  mutable pf::Mutex mutex_;
+  int options_ GUARDED_BY(mutex_) = WebImageLowPriority;
+  std::vector<pf::Url> prefetchURLs_ GUARDED_BY(mutex_);
+  unsigned requestedCount_ GUARDED_BY(mutex_) = 0;
+  unsigned finishedCount_ GUARDED_BY(mutex_) = 0;
+  unsigned skippedCount_ GUARDED_BY(mutex_) = 0;
+  double startedTime_ GUARDED_BY(mutex_) = 0;
   std::uint64_t generation_ = 0;
   CompletionBlock completionBlock_;
 };

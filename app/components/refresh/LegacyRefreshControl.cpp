@@ -166,7 +166,7 @@ void LegacyRefreshControl::showAtOnce(pf::View& view) {
   view.setAlpha(1);
 }
 
-void LegacyRefreshControl::setRefreshControlState(int state) {
+void LegacyRefreshControl::setRefreshControlState(RefreshState state) {
   refreshControlState_ = state;
   double top = originalTopContentInset_;
   std::weak_ptr<LegacyRefreshControl> weak;
@@ -193,9 +193,6 @@ void LegacyRefreshControl::setRefreshControlState(int state) {
       break;
     case kHidden:
       pf::View::animateWithDuration(kStateDuration, [this] { setAlpha(0); });
-      spinner_->stopAnimating();
-      break;
-    default:
       spinner_->stopAnimating();
       break;
   }

@@ -35,7 +35,8 @@ class LegacyRefreshArrowView;
 class LegacyRefreshControl : public pf::Control {
   PF_OBJECT(LegacyRefreshControl, pf::Control)
 
-  enum RefreshState { kHidden = 0, kPulling = 1, kReady = 2, kRefreshing = 3 };
+  enum class RefreshState { kHidden, kPulling, kReady, kRefreshing };
+  using enum RefreshState;
   static constexpr double kHeight = 60;
   // Seconds every change of state animates.
   static constexpr double kStateDuration = 0.2;
@@ -71,8 +72,8 @@ class LegacyRefreshControl : public pf::Control {
   // Shown in the label below the arrow; none or empty shows no label.
   void setAttributedTitle(std::optional<std::string> title);
   const std::optional<std::string>& attributedTitle() const { return attributedTitle_; }
-  int refreshControlState() const { return refreshControlState_; }
-  void setRefreshControlState(int state);
+  RefreshState refreshControlState() const { return refreshControlState_; }
+  void setRefreshControlState(RefreshState state);
   // Just above the content: (0, -height, superview width, height).
   void repositionAboveContent();
 
@@ -107,7 +108,7 @@ class LegacyRefreshControl : public pf::Control {
   double decelerationStartOffset_ = 0;
   bool refreshing_ = false;
   std::optional<std::string> attributedTitle_;
-  int refreshControlState_ = kHidden;
+  RefreshState refreshControlState_ = kHidden;
   std::shared_ptr<void> offsetObservation_;
   pf::NotificationCenter::Observation viewSetObservation_;
 };

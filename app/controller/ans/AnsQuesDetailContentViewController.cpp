@@ -299,8 +299,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::cellForRo
 }
 
 std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::questionCell(pf::TableView& tableView) {
-  auto cell = std::dynamic_pointer_cast<AnsQuesDetailCell>(
-      ViewUtil::tableViewCellWithClass(AnsQuesDetailCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<AnsQuesDetailCell>(tableView);
   auto self = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
   const int size = static_cast<int>(ansDetailWidthScale() * 14);
   const auto title = question ? question->title : std::nullopt;
@@ -315,8 +314,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::questionC
 }
 
 std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::answerCountCell(pf::TableView& tableView) {
-  auto cell = std::dynamic_pointer_cast<AnsQuesAnswerCountCell>(
-      ViewUtil::tableViewCellWithClass(AnsQuesAnswerCountCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<AnsQuesAnswerCountCell>(tableView);
   if (auto label = cell->answerCountLabel.lock())
     label->setText(pf::format("%lld个答案", question ? question->answerCount : 0LL));
   return cell;
@@ -324,8 +322,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::answerCou
 
 std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::answerCell(
     pf::TableView& tableView, const std::shared_ptr<Answer>& answer) {
-  auto cell = std::dynamic_pointer_cast<AnsQuesAnswerCell>(
-      ViewUtil::tableViewCellWithClass(AnsQuesAnswerCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<AnsQuesAnswerCell>(tableView);
   const auto currentUserId = commonServer ? commonServer->getCurrentUserId() : std::nullopt;
   // Only the author edits an answer; an answer or a session without a user id is nobody's.
   const bool own = answer && answer->userId && currentUserId && *answer->userId == *currentUserId;

@@ -200,8 +200,7 @@ std::optional<double> AnsQuesViewController::heightForRowAtIndexPath(pf::TableVi
 
 std::shared_ptr<pf::TableViewCell> AnsQuesViewController::cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<AnsQuesListCell>(
-      ViewUtil::tableViewCellWithClass(AnsQuesListCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<AnsQuesListCell>(tableView);
   const bool inside = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < qesInfoList.size();
   const auto question = inside ? qesInfoList[indexPath.row] : nullptr;
   const auto asker = question ? question->user : nullptr;

@@ -70,15 +70,13 @@ std::optional<double> AnsTopicDetailContentViewController::heightForRowAtIndexPa
 std::shared_ptr<pf::TableViewCell> AnsTopicDetailContentViewController::cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& indexPath) {
   if (indexPath.row == 0) {
-    auto cell = std::dynamic_pointer_cast<AnsTopicViewCell>(
-        ViewUtil::tableViewCellWithClass(AnsTopicViewCell::kClassName, tableView));
+    auto cell = ViewUtil::cell<AnsTopicViewCell>(tableView);
     if (auto label = cell->topicTitleLabel.lock()) label->setText(topic ? topic->content.value_or("") : "");
     const long long total = currentPage ? currentPage->total : 0;
     if (auto label = cell->topicCountLabel.lock()) label->setText(pf::format("%d个问题", static_cast<int>(total)));
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<AnsQuesListCell>(
-      ViewUtil::tableViewCellWithClass(AnsQuesListCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<AnsQuesListCell>(tableView);
   const size_t index = static_cast<size_t>(indexPath.row - 1);
   const auto question = index < quesList.size() ? quesList[index] : nullptr;
   const auto asker = question ? question->user : nullptr;

@@ -150,16 +150,14 @@ std::shared_ptr<pf::TableViewCell> AnsTopicViewController::cellForRowAtIndexPath
   const bool inside = indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < topicInfoList.size();
   const auto topic = inside ? topicInfoList[indexPath.row] : nullptr;
   if (viewType_ == kMyTopics) {
-    auto cell = std::dynamic_pointer_cast<AnsTopicFocusCell>(
-        ViewUtil::tableViewCellWithClass(AnsTopicFocusCell::kClassName, tableView));
+    auto cell = ViewUtil::cell<AnsTopicFocusCell>(tableView);
     cell->setFocused(topic && topic->isFocused);
     cell->selectTopic = topic;
     if (auto label = cell->topicTittleLabel.lock()) label->setText(topic ? topic->content.value_or("") : "");
     cell->delegate = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<AnsTopicViewCell>(
-      ViewUtil::tableViewCellWithClass(AnsTopicViewCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<AnsTopicViewCell>(tableView);
   if (auto label = cell->topicTitleLabel.lock()) label->setText(topic ? topic->content.value_or("") : "");
   if (auto label = cell->topicCountLabel.lock()) label->setText(pf::format("%d个问题", topic ? topic->questionCount : 0));
   return cell;

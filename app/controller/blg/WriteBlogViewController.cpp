@@ -10,6 +10,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
+#include "platform/desktop/PortalFileChooser.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
@@ -220,7 +221,14 @@ void WriteBlogViewController::clickedButtonAtIndex(pf::ActionSheet& sheet, long 
 
 void WriteBlogViewController::photoalbumr() {
   using Source = pf::ImagePickerController::SourceType;
-  if (!pf::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary)) return;
+  if (pf::PortalFileChooser::available()) {
+    chooseThroughDesktop();
+    return;
+  }
+  if (!pf::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary)) {
+    showErrorInfoWithMessage(kNoPicturesFolder + pf::ImagePickerController::picturesPath());
+    return;
+  }
   auto picker = std::make_shared<pf::ImagePickerController>();
   picker->setDelegate(std::dynamic_pointer_cast<pf::ImagePickerControllerDelegate>(shared_from_this()));
   picker->setSourceType(Source::PhotoLibrary);
@@ -234,7 +242,15 @@ void WriteBlogViewController::photoalbumr() {
 
 void WriteBlogViewController::photocamera() {
   using Source = pf::ImagePickerController::SourceType;
-  if (!pf::ImagePickerController::isSourceTypeAvailable(Source::Camera)) return;
+  if (!pf::ImagePickerController::isSourceTypeAvailable(Source::Camera)) {
+    // A desktop has no camera to hand: its chooser takes the shot's file instead.
+    if (pf::PortalFileChooser::available()) {
+      chooseThroughDesktop();
+    } else {
+      showErrorInfoWithMessage(kNoCamera);
+    }
+    return;
+  }
   auto root = ViewUtil::getWindowRootViewController();
   if (!root) return;
   auto picker = std::make_shared<pf::ImagePickerController>();
@@ -249,27 +265,45 @@ pf::Size WriteBlogViewController::displaySizeOfImage(pf::Size size) {
   return pf::Size(kPhotoMaxWidth, size.height * kPhotoMaxWidth / size.width);
 }
 
+void WriteBlogViewController::chooseThroughDesktop() {
+  std::weak_ptr<WriteBlogViewController> weak = sharedAs<WriteBlogViewController>();
+  pf::PortalFileChooser::choosePicture(kChooserTitle, [weak](const std::optional<std::string>& path) {
+    auto composer = weak.lock();
+    if (!composer || !path) return;
+    auto image = pf::Image::withContentsOfFile(*path);
+    if (!image) {
+      composer->showErrorInfoWithMessage(kUnreadablePicture);
+      return;
+    }
+    composer->showSendImage(image);
+  });
+}
+
 void WriteBlogViewController::didFinishPickingMediaWithInfo(pf::ImagePickerController& picker,
                                                             const pf::PickedMediaInfo& info) {
-  auto text = blogText.lock();
-  if (info.mediaType == pf::ImagePickerController::kMediaTypeImage && info.originalImage && text) {
-    if (!sendImage) {
-      sendImage = std::make_shared<pf::ImageView>(pf::Rect(0, 0, 100, 100));
-      sendImage->setUserInteractionEnabled(true);
-      auto tap = std::make_shared<pf::TapGestureRecognizer>();
-      std::weak_ptr<WriteBlogViewController> weak = sharedAs<WriteBlogViewController>();
-      tap->addTarget(weak, [weak](pf::GestureRecognizer&) {
-        if (auto composer = weak.lock()) composer->sendImageViewTap();
-      });
-      sendImage->addGestureRecognizer(tap);
-    }
-    const pf::Size shown = displaySizeOfImage(info.originalImage->size());
-    sendImage->setFrame(pf::Rect(kPhotoLeft, textHeight() + kPhotoTop, shown.width, shown.height));
-    sendImage->setImage(info.originalImage);
-    text->addSubview(sendImage);
-    fitContentSize();
-  }
+  if (info.mediaType == pf::ImagePickerController::kMediaTypeImage && info.originalImage)
+    showSendImage(info.originalImage);
   closePicker(picker);
+}
+
+void WriteBlogViewController::showSendImage(const std::shared_ptr<const pf::Image>& image) {
+  auto text = blogText.lock();
+  if (!image || !text) return;
+  if (!sendImage) {
+    sendImage = std::make_shared<pf::ImageView>(pf::Rect(0, 0, 100, 100));
+    sendImage->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<pf::TapGestureRecognizer>();
+    std::weak_ptr<WriteBlogViewController> weak = sharedAs<WriteBlogViewController>();
+    tap->addTarget(weak, [weak](pf::GestureRecognizer&) {
+      if (auto composer = weak.lock()) composer->sendImageViewTap();
+    });
+    sendImage->addGestureRecognizer(tap);
+  }
+  const pf::Size shown = displaySizeOfImage(image->size());
+  sendImage->setFrame(pf::Rect(kPhotoLeft, textHeight() + kPhotoTop, shown.width, shown.height));
+  sendImage->setImage(image);
+  text->addSubview(sendImage);
+  fitContentSize();
 }
 
 void WriteBlogViewController::imagePickerControllerDidCancel(pf::ImagePickerController& picker) { closePicker(picker); }

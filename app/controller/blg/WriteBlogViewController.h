@@ -1,6 +1,7 @@
 #pragma once
 // The blog composer: a text of at most 140 units with its counter, a topic field, a mention button and
-// one photo from the album or the camera, shown inside the text (it scrolls with it) and previewed full
+// one photo from the album or the camera (the desktop's file chooser where its portal runs, else the
+// user's pictures folder; without either the screen says what is missing), shown inside the text (it scrolls with it) and previewed full
 // screen. Sending uploads the photo and posts the blog, once; the screen pops after "发布成功！".
 //
 // While a field is edited the screen ends above the keyboard (on a desktop, the field's 隐藏键盘 bar),
@@ -26,6 +27,7 @@
 
 namespace pf {
 class GestureRecognizer;
+class Image;
 class ImageView;
 class Label;
 class PopoverController;
@@ -95,6 +97,11 @@ class WriteBlogViewController : public BlgBaseViewController,
   void didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& item) override;
   void tellViewTap();
   void clickedButtonAtIndex(pf::ActionSheet& sheet, long buttonIndex) override;
+  static constexpr char kChooserTitle[] = "选择图片";
+  static constexpr char kNoPicturesFolder[] = "没有找到图片文件夹：";
+  static constexpr char kNoCamera[] = "这台电脑没有可用的相机，请从相册选择图片";
+  static constexpr char kUnreadablePicture[] = "无法打开这张图片";
+
   void photoalbumr();
   void photocamera();
   void didFinishPickingMediaWithInfo(pf::ImagePickerController& picker, const pf::PickedMediaInfo& info) override;
@@ -116,6 +123,9 @@ class WriteBlogViewController : public BlgBaseViewController,
   // Text height plus the photo's; never grows by repeating.
   void fitContentSize();
   void closePicker(pf::ImagePickerController& picker);
+  // The desktop's chooser; its answer becomes the photo.
+  void chooseThroughDesktop();
+  void showSendImage(const std::shared_ptr<const pf::Image>& image);
   void moveViews(double textHeight);
 
   std::unique_ptr<KeyboardRoom> keyboardRoom_;

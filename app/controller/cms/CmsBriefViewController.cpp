@@ -70,12 +70,11 @@ long CmsBriefViewController::numberOfRowsInSection(pf::TableView&, long) { retur
 std::shared_ptr<pf::TableViewCell> CmsBriefViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                 const pf::IndexPath& indexPath) {
   if (indexPath.row == 0) {
-    auto cell = std::dynamic_pointer_cast<CmsBaseInfoCell>(
-        ViewUtil::tableViewCellWithClass(CmsBaseInfoCell::kClassName, tableView));
+    auto cell = ViewUtil::cell<CmsBaseInfoCell>(tableView);
     if (cell && courseViewInfo()) cell->fillWithCourse(*courseViewInfo(), CmsBaseInfoCell::kBriefFormats);
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<CmsBriefCell>(ViewUtil::tableViewCellWithClass(CmsBriefCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<CmsBriefCell>(tableView);
   if (cell) cell->setBrief(brief);
   return cell;
 }

@@ -97,9 +97,7 @@ long CmsCommentDetailViewController::numberOfRowsInSection(pf::TableView&, long)
 std::shared_ptr<pf::TableViewCell> CmsCommentDetailViewController::cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& indexPath) {
   if (indexPath.row == 1) {
-    auto cell = std::dynamic_pointer_cast<CmsCommentNumCell>(
-        ViewUtil::tableViewCellWithClass(CmsCommentNumCell::kClassName, tableView));
-    if (!cell) return cell;
+    auto cell = ViewUtil::cell<CmsCommentNumCell>(tableView);
     if (auto phrase = cell->numPhrase.lock()) phrase->setText(pf::format("共%d条回复", static_cast<int>(replies().size())));
     if (auto face = cell->leftImg.lock()) {
       const auto& address = currentUser ? currentUser->faceUrl : std::nullopt;
@@ -109,7 +107,7 @@ std::shared_ptr<pf::TableViewCell> CmsCommentDetailViewController::cellForRowAtI
     return cell;
   }
   auto cell =
-      std::dynamic_pointer_cast<CmsCommentCell>(ViewUtil::tableViewCellWithClass(CmsCommentCell::kClassName, tableView));
+      ViewUtil::cell<CmsCommentCell>(tableView);
   const auto& discuss = indexPath.row == 0 ? comment_ : replies().at(static_cast<size_t>(indexPath.row - 2));
   if (cell && discuss) cell->fillWithDiscuss(*discuss, false);
   return cell;

@@ -115,7 +115,7 @@ std::shared_ptr<pf::TableViewCell> CmsCommentViewController::cellForRowAtIndexPa
                                                                                   const pf::IndexPath& indexPath) {
   if (comments.empty()) return ViewUtil::tableViewCellWithClass(CmsDetailNoCommentCell::kClassName, tableView);
   auto cell =
-      std::dynamic_pointer_cast<CmsCommentCell>(ViewUtil::tableViewCellWithClass(CmsCommentCell::kClassName, tableView));
+      ViewUtil::cell<CmsCommentCell>(tableView);
   if (cell) cell->fillWithDiscuss(*comments.at(static_cast<size_t>(indexPath.row)), true);
   return cell;
 }

@@ -252,19 +252,16 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::cellForRowAt
   std::shared_ptr<SelectedObject> item;
   if (downType_ == kDownloading) {
     item = editableItems->at(row);
-    auto downloading = std::dynamic_pointer_cast<CmsDownloadingCell>(
-        ViewUtil::tableViewCellWithClass(CmsDownloadingCell::kClassName, tableView));
+    auto downloading = ViewUtil::cell<CmsDownloadingCell>(tableView);
     if (auto record = cmsManagerValue<ScoDownloadInfo>(item); downloading && record) downloading->fillWithRecord(*record);
     cell = downloading;
   } else if (downType_ == kDownloadedCourses) {
     item = editableItems->at(row);
-    auto course = std::dynamic_pointer_cast<CmsCosDownloadedCell>(
-        ViewUtil::tableViewCellWithClass(CmsCosDownloadedCell::kClassName, tableView));
+    auto course = ViewUtil::cell<CmsCosDownloadedCell>(tableView);
     if (auto download = cmsManagerValue<CourseDownloadInfo>(item); course && download) course->fillWithCourse(*download);
     cell = course;
   } else if (row == 0) {
-    auto info = std::dynamic_pointer_cast<CmsBaseInfoCell>(
-        ViewUtil::tableViewCellWithClass(CmsBaseInfoCell::kClassName, tableView));
+    auto info = ViewUtil::cell<CmsBaseInfoCell>(tableView);
     if (info && selectedCourseInfo && selectedCourseInfo->courseInfo) {
       const auto& course = *selectedCourseInfo->courseInfo;
       CourseViewInfo shown;
@@ -287,8 +284,7 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::cellForRowAt
     return info;
   } else if (row <= unitRowsShown()) {
     item = editableItems->at(row - 1);
-    auto unitCell = std::dynamic_pointer_cast<CmsStudySelCosCell>(
-        ViewUtil::tableViewCellWithClass(CmsStudySelCosCell::kClassName, tableView));
+    auto unitCell = ViewUtil::cell<CmsStudySelCosCell>(tableView);
     auto sco = cmsManagerValue<CourseSco>(item);
     if (unitCell && sco) {
       ScoViewInfo unit;
@@ -315,8 +311,7 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::cellForRowAt
     }
     cell = unitCell;
   } else {
-    auto more = std::dynamic_pointer_cast<CmsScoDownloadedCell>(
-        ViewUtil::tableViewCellWithClass(CmsScoDownloadedCell::kClassName, tableView));
+    auto more = ViewUtil::cell<CmsScoDownloadedCell>(tableView);
     if (more) {
       more->setTotalCount(selectedCourseInfo ? selectedCourseInfo->totalCount : 0);
       more->setDownloadedCount(static_cast<int>(unitRowsShown()));

@@ -94,9 +94,7 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadViewCotnroller::cellForRowAtIndexP
   auto course = courseViewInfo();
   auto unit = CmsUnitRows::unitAtRow(course.get(), indexPath.row);
   if (!unit) return CmsUnitRows::infoCell(tableView, course.get());
-  auto cell = std::dynamic_pointer_cast<CmsDetailDownloadCell>(
-      ViewUtil::tableViewCellWithClass(CmsDetailDownloadCell::kClassName, tableView));
-  if (!cell) return cell;
+  auto cell = ViewUtil::cell<CmsDetailDownloadCell>(tableView);
   cell->delegate = std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this());
   cell->setHasSelectedCourse(courseHasSelected);
   cell->setHasBeninDownloading(unit->hasDownload);

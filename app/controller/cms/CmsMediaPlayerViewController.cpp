@@ -85,6 +85,8 @@ void CmsMediaPlayerViewController::viewWillAppear(bool animated) {
   } else {
     playMovieStream(scoViewInfo->videoUrl.value_or(""));
   }
+  // A talk without pictures shows the unit's name on the player.
+  if (moviePlayerController) moviePlayerController->setTitle(scoViewInfo->scoName.value_or(""));
   loadCaptions();
 }
 

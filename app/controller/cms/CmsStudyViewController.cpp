@@ -79,14 +79,11 @@ std::shared_ptr<pf::TableViewCell> CmsStudyViewController::cellForRowAtIndexPath
   auto unit = CmsUnitRows::unitAtRow(course.get(), indexPath.row);
   if (!unit) return CmsUnitRows::infoCell(tableView, course.get());
   if (!courseHasSelected) {
-    auto cell = std::dynamic_pointer_cast<CmsStudyUnSelCell>(
-        ViewUtil::tableViewCellWithClass(CmsStudyUnSelCell::kClassName, tableView));
+    auto cell = ViewUtil::cell<CmsStudyUnSelCell>(tableView);
     if (auto name = cell ? cell->sectionName.lock() : nullptr) name->setText(unit->scoName.value_or(""));
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<CmsStudySelCosCell>(
-      ViewUtil::tableViewCellWithClass(CmsStudySelCosCell::kClassName, tableView));
-  if (!cell) return cell;
+  auto cell = ViewUtil::cell<CmsStudySelCosCell>(tableView);
   cell->setProgress(CmsStudySelCosCell::progressOfUnit(*unit, course->courseStandard));
   cell->setStudyComplete(unit->studyComplete);
   cell->setCellType(course->courseStandard);

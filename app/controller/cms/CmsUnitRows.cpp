@@ -16,8 +16,7 @@ std::shared_ptr<ScoViewInfo> CmsUnitRows::unitAtRow(const CourseViewInfo* course
 }
 
 std::shared_ptr<pf::TableViewCell> CmsUnitRows::infoCell(pf::TableView& tableView, const CourseViewInfo* course) {
-  auto cell = std::dynamic_pointer_cast<CmsBaseInfoCell>(
-      ViewUtil::tableViewCellWithClass(CmsBaseInfoCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<CmsBaseInfoCell>(tableView);
   if (cell && course) cell->fillWithCourse(*course, CmsBaseInfoCell::kStudyFormats);
   return cell;
 }

@@ -2,6 +2,7 @@
 
 #include "app/model/lgn/User.h"
 #include "app/service/cmn/CommonService.h"
+#include "app/service/cmn/ServerSettings.h"
 #include "app/service/lgn/LoginService.h"
 #include "app/service/lgn/OpenLoginService.h"
 #include "app/util/ViewUtil.h"
@@ -151,8 +152,15 @@ void LoginViewController::onError(const pf::ErrorPtr& error, const std::string& 
   }
   const auto info = error ? OpenError::firstOrDefaultErrorInfo(*error) : nullptr;
   const bool hasCause = info && info->cause && !info->cause->empty();
-  showErrorInfoWithMessage(hasCause ? *info->cause : std::string(kUnknownError));
-  if (error && OpenError::isServerUnreachable(*error)) return;
+  const std::string cause = hasCause ? *info->cause : std::string(kUnknownError);
+  if (error && OpenError::isServerUnreachable(*error)) {
+    // The learner is told which server it was and how to name another.
+    const auto configuration = ServiceManager::configuration();
+    const std::string host = configuration ? configuration->baseUrl : std::string();
+    showErrorInfoWithMessage(cause + "\n" + ServerSettings::unreachableHint(host, SettingsFile::standard()));
+    return;
+  }
+  showErrorInfoWithMessage(cause);
   if (auto password = passWord.lock()) password->setText(std::string());
 }
 

@@ -4,7 +4,8 @@
 // under a busy overlay. It remembers the last user: every time it appears it fills the fields, and
 // with the remember box ticked it signs in by itself once per process. It stays at the bottom of the
 // root navigation controller, so logout and an expired session come back to it; on success it pushes
-// the post-login screen, which builds the signed-in root.
+// the post-login screen, which builds the signed-in root. A server out of reach is named in the error
+// box, with how to name another (marlune --server, or the settings file).
 //
 // Main thread only; the sign-in itself runs on a global queue.
 

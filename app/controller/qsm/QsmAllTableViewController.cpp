@@ -51,8 +51,7 @@ long QsmAllTableViewController::numberOfRowsInSection(pf::TableView&, long) {
 
 std::shared_ptr<pf::TableViewCell> QsmAllTableViewController::cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<QsmAllTableViewCell>(
-      ViewUtil::tableViewCellWithClass(QsmAllTableViewCell::kClassName, tableView));
+  auto cell = ViewUtil::cell<QsmAllTableViewCell>(tableView);
   cell->fillWithSurvey(*surveyList.at(indexPath.row), indexPath.row);
   std::weak_ptr<QsmAllTableViewController> weak =
       std::static_pointer_cast<QsmAllTableViewController>(shared_from_this());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace {
@@ -60,6 +61,16 @@ ServiceConfiguration ServerSettings::load(const pf::Bundle& bundle, const Settin
   configuration.timeoutInSeconds = kTimeoutInSeconds;
   configuration.autoresetSession = true;
   return configuration;
+}
+
+bool ServerSettings::isChosen(const SettingsFile& file) {
+  if (!commandLineHostValue().empty()) return true;
+  if (const char* value = std::getenv("MARLUNE_SERVER_HOST"); value && *value) return true;
+  return file.value("server").has_value();
+}
+
+std::string ServerSettings::unreachableHint(const std::string& host, const SettingsFile& file) {
+  return pf::format(isChosen(file) ? kChosenUnreachable : kNoneChosen, host, file.path());
 }
 
 void ServerSettings::setCommandLineHost(const std::string& host) {

@@ -27,6 +27,16 @@ class ServerSettings {
   // one goes back to the others.
   static void setCommandLineHost(const std::string& host);
 
+  // Whether a user named the server (command line, environment or settings file) rather than the
+  // bundle's default.
+  static bool isChosen(const SettingsFile& file);
+  // What the login screen adds when the server cannot be reached: the host, and how to name another.
+  static constexpr char kChosenUnreachable[] =
+      "服务器 %@ 连不上。请确认它在运行，或换一个：marlune --server 地址，或在 %@ 里写 server = 地址";
+  static constexpr char kNoneChosen[] =
+      "还没有设置服务器（现在用的是自带的 %@）。请用 marlune --server 地址 启动，或在 %@ 里写 server = 地址";
+  static std::string unreachableHint(const std::string& host, const SettingsFile& file);
+
   // The "host[:port]" the client calls, from what a user types: "learn.example.com:8080", with or
   // without "http://" and a trailing "/" or "/open". None, with the reason, for anything else (another
   // scheme, a path, spaces).

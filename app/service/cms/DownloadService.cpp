@@ -6,20 +6,22 @@
 #include <type_traits>
 
 #include "app/service/cmn/ValueLists.h"
+#include "app/service/cms/DownloadNotices.h"
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
 #include "core/util/FileTool.h"
 #include "core/util/MD5HexDigest.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FilePath.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/ui/AlertView.h"
 
 namespace {
 
-std::mutex instanceMutex;
-std::shared_ptr<DownloadService> downloadServer;
+pf::Mutex instanceMutex;
+std::shared_ptr<DownloadService> downloadServer GUARDED_BY(instanceMutex);
 
 // Set while this thread runs service work on behalf of the main queue.
 thread_local bool holdingMainQueue = false;
@@ -82,7 +84,7 @@ std::string lastFileNameOf(const std::string& address) {
 
 std::shared_ptr<DownloadService> DownloadService::instance() {
   {
-    std::lock_guard lock(instanceMutex);
+    pf::MutexLock lock(instanceMutex);
     if (downloadServer) return downloadServer;
   }
   // Made on the main queue: the file downloader's delegate and lists belong to the main thread.
@@ -91,7 +93,7 @@ std::shared_ptr<DownloadService> DownloadService::instance() {
     pf::DispatchQueue::main()->sync([&made] { made = instance(); });
     return made;
   }
-  std::lock_guard lock(instanceMutex);
+  pf::MutexLock lock(instanceMutex);
   if (!downloadServer) {
     downloadServer = std::make_shared<DownloadService>();
     downloadServer->downloader_->setDownloadDelegete(
@@ -103,7 +105,7 @@ std::shared_ptr<DownloadService> DownloadService::instance() {
 void DownloadService::unload() {
   std::shared_ptr<DownloadService> service;
   {
-    std::lock_guard lock(instanceMutex);
+    pf::MutexLock lock(instanceMutex);
     service = std::move(downloadServer);
     downloadServer.reset();
   }
@@ -487,6 +489,7 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
     notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
       observer.downloadFailedRequest(request, scoId, error);
     });
+    DownloadNotices::tell(false, nameOfUnit(scoId));
     return;
   }
   if (record) {
@@ -508,6 +511,7 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
     keepCaptions(*record);
   }
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
+  DownloadNotices::tell(true, nameOfUnit(scoId));
 }
 
 // The unit's captions go with its file, so they show offline; a unit without them keeps none.
@@ -531,8 +535,21 @@ void DownloadService::requestFailed(const HttpRequest::Ptr& request) {
     }
     dbHelper->updateObject(record);
   }
-  notify([request, scoId = scoIdOfRequest(*request), error = request->error.get()](
-             DownloadDelegate& observer) { observer.downloadFailedRequest(request, scoId, error); });
+  const std::optional<std::string> scoId = scoIdOfRequest(*request);
+  notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
+    observer.downloadFailedRequest(request, scoId, error);
+  });
+  DownloadNotices::tell(false, nameOfUnit(scoId));
+}
+
+std::string DownloadService::nameOfUnit(const std::optional<std::string>& scoId) {
+  if (auto unit = scoInfoWithScoId(scoId); unit && unit->scoName) return *unit->scoName;
+  if (scoId) {
+    const std::vector<std::string> names =
+        textsOf(dbHelper->queryForList("NSString", "select sco_name from course_sco where sco_id = ?", {bound(scoId)}));
+    if (!names.empty() && !names.front().empty()) return names.front();
+  }
+  return kUnnamedUnit;
 }
 
 // ---- downloaded courses and lookups

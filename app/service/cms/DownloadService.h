@@ -9,17 +9,17 @@
 // when copied from another learner's finished one; bytes arriving make it downloading (0); a pause
 // makes it paused (1); a transfer ends finished (3) only on a successful answer, failed (4) otherwise,
 // not found (5) on 404. A record left waiting or downloading by an ended process reads paused on load.
+// A transfer's end is also told through the desktop's notifications while the window is elsewhere.
 // A learner's file is shared with other learners' records of the same unit and deleted only when no
 // other record refers to it.
 //
-// Thread rules: the lists belong to the main queue. Every operation may be called from any thread:
+// Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation may be called from any thread:
 // off the main thread it runs while holding the main queue (DispatchQueue::sync), so the calling thread
 // keeps its own store connection; the main thread must then be running its loop. Observer calls always
 // arrive on the main thread. Records answered are the service's own objects: read them on the main
 // queue.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +47,7 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   static constexpr char kNoVideoTitle[] = "友情提示：";
   static constexpr char kNoVideoMessage[] = "您当前学习的章节暂时没有上传视频哦！";
   static constexpr char kNoVideoButton[] = "确定";
+  static constexpr char kUnnamedUnit[] = "课程章节";
 
   // The one instance, built on first use with empty lists (the store must be initialised).
   static std::shared_ptr<DownloadService> instance();
@@ -164,6 +165,8 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   void removeFromLists(const Record& record);
   bool stillReferredToByOthers(const ScoDownloadInfo& own, const std::string& path);
   static void showNoVideoAlert();
+  // The unit's title as the learner knows it, for the desktop's notification.
+  std::string nameOfUnit(const std::optional<std::string>& scoId);
 
   const std::unique_ptr<CommonService> commonService_;
   const std::shared_ptr<FileDownloader> downloader_;

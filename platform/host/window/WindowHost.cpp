@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/LifeToken.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -128,7 +129,7 @@ struct WindowHost::Impl {
   std::shared_ptr<Timer> safetyPump;
   std::shared_ptr<Timer> frameTimer;
   // Work posted to the main loop checks this, so nothing runs into a host that is gone.
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  LifeToken alive;
 
   // The watcher thread waits on the display connection and asks the main loop to pump events.
   int displayFd = -1;
@@ -188,8 +189,8 @@ struct WindowHost::Impl {
       std::unique_lock lock(pumpMutex);
       if (watcherStopping) return;
       pumpPending = true;
-      RunLoop::main()->post([this, token = std::weak_ptr<bool>(alive)] {
-        if (token.lock()) pumpFromWatcher();
+      RunLoop::main()->post([this, token = alive.watch()] {
+        if (token.alive()) pumpFromWatcher();
       });
       // The data stays readable until the main thread reads it: wait for that, or for the stop.
       pumped.wait(lock, [&] { return !pumpPending || watcherStopping; });
@@ -381,6 +382,8 @@ struct WindowHost::Impl {
           scheduleFrame(true);
         }
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && injector) injector->cancelAll();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::sharedApplication().setFrontmost(false);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::sharedApplication().setFrontmost(true);
         // Minimised is the desktop's way of leaving the application for another.
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::sharedApplication().enterBackground();
         if (event.window.event == SDL_WINDOWEVENT_RESTORED) Application::sharedApplication().enterForeground();
@@ -837,9 +840,15 @@ int WindowHost::run() {
 }
 
 void WindowHost::quit() {
-  RunLoop::main()->post([impl = impl_.get(), token = std::weak_ptr<bool>(impl_->alive)] {
-    if (token.lock()) impl->requestQuit();
+  RunLoop::main()->post([impl = impl_.get(), token = impl_->alive.watch()] {
+    if (token.alive()) impl->requestQuit();
   });
+}
+
+void WindowHost::raise() {
+  if (!impl_->window) return;
+  if (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(impl_->window);
+  SDL_RaiseWindow(impl_->window);
 }
 
 unsigned long WindowHost::nativeWindow() const {

@@ -37,6 +37,8 @@ class WindowHost {
   // Ends run() on the next turn of the main loop.
   void quit();
   int framesShown() const;
+  // Brings the window to the front (restored when minimised), as a second launch asks.
+  void raise();
   // The X11 window's id; 0 on another window system or before open.
   unsigned long nativeWindow() const;
   // Where a point of the screen shows in the window, in the window system's coordinates.

@@ -28,6 +28,11 @@ class StandInScreen : public pf::Object {
   std::string nibName;
 };
 
+class StandInCell : public pf::TableViewCell {
+ public:
+  static constexpr char kClassName[] = "StandInCell";
+};
+
 class ViewUtilTest : public ::testing::Test {
  protected:
   void TearDown() override { ViewUtil::resetScreenClasses(); }
@@ -53,6 +58,24 @@ TEST_F(ViewUtilTest, AnUnknownScreenClassIsABuildFaultNamingIt) {
     FAIL() << "no fault";
   } catch (const pf::ContractViolation& e) {
     EXPECT_NE(std::string(e.what()).find("BlgMainViewController"), std::string::npos);
+  }
+}
+
+// A cell whose file makes another class was used through an unchecked cast: a null cell, then a crash
+// at the first field the screen fills.
+TEST_F(ViewUtilTest, ACellLookupAnswersItsClassOrAFaultNamingIt) {
+  const auto table = std::make_shared<pf::TableView>();
+  table->registerCellFactory([](const std::string&) { return std::make_shared<StandInCell>(); },
+                             StandInCell::kClassName);
+  EXPECT_NE(ViewUtil::cell<StandInCell>(*table), nullptr);
+
+  table->registerCellFactory([](const std::string&) { return std::make_shared<pf::TableViewCell>(); },
+                             StandInCell::kClassName);
+  try {
+    ViewUtil::cell<StandInCell>(*table);
+    FAIL() << "no fault";
+  } catch (const pf::ContractViolation& e) {
+    EXPECT_NE(std::string(e.what()).find("StandInCell"), std::string::npos);
   }
 }
 

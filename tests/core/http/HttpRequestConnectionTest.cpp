@@ -11,14 +11,7 @@ using devserver::answers::text;
 
 class HttpRequestConnectionTest : public HttpEngineFixture {
  protected:
-  static bool poolHolds(int connectionId) {
-    ConnectionPool& pool = ConnectionPool::shared();
-    std::lock_guard lock(pool.guard());
-    for (const auto& record : pool.records()) {
-      if (record->id == connectionId) return true;
-    }
-    return false;
-  }
+  static bool poolHolds(int connectionId) { return ConnectionPool::shared().holds(connectionId); }
 };
 
 TEST_F(HttpRequestConnectionTest, TheAnswerDecidesWhetherAndHowLongTheConnectionMayBeReused) {

@@ -158,6 +158,24 @@ TEST_F(DispatchQueueTest, SyncThatWouldDeadlockThrowsInstead) {
   EXPECT_TRUE(concurrentStillWorks);
 }
 
+// A block that throws on a pool thread broke a contract; a test program must stop there rather than
+// log it and pass (the test programs turn this on in their main).
+TEST_F(DispatchQueueTest, BlockThrowingOnAPoolThreadEndsTheTestProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::vector<std::function<std::shared_ptr<DispatchQueue>()>> queues = {
+      [] { return DispatchQueue::global(); },
+      [] { return DispatchQueue::makeSerial("test.throwing"); },
+  };
+  for (const auto& makeQueue : queues) {
+    EXPECT_DEATH(
+        {
+          makeQueue()->async([] { throw pf::ContractViolation("unknown class 'NoSuchScreen'"); });
+          std::this_thread::sleep_for(60s);
+        },
+        "uncaught exception in a dispatched block: unknown class 'NoSuchScreen'");
+  }
+}
+
 TEST_F(DispatchQueueTest, BarrierBlocksRunAloneOnAConcurrentQueue) {
   auto queue = DispatchQueue::makeConcurrent("test.barrier");
   std::atomic<int> readers = 0;

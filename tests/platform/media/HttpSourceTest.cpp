@@ -105,6 +105,23 @@ TEST_F(HttpSourceTest, PiecesInOrderShareTheConnectionTheServerKeeps) {
   }
 }
 
+// A server that ignores ranges answers every read with the whole movie from its first byte: a read
+// far into it, as after a seek, still gives the bytes at its own offset, and so does one behind it.
+TEST_F(HttpSourceTest, AServerThatIgnoresRangesStillGivesTheBytesAtTheOffsetAsked) {
+  devserver::DevServer server;
+  server.route("/unit.mp4", answers::text(200, movie));
+  ASSERT_TRUE(server.start());
+  auto source = sourceFor(server);
+  std::vector<std::uint8_t> buffer(4096);
+  for (const std::int64_t offset : {std::int64_t{2} * 1024 * 1024, std::int64_t{100}, std::int64_t{3} * 1024 * 1024 + 5}) {
+    const long long got = source.readAt(offset, buffer.data(), buffer.size());
+    ASSERT_GT(got, 0) << offset << ": " << source.error();
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(got)) ==
+                movie.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(got)))
+        << "the bytes read at " << offset << " are another offset's";
+  }
+}
+
 // A pending seek takes the read under way back with what has come; the seek's read far away asks for
 // its range at once, on a connection of its own, rather than waiting for the rest of the old piece
 // (which here never comes: a source that waited would fail at its time-out).

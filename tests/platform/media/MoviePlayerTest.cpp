@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,6 +171,46 @@ class MoviePlayerTest : public MainLoopTest {
                         "aac", "-movflags", "+faststart", path}));
     return path;
   }
+  // A 3 KB FLV of small Sorenson pictures whose every picture header claims 8216x25185: decoded as
+  // it says, each picture takes a gigabyte and seconds of CPU.
+  std::string tallPictures() {
+    const auto small = (folder / "small.flv").string();
+    EXPECT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=blue:s=272x96:r=10:d=3", "-c:v", "flv1", "-b:v", "20k", small}));
+    std::string bytes = bytesOf(small);
+    const auto setBits = [&bytes](std::size_t at, int count, unsigned value) {
+      for (int i = 0; i < count; ++i, ++at) {
+        const auto mask = static_cast<char>(0x80 >> (at % 8));
+        char& byte = bytes[at / 8];
+        byte = static_cast<char>((value >> (count - 1 - i)) & 1 ? byte | mask : byte & ~mask);
+      }
+    };
+    int patched = 0;
+    // Tags after the 9-byte header and the first back pointer: type, 3 bytes of size, 7 more, the
+    // data, a back pointer. A video tag's data is a byte of codec, then the picture header: a start
+    // code of 17 bits, 5 of version, 8 of time, 3 of size kind (16-bit sizes), the width, the height.
+    for (std::size_t tag = 13; tag + 11 <= bytes.size();) {
+      const std::size_t size = static_cast<unsigned char>(bytes[tag + 1]) << 16 |
+                               static_cast<unsigned char>(bytes[tag + 2]) << 8 | static_cast<unsigned char>(bytes[tag + 3]);
+      if (bytes[tag] == 9 && tag + 11 + 1 + 9 <= bytes.size()) {
+        const std::size_t header = (tag + 12) * 8;
+        setBits(header + 33, 16, 8216);
+        setBits(header + 49, 16, 25185);
+        ++patched;
+      }
+      tag += 11 + size + 4;
+    }
+    EXPECT_GT(patched, 10);
+    return write("tall.flv", bytes);
+  }
+  // A Matroska file of 40 one-picture video streams: a decoder each while the streams are read.
+  std::string manyStreams() {
+    const auto path = (folder / "streams.mkv").string();
+    std::vector<std::string> arguments{"-f", "lavfi", "-i", "color=c=blue:s=64x64:d=0.1"};
+    for (int i = 0; i < 40; ++i) arguments.insert(arguments.end(), {"-map", "0:v"});
+    arguments.insert(arguments.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-frames:v", "1", path});
+    EXPECT_TRUE(ffmpeg(arguments));
+    return path;
+  }
   static std::string bytesOf(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -284,6 +326,23 @@ TEST_F(MoviePlayerTest, PlaysPausesSeeksAndEndsShowingThePictureOfTheTime) {
   EXPECT_EQ(player->currentPlaybackTime(), 0);
   EXPECT_EQ(shownSecond(), colourOf(0));
   EXPECT_EQ(events, (std::vector<std::string>{"PlaybackStateDidChangeNotification 0"}));
+}
+
+// A movie played to its end plays again from its start when asked, and ends again.
+TEST_F(MoviePlayerTest, PlayAfterTheEndStartsAgainFromTheBeginning) {
+  open(video("unit.mp4", 3));
+  player->play();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  ASSERT_EQ(player->currentPlaybackTime(), player->duration());
+  events.clear();
+  player->play();
+  runFor(1.5);
+  EXPECT_EQ(player->playbackState(), State::Playing);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5);
+  EXPECT_EQ(shownSecond(), colourOf(1));
+  EXPECT_FALSE(finished()) << "ended at once";
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0");
 }
 
 TEST_F(MoviePlayerTest, SeekingRunsFasterAndBackwardStopsAtTheStart) {
@@ -560,7 +619,8 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
 }
 
 // Hostile files end in a playback error that says why, within about 300 MB above what the process
-// used before: pictures far larger than a movie's, and a fragment that claims 84 million samples.
+// used before and a second of CPU: pictures far larger than a movie's (also where only the pictures'
+// own headers say so), a fragment that claims 84 million samples, more streams than a movie has.
 TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
   const auto big = (folder / "big.mp4").string();
   ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=8192x4608:r=10:d=0.2", "-c:v", "libx264",
@@ -579,23 +639,77 @@ TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
     const char* why;
   } cases[] = {
       {"pictures of 8192x4608", big, "8192x4608"},
-      {"84 million samples", write("many.mp4", manySamples), "more memory than any movie needs"},
+      {"84 million samples", write("many.mp4", manySamples), "more memory or streams than any movie needs"},
+      {"3 KB of FLV that claim 8216x25185", tallPictures(), "larger than the player shows"},
+      {"40 streams", manyStreams(), "more memory or streams than any movie needs"},
   };
   const auto peakKilobytes = [] {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
   };
+  // The process's CPU time: the decoding thread's and the libraries' threads'.
+  const auto cpuSeconds = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  };
   for (const auto& c : cases) {
     const long before = peakKilobytes();
+    const double cpuBefore = cpuSeconds();
     open(c.path);
     player->play();
     ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << c.name;
+    const double cpu = cpuSeconds() - cpuBefore;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 1") << c.name;
     ASSERT_EQ(errors.size(), 1u) << c.name;
     EXPECT_NE(errors.front().find(c.why), std::string::npos) << c.name << ": " << errors.front();
     EXPECT_LT(peakKilobytes() - before, 300 * 1024) << c.name << ": kilobytes above the peak before";
+    EXPECT_LT(cpu, 1.0) << c.name << ": seconds of CPU before the error";
+    std::printf("[ bounds   ] %s: peak %ld KB above the peak before, %.2f s CPU: %s\n", c.name,
+                peakKilobytes() - before, cpu, errors.front().c_str());
     player.reset();
+  }
+}
+
+// Reads a file in pieces of 32 bytes, each costing the reading thread some CPU: what a header made to keep
+// the libraries busy costs them.
+class CostlySource : public pf::MediaSource {
+ public:
+  CostlySource(std::unique_ptr<pf::MediaSource> file, double cpuPerRead) : file_(std::move(file)), cost_(cpuPerRead) {}
+  long long readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t size) override {
+    const double until = threadCpu() + cost_;
+    while (threadCpu() < until) {
+    }
+    return file_->readAt(offset, buffer, std::min<std::size_t>(size, 32));
+  }
+  std::optional<std::int64_t> size() const override { return file_->size(); }
+  bool isStream() const override { return false; }
+
+ private:
+  static double threadCpu() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  }
+  std::unique_ptr<pf::MediaSource> file_;
+  double cost_;
+};
+
+// Opening stops once it has taken about a second of the thread's CPU, with an error that says so; a
+// movie that opens within it opens.
+TEST_F(MoviePlayerTest, OpeningStopsAfterASecondOfWork) {
+  const auto path = video("unit.mp4", 4);
+  const struct {
+    double cpuPerRead;
+    bool opens;
+  } cases[] = {{0, true}, {0.1, false}};
+  for (const auto& c : cases) {
+    CostlySource source(pf::MediaSource::forUrl(path, 5), c.cpuPerRead);
+    pf::Demuxer demuxer(source);
+    EXPECT_EQ(demuxer.open(), c.opens) << c.cpuPerRead << ": " << demuxer.error();
+    if (!c.opens) EXPECT_NE(demuxer.error().find("more work to read than any movie"), std::string::npos) << demuxer.error();
   }
 }
 
@@ -966,6 +1080,96 @@ TEST_F(MoviePlayerTest, EachSpeedPlaysTheSoundStretchedAtItsOwnPitch) {
     for (std::size_t i = 1; i < writes.size(); ++i)
       ASSERT_NEAR(writes[i - 1].seconds + writes[i - 1].frames * speed / TestSpeaker::kRate, writes[i].seconds, 0.002)
           << name << ": write " << i;
+    player.reset();
+    speaker = nullptr;
+  }
+}
+
+// Talks come as sound alone: m4a, mp3, an mp3 whose only picture is its cover. Each plays with the
+// clock, pauses, seeks and ends as played through; the view shows the cover, or the title without one,
+// and the sound of a seek's time reaches the device.
+TEST_F(MoviePlayerTest, SoundAlonePlaysShowingItsCoverOrItsTitle) {
+  const auto tone = (folder / "tone.wav").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=3", tone}));
+  const auto cover = (folder / "cover.png").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x48", "-frames:v", "1", cover}));
+  const auto made = [&](const std::string& name, std::vector<std::string> arguments) {
+    const auto path = (folder / name).string();
+    arguments.push_back(path);
+    EXPECT_TRUE(ffmpeg(arguments)) << name;
+    return path;
+  };
+  const struct {
+    std::string path;
+    bool covered;
+  } cases[] = {
+      {made("talk.m4a", {"-i", tone, "-c:a", "aac"}), false},
+      {made("talk.mp3", {"-i", tone, "-c:a", "libmp3lame"}), false},
+      {made("covered.mp3", {"-i", tone, "-i", cover, "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v",
+                            "copy", "-disposition:v", "attached_pic", "-id3v2_version", "3"}),
+       true},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::filesystem::path(c.path).filename();
+    open(c.path);
+    player->setTitle("Talk on safety");
+    prepare();
+    EXPECT_TRUE(player->isSoundAlone()) << name;
+    EXPECT_NEAR(player->duration(), 3, 0.1) << name;
+    settle();
+    const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->showsTitle(), !c.covered) << name;
+    EXPECT_EQ(view->hasPicture(), c.covered) << name;
+    if (c.covered) {
+      const auto picture = player->view()->subviews().back();
+      ASSERT_FALSE(picture->isHidden()) << name;
+      const pf::Bitmap& bitmap = *picture->layer()->contents()->bitmap();
+      const pf::Pixel p = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
+      EXPECT_TRUE(p.red > 200 && p.green < 60 && p.blue < 60) << name << ": the cover is not shown";
+      EXPECT_NEAR(picture->frame().width() / picture->frame().height(), 64.0 / 48, 0.02) << name;
+    }
+    player->play();
+    runFor(1.5);
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5) << name;
+    player->pause();
+    runFor(5);
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5) << name;
+    player->setCurrentPlaybackTime(2.5);
+    player->play();
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
+    EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << name << ": " << (errors.empty() ? "" : errors.back());
+    EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << name;
+    player.reset();
+  }
+
+  // On a sound device: the whole talk reaches it, and after a seek its sound from the seek's time.
+  TestSpeaker* speaker = nullptr;
+  pf::AudioOutput::setFactory([&speaker] {
+    auto device = std::make_unique<TestSpeaker>();
+    speaker = device.get();
+    return device;
+  });
+  for (const auto& c : cases) {
+    const std::string name = std::filesystem::path(c.path).filename();
+    open(c.path);
+    prepare();
+    ASSERT_TRUE(speaker) << name;
+    const auto playAll = [&] {
+      std::size_t heard = 0;
+      for (;;) {
+        settle();
+        const auto played = speaker->play();
+        if (played.empty()) return static_cast<double>(heard) / TestSpeaker::kRate;
+        heard += played.size();
+      }
+    };
+    EXPECT_NEAR(playAll(), 3, 0.1) << name;
+    player->setCurrentPlaybackTime(2);
+    settle();
+    ASSERT_FALSE(speaker->writes().empty()) << name;
+    EXPECT_NEAR(speaker->writes().front().seconds, 2, 0.05) << name;
+    EXPECT_NEAR(playAll(), 1, 0.1) << name;
     player.reset();
     speaker = nullptr;
   }

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/web/PageDocument.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
@@ -54,6 +60,11 @@ class WebViewTest : public UiTest {
     web = std::make_shared<WebView>(pf::Rect(0, 0, 320, 400));
     web->setDelegate(log);
     window->addSubview(web);
+  }
+  // Pages are read and laid out off the main thread: runs the loop until the load has ended.
+  void settle() {
+    loop->runUntilTrue([&] { return !web->isLoading(); }, 30);
+    drain();
   }
   std::shared_ptr<PageLog> log = std::make_shared<PageLog>();
   std::shared_ptr<WebView> web;
@@ -95,7 +106,7 @@ TEST_F(WebViewTest, AStringLoadsAfterTheDelegateAgreesThenStartsAndFinishes) {
 TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   log->allow = false;
   web->loadHTMLString(kPage, "");
-  drain();
+  settle();
   EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank"}));
   EXPECT_FALSE(web->isLoading());
 
@@ -103,7 +114,7 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   log->events.clear();
   web->loadHTMLString(kPage, "");
   web->stopLoading();
-  drain();
+  settle();
   EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank"}));
 
   const auto folder = std::filesystem::temp_directory_path() / "webview-test";
@@ -126,7 +137,7 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   for (const auto& c : cases) {
     log->events.clear();
     web->loadRequest(c.url);
-    drain();
+    settle();
     ASSERT_EQ(log->events.size(), 3u) << c.url;
     EXPECT_EQ(log->events[1], "start loading");
     EXPECT_EQ(log->events[2], c.last);
@@ -152,7 +163,7 @@ TEST_F(WebViewTest, ScalingToFitLaysOutAtTheViewportWidth) {
     SCOPED_TRACE(c.meta + (c.scales ? " scaled" : ""));
     web->setScalesPageToFit(c.scales);
     web->loadHTMLString(c.meta + "<style>body{margin:0}</style><div id=w>wide</div>", "");
-    drain();
+    settle();
     web->layoutIfNeeded();
     ASSERT_TRUE(web->page());
     EXPECT_EQ(web->page()->boxesOf("#w").at(0).width(), c.layoutWidth);
@@ -176,7 +187,7 @@ class WebLinkTest : public WebViewTest {
            "<p id=b3><a href='http://127.0.0.1:1/away'>Away from the files</a></p>"
            "<ul><li id=b4>Read this, then <a href='more/next.html'>go on</a></li></ul>";
     web->loadRequest(url("index.html"));
-    drain();
+    settle();
     web->layoutIfNeeded();
     log->events.clear();
     log->types.clear();
@@ -228,14 +239,14 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   for (const auto& c : cases) {
     if (web->requestURL() != url("index.html")) {
       web->loadRequest(url("index.html"));
-      drain();
+      settle();
       web->layoutIfNeeded();
     }
     log->events.clear();
     log->types.clear();
     log->allow = c.allow;
     host.tap(onBlock(c.block));
-    drain();
+    settle();
     // An http page loads off the main thread: here a port that refuses, failing as the network does.
     loop->runUntilTrue([&] { return log->events.size() >= c.events.size(); }, 5);
     EXPECT_EQ(log->events, c.events) << c.what;
@@ -245,13 +256,13 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   // A page from the network never opens a local file, whatever its link says: the page stays as it
   // was and the log says why.
   web->loadHTMLString("<p id=b0><a href='" + url("more/next.html") + "'>Local file, local file</a></p>", "http://127.0.0.1/");
-  drain();
+  settle();
   web->layoutIfNeeded();
   log->events.clear();
   {
     pf::Log::Capture logged;
     host.tap(onBlock(0));
-    drain();
+    settle();
     EXPECT_TRUE(logged.contains("refused a link to " + url("more/next.html"))) << ::testing::PrintToString(logged.lines());
   }
   EXPECT_TRUE(log->events.empty()) << ::testing::PrintToString(log->events);
@@ -260,10 +271,10 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   EXPECT_FALSE(web->isLoading());
   // A drag over a link scrolls instead.
   web->loadRequest(url("index.html"));
-  drain();
+  settle();
   log->events.clear();
   host.drag({onBlock(0), {onBlock(0).x, onBlock(0).y + 60}}, 0.5);
-  drain();
+  settle();
   EXPECT_TRUE(log->events.empty());
 }
 
@@ -299,12 +310,12 @@ TEST_F(WebLinkTest, AFilePageOpensOnlyFilesOfItsOwnFolder) {
     SCOPED_TRACE(c.href);
     web->loadHTMLString(std::string("<title>Lesson</title><p id=b0><a href='") + c.href + "'>Go there, go there</a></p>",
                         url("lesson/index.html"));
-    drain();
+    settle();
     web->layoutIfNeeded();
     log->events.clear();
     pf::Log::Capture logged;
     host.tap(onBlock(0));
-    drain();
+    settle();
     const bool refused = std::string(c.title) == "Lesson";
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), c.title);
     EXPECT_EQ(log->events.empty(), refused) << ::testing::PrintToString(log->events);
@@ -493,7 +504,7 @@ TEST_F(WebViewTest, TextAfterANulByteShows) {
     std::replace(bytes.begin(), bytes.end(), '~', '\0');
     log->events.clear();
     web->loadHTMLString(bytes, "");
-    drain();
+    settle();
     ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back(), "finish Nul");
     const std::string text = web->pageText();
@@ -505,19 +516,19 @@ TEST_F(WebViewTest, TextAfterANulByteShows) {
 // Bounds a page from anywhere meets: its size, then (inside the pre-pass) depth, elements and sheets.
 TEST_F(WebViewTest, OversizedPagesFailAndBadPagesShow) {
   web->loadHTMLString(std::string(pf::WebView::kMaxPageBytes + 1, 'a'), "");
-  drain();
+  settle();
   ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "fail -1103");
   std::string deep = "<title>Deep</title>";
   for (int i = 0; i < 2000; ++i) deep += "<blockquote>";
   deep += "bottom";
   web->loadHTMLString(deep, "");
-  drain();
+  settle();
   ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "finish Deep");
   EXPECT_EQ(web->pageText().find("bottom"), std::string::npos) << "content past the depth bound is dropped";
   web->loadHTMLString("<title>\xff\xfe</title><p>\xc3\x28 ok</p>", "");
-  drain();
+  settle();
   ASSERT_FALSE(log->events.empty());
   EXPECT_EQ(log->events.back(), "finish \xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_NE(web->pageText().find("ok"), std::string::npos);
@@ -530,7 +541,7 @@ TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
   for (int i = 0; i < 300; ++i) page += "<p>Paragraph " + std::to_string(i) + " of a long lecture.</p>";
   page += "<h2 id=end>The end</h2>";
   web->loadHTMLString(page, "");
-  drain();
+  settle();
   web->layoutIfNeeded();
   const double height = web->scrollView()->contentSize().height;
   ASSERT_GT(height, 10000);
@@ -543,7 +554,7 @@ TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
   pf::HeadlessHost host(window);
   const auto link = web->page()->boxesOf("#jump").at(0);
   host.tap({link.minX() + 5, link.midY()});
-  drain();
+  settle();
   const double end = web->page()->boxesOf("#end").at(0).minY();
   EXPECT_NEAR(web->scrollView()->contentOffset().y, std::min(end, height - 400), 1);
   EXPECT_LE(bands(), 3u);
@@ -556,3 +567,174 @@ TEST_F(WebViewTest, LongPagesScrollInBandsAndFragmentsScrollToTheirAnchor) {
 }
 
 }  // namespace web_view_resources_test
+
+namespace web_view_bounds_test {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define WEB_VIEW_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef WEB_VIEW_TEST_SANITIZED
+// The sanitizers slow the main thread's own work several times and hold freed memory back (their
+// quarantine) and pad every block: 100 MB of pages in an optimised build is about 600 MB here.
+constexpr double kWebLongestTurn = pf::TurnMonitor::kVeryLongTurn;
+constexpr long kWebMostMegabytes = 1000;
+#else
+constexpr double kWebLongestTurn = pf::TurnMonitor::kLongTurn;
+constexpr long kWebMostMegabytes = 300;
+#endif
+
+std::string webNestedTables(int levels) {
+  std::string html = "<title>Tables</title>";
+  for (int i = 0; i < levels; ++i) html += "<table><tr><td>level " + std::to_string(i);
+  for (int i = 0; i < levels; ++i) html += "</td></tr></table>";
+  return html;
+}
+
+std::string webFloats(int count) {
+  std::string html = "<title>Floats</title>";
+  for (int i = 0; i < count; ++i)
+    html += "<div style='float:left;width:" + std::to_string(20 + i % 37) + "px;height:" +
+            std::to_string(10 + i % 23) + "px'>" + std::to_string(i) + "</div>";
+  return html;
+}
+
+std::string webOneParagraph(std::size_t bytes) {
+  std::string html = "<title>Paragraph</title><p>";
+  while (html.size() + 16 < bytes) html += "lorem ipsum ";
+  return html + "</p>";
+}
+
+// The process's resident memory at its highest since the last reset, in kilobytes.
+long webPeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+void webResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Pages made to be slow or large to lay out (nested tables triple the layout with each level, floats
+// place in quadratic time, a paragraph of 8 MB makes millions of boxes) load, show and scroll with
+// the main thread never held long and the memory bounded; each says it was cut where it was.
+TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
+  const struct {
+    const char* what;
+    std::string html;
+  } pages[] = {
+      {"17 levels of tables", webNestedTables(17)}, {"20 levels of tables", webNestedTables(20)},
+      {"1,000 floats", webFloats(1000)},             {"2,000 floats", webFloats(2000)},
+      {"4,000 floats", webFloats(4000)},             {"8 MB paragraph", webOneParagraph(WebView::kMaxPageBytes)},
+  };
+  pf::HeadlessHost host(window);
+  settle();
+  webResetPeak();
+  const long idle = webPeakKilobytes();
+  pf::TurnMonitor::Tally turns;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    log->events.clear();
+    web->loadHTMLString(page.html, "");
+    settle();
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.back().rfind("finish ", 0), 0u);
+    ASSERT_TRUE(web->page());
+    // The bands are drawn on the main thread: at the top and at the end of the page.
+    for (double y : {0.0, std::max(0.0, web->scrollView()->contentSize().height - 400)}) {
+      pf::TurnMonitor::Turn turn(std::string("render ") + page.what);
+      web->scrollView()->setContentOffset({0, y});
+      host.render();
+    }
+  }
+  const long megabytes = (webPeakKilobytes() - idle) / 1024;
+  EXPECT_LT(turns.figures().longest, kWebLongestTurn) << turns.figures().longestLabel;
+  EXPECT_LT(megabytes, kWebMostMegabytes);
+  std::printf("hostile pages: longest turn %s (%s), peak %ld MB above idle\n",
+              pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(), turns.figures().longestLabel.c_str(),
+              megabytes);
+}
+
+// A page is laid out off the main thread, a spinner turning meanwhile; the view can go (the learner
+// goes back) at once, its page dropped when its layout ends.
+TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
+  web->loadHTMLString(webFloats(3000), "");
+  loop->runUntilTrue([&] { return !log->events.empty() && log->events.back() == "start loading"; }, 5);
+  ASSERT_FALSE(web->page());
+  const auto spinner = std::find_if(web->subviews().begin(), web->subviews().end(), [](const auto& view) {
+    return std::string(view->objectClass().name()) == "ActivityIndicatorView";
+  });
+  ASSERT_NE(spinner, web->subviews().end());
+  EXPECT_TRUE(std::static_pointer_cast<pf::ActivityIndicatorView>(*spinner)->isAnimating());
+  std::weak_ptr<WebView> gone = web;
+  pf::TurnMonitor::Tally turns;
+  {
+    pf::TurnMonitor::Turn turn("the view goes");
+    web->removeFromSuperview();
+    web.reset();
+  }
+  EXPECT_TRUE(gone.expired());
+  EXPECT_LT(turns.figures().longest, kWebLongestTurn);
+  // The layout under way ends by itself; its page is dropped off the main thread.
+  loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
+  EXPECT_EQ(log->events.back(), "start loading");
+}
+
+// The page shown is laid out again (the view turned) while the next one is being made: its return
+// neither finishes the new load nor replaces it.
+TEST_F(WebViewTest, AnEarlierPageLaidOutAgainDoesNotFinishTheNextLoad) {
+  web->loadHTMLString("<title>First</title><p>first page</p>", "");
+  settle();
+  log->events.clear();
+  web->loadHTMLString(webFloats(3000), "");
+  web->setFrame(pf::Rect(0, 0, 300, 400));
+  web->layoutIfNeeded();
+  settle();
+  EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank", "start loading", "finish Floats"}));
+  ASSERT_TRUE(web->page());
+  EXPECT_EQ(web->pageText().rfind("0\n1\n2", 0), 0u) << "the new page shows";
+}
+
+// A linked sheet whose server never answers holds the page only kStyleSheetWait: the page shows
+// without it (the load finishes), and is styled again, in place, when the sheet comes.
+TEST_F(WebViewTest, APageShowsWithoutASheetThatDoesNotComeAndIsStyledWhenItDoes) {
+  devserver::DevServer server;
+  auto gate = std::make_shared<std::promise<void>>();
+  std::shared_future<void> opened = gate->get_future().share();
+  server.route("/lecture/slow.css", [opened](devserver::Exchange& exchange) {
+    opened.wait();
+    exchange.respond(200, "#p { margin-left: 40px }", {{"Content-Type", "text/css"}});
+  });
+  ASSERT_TRUE(server.start());
+  std::string html = "<title>Held</title><link rel=stylesheet href='slow.css'><p id=p>styled late</p>";
+  for (int i = 0; i < 40; ++i) html += "<p>line " + std::to_string(i) + "</p>";
+  web->loadHTMLString(html, server.url("/lecture/index.html"));
+  const auto asked = [&] {
+    const auto requests = server.requests();
+    return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/lecture/slow.css"; });
+  };
+  // Nothing posts to the loop when the server is asked: a look every 50 ms.
+  for (int looks = 0; looks < 600 && !asked(); ++looks) loop->runUntilTrue(asked, 0.05);
+  ASSERT_TRUE(asked());
+  // The fetch under way holds the virtual clock: the test moves it.
+  clock->advance(WebView::kStyleSheetWait - 0.5);
+  drain();
+  EXPECT_FALSE(web->page()) << "the page waits for its sheet a while";
+  clock->advance(0.5);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 30));
+  EXPECT_EQ(log->events.back(), "finish Held");
+  ASSERT_TRUE(web->page());
+  EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 8) << "shown without the sheet";
+  web->scrollView()->setContentOffset({0, 100});
+  gate->set_value();
+  ASSERT_TRUE(loop->runUntilTrue(
+      [&] { return web->page() && web->page()->boxesOf("#p").at(0).minX() == 48; }, 60))
+      << "styled again when the sheet came";
+  EXPECT_EQ(web->scrollView()->contentOffset().y, 100) << "the page keeps its place";
+  EXPECT_EQ(log->events.back(), "finish Held") << "the load finished once";
+}
+
+}  // namespace web_view_bounds_test

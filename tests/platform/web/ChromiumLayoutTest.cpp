@@ -29,6 +29,10 @@ const std::set<std::string> kChromiumKnownDifferences = {
     "table.html#fixed",
     "table.html#stage",
     "table.html#point",
+    // The engine measures each word and space in whole pixels: a line of code of 43 characters and 11
+    // spaces gains 3 to 6 pixels over Chromium's (the size of its font is Chromium's).
+    "css.html#inline-code",
+    "mono.html#line",
 };
 
 // The pages Chromium laid out (tools/web_boxes/record.py), laid out here at the same width with the

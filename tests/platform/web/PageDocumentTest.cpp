@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 
@@ -271,6 +273,159 @@ TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
     auto page = pageOf(html);
     pageDrawn(*page, 320, 480);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << html.substr(0, 60);
+  }
+}
+
+std::string pageNestedTables(int levels) {
+  std::string html;
+  for (int i = 0; i < levels; ++i) html += "<table><tr><td>cell " + std::to_string(i);
+  for (int i = 0; i < levels; ++i) html += "</td></tr></table>";
+  return html;
+}
+
+std::string pageFloats(int count) {
+  std::string html = "<p id=first>floats</p>";
+  for (int i = 0; i < count; ++i)
+    html += "<div style='float:left;width:" + std::to_string(20 + i % 37) + "px;height:" + std::to_string(10 + i % 23) +
+            "px'>" + std::to_string(i) + "</div>";
+  return html;
+}
+
+double pageThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The layout engine cannot be stopped: a page whose layout takes longer than its budget (nested
+// tables triple it with each level, floats place in quadratic time) leaves out what came after, shows
+// what was laid out and says so at its end. A page within the budget is whole, without the note.
+TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
+  pf::PageLimits limits;
+  limits.layoutSeconds = 0.05;
+  const struct {
+    const char* what;
+    std::string html;
+    bool cut;
+    const char* first;
+    const char* last;  // the last element's text, when the budget ends before it
+  } cases[] = {
+      // Each level is laid out at least once before the passes over them run out of time.
+      {"nested tables", pageNestedTables(15), true, "cell 0", nullptr},
+      {"floats", pageFloats(3000), true, "floats", "2999"},
+      {"a short page", "<p id=first>short</p><p>page end</p>", false, "short", "page end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pf::PageDocument page(pf::PageSource::read(c.html, limits), "http://127.0.0.1/lecture/page.html", {}, limits);
+    const double before = pageThreadSeconds();
+    page.layOut(320, 480);
+    // Many times the budget still tells a cut layout from one of seconds.
+    EXPECT_LT(pageThreadSeconds() - before, 20 * limits.layoutSeconds);
+    EXPECT_EQ(page.cutShort(), c.cut);
+    const std::string text = page.text();
+    const std::string note = pf::PageDocument::kCutShortNote;
+    EXPECT_EQ(text.size() >= note.size() && text.compare(text.size() - note.size(), note.size(), note) == 0, c.cut)
+        << text.substr(0, 200);
+    EXPECT_NE(text.find(c.first), std::string::npos) << "what came first is laid out";
+    if (c.last) EXPECT_EQ(text.find(c.last) == std::string::npos, c.cut) << "what is left out is not read either";
+    const pf::Size size = page.size();
+    if (!c.cut) continue;
+    // The note is drawn in grey under the laid-out part.
+    const auto bitmap = pageDrawn(page, 320, static_cast<int>(size.height));
+    bool grey = false;
+    for (int y = static_cast<int>(size.height) - 56; y < static_cast<int>(size.height); ++y)
+      for (int x = 8; x < 200 && !grey; ++x) grey = bitmap->pixel(x, y).red == bitmap->pixel(x, y).blue && bitmap->pixel(x, y).red < 200 && bitmap->pixel(x, y).alpha > 0;
+    EXPECT_TRUE(grey) << "the note is drawn at the page's end";
+  }
+}
+
+// The bounds keep a page to what lays out in time and memory: a page of more elements than the
+// bound of earlier days (10,000) is whole; one past the bound ends with the note.
+TEST(PageDocumentTest, ALongPageIsWholeAndOnePastTheBoundSaysItIsCut) {
+  pf::PageLimits few;
+  few.maxElements = 500;
+  const struct {
+    std::size_t paragraphs;
+    pf::PageLimits limits;
+    bool cut;
+  } cases[] = {{12000, pf::PageLimits(), false}, {few.maxElements + 100, few, true}};
+  for (const auto& c : cases) {
+    const pf::PageLimits& limits = c.limits;
+    std::string html;
+    for (std::size_t i = 0; i < c.paragraphs; ++i) html += "<p>" + std::to_string(i) + "</p>";
+    pf::PageDocument page(pf::PageSource::read(html, limits), "http://127.0.0.1/lecture/page.html", {}, limits);
+    page.layOut(320, 480);
+    const std::string text = page.text();
+    EXPECT_EQ(page.cutShort(), c.cut) << c.paragraphs;
+    EXPECT_EQ(text.find(std::to_string(c.paragraphs - 1)) != std::string::npos, !c.cut) << c.paragraphs;
+    EXPECT_EQ(text.find(pf::PageDocument::kCutShortNote) != std::string::npos, c.cut) << c.paragraphs;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A closed <details> shows its summary only (a default one when it has none) behind a closed
+// triangle, an open one everything behind an open triangle; what follows moves up to the summary.
+TEST(PageDocumentTest, AClosedDetailsShowsOnlyItsSummary) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<details>\n <summary>More</summary><p>Hidden</p> words</details>", "\u25B8\u00A0More\nAfter"},
+      {"<details><p>Hidden</p></details>", "\u25B8\u00A0Details\nAfter"},
+      {"<details open><summary>More</summary><p>Shown</p></details>", "\u25BE\u00A0More\nShown\nAfter"},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:10px/10px sans-serif'>") + c.html +
+                       "<p id=after style='margin:0'>After</p>");
+    EXPECT_EQ(page->text(), c.text) << c.html;
+    const bool open = std::string(c.html).find("open") != std::string::npos;
+    EXPECT_EQ(pageOnly(*page, "#after").minY(), open ? 40 : 10) << c.html;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An inline <svg> is a picture of its own size, drawn as SVG draws it (its view box scaled to the
+// size, names SVG spells in camel case read as such), and its text is no part of the page's.
+TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {
+  auto page = pageOf(
+      "<body style='margin:0;font:10px/10px sans-serif'>"
+      "<p style='margin:0'>A <svg id=s width=100 height=40 viewBox='0 0 10 4'>"
+      "<linearGradient id=g><stop offset=0 stop-color='#0c0'/><stop offset=1 stop-color='#0c0'/></linearGradient>"
+      "<rect width=10 height=4 fill='url(#g)'/><text x=1 y=3>label</text></svg> b</p>"
+      "<svg id=plain><rect width=10 height=10 /></svg><p id=after style='margin:0'>after</p>");
+  EXPECT_EQ(page->text(), "A b\nafter");
+  const pf::Rect box = pageOnly(*page, "#s");
+  EXPECT_EQ(box.width(), 100);
+  EXPECT_EQ(box.height(), 40);
+  EXPECT_EQ(pageOnly(*page, "#plain").width(), 300) << "browsers' size of an svg that names none";
+  EXPECT_GE(pageOnly(*page, "#after").minY(), 40 + 150);
+  const auto drawn = pageDrawn(*page, 320, 240, 2);
+  for (const pf::Point at : {pf::Point{box.minX() + 2, box.minY() + 2}, pf::Point{box.maxX() - 2, box.maxY() - 2}}) {
+    const auto pixel = drawn->pixel(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
+    EXPECT_TRUE(pixel.green > 150 && pixel.red < 60 && pixel.alpha == 255)
+        << at.x << "," << at.y << " is " << int(pixel.red) << "," << int(pixel.green) << "," << int(pixel.blue);
+  }
+  // Large pictures are drawn at the page's pixels, and only as many as the page's budget holds: the
+  // rest keep their boxes empty.
+  std::string large = "<body style='margin:0'>";
+  for (int i = 0; i < 5; ++i)
+    large += "<svg id=l" + std::to_string(i) + " style='display:block' width=2000 height=2000>"
+             "<rect width=2000 height=2000 fill='#0c0'/></svg>";
+  auto big = pageOf(large);
+  for (int i = 0; i < 5; ++i) {
+    const pf::Rect at = pageOnly(*big, "#l" + std::to_string(i));
+    auto bitmap = pf::Bitmap::create(4, 4);
+    pf::GraphicsContext context(bitmap, 1);
+    context.translate(-at.minX() - 100, -at.minY() - 100);
+    big->draw(context, pf::Rect(at.minX() + 100, at.minY() + 100, 4, 4));
+    EXPECT_EQ(bitmap->pixel(1, 1).green > 150, i < 4) << i;
   }
 }
 

@@ -14,6 +14,12 @@ std::string pageNested(int depth) {
   return html;
 }
 
+std::string pageRepeated(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 std::size_t pageCountOf(const std::string& text, const std::string& what) {
   std::size_t count = 0;
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
@@ -66,7 +72,13 @@ TEST(PageSourceTest, ViewportWidths) {
 TEST(PageSourceTest, BadInputIsCutToTheBounds) {
   pf::PageLimits limits;
   std::string manyElements;
-  for (int i = 0; i < 25000; ++i) manyElements += "<p>x</p>";
+  for (std::size_t i = 0; i < limits.maxElements + 5000; ++i) manyElements += "<p>x</p>";
+  std::string longParagraph = "<p>";
+  for (std::size_t i = 0; i < limits.maxWordsPerElement; ++i) longParagraph += "ab 字字 ";
+  longParagraph += "</p><p>after</p>";
+  std::string manyWords;
+  for (std::size_t i = 0; i < limits.maxWords / 300 + 10; ++i) manyWords += "<p>" + pageRepeated("ab 字字 ", 100) + "</p>";
+  manyWords += "<p>after</p>";
   std::string manySheets;
   for (int i = 0; i < 30; ++i) manySheets += "<style>p{}</style><link rel=stylesheet href=s" + std::to_string(i) + ".css>";
   const struct {
@@ -82,12 +94,29 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
       {"thousands of elements", manyElements,
        [&](const pf::PageSource& s) {
          EXPECT_TRUE(s.bounded);
+         EXPECT_TRUE(s.cutShort);
          EXPECT_LE(pageCountOf(s.html, "<p>"), limits.maxElements);
          EXPECT_GT(pageCountOf(s.html, "<p>"), limits.maxElements - 10);
+       }},
+      // Each CJK character is a word of its own; the text is cut at a word. An element's own words are
+      // bounded (the rest of the page stays), and the page's (the rest of the page goes).
+      {"a paragraph of too many words", longParagraph,
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.cutShort);
+         EXPECT_EQ(pageCountOf(s.html, "ab "), (limits.maxWordsPerElement + 2) / 3);
+         EXPECT_EQ(pageCountOf(s.html, "after"), 1u);
+         EXPECT_TRUE(pf::utf8::isValid(s.html));
+       }},
+      {"a page of too many words", manyWords,
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.cutShort);
+         EXPECT_EQ(pageCountOf(s.html, "ab "), limits.maxWords / 3);
+         EXPECT_EQ(pageCountOf(s.html, "after"), 0u);
        }},
       {"huge attribute", "<p title='" + std::string(1 << 20, 'a') + "' class=k>x</p>",
        [](const pf::PageSource& s) {
          EXPECT_TRUE(s.bounded);
+         EXPECT_FALSE(s.cutShort) << "no content is lost";
          EXPECT_LT(s.html.size(), 1000u);
          EXPECT_NE(s.html.find("class=\"k\""), std::string::npos);
        }},

@@ -115,4 +115,39 @@ TEST(PageStyleTextTest, CustomPropertiesColourTheText) {
   EXPECT_GT(styledInk(styled, "#p").first, 100);
 }
 
+// A var() takes what the element holds once all its rules apply: a custom property declared under
+// @media by a rule of higher specificity than the one using it, or only in the element's style
+// attribute, over what the root declares; each var() its own fallback; a name declared nowhere and
+// without a fallback leaves the inherited colour (not black) and no background.
+TEST(PageStyleTextTest, CustomPropertiesTakeWhatTheElementHoldsOnceAllRulesApply) {
+  const struct {
+    const char* what;
+    std::string html;
+  } cases[] = {
+      {"under @media, more specific",
+       "<style>:root { --fg: #000 } @media (min-width: 100px) { p.x { --fg: #c00 } } p { color: var(--fg) }</style>"
+       "<p id=p class=x>XXXXXXXXXX</p>"},
+      {"in the style attribute only",
+       "<style>:root { --fg: #000 } p { color: var(--fg) }</style><p id=p style='--fg: #c00'>XXXXXXXXXX</p>"},
+      {"declared nowhere",
+       "<style>p { color: var(--nope); background-color: var(--nope) }</style>"
+       "<div style='color: #c00'><p id=p>XXXXXXXXXX</p></div>"},
+      {"fallbacks of one name",
+       "<style>.other { color: var(--theme, #000) } p { color: var(--theme, #c00) }</style>"
+       "<div class=other>o</div><p id=p>XXXXXXXXXX</p>"},
+      {"declared elsewhere, a fallback here",
+       "<style>.other { --theme: #000 } p { color: var(--theme, #c00) }</style>"
+       "<div class=other>o</div><p id=p>XXXXXXXXXX</p>"},
+      {"a fallback in a shorthand",
+       "<style>p { border-left: 40px solid var(--edge, #c00); color: #c00 }</style><p id=p>XXXXXXXXXX</p>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto styled = styledPage(c.html);
+    const auto [red, dark] = styledInk(styled, "#p");
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(dark, 0);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "platform/foundation/Error.h"
 #include "platform/ui/Slider.h"
@@ -29,10 +30,15 @@ class OffsetListener : public PanelDeckControllerDelegate {
   }
 };
 
+// A side is a DeckSide: a bare number (a mode, an index) passed as a side no longer compiles.
+static_assert(!std::is_invocable_v<decltype(&PanelDeckController::ledge), const PanelDeckController&, unsigned>);
+static_assert(!std::is_invocable_v<decltype(&PanelDeckController::setController), PanelDeckController&,
+                                   PanelDeckController::Controller, unsigned>);
+
 TEST_F(PanelDeckModelTest, DeckBuiltWithCentreAndLeftHasTheDefaults) {
   auto centerController = plain();
   deck = PanelDeckController::create(centerController, plain());
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) EXPECT_EQ(deck->ledge(side), 44);
+  for (DeckSide side : kDeckSides) EXPECT_EQ(deck->ledge(side), 44);
   EXPECT_EQ(deck->sideControllerCount(), 1);
   EXPECT_EQ(deck->controllers().size(), 2u);
   EXPECT_EQ(deck->leftSize(), 44);
@@ -43,9 +49,9 @@ TEST_F(PanelDeckModelTest, DeckBuiltWithCentreAndLeftHasTheDefaults) {
   EXPECT_EQ(deck->shadowLayer()->shadowRadius(), 10);
   EXPECT_EQ(deck->shadowLayer()->shadowOpacity(), 0.5);
   EXPECT_EQ(PanelDeckController::oppositeOfSide(DeckSideTop), DeckSideBottom);
-  EXPECT_EQ(PanelDeckController::oppositeOfSide(7), DeckSideNone);
-  EXPECT_EQ(deck->controllerForSide(7), nullptr);
-  EXPECT_EQ(deck->ledgeOffsetForSide(9), 0);
+  EXPECT_EQ(PanelDeckController::oppositeOfSide(DeckSide(7)), DeckSideNone);
+  EXPECT_EQ(deck->controllerForSide(DeckSide(7)), nullptr);
+  EXPECT_EQ(deck->ledgeOffsetForSide(DeckSide(9)), 0);
 }
 
 // Fault caught: the default ledges set only by create(), so a deck made with its constructor had
@@ -54,7 +60,7 @@ TEST_F(PanelDeckModelTest, ADeckMadeWithItsConstructorHasTheDefaultLedges) {
   auto made = std::make_shared<PanelDeckController>();
   const double width = pf::Screen::mainScreen().bounds().width();
   const double height = pf::Screen::mainScreen().bounds().height();
-  for (unsigned side = DeckSideLeft; side <= DeckSideBottom; ++side) EXPECT_EQ(made->ledge(side), 44) << side;
+  for (DeckSide side : kDeckSides) EXPECT_EQ(made->ledge(side), 44) << side;
   EXPECT_EQ(made->ledgeOffsetForSide(DeckSideLeft), width - 44);
   EXPECT_EQ(made->ledgeOffsetForSide(DeckSideBottom), 44 - height);
   EXPECT_EQ(made->ledge(DeckSideNone), 0);
@@ -72,8 +78,8 @@ TEST_F(PanelDeckModelTest, SizesBeforeTheFirstAppearanceAreStoredWithoutAnimatio
   deck->setLeftSize(200);
   EXPECT_EQ(deck->ledge(DeckSideLeft), 120);
   EXPECT_EQ(deck->leftSize(), 200);
-  deck->setSize(10, 5);  // no such side: nothing stored
-  EXPECT_EQ(deck->ledge(5), 0);
+  deck->setSize(10, DeckSide(5));  // no such side: nothing stored
+  EXPECT_EQ(deck->ledge(DeckSide(5)), 0);
 }
 
 TEST_F(PanelDeckModelTest, MaxSizeLimitsOneSideAndIsRefusedWithTwo) {
@@ -120,7 +126,7 @@ TEST_F(PanelDeckModelTest, PreviewBouncePositionsFollowTheDampedSwing) {
   for (double v : *values) EXPECT_GE(v - base, 0);
   ASSERT_TRUE(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 0.5));
   EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 0.5)->size(), 50u);
-  EXPECT_FALSE(deck->bouncingValuesForViewSide(5, 40, 4, 0.4f, 1.2));
+  EXPECT_FALSE(deck->bouncingValuesForViewSide(DeckSide(5), 40, 4, 0.4f, 1.2));
   // Damping outside its range behaves as its nearest end.
   EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0, 1.2).value(),
             deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.0001f, 1.2).value());

@@ -13,6 +13,9 @@ namespace {
 
 using nlohmann::json;
 
+// The file a unit's media comes in: a talk of sound alone is an .m4a.
+std::string extensionOf(const json& unit) { return unit.value("soundOnly", false) ? ".m4a" : ".mp4"; }
+
 constexpr const char* kNotForPhones[] = {"SCORM12", "SCORM14", "DOWNLOAD"};
 
 std::string lowerAscii(std::string text) {
@@ -183,8 +186,9 @@ json CourseCatalogue::unitsJson(const json& course, const std::string& host) con
     json unit{{"courseId", demo_json::text(course, "id")},        {"scoId", scoId},
               {"scoName", demo_json::text(entry, "scoName")},     {"isChapter", entry.value("isChapter", false)},
               {"showOrder", demo_json::text(entry, "showOrder")}, {"minStudyTime", entry.value("minStudyTime", 0LL)}};
-    // A unit marked "videoMissing" names a video this server answers 404 for.
-    if (entry.contains("videoSeconds") || entry.value("videoMissing", false)) unit["videoUrl"] = "http://" + host + kVideoPath + scoId + ".mp4";
+    // A unit marked "videoMissing" names a video this server answers 404 for; one marked "soundOnly" is a talk.
+    if (entry.contains("videoSeconds") || entry.value("videoMissing", false))
+      unit["videoUrl"] = "http://" + host + kVideoPath + scoId + extensionOf(entry);
     if (entry.value("lecture", false)) {
       unit["lectureUrl"] = "http://" + host + kLecturePath + scoId + ".html";
       unit["lecture"] = scoId;
@@ -218,7 +222,7 @@ std::optional<int> CourseCatalogue::videoSeconds(const std::string& id) const {
 
 std::string CourseCatalogue::videoFile(const std::string& id) const {
   const json* found = unit(id);
-  return found ? found->value("videoFile", id + ".mp4") : id + ".mp4";
+  return found ? found->value("videoFile", id + extensionOf(*found)) : id + ".mp4";
 }
 
 std::vector<CourseCatalogue::Video> CourseCatalogue::videos() const {
@@ -226,7 +230,8 @@ std::vector<CourseCatalogue::Video> CourseCatalogue::videos() const {
   const auto add = [&](const std::string& file, const std::string& title, const json& entry) {
     for (const Video& known : found)
       if (known.file == file) return;
-    found.push_back({file, title, entry.at("videoSeconds").get<int>(), entry.value("videoIndexAtEnd", false)});
+    found.push_back({file, title, entry.at("videoSeconds").get<int>(), entry.value("videoIndexAtEnd", false),
+                     entry.value("soundOnly", false)});
   };
   for (const json& course : data_.at("courses")) {
     if (course.contains("videoSeconds")) add(demo_json::text(course, "id") + ".mp4", demo_json::text(course, "courseTitle"), course);

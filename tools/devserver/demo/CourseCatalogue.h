@@ -56,6 +56,8 @@ class CourseCatalogue {
     std::string title;
     int seconds = 0;
     bool indexAtEnd = false;
+    // A talk: sound alone, in an .m4a file.
+    bool soundOnly = false;
   };
   std::vector<Video> videos() const;
   // Name of the unit whose lecture this is; nullopt when there is no such lecture.

@@ -279,7 +279,13 @@ class Installer {
     auto courses = courses_;
     server_.route("/media/cms/*", [courses](Exchange& exchange) {
       const std::string& path = exchange.request().path;
-      if (const auto id = fileId(path, CourseCatalogue::kVideoPath, ".mp4")) {
+      const auto id = fileId(path, CourseCatalogue::kVideoPath, ".mp4");
+      if (const auto talk = id ? std::nullopt : fileId(path, CourseCatalogue::kVideoPath, ".m4a")) {
+        if (courses->catalogue.videoSeconds(*talk) && courses->catalogue.videoFile(*talk).ends_with(".m4a")) {
+          if (auto bytes = DemoVideo::file(courses->catalogue.videoFile(*talk)))
+            return answers::ranged(std::move(*bytes))(exchange);
+        }
+      } else if (id) {
         if (courses->catalogue.videoSeconds(*id)) {
           if (auto bytes = DemoVideo::file(courses->catalogue.videoFile(*id)))
             return answers::ranged(std::move(*bytes))(exchange);

@@ -5,9 +5,18 @@
 
 namespace devserver {
 
+namespace {
+std::string& demoVideoFolder() {
+  static std::string folder = MARLUNE_DEMO_VIDEO_DIR;
+  return folder;
+}
+}  // namespace
+
+void DemoVideo::setFolder(std::string folder) { demoVideoFolder() = std::move(folder); }
+
 std::optional<std::string> DemoVideo::file(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') return std::nullopt;
-  std::ifstream in(std::string(MARLUNE_DEMO_VIDEO_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(demoVideoFolder() + "/" + name, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -259,7 +259,10 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     c.cut();
     signIn("visitor", "visitor123", false);
     EXPECT_EQ(stack(), kAtLogin) << "never signed in on this device";
-    EXPECT_EQ(boxText(), c.cause);
+    const std::string box = boxText().value_or("");
+    EXPECT_TRUE(box.starts_with(std::string(c.cause) + "\n")) << box;
+    for (const std::string& part : {ServiceManager::configuration()->baseUrl, std::string("marlune --server")})
+      EXPECT_NE(box.find(part), std::string::npos) << "the box tells which server and how to name another: " << box;
     EXPECT_EQ(login->passWord.lock()->text(), "visitor123");
     loop->runUntil(pf::Clock::now() + 3);
 

@@ -45,6 +45,31 @@ TEST(ServerSettingsTest, TheServerComesFromTheFirstPlaceThatNamesIt) {
   }
 }
 
+// A learner who cannot reach the server is told which one it was and both ways to name another;
+// one who never named any is told so.
+TEST(ServerSettingsTest, TheUnreachableHintNamesTheServerAndHowToChooseOne) {
+  const ServerChoiceCase cases[] = {
+      {"none named", "", "", "", "还没有设置服务器"},
+      {"the file's", "", "", "file.localhost:1", "服务器 learn.localhost:9 连不上"},
+      {"the environment's", "", "env.localhost:2", "", "服务器 learn.localhost:9 连不上"},
+      {"the command line's", "cli.localhost:3", "", "", "服务器 learn.localhost:9 连不上"},
+  };
+  for (const ServerChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    pf_test::TemporaryFolder folder;
+    const SettingsFile file(folder.file("marlune.conf"));
+    if (*c.file) std::ofstream(file.path()) << "server = " << c.file << "\n";
+    if (*c.environment) setenv("MARLUNE_SERVER_HOST", c.environment, 1);
+    ServerSettings::setCommandLineHost(c.commandLine);
+    const std::string hint = ServerSettings::unreachableHint("learn.localhost:9", file);
+    ServerSettings::setCommandLineHost("");
+    unsetenv("MARLUNE_SERVER_HOST");
+    EXPECT_TRUE(hint.starts_with(c.expected)) << hint;
+    for (const std::string& part : {std::string("learn.localhost:9"), std::string("marlune --server"), file.path()})
+      EXPECT_NE(hint.find(part), std::string::npos) << part << " missing from " << hint;
+  }
+}
+
 // What --server keeps is what the next launch reads, and the file's other lines stay.
 TEST(ServerSettingsTest, SettingTheServerKeepsTheFilesOtherLines) {
   pf_test::TemporaryFolder folder;

@@ -9,11 +9,13 @@
 
 #include "app/controller/blg/WblgShowImageViewController.h"
 #include "app/service/cmn/CommonService.h"
+#include "platform/desktop/SessionBus.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImageView.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/PopoverController.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
+#include "tests/support/FakeSessionServices.h"
 #include "tools/devserver/MultipartForm.h"
 
 namespace blg_composer_test {
@@ -33,6 +35,15 @@ class BlgComposerTest : public BlgDetailJourneyTest {
   }
   std::string counter(WriteBlogViewController& composer) { return composer.numLabel.lock()->text().value_or(""); }
   size_t posts() const { return server->calls(kPostPath).size(); }
+  // Taps the photo sheet's button at the offset from its first: 0 相册, 1 拍照.
+  void choosePhotoSource(WriteBlogViewController& composer, long offset) {
+    tapBarItem(*composer.toolBar.lock(), WriteBlogViewController::kPhotoTag);
+    settle();
+    auto sheets = pf::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    sheets.front()->dismissWithClickedButtonIndex(sheets.front()->firstOtherButtonIndex() + offset, false);
+    settle();
+  }
   // Chooses "相册" in the photo sheet and the album's first picture.
   void pickFirstAlbumPicture(WriteBlogViewController& composer) {
     tapBarItem(*composer.toolBar.lock(), WriteBlogViewController::kPhotoTag);
@@ -200,6 +211,66 @@ TEST_F(BlgComposerTest, TheHandedTopicIsPutBackAtEachReturn) {
   EXPECT_EQ(top<WriteBlogViewController>(), composer);
   EXPECT_FALSE(composer->sendImage) << "删除 dropped the photo";
   EXPECT_EQ(composer->blogField.lock()->text(), "安全月");
+}
+
+// Catches a button that does nothing: without a desktop chooser, an album with no folder and a
+// machine with no camera say so.
+TEST_F(BlgComposerTest, TheAlbumAndTheCameraSayWhatIsMissing) {
+  const std::string noFolder = WriteBlogViewController::kNoPicturesFolder + pf::ImagePickerController::picturesPath();
+  const std::vector<std::pair<long, std::string>> cases = {{0, noFolder}, {1, WriteBlogViewController::kNoCamera}};
+  for (const auto& [button, message] : cases) {
+    auto composer = openComposer();
+    choosePhotoSource(*composer, button);
+    EXPECT_EQ(boxText(), std::optional<std::string>(message)) << "button " << button;
+    EXPECT_FALSE(composer->presentedViewController());
+    EXPECT_FALSE(composer->sendImage);
+    tabStack()->popViewControllerAnimated(false);
+    settle();
+  }
+}
+
+// The desktop's file chooser on a private session bus, answered by a fake portal.
+class BlgComposerPrivateBusTest : public BlgComposerTest {
+ protected:
+  void SetUp() override {
+    if (!pf_test::PrivateBus::present()) GTEST_SKIP() << "runs on a private session bus only";
+    pf::SessionBus::setEnabled(true);
+    BlgComposerTest::SetUp();
+  }
+  void TearDown() override {
+    pf::SessionBus::setEnabled(false);
+    if (pf_test::PrivateBus::present()) BlgComposerTest::TearDown();
+  }
+  bool waitForPhoto(WriteBlogViewController& composer) {
+    return loop->runUntilTrue([&] { return composer.sendImage != nullptr; }, 60);
+  }
+};
+
+// Catches the chooser's file lost on its way, a cancel that shows a photo, the in-app album shown
+// while the desktop's chooser runs, and a camera button that does nothing on a desktop.
+TEST_F(BlgComposerPrivateBusTest, TheChoosersFileBecomesThePhoto) {
+  pf_test::FakeSessionServices desktop;
+  ASSERT_TRUE(desktop.running());
+  placeAlbumPicture("chosen.jpg", 300, 200);
+  const std::string chosen = pf::ImagePickerController::picturesPath() + "/chosen.jpg";
+  for (long button : {0L, 1L}) {
+    auto composer = openComposer();
+    desktop.chooseNext(std::nullopt);
+    choosePhotoSource(*composer, button);
+    ASSERT_TRUE(desktop.waitFor([&](pf_test::FakeSessionServices& s) { return s.chooserTitles.size() == size_t(2 * button + 1); }));
+    loop->runUntil(pf::Clock::now() + 0.5);
+    EXPECT_FALSE(composer->sendImage) << "a cancel shows no photo";
+    EXPECT_FALSE(composer->presentedViewController()) << "the in-app album beside the desktop's";
+
+    desktop.chooseNext(chosen);
+    choosePhotoSource(*composer, button);
+    ASSERT_TRUE(waitForPhoto(*composer)) << "button " << button;
+    EXPECT_EQ(composer->sendImage->frame().size, pf::Size(150, 100));
+    EXPECT_EQ(composer->sendImage->image()->size(), pf::Size(300, 200));
+    tabStack()->popViewControllerAnimated(false);
+    settle();
+  }
+  EXPECT_EQ(desktop.chooserTitles.back(), WriteBlogViewController::kChooserTitle);
 }
 
 class BlgComposerTabletTest : public BlgComposerTest {

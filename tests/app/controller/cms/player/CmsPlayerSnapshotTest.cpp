@@ -132,6 +132,26 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   EXPECT_EQ(tab->tableView()->numberOfRowsInSection(0), static_cast<long>(course->scoInfoList.size()) + 1);
 }
 
+// Fault caught: a talk of sound alone left the player black, its bars gone after three seconds and
+// nothing saying what plays. Its name shows in the middle of the player, in light letters.
+TEST_P(CmsPlayerSnapshotTest, ATalkWithoutPicturesShowsItsName) {
+  pf::HeadlessHost host(window);
+  auto course = courseNamed("CRS-022");
+  auto video = videoOf(*openUnit(course, unitOf(*course, "SCO-022-03"), 0));
+  ASSERT_TRUE(video && video->moviePlayerController);
+  runFor(5);
+  host.render();
+  writeSnapshot(host, "cms_player_talk" + suffix());
+  const pf::Rect player = inWindow(video->moviePlayerController->view());
+  int light = 0;
+  for (double x = player.minX() + player.width() * 0.3; x < player.maxX() - player.width() * 0.3; x += 2)
+    for (double y = player.minY() + player.height() * 0.3; y < player.maxY() - player.height() * 0.3; y += 2) {
+      const pf::Pixel p = host.pixelAt({x, y});
+      light += p.red > 180 && p.green > 180 && p.blue > 180;
+    }
+  EXPECT_GT(light, 20) << "no name drawn in the middle of the player";
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, CmsPlayerSnapshotTest,
                          testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet),
                          [](const testing::TestParamInfo<pf::Screen::Profile>& info) {

@@ -9,6 +9,7 @@
 #include "core/reflect/TypeCode.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/media/MovieView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TouchInjector.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
@@ -302,6 +303,34 @@ TEST_F(CmsVideoPlayerJourneyTest, ADownloadedUnitPlaysFromItsFileOffline) {
   video->lectureButtonPressedWithLectureButtonState(CmsMediaPlayerHeaderView::kLectureHidden);
   EXPECT_TRUE(video->webView->isHidden());
   EXPECT_EQ(boxes(), std::vector<std::string>{CmsMediaPlayerViewController::kOffline});
+}
+
+// Catches: a talk of sound alone refused as "no video", its player blank where the picture would be,
+// and its progress not recorded by a halt and by its end.
+TEST_F(CmsVideoPlayerJourneyTest, ASoundOnlyUnitPlaysUnderItsTitleAndRecordsItsProgress) {
+  auto course = courseNamed("CRS-022");
+  auto unit = unitOf(*course, "SCO-022-03");
+  ASSERT_TRUE(unit);
+  EXPECT_TRUE(unit->videoUrl.value_or("").ends_with(".m4a")) << unit->videoUrl.value_or("");
+  auto video = videoOf(*openUnit(course, unit, 0));
+  ASSERT_TRUE(video && playing(*video)) << ::testing::PrintToString(boxes());
+  EXPECT_TRUE(video->moviePlayerController->isSoundAlone());
+  EXPECT_NEAR(video->totalTime, 24, 0.2);
+  const auto shown = std::dynamic_pointer_cast<pf::MovieView>(video->moviePlayerController->view());
+  ASSERT_TRUE(shown && shown->window()) << "the player's view is not on the screen";
+  EXPECT_TRUE(shown->showsTitle());
+  EXPECT_EQ(video->moviePlayerController->title(), unit->scoName.value_or("-"));
+
+  runFor(10);
+  tapPlay(*video);
+  EXPECT_FALSE(playing(*video));
+  EXPECT_NEAR(unit->currentPosition, 10000, 200);
+  EXPECT_EQ(storedPosition("SCO-022-03"), unit->currentPosition) << "the halt wrote no study row";
+  tapPlay(*video);
+  runFor(16);
+  EXPECT_FALSE(playing(*video)) << "the talk did not end";
+  EXPECT_NEAR(storedPosition("SCO-022-03"), 24000, 200) << "the end was not recorded";
+  EXPECT_TRUE(boxes().empty()) << ::testing::PrintToString(boxes());
 }
 
 // Fault caught: a header claiming nearly 2^64 seconds was cast to an integer (undefined; a negative

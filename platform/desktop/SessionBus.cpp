@@ -1,0 +1,63 @@
+#include "platform/desktop/SessionBus.h"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/foundation/Log.h"
+
+namespace pf {
+namespace {
+
+std::atomic<bool> sessionBusOn{false};
+
+// A name owner asked for is answered within this, or taken for absent.
+constexpr int kOwnerQueryMilliseconds = 2000;
+
+}  // namespace
+
+void SessionBus::setEnabled(bool on) { sessionBusOn = on; }
+
+bool SessionBus::enabled() { return sessionBusOn; }
+
+_GDBusConnection* SessionBus::connection() {
+  if (!sessionBusOn) return nullptr;
+  // GIO keeps one shared connection a process; the reference taken here is held for its lifetime.
+  static std::once_flag once;
+  static GDBusConnection* shared = nullptr;
+  std::call_once(once, [] {
+    GError* error = nullptr;
+    shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!shared) {
+      logf("No session bus: %@", std::string(error ? error->message : "unknown"));
+      if (error) g_error_free(error);
+      return;
+    }
+    // The program decides when it ends, not the bus.
+    g_dbus_connection_set_exit_on_close(shared, FALSE);
+  });
+  return shared;
+}
+
+bool SessionBus::hasOwner(const std::string& name) {
+  GDBusConnection* bus = connection();
+  if (!bus) return false;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner",
+                                                g_variant_new("(s)", name.c_str()), G_VARIANT_TYPE("(b)"),
+                                                G_DBUS_CALL_FLAGS_NONE, kOwnerQueryMilliseconds, nullptr, nullptr);
+  if (!reply) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
+std::string SessionBus::uniqueName() {
+  GDBusConnection* bus = connection();
+  const char* name = bus ? g_dbus_connection_get_unique_name(bus) : nullptr;
+  return name ? name : "";
+}
+
+}  // namespace pf

@@ -1,0 +1,113 @@
+#include "platform/web/PageBoundedElements.h"
+
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
+#include <litehtml/el_tr.h>
+
+#include <string_view>
+
+#include "platform/web/PageLayoutBudget.h"
+
+namespace pf {
+
+namespace {
+
+class PageLeftOutMark {
+ public:
+  virtual ~PageLeftOutMark() = default;
+  bool leftOut_ = false;
+};
+
+template <class Base>
+class PageBoundedElement : public Base, public PageLeftOutMark {
+ public:
+  PageBoundedElement(const std::shared_ptr<litehtml::document>& doc, PageLayoutBudget& budget)
+      : Base(doc), budget_(budget) {}
+
+  int render(int x, int y, int max_width, bool second_pass = false) override {
+    if (budget_.spent()) return keepOrLeaveOut();
+    return laidOut(Base::render(x, y, max_width, second_pass));
+  }
+
+  int render_inline(const litehtml::element::ptr& container, int max_width) override {
+    if (budget_.spent()) return keepOrLeaveOut();
+    return laidOut(Base::render_inline(container, max_width));
+  }
+
+  void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+    if (!leftOut_) Base::draw(hdc, x, y, clip);
+  }
+
+  void draw_background(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+    if (!leftOut_) Base::draw_background(hdc, x, y, clip);
+  }
+
+  void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                     litehtml::draw_flag flag, int zindex) override {
+    if (!leftOut_) Base::draw_children(hdc, x, y, clip, flag, zindex);
+  }
+
+  void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
+                             bool with_positioned) override {
+    if (!leftOut_) Base::draw_stacking_context(hdc, x, y, clip, with_positioned);
+  }
+
+ private:
+  int laidOut(int width) {
+    leftOut_ = false;
+    layout_ = budget_.layout();
+    width_ = width;
+    return width;
+  }
+
+  // Tables and floats lay their content out more than once: what was laid out in time stays.
+  int keepOrLeaveOut() {
+    if (layout_ == budget_.layout()) return width_;
+    leftOut_ = true;
+    this->m_pos.width = this->m_pos.height = 0;
+    return 0;
+  }
+
+  PageLayoutBudget& budget_;
+  std::uint32_t layout_ = 0;
+  int width_ = 0;
+};
+
+template <class Base>
+std::shared_ptr<litehtml::element> pageBounded(const std::shared_ptr<litehtml::document>& doc,
+                                               PageLayoutBudget& budget) {
+  return std::make_shared<PageBoundedElement<Base>>(doc, budget);
+}
+
+}  // namespace
+
+bool PageBoundedElements::leftOut(const litehtml::element& element) {
+  const auto* mark = dynamic_cast<const PageLeftOutMark*>(&element);
+  return mark && mark->leftOut_;
+}
+
+std::shared_ptr<litehtml::element> PageBoundedElements::make(const char* tag,
+                                                             const std::shared_ptr<litehtml::document>& doc,
+                                                             PageLayoutBudget& budget) {
+  const std::string_view name = tag ? tag : "";
+  // The engine's own classes for these; every other tag is a plain element to it.
+  if (name == "br" || name == "img" || name == "link" || name == "title" || name == "style" || name == "base" ||
+      name == "script" || name == "html" || name.empty())
+    return nullptr;
+  if (name == "table") return pageBounded<litehtml::el_table>(doc, budget);
+  if (name == "td" || name == "th") return pageBounded<litehtml::el_td>(doc, budget);
+  if (name == "tr") return pageBounded<litehtml::el_tr>(doc, budget);
+  if (name == "div") return pageBounded<litehtml::el_div>(doc, budget);
+  if (name == "p") return pageBounded<litehtml::el_para>(doc, budget);
+  if (name == "body") return pageBounded<litehtml::el_body>(doc, budget);
+  if (name == "a") return pageBounded<litehtml::el_anchor>(doc, budget);
+  if (name == "font") return pageBounded<litehtml::el_font>(doc, budget);
+  return pageBounded<litehtml::html_tag>(doc, budget);
+}
+
+}  // namespace pf

@@ -1,0 +1,32 @@
+#pragma once
+// Pictures a page draws in SVG: an inline <svg> element is taken out of the page as an SVG document
+// of its own (its text is no part of the page's) and drawn with librsvg on Cairo at the screen's
+// scale. Any thread.
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Rect.h"
+
+namespace pf {
+
+class Image;
+
+class PageSvg {
+ public:
+  // The most pixels one picture is drawn with (at scale 1 past it at scale 2).
+  static constexpr double kMaxPixels = 8'000'000;
+
+  // The name as SVG spells it: the HTML parser gives every element and attribute name in lower case.
+  static std::string svgName(const std::string& lowerName);
+  // Whether the bytes are an SVG document (its root element within the first kilobyte).
+  static bool isSvg(const std::string& bytes);
+  // The document drawn at the size its root names (CSS pixels; browsers' 300 by 150 when it names
+  // none), `scale` pixels to one: for an SVG file a page shows as a picture.
+  static std::shared_ptr<const Image> picture(const std::string& svg, double scale);
+  // The document drawn at the size (CSS pixels) with `scale` pixels to one (one when that passes the
+  // budget); nullptr when it cannot be read or passes the budget at one pixel to one.
+  static std::shared_ptr<const Image> picture(const std::string& svg, Size size, double scale);
+};
+
+}  // namespace pf

@@ -1,0 +1,151 @@
+#include "platform/web/PageVariables.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/web/PageStyleText.h"
+
+namespace pf {
+
+namespace {
+
+// Nesting past this (of fallbacks, of values naming others) is cut: it only costs.
+constexpr int kVariablesMaxNesting = 16;
+
+constexpr std::string_view kVariablesInherited[] = {
+    "color", "font-family", "font-size", "font-weight", "font-style", "font-variant", "line-height",
+    "text-align", "text-indent", "text-transform", "white-space", "visibility", "list-style-type",
+    "list-style-position", "list-style-image", "letter-spacing", "word-spacing", "cursor", "border-collapse",
+    "direction", "quotes"};
+
+struct VariablesInitial {
+  std::string_view property;
+  std::string_view value;
+};
+constexpr VariablesInitial kVariablesInitial[] = {
+    {"background-color", "rgba(0,0,0,0)"}, {"background-image", "none"}, {"width", "auto"}, {"height", "auto"},
+    {"min-width", "0"}, {"min-height", "0"}, {"max-width", "none"}, {"max-height", "none"}, {"top", "auto"},
+    {"right", "auto"}, {"bottom", "auto"}, {"left", "auto"}, {"margin-top", "0"}, {"margin-right", "0"},
+    {"margin-bottom", "0"}, {"margin-left", "0"}, {"padding-top", "0"}, {"padding-right", "0"},
+    {"padding-bottom", "0"}, {"padding-left", "0"}, {"display", "inline"}, {"float", "none"},
+    {"border-top-width", "medium"}, {"border-right-width", "medium"}, {"border-bottom-width", "medium"},
+    {"border-left-width", "medium"}, {"border-top-style", "none"}, {"border-right-style", "none"},
+    {"border-bottom-style", "none"}, {"border-left-style", "none"}, {"vertical-align", "baseline"},
+    {"text-decoration", "none"}, {"overflow", "visible"}, {"position", "static"}, {"z-index", "auto"}};
+
+bool variablesInherits(std::string_view property) {
+  for (std::string_view inherited : kVariablesInherited)
+    if (property == inherited) return true;
+  return false;
+}
+
+// What a property whose value cannot be computed takes; nullopt leaves it as the engine read it.
+std::optional<std::string> variablesUnset(const litehtml::element& element, std::string_view property) {
+  if (variablesInherits(property)) return "inherit";
+  // The engine knows no currentcolor: the element's own colour, as written.
+  if (property != "background-color" && property.size() > 6 && property.substr(property.size() - 6) == "-color") {
+    const char* color = element.get_style_property("color", true);
+    return color && std::string_view(color).find(PageStyleText::kLateVar) == std::string_view::npos
+               ? std::optional<std::string>(color)
+               : std::nullopt;
+  }
+  for (const auto& initial : kVariablesInitial)
+    if (property == initial.property) return std::string(initial.value);
+  return std::nullopt;
+}
+
+std::string_view variablesTrimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.remove_suffix(1);
+  return text;
+}
+
+// The end of the bracket opened just before `at`, past quotes; the text's size when it is not closed.
+std::size_t variablesClose(std::string_view text, std::size_t at) {
+  int depth = 0;
+  char quote = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote) {
+      if (c == '\\') ++at;
+      else if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && depth-- == 0) {
+      return at;
+    }
+  }
+  return text.size();
+}
+
+// The first comma outside brackets and quotes; npos when none.
+std::size_t variablesComma(std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '(') at = variablesClose(text, at + 1);
+    else if (text[at] == ',') return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+PageVariables::PageVariables(std::set<std::string> declared, std::set<std::string> properties)
+    : declared_(std::move(declared)), properties_(std::move(properties)) {}
+
+void PageVariables::resolve(litehtml::element& root) const {
+  if (!properties_.empty()) resolve(root, false);
+}
+
+void PageVariables::resolve(litehtml::element& element, bool parentChanged) const {
+  const char* tag = element.get_tagName();
+  bool changed = false;
+  if (tag && *tag) {
+    for (const std::string& property : properties_) {
+      const char* value = element.get_style_property(property.c_str(), false);
+      if (!value || std::string_view(value).find(PageStyleText::kLateVar) == std::string_view::npos) continue;
+      std::string resolved = valueOf(element, value, 0);
+      if (resolved.empty()) {
+        const auto unset = variablesUnset(element, property);
+        if (!unset) continue;
+        resolved = *unset;
+      }
+      element.add_style(property + ": " + resolved + " !important", "");
+      changed = true;
+    }
+  }
+  // Children read what they inherit from their parent as they are styled again.
+  if (changed || parentChanged) element.parse_styles(true);
+  for (std::size_t i = 0; i < element.get_children_count(); ++i)
+    resolve(*element.get_child(static_cast<int>(i)), changed || parentChanged);
+}
+
+// The value with each late var() in place; "" when one has neither a value nor a fallback.
+std::string PageVariables::valueOf(const litehtml::element& element, const std::string& text, int depth) const {
+  if (depth > kVariablesMaxNesting) return {};
+  const std::string call = std::string(PageStyleText::kLateVar) + "(";
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, from)) {
+    out.append(text, from, at - from);
+    const std::size_t open = at + call.size();
+    const std::size_t close = variablesClose(text, open);
+    if (close >= text.size()) return {};
+    const std::string_view inner = std::string_view(text).substr(open, close - open);
+    const std::size_t comma = variablesComma(inner);
+    const std::string name(variablesTrimmed(inner.substr(0, comma)));
+    // A name the page never declares answers only with its fallback, whatever the root holds for
+    // another var() of that name.
+    const char* value = declared_.count(name) ? element.get_style_property(name.c_str(), true) : nullptr;
+    std::string part(value ? variablesTrimmed(value) : std::string_view());
+    if (part.empty() && comma != std::string_view::npos)
+      part = valueOf(element, std::string(variablesTrimmed(inner.substr(comma + 1))), depth + 1);
+    if (part.empty()) return {};
+    out += part;
+    from = close + 1;
+  }
+  return out.append(text, from);
+}
+
+}  // namespace pf

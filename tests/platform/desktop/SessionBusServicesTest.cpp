@@ -1,0 +1,132 @@
+// The desktop's services over the session bus, against fakes on a private bus (the tests run only
+// under dbus-run-session, see tests/CMakeLists.txt): the file chooser's answer, an address handed to
+// the portal's opener, a notification's words, and a second launch on one data folder reaching the
+// first.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/PortalFileChooser.h"
+#include "platform/desktop/PortalUriOpener.h"
+#include "platform/desktop/SessionBus.h"
+#include "platform/desktop/SingleInstance.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FakeDesktop.h"
+#include "tests/support/FakeSessionServices.h"
+
+namespace {
+
+using pf_test::FakeSessionServices;
+
+constexpr char kSharedFolder[] = "/tmp/marlune-single-instance-test/data";
+constexpr char kSecondLaunchSetting[] = "MARLUNE_TEST_SECOND_LAUNCH";
+
+class SessionBusServicesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pf_test::PrivateBus::present()) GTEST_SKIP() << "runs on a private session bus only";
+    pf::SessionBus::setEnabled(true);
+  }
+  void TearDown() override { pf::SessionBus::setEnabled(false); }
+};
+
+// Faults caught: a choice that never reaches the caller, a cancel taken for a file, the chooser
+// asked while no portal runs.
+TEST_F(SessionBusServicesTest, TheChoosersAnswerReachesTheCaller) {
+  {
+    FakeSessionServices services;
+    ASSERT_TRUE(services.running());
+    ASSERT_TRUE(pf::PortalFileChooser::available());
+    struct Case {
+      std::optional<std::string> chosen;
+    };
+    for (const Case& c : {Case{"/tmp/a picture.png"}, Case{std::nullopt}}) {
+      services.chooseNext(c.chosen);
+      std::optional<std::optional<std::string>> answer;
+      pf::PortalFileChooser::choosePicture("选择图片", [&](const std::optional<std::string>& path) { answer = path; });
+      ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60));
+      EXPECT_EQ(*answer, c.chosen);
+    }
+    EXPECT_EQ(services.chooserTitles, std::vector<std::string>(2, "选择图片"));
+  }
+  EXPECT_FALSE(pf::PortalFileChooser::available()) << "the portal left the bus";
+}
+
+// Faults caught: the body's words lost or given as markup, a notification sent to nobody.
+TEST_F(SessionBusServicesTest, ANotificationCarriesItsWords) {
+  FakeSessionServices services;
+  ASSERT_TRUE(services.running());
+  pf::DesktopNotifications::setApplication("Marlune", "com.tessavorn.marlune");
+  ASSERT_TRUE(pf::DesktopNotifications::notify("下载完成", "1.1 <沟通> & 倾听"));
+  ASSERT_TRUE(services.waitFor([](FakeSessionServices& s) { return !s.notifications.empty(); }));
+  EXPECT_EQ(services.notifications.front().application, "Marlune");
+  EXPECT_EQ(services.notifications.front().summary, "下载完成");
+  EXPECT_EQ(services.notifications.front().body, "1.1 &lt;沟通&gt; &amp; 倾听");
+}
+
+// Run as the child of the test below, on the same bus.
+TEST(SessionBusLinkChild, OpensThroughThePortal) {
+  if (!pf_test::FakeDesktop::inChild()) GTEST_SKIP() << "runs only as the child of SessionBusServicesTest";
+  pf::SessionBus::setEnabled(true);
+  auto& application = pf::Application::sharedApplication();
+  application.setOpensURLsThroughDesktop(true);
+  EXPECT_TRUE(application.canOpenURL("marlunemail://:open"));
+  EXPECT_TRUE(application.openURL("marlunemail://:open"));
+  EXPECT_FALSE(application.openURL("marlunenews://:open")) << "no handler for the scheme";
+  application.setOpensURLsThroughDesktop(false);
+}
+
+// Faults caught: a link opened behind the portal's back (it would not reach a sandboxed desktop's
+// handler), an address without a handler handed on anyway.
+TEST_F(SessionBusServicesTest, ALinkReachesThePortalsOpener) {
+  FakeSessionServices services;
+  ASSERT_TRUE(services.running());
+  pf_test::FakeDesktop desktop("marlunemail");
+  pf_test::ChildProcess::Settings settings = desktop.settings();
+  std::erase_if(settings, [](const auto& setting) { return setting.first == "DBUS_SESSION_BUS_ADDRESS"; });
+  pf_test::ChildProcess child("SessionBusLinkChild.OpensThroughThePortal", settings);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.waitExit(120), 0) << "the child's checks failed";
+  ASSERT_TRUE(services.waitFor([](FakeSessionServices& s) { return !s.opened.empty(); }, 30));
+  EXPECT_EQ(services.opened, std::vector<std::string>{"marlunemail://:open"});
+  EXPECT_FALSE(desktop.opened(0.5)) << "GIO's handler ran beside the portal";
+}
+
+// The second launch: run as the child of the test below.
+TEST(SingleInstanceChild, ReachesTheFirst) {
+  if (!std::getenv(kSecondLaunchSetting)) GTEST_SKIP() << "runs only as the child of SessionBusServicesTest";
+  pf::SessionBus::setEnabled(true);
+  bool raised = false;
+  pf::SingleInstance second(kSharedFolder, [&] { raised = true; });
+  std::string error;
+  EXPECT_EQ(second.claim(&error), pf::SingleInstance::Claim::AnotherRaised) << error;
+  EXPECT_FALSE(raised);
+}
+
+// Faults caught: a second launch opening the same folder beside the first, the first never told to
+// come to the front, another folder's launch turned away, the name kept after the first ends.
+TEST_F(SessionBusServicesTest, ASecondLaunchOnOneFolderRaisesTheFirst) {
+  int raises = 0;
+  {
+    pf::SingleInstance first(kSharedFolder, [&] { ++raises; });
+    std::string error;
+    ASSERT_EQ(first.claim(&error), pf::SingleInstance::Claim::First) << error;
+    pf::SingleInstance other(std::string(kSharedFolder) + "-other", [] {});
+    EXPECT_EQ(other.claim(&error), pf::SingleInstance::Claim::First) << "another folder is another learner's";
+    pf_test::ChildProcess child("SingleInstanceChild.ReachesTheFirst", {{kSecondLaunchSetting, "1"}});
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.waitExit(120), 0) << "the second launch's checks failed";
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return raises == 1; }, 60));
+  }
+  pf::SingleInstance again(kSharedFolder, [] {});
+  std::string error;
+  EXPECT_EQ(again.claim(&error), pf::SingleInstance::Claim::First) << "the name outlived its launch";
+}
+
+}  // namespace

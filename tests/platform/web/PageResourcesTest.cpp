@@ -1,0 +1,100 @@
+#include "platform/web/PageResources.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/graphics/Image.h"
+#include "platform/web/PageAddress.h"
+#include "platform/web/PageDocument.h"
+
+namespace {
+
+// A lecture unpacked in a folder of its own, beside a file it must not read.
+class PageResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() /
+           ("page-resources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(root / "lecture" / "img");
+    write(root / "secret.css", "p { color: red }");
+    write(root / "lecture" / "own.css", "p { color: green }");
+    write(root / "lecture" / "img" / "own.css", "p { color: blue }");
+    // A link inside the folder that leads out of it.
+    std::filesystem::create_symlink(root / "secret.css", root / "lecture" / "leak.css");
+    page = "file://" + (root / "lecture" / "page.html").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  static void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+
+  std::filesystem::path root;
+  std::string page;
+};
+
+// A page read from disk reads sheets and pictures of its own folder and below only: "..", absolute
+// paths, escaped dots and symbolic links do not lead it out, and a <base> does not move the folder.
+TEST_F(PageResourcesTest, AFilePageReadsOnlyItsOwnFolderAndBelow) {
+  const struct {
+    std::string reference;
+    bool read;
+  } cases[] = {
+      {"own.css", true},
+      {"img/own.css", true},
+      {"img/../own.css", true},
+      {"../secret.css", false},
+      {"img/../../secret.css", false},
+      {"..%2Fsecret.css", false},
+      {"file://" + (root / "secret.css").string(), false},
+      {"file:///etc/passwd", false},
+      {"leak.css", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const auto sheets = pf::PageResources::fetchStyleSheets(page, {c.reference}, {}, {}, "UTF-8");
+    EXPECT_EQ(sheets.size(), c.read ? 1u : 0u);
+    EXPECT_EQ(pf::PageResources::fetch(pf::PageAddress::resolve(c.reference, page), page, 1 << 20).ok, c.read);
+  }
+  // Imports are held to the page's folder too.
+  const auto imported = pf::PageResources::fetchStyleSheets(page, {}, {"@import '../secret.css';"}, {}, "UTF-8");
+  EXPECT_TRUE(imported.empty());
+  // A picture the page may not read fails at once, however the page's base is set.
+  for (const std::string html : {"<img id=p src='/etc/passwd' alt=x>", "<img id=p src='../../secret.png' alt=x>",
+                                 "<base href='file:///'><img id=p src='etc/passwd' alt=x>"}) {
+    pf::PageDocument document(pf::PageSource::read(html), page);
+    document.layOut(320, 480);
+    EXPECT_TRUE(document.takeWantedPictures().empty()) << html;
+    EXPECT_FALSE(document.awaitsPictures()) << html;
+  }
+  pf::PageDocument own(pf::PageSource::read("<img src='img/p.png'>"), page);
+  own.layOut(320, 480);
+  EXPECT_EQ(own.takeWantedPictures().size(), 1u);
+}
+
+// An SVG file shows as a picture of the size it names (browsers' 300 by 150 when it names none),
+// drawn for screens of scale 2.
+TEST_F(PageResourcesTest, SvgFilesArePictures) {
+  const struct {
+    const char* svg;
+    double width, height;
+  } cases[] = {
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#0c0'/></svg>", 40, 20},
+      {"<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg'><rect width='300' height='150' fill='#0c0'/></svg>", 300, 150},
+  };
+  for (const auto& c : cases) {
+    write(root / "lecture" / "img" / "p.svg", c.svg);
+    const auto image = pf::PageResources::fetchPicture(pf::PageAddress::resolve("img/p.svg", page), page, {});
+    ASSERT_TRUE(image) << c.svg;
+    EXPECT_EQ(image->size().width, c.width);
+    EXPECT_EQ(image->size().height, c.height);
+    EXPECT_EQ(image->scale(), 2);
+    const auto pixel = image->bitmap()->pixel(4, 4);
+    EXPECT_TRUE(pixel.green > 150 && pixel.red < 60 && pixel.alpha == 255) << c.svg;
+  }
+  write(root / "lecture" / "img" / "p.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect");
+  EXPECT_FALSE(pf::PageResources::fetchPicture(pf::PageAddress::resolve("img/p.svg", page), page, {}));
+}
+
+}  // namespace
