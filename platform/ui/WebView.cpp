@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
 #include "platform/net/UrlContents.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -152,6 +153,7 @@ void WebView::handleTap() {
   const std::string url = resolveLink(*href);
   if (url.empty() || (webWithoutFragment(url) == webWithoutFragment(url_) && url.find('#') != std::string::npos))
     return scrollToFragment(webFragmentOf(*href));
+  if (!PageAddress::showsInPage(url)) return openOutside(url);
   // A page from the network never opens a file, and a file page only the files of its own folder. As
   // a browser does, a refused link leaves the page as it is and says why only in the log.
   if (!PageAddress::mayOpen(url, url_)) {
@@ -160,6 +162,16 @@ void WebView::handleTap() {
     return;
   }
   navigate(url, WebViewDelegate::NavigationType::LinkClicked);
+}
+
+// A mail or telephone link, or another application's, goes to the desktop once the delegate allows it;
+// the page stays.
+void WebView::openOutside(const std::string& url) {
+  if (auto d = delegate();
+      d && !d->shouldStartLoadWithRequest(*this, url, WebViewDelegate::NavigationType::LinkClicked)) {
+    return;
+  }
+  if (!Application::sharedApplication().openURL(url)) logf("Web view: nothing opens %s", url);
 }
 
 void WebView::scrollToFragment(const std::string& fragment) {

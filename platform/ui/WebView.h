@@ -117,6 +117,7 @@ class WebView : public View {
   void attachScrollView();
   void navigate(const std::string& url, WebViewDelegate::NavigationType type);
   void handleTap();
+  void openOutside(const std::string& url);
   void start(const std::string& url, std::string html, bool fromFile);
   void finishLoad(unsigned generation, const std::string& html, bool fromFile);
   void fetchPage(unsigned generation);

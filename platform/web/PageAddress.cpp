@@ -81,6 +81,13 @@ bool PageAddress::mayFetch(const std::string& url, const std::string& pageUrl) {
   return pageFileWithinFolder(parsed->path(), filePathOf(pageUrl));
 }
 
+bool PageAddress::showsInPage(const std::string& url) {
+  const auto parsed = Url::parse(url);
+  if (!parsed) return true;  // loaded as written, and failing as unsupported there
+  const std::string scheme = parsed->scheme();
+  return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" || scheme == "data";
+}
+
 std::vector<std::string> PageAddress::importsOf(const std::string& sheet) {
   std::vector<std::string> imports;
   for (auto at = sheet.find("@import"); at != std::string::npos; at = sheet.find("@import", at + 1)) {

@@ -19,6 +19,9 @@ class PageAddress {
   // from a page that is a file itself and only in that page's folder or below, once ".." and symbolic
   // links are resolved (a lecture may lead to its own pages, never to the rest of the disk).
   static bool mayOpen(const std::string& url, const std::string& pageUrl);
+  // Whether the view itself shows what the address names (http, https, file, about, data); mail,
+  // telephone and other applications' addresses are for the desktop to open.
+  static bool showsInPage(const std::string& url);
   // The path a "file://" address reads (its fragment taken off); "" for any other address.
   static std::string filePathOf(const std::string& url);
   // The addresses the "@import" rules of a sheet name, in order, as written.

@@ -22,6 +22,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
 #include "platform/web/PageDocument.h"
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
@@ -276,6 +277,47 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
   host.drag({onBlock(0), {onBlock(0).x, onBlock(0).y + 60}}, 0.5);
   settle();
   EXPECT_TRUE(log->events.empty());
+}
+
+// A mail or telephone link goes to the desktop's handler for its scheme once the delegate allows it,
+// and the page stays as it was. Fault caught: such a link loaded as a page and failed as unsupported,
+// leaving the learner on an error instead of the mail program.
+TEST_F(WebLinkTest, AMailOrTelephoneLinkGoesToTheDesktop) {
+  std::vector<std::string> opened;
+  auto& app = pf::Application::sharedApplication();
+  for (const char* scheme : {"mailto", "tel"})
+    app.registerUrlHandler(scheme, [&opened](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  web->loadHTMLString("<p id=b0><a href='mailto:learner@localhost'>Write to the teacher now</a></p>"
+                      "<p id=b1><a href='tel:+100'>Call the help desk today</a></p>",
+                      url("index.html"));
+  settle();
+  web->layoutIfNeeded();
+  const struct {
+    size_t block;
+    bool allow;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {0, true, {"mailto:learner@localhost"}},
+      {1, true, {"tel:+100"}},
+      {0, false, {}},
+  };
+  pf::HeadlessHost host(window);
+  for (const auto& c : cases) {
+    opened.clear();
+    log->events.clear();
+    log->allow = c.allow;
+    host.tap(onBlock(c.block));
+    settle();
+    EXPECT_EQ(opened, c.opened) << c.block << (c.allow ? " allowed" : " refused");
+    ASSERT_EQ(log->events.size(), 1u) << ::testing::PrintToString(log->events);
+    EXPECT_TRUE(log->events[0].starts_with("should ")) << log->events[0];
+    EXPECT_EQ(web->requestURL(), url("index.html"));
+    EXPECT_FALSE(web->isLoading());
+  }
+  app.removeUrlHandlers();
 }
 
 // A page read from disk opens the files of its own folder and below, never one above it, whether the
