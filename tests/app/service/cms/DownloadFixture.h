@@ -205,9 +205,11 @@ class DownloadFixture : public AppSandbox {
         ->queryForSingleResult(101, "select count(*) from sco_download_info where sco_id = ?", {scoId})
         .intValue();
   }
+  // Transfers of units: the captions a finished unit looks for beside its file are not counted.
   std::size_t requestsTo(const std::string& prefix) const {
     std::size_t count = 0;
-    for (const auto& r : server.requests()) count += r.path.starts_with(prefix);
+    for (const auto& r : server.requests())
+      count += r.path.starts_with(prefix) && !r.path.ends_with(".vtt") && !r.path.ends_with(".srt");
     return count;
   }
   std::vector<std::string> rangesSentTo(const std::string& path) const {
