@@ -8,8 +8,9 @@
 //   update: one transaction replacing the 500 courses, one updating each record and each of its units
 //           (guarded, by course and user, by unit and user) after reading the record's unit ids.
 // The raw side leaves out the two remote calls (timed apart: the HTTP exchanges, the stand-in's own work
-// included) and the app-square badge write. The client logs every answer in full: send standard error
-// elsewhere.
+// included) and the app-square badge write. With MARLUNE_BENCH_SCALES it also syncs 10 and 100 times
+// the courses (50,000 of 20 units) and prints the growth. The client logs every answer in full: send
+// standard error elsewhere.
 //   course_sync_bench 2>/dev/null
 
 #include <sqlite3.h>
@@ -30,6 +31,7 @@
 #include "bench/support/AppBench.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Scales.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/open/HttpRemoteTransport.h"
 #include "core/open/RequestUtil.h"
@@ -298,6 +300,14 @@ int storedCount(const char* table) {
       .intValue();
 }
 
+long peakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
 struct Best {
   double seconds = 1e9;
   double exchanges = 0;
@@ -308,6 +318,80 @@ struct Best {
   }
 };
 
+// Ours and raw at one size: the best of rounds, each on a new device.
+struct Figures {
+  Best oursNew, oursUpdate, rawNew, rawUpdate;
+};
+
+bool measure(const std::filesystem::path& folder, const devserver::OpenDataFolder& demo, int courses, int rounds,
+             Figures& figures) {
+  const std::filesystem::path data = folder / ("data" + std::to_string(courses));
+  devserver::writeGeneratedCatalogue(data, courses, kUnits, kUser);
+  std::string problem;
+  devserver::OpenServer server(demo.settings);
+  demo.install(server);
+  if (!devserver::installDemoCms(server, data.string(), &problem) || !server.start()) {
+    std::fprintf(stderr, "cannot start the stand-in: %s\n", problem.c_str());
+    return false;
+  }
+  auto transport = std::make_shared<TimedTransport>();
+  RequestUtil::setTransport(transport);
+  for (int round = 0; round < rounds; ++round) {
+    const std::string name = std::to_string(courses) + "-" + std::to_string(round);
+    bench::AppBench::launchDevice((folder / ("home" + name)).string(), server, demo.settings, kUser);
+    if (!bench::AppBench::signIn()) {
+      std::fprintf(stderr, "the demo learner cannot sign in\n");
+      return false;
+    }
+    for (Best* best : {&figures.oursNew, &figures.oursUpdate}) {
+      transport->seconds = 0;
+      const double time = bench::seconds([] { CourseSyncService().syncCourseInfoAndStudyRecord(); });
+      best->take(time, transport->seconds);
+      if (storedCount("course_study_record") != courses || storedCount("sco_study_record") != courses * kUnits) {
+        std::fprintf(stderr, "the sync stored %d records and %d unit records\n", storedCount("course_study_record"),
+                     storedCount("sco_study_record"));
+        return false;
+      }
+    }
+    const Synced synced = readSynced(VelkDBHelper::instance()->dbPath());
+    const std::string rawPath = (folder / ("raw" + name + ".db")).string();
+    createRawDatabase(rawPath, synced);
+    figures.rawNew.take(bench::seconds([&] { rawSyncNew(rawPath, synced); }), 0);
+    figures.rawUpdate.take(bench::seconds([&] { rawSyncUpdate(rawPath, synced); }), 0);
+    VelkDBHelper::resetInstance();
+    std::filesystem::remove_all(folder / ("home" + name));
+    std::filesystem::remove(rawPath);
+  }
+  DownloadService::unload();
+  RequestUtil::setTransport(nullptr);
+  server.stop();
+  return true;
+}
+
+void print(const Figures& figures, int courses, int rounds, const Figures* base, int scale) {
+  std::printf(
+      "%d courses: best of %d rounds; of ours, the two HTTP exchanges (the stand-in's work included) took "
+      "%.0f ms (new) and %.0f ms (update); peak resident memory so far %.0f MB\n",
+      courses, rounds, figures.oursNew.exchanges * 1e3, figures.oursUpdate.exchanges * 1e3, peakKilobytes() / 1024.0);
+  const std::string size = bench::withCommas(courses) + " courses of " + std::to_string(kUnits) + " units";
+  const struct {
+    const char* what;
+    const Best Figures::*ours;
+    const Best Figures::*raw;
+  } rows[] = {{", all new", &Figures::oursNew, &Figures::rawNew},
+              {", all updates", &Figures::oursUpdate, &Figures::rawUpdate}};
+  for (const auto& row : rows) {
+    const Best& ours = figures.*row.ours;
+    const Best& raw = figures.*row.raw;
+    bench::printRatioLine("course sync", size + row.what, ours.seconds * 1e3, "SQLite", raw.seconds * 1e3);
+    const double client = (ours.seconds - ours.exchanges) / raw.seconds;
+    std::printf("course sync: %s%s, client's share (HTTP left out) %.2f\n", size.c_str(), row.what, client);
+    if (base)
+      bench::printGrowthLine("course sync", size + row.what, scale, ours.seconds, ((*base).*row.ours).seconds,
+                             raw.seconds, ((*base).*row.raw).seconds);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -317,7 +401,6 @@ int main() {
     std::fprintf(stderr, "cannot make a temporary folder\n");
     return 1;
   }
-  devserver::writeGeneratedCatalogue(folder.path() / "data", kCourses, kUnits, kUser);
   pf::Bundle::setMainBundlePath(MARLUNE_APP_RESOURCES);
   std::string problem;
   const auto demo = devserver::OpenDataFolder::read(MARLUNE_DEMO_DATA, &problem);
@@ -325,51 +408,17 @@ int main() {
     std::fprintf(stderr, "demo data: %s\n", problem.c_str());
     return 1;
   }
-  devserver::OpenServer server(demo->settings);
-  demo->install(server);
-  if (!devserver::installDemoCms(server, (folder.path() / "data").string(), &problem) || !server.start()) {
-    std::fprintf(stderr, "cannot start the stand-in: %s\n", problem.c_str());
-    return 1;
+  std::vector<std::pair<int, Figures>> measured;
+  for (const int scale : bench::scales()) {
+    // The larger sizes take one round: each is minutes of work at 100 times.
+    const int rounds = scale == 1 ? kRounds : 1;
+    Figures figures;
+    if (!measure(folder.path(), *demo, kCourses * scale, rounds, figures)) return 1;
+    const Figures* base = nullptr;
+    for (const auto& [done, doneFigures] : measured)
+      if (done == 1) base = &doneFigures;
+    print(figures, kCourses * scale, rounds, scale == 1 ? nullptr : base, scale);
+    measured.emplace_back(scale, figures);
   }
-  auto transport = std::make_shared<TimedTransport>();
-  RequestUtil::setTransport(transport);
-
-  Best oursNew, oursUpdate, rawNew, rawUpdate;
-  for (int round = 0; round < kRounds; ++round) {
-    bench::AppBench::launchDevice((folder.path() / ("home" + std::to_string(round))).string(), server,
-                                  demo->settings, kUser);
-    if (!bench::AppBench::signIn()) {
-      std::fprintf(stderr, "the demo learner cannot sign in\n");
-      return 1;
-    }
-    for (Best* best : {&oursNew, &oursUpdate}) {
-      transport->seconds = 0;
-      const double time = bench::seconds([] { CourseSyncService().syncCourseInfoAndStudyRecord(); });
-      best->take(time, transport->seconds);
-      if (storedCount("course_study_record") != kCourses ||
-          storedCount("sco_study_record") != kCourses * kUnits) {
-        std::fprintf(stderr, "the sync stored %d records and %d unit records\n",
-                     storedCount("course_study_record"), storedCount("sco_study_record"));
-        return 1;
-      }
-    }
-    const Synced synced = readSynced(VelkDBHelper::instance()->dbPath());
-    const std::string rawPath = (folder.path() / ("raw" + std::to_string(round) + ".db")).string();
-    createRawDatabase(rawPath, synced);
-    rawNew.take(bench::seconds([&] { rawSyncNew(rawPath, synced); }), 0);
-    rawUpdate.take(bench::seconds([&] { rawSyncUpdate(rawPath, synced); }), 0);
-  }
-  DownloadService::unload();
-  server.stop();
-
-  std::printf(
-      "best of %d rounds; of ours, the two HTTP exchanges (the stand-in's work included) took "
-      "%.0f ms (new) and %.0f ms (update)\n",
-      kRounds, oursNew.exchanges * 1e3, oursUpdate.exchanges * 1e3);
-  const std::string size = std::to_string(kCourses) + " courses of " + std::to_string(kUnits) + " units";
-  bench::printRatioLine("course sync", size + ", all new", oursNew.seconds * 1e3, "SQLite",
-                        rawNew.seconds * 1e3);
-  bench::printRatioLine("course sync", size + ", all updates", oursUpdate.seconds * 1e3, "SQLite",
-                        rawUpdate.seconds * 1e3);
   return 0;
 }

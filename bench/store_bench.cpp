@@ -1,6 +1,8 @@
 // Batch-inserting 10,000 mapped entities through the object store and querying them back into objects,
 // against raw SQLite prepared statements doing the same inserts and reads (open, one transaction,
-// close; write-ahead logging on both sides); prints the store-to-raw time ratios at the end.
+// close; write-ahead logging on both sides); prints the store-to-raw time ratios at the end. With
+// MARLUNE_BENCH_SCALES the query also runs over 10 and 100 times the rows (1,000,000) and prints its
+// growth.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Scales.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 
@@ -109,19 +112,21 @@ std::string titleOf(int i) {
   return "Course number " + std::to_string(i);
 }
 
+std::vector<RawCourse> rawCourses(int rows) {
+  std::vector<RawCourse> list;
+  list.reserve(static_cast<std::size_t>(rows));
+  for (int i = 0; i < rows; ++i) list.push_back({idOf(i), titleOf(i), i % 40, i % 2 == 0, i * 0.5, 1.6e9 + i});
+  return list;
+}
+
 const std::vector<RawCourse>& rawCourses() {
-  static const std::vector<RawCourse> courses = [] {
-    std::vector<RawCourse> list;
-    for (int i = 0; i < kRows; ++i)
-      list.push_back({idOf(i), titleOf(i), i % 40, i % 2 == 0, i * 0.5, 1.6e9 + i});
-    return list;
-  }();
+  static const std::vector<RawCourse> courses = rawCourses(kRows);
   return courses;
 }
 
-pf::ArrayPtr storeCourses() {
+pf::ArrayPtr storeCourses(const std::vector<RawCourse>& raws) {
   auto list = std::make_shared<pf::Array>();
-  for (const RawCourse& raw : rawCourses()) {
+  for (const RawCourse& raw : raws) {
     auto course = std::make_shared<BenchCourse>();
     course->courseId = raw.courseId;
     course->title = raw.title;
@@ -148,12 +153,12 @@ void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-void rawInsert(const std::string& path) {
+void rawInsert(const std::string& path, const std::vector<RawCourse>& courses = rawCourses()) {
   sqlite3* db = rawOpen(path);
   rawExec(db, "begin exclusive transaction");
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
-  for (const RawCourse& course : rawCourses()) {
+  for (const RawCourse& course : courses) {
     bindText(insert, 1, course.courseId);
     bindText(insert, 2, course.title);
     sqlite3_bind_int(insert, 3, course.hours);
@@ -221,7 +226,7 @@ void BM_InsertRaw(benchmark::State& state) {
 }
 
 void BM_InsertStore(benchmark::State& state) {
-  const pf::ArrayPtr courses = storeCourses();
+  const pf::ArrayPtr courses = storeCourses(rawCourses());
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<VelkDBHelper> store = storeDatabase("store-insert.db");
@@ -230,30 +235,38 @@ void BM_InsertStore(benchmark::State& state) {
   }
 }
 
+// The query's cases take the row count as their argument.
 void BM_QueryRaw(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
   const std::string path = rawDatabase("raw-query.db");
-  rawInsert(path);
+  rawInsert(path, rawCourses(static_cast<int>(rows)));
   for (auto _ : state) {
     std::vector<RawCourse> courses = rawQuery(path);
-    if (courses.size() != kRows) std::abort();
+    if (courses.size() != rows) std::abort();
     benchmark::DoNotOptimize(courses.data());
   }
 }
 
 void BM_QueryStore(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
   std::unique_ptr<VelkDBHelper> store = storeDatabase("store-query.db");
-  if (!store->insertObjectsUseBatch(storeCourses())) std::abort();
+  if (!store->insertObjectsUseBatch(storeCourses(rawCourses(static_cast<int>(rows))))) std::abort();
   for (auto _ : state) {
     pf::Array courses = store->queryForAll("BenchCourse");
-    if (courses.size() != kRows) std::abort();
+    if (courses.size() != rows) std::abort();
     benchmark::DoNotOptimize(courses.data());
   }
 }
 
+void queryRows(benchmark::internal::Benchmark* b) {
+  for (const int scale : bench::scales()) b->Arg(static_cast<std::int64_t>(kRows) * scale);
+  bench::configure(b);
+}
+
 BENCHMARK(BM_InsertRaw)->Apply(bench::configure);
 BENCHMARK(BM_InsertStore)->Apply(bench::configure);
-BENCHMARK(BM_QueryRaw)->Apply(bench::configure);
-BENCHMARK(BM_QueryStore)->Apply(bench::configure);
+BENCHMARK(BM_QueryRaw)->Apply(queryRows);
+BENCHMARK(BM_QueryStore)->Apply(queryRows);
 
 }  // namespace
 
@@ -262,7 +275,17 @@ int main(int argc, char** argv) {
   bench::RatioReporter reporter("store");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.printRatio("batch insert 10000 entities", "BM_InsertStore", "SQLite", "BM_InsertRaw");
-  reporter.printRatio("query 10000 entities into objects", "BM_QueryStore", "SQLite", "BM_QueryRaw");
+  for (const int scale : bench::scales()) {
+    const std::string rows = std::to_string(kRows * scale);
+    const std::string figure = "query " + bench::withCommas(kRows * scale) + " entities into objects";
+    reporter.printRatio(figure, "BM_QueryStore/" + rows, "SQLite", "BM_QueryRaw/" + rows);
+    const std::string baseRows = std::to_string(kRows);
+    const double base = reporter.milliseconds("BM_QueryStore/" + baseRows);
+    const double rawBase = reporter.milliseconds("BM_QueryRaw/" + baseRows);
+    if (scale != 1 && base > 0 && rawBase > 0)
+      bench::printGrowthLine("store", figure, scale, reporter.milliseconds("BM_QueryStore/" + rows), base,
+                             reporter.milliseconds("BM_QueryRaw/" + rows), rawBase);
+  }
   benchmark::Shutdown();
   return 0;
 }

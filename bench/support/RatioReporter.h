@@ -55,7 +55,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.aggregate_name != "min") continue;
       const double toMilliseconds = 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      milliseconds_[run.run_name.function_name] = run.GetAdjustedRealTime() * toMilliseconds;
+      const double milliseconds = run.GetAdjustedRealTime() * toMilliseconds;
+      milliseconds_[run.run_name.function_name] = milliseconds;
+      // A case run at several sizes is also found by its argument: "BM_Query/100000".
+      if (!run.run_name.args.empty()) milliseconds_[run.run_name.function_name + "/" + run.run_name.args] = milliseconds;
     }
   }
 
@@ -68,6 +71,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       return;
     }
     printRatioLine(benchmark_, figure, milliseconds_.at(ours), rawName, milliseconds_.at(raw));
+  }
+
+  // The fastest run's time of a case, or 0 when it did not run.
+  double milliseconds(const std::string& name) const {
+    const auto found = milliseconds_.find(name);
+    return found == milliseconds_.end() ? 0 : found->second;
   }
 
  private:
