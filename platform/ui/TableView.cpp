@@ -146,7 +146,7 @@ std::shared_ptr<View> TableView::sectionLabel(const std::optional<std::string>& 
 }
 
 // Every count and height first, section by section, before any cell is asked for.
-void TableView::rebuildSections() {
+void TableView::rebuildSections(const KnownHeights* known) {
   for (auto& section : sections_) {
     if (section.header) section.header->removeFromSuperview();
     if (section.footer) section.footer->removeFromSuperview();
@@ -171,8 +171,11 @@ void TableView::rebuildSections() {
     y += section.headerHeight;
     section.rowTops.reserve(section.rows);
     section.rowHeights.reserve(section.rows);
+    const auto* knownRows = known && s < static_cast<long>(known->size()) ? &(*known)[s] : nullptr;
     for (long r = 0; r < section.rows; ++r) {
-      const auto height = d ? d->heightForRowAtIndexPath(*this, {s, r}) : std::nullopt;
+      std::optional<double> height;
+      if (knownRows && r < static_cast<long>(knownRows->size())) height = (*knownRows)[r];
+      if (!height && d) height = d->heightForRowAtIndexPath(*this, {s, r});
       section.rowTops.push_back(y);
       section.rowHeights.push_back(std::max(0.0, height.value_or(rowHeight_)));
       y += section.rowHeights.back();
@@ -392,8 +395,9 @@ void TableView::applyUpdate(const Update& update) {
   }
   checkUpdate(update, oldRows, newRows);
   auto selection = shiftedSelection(update);
+  const std::optional<KnownHeights> known = heightsKeptThrough(update);
   recycleAll();
-  rebuildSections();
+  rebuildSections(known ? &*known : nullptr);
   selected_.clear();
   for (const auto& path : selection) {
     if (isValid(path)) selected_.insert(path);
@@ -435,6 +439,38 @@ void TableView::checkUpdate(const Update& update, const std::vector<long>& oldRo
       throw ContractViolation(rowsMessage(keptNew[i], now, oldRows[keptOld[i]], inserted, deleted));
     }
   }
+}
+
+// An update of rows only keeps the heights of the rows it does not name, so a list that grows a page
+// at a time asks only for the new rows' heights instead of every row's again. Deletions and reloads
+// count in the old numbering, insertions in the new one.
+std::optional<TableView::KnownHeights> TableView::heightsKeptThrough(const Update& update) const {
+  if (!update.insertedSections.empty() || !update.deletedSections.empty() || !update.reloadedSections.empty())
+    return std::nullopt;
+  KnownHeights known;
+  for (long s = 0; s < numberOfSections(); ++s) {
+    const Section& section = sections_[static_cast<size_t>(s)];
+    std::vector<bool> dropped(static_cast<size_t>(section.rows), false);
+    for (const auto& path : update.deletedRows)
+      if (path.section == s) dropped[static_cast<size_t>(path.row)] = true;
+    std::vector<bool> reloaded(static_cast<size_t>(section.rows), false);
+    for (const auto& path : update.reloadedRows)
+      if (path.section == s && path.row >= 0 && path.row < section.rows) reloaded[static_cast<size_t>(path.row)] = true;
+    std::vector<std::optional<double>> heights;
+    heights.reserve(static_cast<size_t>(section.rows));
+    for (long r = 0; r < section.rows; ++r) {
+      if (dropped[static_cast<size_t>(r)]) continue;
+      heights.push_back(reloaded[static_cast<size_t>(r)] ? std::nullopt : std::optional(section.rowHeights[r]));
+    }
+    std::vector<long> inserted;
+    for (const auto& path : update.insertedRows)
+      if (path.section == s) inserted.push_back(path.row);
+    std::sort(inserted.begin(), inserted.end());
+    for (const long row : inserted)
+      heights.insert(heights.begin() + std::clamp(row, 0L, static_cast<long>(heights.size())), std::nullopt);
+    known.push_back(std::move(heights));
+  }
+  return known;
 }
 
 std::set<IndexPath> TableView::shiftedSelection(const Update& update) const {

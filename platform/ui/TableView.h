@@ -193,7 +193,10 @@ class TableView : public ScrollView {
     std::set<long> insertedSections, deletedSections, reloadedSections;
   };
 
-  void rebuildSections();
+  // Heights already known per section and row; a row without one is asked of the delegate.
+  using KnownHeights = std::vector<std::vector<std::optional<double>>>;
+  void rebuildSections(const KnownHeights* known = nullptr);
+  std::optional<KnownHeights> heightsKeptThrough(const Update& update) const;
   std::shared_ptr<View> sectionLabel(const std::optional<std::string>& title, bool header) const;
   void layoutRows();
   void placeDecorations();

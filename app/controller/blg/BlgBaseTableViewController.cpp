@@ -73,7 +73,11 @@ void BlgBaseTableViewController::loadPage(bool more) {
     if (!self) return;
     if (!more) self->refreshSucceeded();
     self->showPage(rows, more);
-    self->tableView()->reloadData();
+    if (more) {
+      self->showAppendedRows();
+    } else {
+      self->tableView()->reloadData();
+    }
   };
   if (more) {
     pageLoader->loadMore(std::move(fetch), std::move(apply), std::move(done));

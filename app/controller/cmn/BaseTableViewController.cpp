@@ -129,6 +129,19 @@ bool BaseTableViewController::hasDataInTableViewOfFirstSection() {
   return table->numberOfSections() > 0 && table->numberOfRowsInSection(0) > 0;
 }
 
+void BaseTableViewController::showAppendedRows() {
+  auto table = tableView();
+  auto source = table->dataSource();
+  const long shown = table->numberOfRowsInSection(0);
+  if (!source || table->numberOfSections() != 1 || source->numberOfSectionsInTableView(*table) != 1)
+    return table->reloadData();
+  const long now = source->numberOfRowsInSection(*table, 0);
+  if (now < shown) return table->reloadData();
+  std::vector<pf::IndexPath> appended;
+  for (long row = shown; row < now; ++row) appended.push_back({0, row});
+  if (!appended.empty()) table->insertRowsAtIndexPaths(appended);
+}
+
 void BaseTableViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
   if (isLoadingMore_ || !canLoadMore()) return;
   const double remaining =

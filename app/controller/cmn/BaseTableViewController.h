@@ -62,6 +62,10 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   void refreshNodataView(bool hasData);
   void resetNodataViewImageName(const std::string& imageName, const std::optional<std::string>& text);
   bool hasDataInTableViewOfFirstSection();
+  // After a load-more appended rows to the data source's only section: the table inserts them, so only
+  // the new rows are measured (a reload would measure every row again on each page); any other shape
+  // of list is reloaded whole.
+  void showAppendedRows();
 
   void scrollViewDidScroll(pf::ScrollView& scrollView) override;
   void willDisplayCell(pf::TableView& tableView, pf::TableViewCell& cell, const pf::IndexPath& indexPath) override;

@@ -42,11 +42,12 @@ void CmsAllTableViewController::pageAnswered(const std::shared_ptr<Page>& page, 
     resourceArr = std::move(rows);
     showStudyRate = false;
     if (auto frame = delegate.lock()) frame->updateTitleWithNum(page->total);
+    tableView()->reloadData();
   } else {
     if (!resourceArr) resourceArr.emplace();
     resourceArr->insert(resourceArr->end(), rows.begin(), rows.end());
+    showAppendedRows();
   }
-  tableView()->reloadData();
 }
 
 void CmsAllTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {

@@ -90,10 +90,11 @@ void CmsCourseTableViewController::pageAnswered(const std::shared_ptr<Page>& pag
   auto rows = coursesOfPage(*page);
   if (refresh || !resourceArr) {
     resourceArr = std::move(rows);
+    tableView()->reloadData();
   } else {
     resourceArr->insert(resourceArr->end(), rows.begin(), rows.end());
+    showAppendedRows();
   }
-  tableView()->reloadData();
 }
 
 bool CmsCourseTableViewController::isDesktopOnlyStandard(const std::optional<std::string>& standard) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +63,8 @@ class Rows : public pf::TableViewDataSource, public pf::TableViewDelegate {
   std::optional<double> heightForRowAtIndexPath(TableView& table, const IndexPath& path) override {
     log.push_back("height " + path.description());
     if (heightFromCell) return cellForRowAtIndexPath(table, path)->frame().height();
+    const std::string& name = rows[path.section][path.row];
+    if (auto found = heights.find(name); found != heights.end()) return found->second;
     return 44.0;
   }
   void commitEditingStyle(TableView& table, TableViewCell::EditingStyle, const IndexPath& path) override {
@@ -87,6 +91,7 @@ class Rows : public pf::TableViewDataSource, public pf::TableViewDelegate {
   int reused = 0;
   int unpreparedReuses = 0;
   bool heightFromCell = false;
+  std::map<std::string, double> heights;  // by a row's text; 44 for the others
 };
 
 class TableViewTest : public UiTest {
@@ -255,6 +260,61 @@ TEST_F(TableViewTest, UpdatesMustMatchTheDataSourcesCounts) {
   rows->rows[1][2] = "changed";
   table->reloadRowsAtIndexPaths({{1, 2}});
   EXPECT_EQ(text({1, 2}), "changed");
+}
+
+// A list that grows a page at a time must not ask every row's height again on each page: an update
+// of rows asks only for the rows it inserts or reloads, and every row still lies where its height says.
+TEST_F(TableViewTest, RowUpdatesAskOnlyTheHeightsOfTheRowsTheyName) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::string>&, TableView&)> change;
+    std::vector<long> asked;  // rows whose height the update asks for, in the new numbering
+  };
+  const std::vector<Case> cases = {
+      {"a page appended",
+       [](auto& list, TableView& t) {
+         list.insert(list.end(), {"n0", "n1"});
+         t.insertRowsAtIndexPaths({{0, 6}, {0, 7}});
+       },
+       {6, 7}},
+      {"rows inserted at the top",
+       [](auto& list, TableView& t) {
+         list.insert(list.begin(), {"n0", "n1"});
+         t.insertRowsAtIndexPaths({{0, 1}, {0, 0}});
+       },
+       {0, 1}},
+      {"a row deleted and one reloaded",
+       [](auto& list, TableView& t) {
+         list.erase(list.begin() + 1);
+         list[2] = "n0";
+         t.beginUpdates();
+         t.deleteRowsAtIndexPaths({{0, 1}});
+         t.reloadRowsAtIndexPaths({{0, 3}});
+         t.endUpdates();
+       },
+       {2}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    rows->rows = {Rows::named("r", 6)};
+    rows->heights = {{"r0", 30}, {"r1", 50}, {"r2", 70}, {"r3", 90}, {"r4", 20}, {"r5", 60}, {"n0", 100}, {"n1", 10}};
+    table->reloadData();
+    rows->log.clear();
+    test.change(rows->rows[0], *table);
+    std::vector<std::string> asked;
+    for (const auto& entry : rows->log)
+      if (entry.rfind("height", 0) == 0) asked.push_back(entry);
+    std::vector<std::string> expected;
+    for (const long row : test.asked) expected.push_back("height " + IndexPath{0, row}.description());
+    EXPECT_EQ(asked, expected);
+    double top = 0;
+    for (long r = 0; r < table->numberOfRowsInSection(0); ++r) {
+      const double height = rows->heights.at(rows->rows[0][static_cast<size_t>(r)]);
+      EXPECT_EQ(table->rectForRowAtIndexPath({0, r}), Rect(0, top, 320, height)) << "row " << r;
+      top += height;
+    }
+    EXPECT_EQ(table->contentSize().height, top);
+  }
 }
 
 TEST_F(TableViewTest, ReloadingWhileDeceleratingKeepsTheOffsetInRange) {
