@@ -3,11 +3,14 @@
 // (bench/support/ListScroll.h): my courses with 500 courses held (the course module's root in a
 // side-panel deck, synced from the loopback stand-in serving a generated catalogue), and the Q&A
 // module's question list with every page of the demo's questions loaded. Prints the cells each list
-// made. The third list of the set, the blog feed, is blog_feed_scroll_bench.
+// made. The third list of the set, the blog feed, is blog_feed_scroll_bench. With MARLUNE_BENCH_SCALES
+// listing 10 (or more), my courses holds 5,000 courses instead, and the time its first showing took
+// (sync, list loaded and drawn) is printed.
 //   app_lists_scroll_bench 2>/dev/null
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "bench/support/ListScroll.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Scales.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
@@ -40,7 +44,7 @@
 
 namespace {
 
-constexpr int kCourses = 500;
+const int kCourses = 500 * bench::largestScale(10);
 constexpr double kStep = 9;
 constexpr char kUser[] = "U0001";
 
@@ -113,9 +117,18 @@ int main(int argc, char** argv) {
   auto cms = std::dynamic_pointer_cast<CmsMainViewController>(
       ViewUtil::viewControllerFromNibOfClass(CmsMainViewController::kClassName));
   if (!cms) return 1;
-  auto cmsWindow = showInDeck(cms);
-  auto mine = cms->myCourseViewController->myTabelViewController.lock();
-  if (!mine) return 1;
+  double shownSeconds = 0;
+  std::shared_ptr<pf::Window> cmsWindow;
+  std::shared_ptr<CmsMyTableViewController> mine;
+  {
+    const auto started = std::chrono::steady_clock::now();
+    cmsWindow = showInDeck(cms);
+    mine = cms->myCourseViewController->myTabelViewController.lock();
+    if (!mine) return 1;
+    pf::RunLoop::main()->runUntilTrue([&] { return !mine->isRefreshing() && !mine->isLoadingMore(); }, 600);
+    pf::HeadlessHost(cmsWindow).render();
+    shownSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  }
   settle(*mine);
   bench::ListScroll myList(cmsWindow, mine->tableView());
   myList.prepare();
@@ -131,13 +144,15 @@ int main(int argc, char** argv) {
   bench::ListScroll questionList(askWindow, ask->tableView());
   questionList.prepare();
 
+  std::printf("my courses: %d courses, first shown (sync, loaded and drawn) in %.0f ms of real time\n", kCourses,
+              shownSeconds * 1e3);
   std::printf("my courses: %ld rows (%ld taken); questions: %ld rows (%ld taken)\n", myList.rows(),
               myList.rowsTaken(), questionList.rows(), questionList.rowsTaken());
   myCourses = &myList;
   questions = &questionList;
   bench::RatioReporter reporter("app lists");
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printRatio("my courses, 500 courses scrolled 9 points a frame (" + std::to_string(myList.cellsMade()) +
+  reporter.printRatio("my courses, " + bench::withCommas(kCourses) + " courses scrolled 9 points a frame (" + std::to_string(myList.cellsMade()) +
                           " cells made)",
                       "BM_MyCoursesScrollFrame", "Cairo+Pango", "BM_CairoMyCoursesFrame");
   reporter.printRatio("question list, " + std::to_string(questionList.rows()) + " questions scrolled 9 points a frame (" +

@@ -34,6 +34,7 @@
 #include "bench/support/AppBench.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/Scales.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -48,7 +49,8 @@
 
 namespace {
 
-constexpr int kRecords = 500;
+// 5,000 when MARLUNE_BENCH_SCALES lists 10 or more.
+const int kRecords = 500 * bench::largestScale(10);
 constexpr int kBigSeconds = 51200;
 constexpr std::size_t kBigBytes = std::size_t(100) << 20;
 // The stand-in serves the files the build writes into its demo video folder: the big one is written
@@ -277,7 +279,8 @@ int main() {
               shown.tapMilliseconds.size(), percentile(shown.tapMilliseconds, 0.5),
               percentile(shown.tapMilliseconds, 0.95), percentile(shown.tapMilliseconds, 1.0));
   bench::printRatioLine("download manager",
-                        "two 100 MB transfers, 500 records shown in the downloading view (throughput cost)",
+                        "two 100 MB transfers, " + bench::withCommas(kRecords) +
+                            " records shown in the downloading view (throughput cost)",
                         shown.seconds * 1e3, "manager hidden", hidden.seconds * 1e3);
   return 0;
 }

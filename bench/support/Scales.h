@@ -4,6 +4,7 @@
 // quick. The growth line compares a size's time with the demo size's: at 100 times the work the goal is
 // at most 110 times the time.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -24,6 +25,13 @@ inline std::vector<int> scales() {
   }
   if (listed.empty()) listed.push_back(1);
   return listed;
+}
+
+// The largest listed scale, at most cap: for a benchmark that runs one size only.
+inline int largestScale(int cap) {
+  int largest = 1;
+  for (const int scale : scales()) largest = std::max(largest, std::min(scale, cap));
+  return largest;
 }
 
 // "course sync: 50,000 courses ..., all new  x100 the work  raw growth 97.0  growth 93.1": our time at

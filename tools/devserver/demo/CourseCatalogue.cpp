@@ -67,13 +67,6 @@ bool opensOnPhones(const json& course) {
                       [&](const char* value) { return standard == value; });
 }
 
-const json* findIn(const json& list, const char* key, const std::string& value) {
-  for (const json& entry : list) {
-    if (demo_json::text(entry, key) == value) return &entry;
-  }
-  return nullptr;
-}
-
 const json* findCategory(const json& category, const std::string& categoryId) {
   if (demo_json::text(category, "categoryId") == categoryId) return &category;
   for (const json& child : listOf(category, "childCategories")) {
@@ -131,12 +124,25 @@ std::string CourseCatalogue::learnerName(const std::string& userId, const std::s
   return found != learners.end() && found->is_string() ? found->get<std::string>() : fallback;
 }
 
+CourseCatalogue::CourseCatalogue(json data) : data_(std::move(data)) {
+  const json& courses = data_.at("courses");
+  for (std::size_t c = 0; c < courses.size(); ++c) {
+    const json& entry = courses[c];
+    courseAt_.emplace(demo_json::text(entry, "id"), c);
+    courseOfCode_.emplace(demo_json::text(entry, "courseCode"), c);
+    const json& units = listOf(entry, "units");
+    for (std::size_t u = 0; u < units.size(); ++u) unitAt_.emplace(demo_json::text(units[u], "scoId"), std::make_pair(c, u));
+  }
+}
+
 const json* CourseCatalogue::course(const std::string& courseId) const {
-  return findIn(data_.at("courses"), "id", courseId);
+  const auto found = courseAt_.find(courseId);
+  return found == courseAt_.end() ? nullptr : &data_.at("courses")[found->second];
 }
 
 const json* CourseCatalogue::courseByCode(const std::string& courseCode) const {
-  return findIn(data_.at("courses"), "courseCode", courseCode);
+  const auto found = courseOfCode_.find(courseCode);
+  return found == courseOfCode_.end() ? nullptr : &data_.at("courses")[found->second];
 }
 
 std::vector<const json*> CourseCatalogue::findCourses(const std::optional<std::string>& categoryId,
@@ -257,10 +263,9 @@ bool CourseCatalogue::lectureMissing(const std::string& scoId) const {
 }
 
 const json* CourseCatalogue::unit(const std::string& scoId) const {
-  for (const json& entry : data_.at("courses")) {
-    if (const json* found = findIn(listOf(entry, "units"), "scoId", scoId)) return found;
-  }
-  return nullptr;
+  const auto found = unitAt_.find(scoId);
+  if (found == unitAt_.end()) return nullptr;
+  return &listOf(data_.at("courses")[found->second.first], "units")[found->second.second];
 }
 
 std::optional<std::string> CourseCatalogue::categoryName(const std::string& categoryId) const {

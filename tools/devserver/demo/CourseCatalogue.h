@@ -5,8 +5,11 @@
 // are the shapes the client's entities read. Media addresses point at this server's "/media/cms/"
 // and are rendered for the host the caller names.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,11 +70,16 @@ class CourseCatalogue {
   bool lectureMissing(const std::string& scoId) const;
 
  private:
-  explicit CourseCatalogue(nlohmann::json data) : data_(std::move(data)) {}
+  explicit CourseCatalogue(nlohmann::json data);
   const nlohmann::json* unit(const std::string& scoId) const;
   std::optional<std::string> categoryName(const std::string& categoryId) const;
 
   nlohmann::json data_;
+  // Positions of the first course of each id and code and of the first unit of each id, so a call
+  // naming many courses costs in step with them rather than with them times the catalogue.
+  std::unordered_map<std::string, std::size_t> courseAt_;
+  std::unordered_map<std::string, std::size_t> courseOfCode_;
+  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> unitAt_;
 };
 
 }  // namespace devserver

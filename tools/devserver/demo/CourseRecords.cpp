@@ -93,10 +93,14 @@ bool CourseRecords::remove(const std::string& userId, const std::string& courseI
 json CourseRecords::merge(const std::string& userId, const json& clientRecords) {
   {
     std::lock_guard lock(mutex_);
+    // By id, as the units below: a sync sends every course the user holds.
+    std::unordered_map<std::string, json*> held;
+    for (json& record : records_[userId]) held.emplace(demo_json::text(record, "courseId"), &record);
     for (const json& client : clientRecords.is_array() ? clientRecords : json::array()) {
       if (!client.is_object()) continue;
-      json* record = find(userId, demo_json::text(client, "courseId"));
-      if (!record) continue;  // the device holds a course the user no longer has
+      const auto found = held.find(demo_json::text(client, "courseId"));
+      if (found == held.end()) continue;  // the device holds a course the user no longer has
+      json* record = found->second;
       for (const char* key : {"studyRate", "studyTime", "lastStudyTime", "lastModifyTime"})
         keepLarger(*record, client, key);
       const json* course = catalogue_.course(demo_json::text(*record, "courseId"));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/devserver/demo/DemoJson.h"
@@ -416,10 +417,42 @@ class BlogDemo {
     return topics_.back()["topicId"];
   }
 
-  const Json* findBlog(const std::string& blogId) const {
-    const auto it =
-        std::find_if(blogs_.begin(), blogs_.end(), [&](const Json& b) { return b["blogId"] == blogId; });
-    return it == blogs_.end() ? nullptr : &*it;
+  const Json* findBlog(const std::string& blogId) {
+    const Tally& counted = tally();
+    const auto found = counted.blogAt.find(blogId);
+    return found == counted.blogAt.end() ? nullptr : &blogs_[found->second];
+  }
+
+  // What the views count over every blog and comment, counted again only after one was added (they
+  // are never removed), so a page of views costs in step with its rows, not with all that is held.
+  struct Tally {
+    std::size_t blogs = 0, comments = 0;
+    bool made = false;
+    std::unordered_map<std::string, std::size_t> blogAt;
+    std::unordered_map<std::string, long> reposts, commentsOn, topicBlogs;
+  };
+  const Tally& tally() {
+    if (tally_.made && tally_.blogs == blogs_.size() && tally_.comments == comments_.size()) return tally_;
+    Tally counted;
+    for (std::size_t i = 0; i < blogs_.size(); ++i) {
+      const Json& blog = blogs_[i];
+      counted.blogAt.emplace(text(blog, "blogId"), i);
+      if (blog["originId"].is_string()) ++counted.reposts[blog["originId"].get<std::string>()];
+      for (const Json& id : blog["topicIds"])
+        if (id.is_string()) ++counted.topicBlogs[id.get<std::string>()];
+    }
+    for (const Json& comment : comments_)
+      if (comment["blogId"].is_string()) ++counted.commentsOn[comment["blogId"].get<std::string>()];
+    counted.blogs = blogs_.size();
+    counted.comments = comments_.size();
+    counted.made = true;
+    tally_ = std::move(counted);
+    return tally_;
+  }
+  static long countOf(const std::unordered_map<std::string, long>& counts, const Json& id) {
+    if (!id.is_string()) return 0;
+    const auto found = counts.find(id.get<std::string>());
+    return found == counts.end() ? 0 : found->second;
   }
 
   const Json* findTopic(const std::string& topicId) const {
@@ -428,12 +461,9 @@ class BlogDemo {
     return it == topics_.end() ? nullptr : &*it;
   }
 
-  Json topicView(const Json& topic) const {
+  Json topicView(const Json& topic) {
     Json view = topic;
-    view["blogCnt"] = std::count_if(blogs_.begin(), blogs_.end(), [&](const Json& blog) {
-      const Json& ids = blog["topicIds"];
-      return std::find(ids.begin(), ids.end(), topic["topicId"]) != ids.end();
-    });
+    view["blogCnt"] = countOf(tally().topicBlogs, topic["topicId"]);
     return view;
   }
 
@@ -445,10 +475,8 @@ class BlogDemo {
     view["createByName"] = text(author, "nickName");
     view["userPic"] = faceOf(author);
     const Json blogId = blog["blogId"];
-    view["commentsCnt"] = std::count_if(comments_.begin(), comments_.end(),
-                                        [&](const Json& c) { return c["blogId"] == blogId; });
-    view["broadcastCnt"] =
-        std::count_if(blogs_.begin(), blogs_.end(), [&](const Json& b) { return b["originId"] == blogId; });
+    view["commentsCnt"] = countOf(tally().commentsOn, blogId);
+    view["broadcastCnt"] = countOf(tally().reposts, blogId);
     view["collectCnt"] = std::count_if(collects_.begin(), collects_.end(),
                                        [&](const auto& c) { return c.second.contains(blogId); });
     view["collected"] = collects_[viewer].contains(blogId);
@@ -481,14 +509,16 @@ class BlogDemo {
   template <typename Filter>
   OpenAnswer blogPage(const OpenCall& call, const std::string& viewer, Filter keep) {
     const Json content = parameter(call, "content");
-    Json rows = Json::array();
+    std::vector<const Json*> kept;
     for (auto it = blogs_.rbegin(); it != blogs_.rend(); ++it) {
-      if (keep(*it) && contains(text(*it, "content"), content)) rows.push_back(blogView(*it, viewer));
+      if (keep(*it) && contains(text(*it, "content"), content)) kept.push_back(&*it);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
-      return a["createTime"].get<double>() > b["createTime"].get<double>();
+    std::stable_sort(kept.begin(), kept.end(), [](const Json* a, const Json* b) {
+      return (*a)["createTime"].get<double>() > (*b)["createTime"].get<double>();
     });
-    return DemoPage::fromCall(call).answer(rows);
+    // Only the page's rows are made into views.
+    return DemoPage::fromCall(call).answer(static_cast<long long>(kept.size()),
+                                           [&](long long i) { return blogView(*kept[static_cast<std::size_t>(i)], viewer); });
   }
 
   template <typename Filter>
@@ -572,6 +602,7 @@ class BlogDemo {
   std::vector<Json> topics_;
   std::vector<Json> blogs_;
   std::vector<Json> comments_;
+  Tally tally_;
   IdSets follows_;
   IdSets collects_;
   IdSets topicFollows_;

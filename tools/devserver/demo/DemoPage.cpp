@@ -26,10 +26,13 @@ DemoPage DemoPage::fromCall(const OpenCall& call) {
 }
 
 OpenAnswer DemoPage::answer(const nlohmann::json& allRows) const {
-  const long long total = static_cast<long long>(allRows.size());
+  return answer(static_cast<long long>(allRows.size()), [&allRows](long long i) { return allRows[static_cast<std::size_t>(i)]; });
+}
+
+OpenAnswer DemoPage::answer(long long total, const std::function<nlohmann::json(long long)>& row) const {
   nlohmann::json rows = nlohmann::json::array();
   const long long first = (pageNo - 1) * pageSize;
-  for (long long i = first; i < total && i < first + pageSize; ++i) rows.push_back(allRows[i]);
+  for (long long i = first; i < total && i < first + pageSize; ++i) rows.push_back(row(i));
   nlohmann::json page = {{"pageNo", pageNo},   {"pageSize", pageSize}, {"autoCount", autoCount},
                          {"autoPaging", true}, {"rows", rows}};
   // As the platform's server: it counts only when asked to.
