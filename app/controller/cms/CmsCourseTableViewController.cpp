@@ -198,6 +198,9 @@ void CmsCourseTableViewController::fetchPage(const std::shared_ptr<Page>& reques
   auto service = courseService;
   pf::DispatchQueue::global()->async([weak, service, request, refresh, asked, fetch = std::move(fetch)] {
     auto page = fetch(*service, request);
+    // The server counts only when asked: a further page's answer keeps the total page 1 counted,
+    // or paging would stop after page 2.
+    if (page) page->keepCountedTotal(request->autoCount, request->total);
     pf::DispatchQueue::main()->async([weak, page, refresh, asked] {
       auto self = weak.lock();
       if (!self) return;

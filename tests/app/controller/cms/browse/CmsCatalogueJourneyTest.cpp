@@ -27,7 +27,8 @@ class CmsCatalogueJourneyTest : public CmsBrowseJourneyTest {
 };
 
 // Faults caught: a total missing from the title or changed by a load-more, a skipped or repeated page,
-// no end label after the last page, a failed page that moves the next ask one page on.
+// paging that stops after page 2 (the server counts page 1 only), no end label after the last page, a
+// failed page that moves the next ask one page on.
 TEST_F(CmsCatalogueJourneyTest, PagesTheGeneratedCatalogueToItsEndAndRetriesAFailedPage) {
   serveGeneratedCatalogue(45, 25, "沟通");
   ASSERT_TRUE(signIn());
@@ -43,6 +44,7 @@ TEST_F(CmsCatalogueJourneyTest, PagesTheGeneratedCatalogueToItsEndAndRetriesAFai
   loadNextPage();
   ASSERT_EQ(allList()->resourceArr->size(), 40u);
   EXPECT_EQ((*allList()->resourceArr)[20]->id, "GEN-20") << "the failed page is asked again, not skipped";
+  EXPECT_TRUE(allList()->canLoadMore()) << "a further page, answered uncounted, keeps page 1's total";
   ASSERT_FALSE(server->calls(kCataloguePath).empty());
   EXPECT_EQ(server->calls(kCataloguePath).back().parameters.count("page"), 1u);
   loadNextPage();
