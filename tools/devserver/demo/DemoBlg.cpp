@@ -430,6 +430,7 @@ class BlogDemo {
     bool made = false;
     std::unordered_map<std::string, std::size_t> blogAt;
     std::unordered_map<std::string, long> reposts, commentsOn, topicBlogs;
+    std::vector<std::size_t> newestFirst;  // positions in blogs_, the latest added first among equal times
   };
   const Tally& tally() {
     if (tally_.made && tally_.blogs == blogs_.size() && tally_.comments == comments_.size()) return tally_;
@@ -443,6 +444,10 @@ class BlogDemo {
     }
     for (const Json& comment : comments_)
       if (comment["blogId"].is_string()) ++counted.commentsOn[comment["blogId"].get<std::string>()];
+    for (std::size_t i = blogs_.size(); i-- > 0;) counted.newestFirst.push_back(i);
+    std::stable_sort(counted.newestFirst.begin(), counted.newestFirst.end(), [this](std::size_t a, std::size_t b) {
+      return blogs_[a]["createTime"].get<double>() > blogs_[b]["createTime"].get<double>();
+    });
     counted.blogs = blogs_.size();
     counted.comments = comments_.size();
     counted.made = true;
@@ -510,12 +515,10 @@ class BlogDemo {
   OpenAnswer blogPage(const OpenCall& call, const std::string& viewer, Filter keep) {
     const Json content = parameter(call, "content");
     std::vector<const Json*> kept;
-    for (auto it = blogs_.rbegin(); it != blogs_.rend(); ++it) {
-      if (keep(*it) && contains(text(*it, "content"), content)) kept.push_back(&*it);
+    for (const std::size_t at : tally().newestFirst) {
+      const Json& blog = blogs_[at];
+      if (keep(blog) && contains(text(blog, "content"), content)) kept.push_back(&blog);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Json* a, const Json* b) {
-      return (*a)["createTime"].get<double>() > (*b)["createTime"].get<double>();
-    });
     // Only the page's rows are made into views.
     return DemoPage::fromCall(call).answer(static_cast<long long>(kept.size()),
                                            [&](long long i) { return blogView(*kept[static_cast<std::size_t>(i)], viewer); });
