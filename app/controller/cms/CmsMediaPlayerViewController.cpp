@@ -64,6 +64,16 @@ bool CmsMediaPlayerViewController::canSeekTo(double target) const {
   return target <= scoViewInfo->currentPosition / 1000;
 }
 
+// A step forward that would pass the furthest point watched of an unfinished unit stops at that point
+// (Left then Right comes back to where the learner was, though the gate counts whole seconds); from
+// the point itself the gate refuses it and says so.
+double CmsMediaPlayerViewController::forwardKeyTarget(double now) const {
+  const double target = std::min(totalTime, now + kKeySeekSeconds);
+  if (canSeekTo(target) || !scoViewInfo) return target;
+  const double furthest = scoViewInfo->currentPosition / 1000;  // the whole second the gate compares with
+  return furthest - now > kKeySeekStopShort ? furthest : target;
+}
+
 void CmsMediaPlayerViewController::initService() {
   downloadService = DownloadService::instance();
   playerService = std::make_shared<CoursePlayerService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
@@ -428,7 +438,7 @@ bool CmsMediaPlayerViewController::pressKey(const pf::KeyStroke& press) {
       updateBottomView();
       break;
     case Key::Right:
-      seekTo(std::min(totalTime, now + kKeySeekSeconds));
+      seekTo(forwardKeyTarget(now));
       updateBottomView();
       break;
     case Key::Up:

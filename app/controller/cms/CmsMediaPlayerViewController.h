@@ -50,6 +50,9 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   static constexpr double kBarHeight = 44;
   static constexpr float kVolumePerPoint = 0.0005f;
   static constexpr double kKeySeekSeconds = 10;
+  // Further short of the furthest point watched than this, a step forward stops there instead of
+  // being refused.
+  static constexpr double kKeySeekStopShort = 0.5;
   static constexpr float kKeyVolumeStep = 0.1f;
   static constexpr char kSeekRefused[] = "未完成该时间学习";
   static constexpr char kOffline[] = "当前网络不可用";
@@ -87,6 +90,7 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   static std::string stringFromTime(double seconds);
   // Whether releasing the slider at the target (seconds) may seek there.
   bool canSeekTo(double target) const;
+  double forwardKeyTarget(double now) const;
 
   void initService() override;
   void viewDidLoad() override;
