@@ -109,7 +109,133 @@ struct MovieDecoding::Decoding {
     videoEnded = !video;
     heldBack.reset();
   }
+
+  // Scratch frames the decoders fill.
+  std::shared_ptr<AVFrame> pictureFrame = newFrame();
+  std::shared_ptr<AVFrame> soundFrame = newFrame();
+
+  bool seek(double target, double tempo);
+  Packet popPacket(std::deque<Packet>& packets);
+  // Each false when the movie counts as broken, `error` saying why.
+  bool decodeVideoPacket(std::vector<VideoFrame>& made);
+  bool takePictures(std::vector<VideoFrame>& made);
+  bool drainPictures(std::vector<VideoFrame>& made);
+  void place(std::shared_ptr<AVFrame> kept, double seconds, std::vector<VideoFrame>& made);
+  void releaseHeldBack(std::vector<VideoFrame>& made);
+  // False when the decoder refused the packet.
+  bool decodeSoundPacket();
 };
+
+bool MovieDecoding::Decoding::seek(double target, double tempoAfter) {
+  reset();
+  if (video) video->flush();
+  if (sound) sound->flush();
+  if (tempo) tempo->reset(tempoAfter);
+  skipUntil = target;
+  if (demuxer->seek(target)) return true;
+  error = demuxer->error();
+  return false;
+}
+
+Packet MovieDecoding::Decoding::popPacket(std::deque<Packet>& packets) {
+  Packet packet = std::move(packets.front());
+  packets.pop_front();
+  packetBytes -= static_cast<std::size_t>(packet->size);
+  return packet;
+}
+
+bool MovieDecoding::Decoding::decodeVideoPacket(std::vector<VideoFrame>& made) {
+  const Packet packet = popPacket(videoPackets);
+  if (!video->send(packet.get()) && ++badPackets >= kMaxBadPackets) {
+    error = video->error();
+    return false;
+  }
+  return takePictures(made);
+}
+
+bool MovieDecoding::Decoding::takePictures(std::vector<VideoFrame>& made) {
+  for (;;) {
+    const auto result = video->receive(pictureFrame.get());
+    if (result == StreamDecoder::Result::NeedsPacket) return true;
+    if (result == StreamDecoder::Result::End) {
+      videoEnded = true;
+      releaseHeldBack(made);
+      return true;
+    }
+    if (result == StreamDecoder::Result::Failed) {
+      badPackets++;
+      return badPackets < kMaxBadPackets || (error = video->error(), false);
+    }
+    badPackets = 0;
+    const double seconds = video->secondsOf(*pictureFrame);
+    lastPicture = std::max(lastPicture, seconds);
+    auto kept = newFrame();
+    av_frame_move_ref(kept.get(), pictureFrame.get());
+    place(std::move(kept), seconds, made);
+  }
+}
+
+// After a seek the pictures up to the target are held back, the last of them shown first.
+void MovieDecoding::Decoding::place(std::shared_ptr<AVFrame> kept, double seconds, std::vector<VideoFrame>& made) {
+  if (skipUntil && seconds <= *skipUntil + FrameQueue::kTolerance) {
+    heldBack = std::move(kept);
+    heldBackSeconds = seconds;
+    return;
+  }
+  if (heldBack) {
+    made.push_back({heldBack, heldBackSeconds});
+  } else if (skipUntil) {
+    // The first picture comes after the time (a container that starts its pictures late):
+    // it shows from the time rather than black until its own.
+    made.push_back({std::move(kept), *skipUntil});
+  }
+  heldBack.reset();
+  skipUntil.reset();
+  if (kept) made.push_back({std::move(kept), seconds});
+}
+
+void MovieDecoding::Decoding::releaseHeldBack(std::vector<VideoFrame>& made) {
+  if (heldBack) made.push_back({heldBack, heldBackSeconds});
+  heldBack.reset();
+}
+
+// The reading has ended: the decoder gives up what it holds, and a movie whose pictures and sound
+// stop well before its stated end fails as cut short.
+bool MovieDecoding::Decoding::drainPictures(std::vector<VideoFrame>& made) {
+  video->send(nullptr);
+  const bool ok = takePictures(made);
+  videoEnded = true;
+  releaseHeldBack(made);
+  const double held = std::max(lastPicture, soundEnd);
+  if (ok && duration > 0 && held < duration - kShortfallTolerance) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short", std::max(0.0, held),
+                  duration);
+    error = text;
+    return false;
+  }
+  return ok;
+}
+
+bool MovieDecoding::Decoding::decodeSoundPacket() {
+  const Packet packet = popPacket(soundPackets);
+  if (!sound->send(packet.get())) return false;
+  while (sound->receive(soundFrame.get()) == StreamDecoder::Result::Frame) {
+    const double seconds = sound->secondsOf(*soundFrame);
+    auto samples = converter->convert(*soundFrame);
+    av_frame_unref(soundFrame.get());
+    if (samples.empty() || (skipUntil && seconds < *skipUntil)) continue;
+    if (tempo->tempo() != 1) {
+      if (!soundAnchored) soundSeconds = seconds;
+      soundAnchored = true;
+      samples = tempo->process(samples);
+    } else if (soundWaiting.empty()) {
+      soundSeconds = seconds;
+    }
+    soundWaiting.insert(soundWaiting.end(), samples.begin(), samples.end());
+  }
+  return true;
+}
 
 MovieDecoding::MovieDecoding(std::string url, double timeout, Listener listener)
     : url_(std::move(url)), timeout_(timeout), listener_(std::move(listener)), decoding_(std::make_unique<Decoding>()) {
@@ -196,44 +322,62 @@ void MovieDecoding::writeWaitingSound(Decoding& d, unsigned generation) {
 
 void MovieDecoding::run() {
   Decoding& d = *decoding_;
-  const auto fail = [this](const std::string& why) {
-    std::lock_guard lock(mutex_);
-    failed_ = true;
-    busy_.reset();
-    post([failed = listener_.failed, why] { failed(why); });
-  };
-  if (!source_) return fail("no movie can be read at " + url_);
-  if (!source_->error().empty()) return fail(source_->error());
+  if (auto why = open(d)) return fail(*why);
+  const Movie movie = describe(d);
+  post([opened = listener_.opened, movie] { opened(movie); });
+  decode(d);
+}
+
+// The failure hand-off: the clock is freed and the main loop hears why; the thread stops after it.
+void MovieDecoding::fail(const std::string& why) {
+  std::lock_guard lock(mutex_);
+  failed_ = true;
+  busy_.reset();
+  post([failed = listener_.failed, why] { failed(why); });
+}
+
+std::optional<std::string> MovieDecoding::open(Decoding& d) {
+  if (!source_) return "no movie can be read at " + url_;
+  if (!source_->error().empty()) return source_->error();
   d.demuxer = std::make_unique<Demuxer>(*source_);
-  if (!d.demuxer->open()) return fail(d.demuxer->error());
+  if (!d.demuxer->open()) return d.demuxer->error();
   const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream());
   if (videoStream &&
       !(d.video = StreamDecoder::open(*videoStream, d.demuxer->startIn(*videoStream), &d.error, videoThreads())))
-    return fail(d.error);
-  if (const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream())) {
-    std::string why;
-    if ((audio_ = AudioOutput::make()) &&
-        (d.sound = StreamDecoder::open(*soundStream, d.demuxer->startIn(*soundStream), &why))) {
-      d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
-      d.tempo = std::make_unique<AudioTempo>(audio_->sampleRate(), audio_->channels());
-      audio_->setRoomListener([this] {
-        std::lock_guard lock(mutex_);
-        // The thread may have sound to write: the virtual clock waits for it as for pictures.
-        if (!busy_ && !failed_ && !stopping_) busy_.emplace();
-        wake_.notify_all();
-      });
-      audioReady_ = true;
-    } else if (!videoStream) {
-      if (!why.empty()) return fail(why);
-      audio_.reset();  // no device: the talk plays silent on the clock
-    }
-  }
+    return d.error;
+  if (auto why = openSound(d, videoStream != nullptr)) return why;
   if (const AVStream* subtitleStream = d.demuxer->stream(d.demuxer->subtitleStream()))
     d.subtitles = SubtitleDecoder::open(*subtitleStream, d.demuxer->startIn(*subtitleStream));
   d.skipUntil = 0.0;  // the movie's first picture shows from its start
+  return std::nullopt;
+}
+
+std::optional<std::string> MovieDecoding::openSound(Decoding& d, bool hasPictures) {
+  const AVStream* soundStream = d.demuxer->stream(d.demuxer->audioStream());
+  if (!soundStream) return std::nullopt;
+  std::string why;
+  if ((audio_ = AudioOutput::make()) &&
+      (d.sound = StreamDecoder::open(*soundStream, d.demuxer->startIn(*soundStream), &why))) {
+    d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
+    d.tempo = std::make_unique<AudioTempo>(audio_->sampleRate(), audio_->channels());
+    audio_->setRoomListener([this] {
+      std::lock_guard lock(mutex_);
+      // The thread may have sound to write: the virtual clock waits for it as for pictures.
+      if (!busy_ && !failed_ && !stopping_) busy_.emplace();
+      wake_.notify_all();
+    });
+    audioReady_ = true;
+  } else if (!hasPictures) {
+    if (!why.empty()) return why;
+    audio_.reset();  // no device: the talk plays silent on the clock
+  }
+  return std::nullopt;
+}
+
+MovieDecoding::Movie MovieDecoding::describe(Decoding& d) {
   Movie movie;
   movie.duration = d.duration = d.demuxer->duration();
-  if (videoStream) {
+  if (const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream())) {
     movie.width = videoStream->codecpar->width;
     movie.height = videoStream->codecpar->height;
     movie.turn = PictureTurn::ofStream(*videoStream);
@@ -241,33 +385,36 @@ void MovieDecoding::run() {
         videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
     movie.frameInterval =
         rate.num > 0 && rate.den > 0 ? std::clamp(av_q2d(av_inv_q(rate)), 1.0 / 120, 1.0) : 1.0 / 25;
-  } else {
-    movie.hasPictures = false;
-    movie.frameInterval = kSoundTickSeconds;
-    movie.cover = coverOf(*d.demuxer);
-    d.videoEnded = true;
-    std::lock_guard lock(mutex_);
-    soundAlone_ = true;
+    return movie;
   }
-  post([opened = listener_.opened, movie] { opened(movie); });
+  movie.hasPictures = false;
+  movie.frameInterval = kSoundTickSeconds;
+  movie.cover = coverOf(*d.demuxer);
+  d.videoEnded = true;
+  std::lock_guard lock(mutex_);
+  soundAlone_ = true;
+  return movie;
+}
 
-  auto picture = newFrame();
-  auto sound = newFrame();
+bool MovieDecoding::audioRoom(const Decoding& d) const { return d.sound && audio_->room() > 0; }
+
+bool MovieDecoding::hasWork(const Decoding& d) const {
+  if (stopping_ || seekTarget_) return true;
+  if (!d.videoEnded && queue_.hasRoom()) return true;
+  return audioRoom(d) &&
+         (!d.soundWaiting.empty() || !d.soundPackets.empty() || (!d.demuxEnded && d.packetBytes < kPacketBytes));
+}
+
+// One piece of work at a time, out of the lock; a seek or a stop asked meanwhile is seen at the next.
+void MovieDecoding::decode(Decoding& d) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    const auto audioRoom = [&] { return d.sound && audio_->room() > 0; };
-    const auto hasWork = [&] {
-      if (stopping_ || seekTarget_) return true;
-      if (!d.videoEnded && queue_.hasRoom()) return true;
-      return audioRoom() && (!d.soundWaiting.empty() || !d.soundPackets.empty() ||
-                             (!d.demuxEnded && d.packetBytes < kPacketBytes));
-    };
     // A wake-up without work (room the thread has nothing for) leaves the clock free again.
-    while (!hasWork()) {
+    while (!hasWork(d)) {
       busy_.reset();
       wake_.wait(lock);
     }
-    if (stopping_) break;
+    if (stopping_) return;
     const unsigned generation = generation_;
     const std::optional<double> target = seekTarget_;
     const double tempo = tempo_;
@@ -276,149 +423,70 @@ void MovieDecoding::run() {
     const bool videoRoom = queue_.hasRoom();
     lock.unlock();
 
-    bool ok = true;
     if (target) {
-      d.reset();
-      if (d.video) d.video->flush();
-      if (d.sound) d.sound->flush();
-      if (d.tempo) d.tempo->reset(tempo);
-      d.skipUntil = *target;
-      ok = d.demuxer->seek(*target);
-      if (!ok) d.error = d.demuxer->error();
+      if (!d.seek(*target, tempo)) return fail(d.error);
       lock.lock();
-      if (ok) continue;
-      failed_ = true;
-      busy_.reset();
-      post([failed = listener_.failed, why = d.error] { failed(why); });
-      break;
+      continue;
     }
-
     std::vector<VideoFrame> made;
-    const auto takePictures = [&]() -> bool {
-      for (;;) {
-        const auto result = d.video->receive(picture.get());
-        if (result == StreamDecoder::Result::NeedsPacket) return true;
-        if (result == StreamDecoder::Result::End) {
-          d.videoEnded = true;
-          if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
-          d.heldBack.reset();
-          return true;
-        }
-        if (result == StreamDecoder::Result::Failed) {
-          d.badPackets++;
-          return d.badPackets < kMaxBadPackets || (d.error = d.video->error(), false);
-        }
-        d.badPackets = 0;
-        const double seconds = d.video->secondsOf(*picture);
-        d.lastPicture = std::max(d.lastPicture, seconds);
-        auto kept = newFrame();
-        av_frame_move_ref(kept.get(), picture.get());
-        if (d.skipUntil && seconds <= *d.skipUntil + FrameQueue::kTolerance) {
-          d.heldBack = std::move(kept);
-          d.heldBackSeconds = seconds;
-          continue;
-        }
-        if (d.heldBack) {
-          made.push_back({d.heldBack, d.heldBackSeconds});
-        } else if (d.skipUntil) {
-          // The first picture comes after the time (a container that starts its pictures late):
-          // it shows from the time rather than black until its own.
-          made.push_back({std::move(kept), *d.skipUntil});
-        }
-        d.heldBack.reset();
-        d.skipUntil.reset();
-        if (kept) made.push_back({std::move(kept), seconds});
-      }
-    };
-
-    if (!d.videoPackets.empty() && videoRoom) {
-      Packet packet = std::move(d.videoPackets.front());
-      d.videoPackets.pop_front();
-      d.packetBytes -= static_cast<std::size_t>(packet->size);
-      if (!d.video->send(packet.get()) && ++d.badPackets >= kMaxBadPackets) {
-        d.error = d.video->error();
-        ok = false;
-      } else {
-        ok = takePictures();
-      }
-    } else if (!d.soundWaiting.empty() && audioRoom()) {
-      writeWaitingSound(d, generation);
-    } else if (!d.soundPackets.empty() && audioRoom()) {
-      Packet packet = std::move(d.soundPackets.front());
-      d.soundPackets.pop_front();
-      d.packetBytes -= static_cast<std::size_t>(packet->size);
-      if (d.sound->send(packet.get())) {
-        while (d.sound->receive(sound.get()) == StreamDecoder::Result::Frame) {
-          const double seconds = d.sound->secondsOf(*sound);
-          auto samples = d.converter->convert(*sound);
-          av_frame_unref(sound.get());
-          if (samples.empty() || (d.skipUntil && seconds < *d.skipUntil)) continue;
-          if (d.tempo->tempo() != 1) {
-            if (!d.soundAnchored) d.soundSeconds = seconds;
-            d.soundAnchored = true;
-            samples = d.tempo->process(samples);
-          } else if (d.soundWaiting.empty()) {
-            d.soundSeconds = seconds;
-          }
-          d.soundWaiting.insert(d.soundWaiting.end(), samples.begin(), samples.end());
-        }
-        writeWaitingSound(d, generation);
-      }
-    } else if (!d.demuxEnded && d.packetBytes < kPacketBytes) {
-      Packet packet(av_packet_alloc());
-      const auto read = d.demuxer->read(packet.get());
-      if (read == Demuxer::Read::Failed) {
-        d.error = d.demuxer->error();
-        ok = false;
-      } else if (read == Demuxer::Read::End) {
-        d.demuxEnded = true;
-      } else if (packet->stream_index == d.demuxer->videoStream()) {
-        d.packetBytes += static_cast<std::size_t>(packet->size);
-        d.videoPackets.push_back(std::move(packet));
-      } else if (d.subtitles && packet->stream_index == d.demuxer->subtitleStream()) {
-        if (auto cues = d.subtitles->decode(*packet); !cues.empty() && listener_.captionsArrived)
-          post([arrived = listener_.captionsArrived, cues = std::move(cues)] { arrived(cues); });
-      } else if (packet->stream_index == d.demuxer->audioStream()) {
-        d.soundEnd = std::max(d.soundEnd, d.demuxer->endOf(*packet).value_or(-1));
-        if (d.sound) {
-          d.packetBytes += static_cast<std::size_t>(packet->size);
-          d.soundPackets.push_back(std::move(packet));
-        }
-      }
-    } else if (d.demuxEnded && d.videoPackets.empty() && !d.videoEnded) {
-      d.video->send(nullptr);
-      ok = takePictures();
-      d.videoEnded = true;
-      if (d.heldBack) made.push_back({d.heldBack, d.heldBackSeconds});
-      d.heldBack.reset();
-      const double held = std::max(d.lastPicture, d.soundEnd);
-      if (ok && d.duration > 0 && held < d.duration - kShortfallTolerance) {
-        char text[96];
-        std::snprintf(text, sizeof text, "the movie stops at %.1f s of %.1f s: it is cut short",
-                      std::max(0.0, held), d.duration);
-        d.error = text;
-        ok = false;
-      }
-    } else if (!d.soundPackets.empty()) {
-      // The byte budget is spent on sound the device has no room for: the oldest gives way.
-      d.packetBytes -= static_cast<std::size_t>(d.soundPackets.front()->size);
-      d.soundPackets.pop_front();
-    }
-
+    if (!step(d, generation, videoRoom, made)) return fail(d.error);
     lock.lock();
-    if (!ok) {
-      failed_ = true;
-      busy_.reset();
-      post([failed = listener_.failed, why = d.error] { failed(why); });
-      break;
-    }
     if (generation != generation_) continue;  // a seek came meanwhile: these pictures are stale
-    for (auto& frame : made) queue_.push(std::move(frame));
-    if (d.videoEnded) ended_ = true;
-    if ((!made.empty() || d.videoEnded) && !arrivalPosted_) {
-      arrivalPosted_ = true;
-      post([arrived = listener_.picturesArrived] { arrived(); });
+    deliver(d, made);
+  }
+}
+
+// The most pressing piece of work: pictures when the queue has room, then sound the device has
+// room for, then reading; false when the movie fails.
+bool MovieDecoding::step(Decoding& d, unsigned generation, bool videoRoom, std::vector<VideoFrame>& made) {
+  if (!d.videoPackets.empty() && videoRoom) return d.decodeVideoPacket(made);
+  if (!d.soundWaiting.empty() && audioRoom(d)) {
+    writeWaitingSound(d, generation);
+  } else if (!d.soundPackets.empty() && audioRoom(d)) {
+    if (d.decodeSoundPacket()) writeWaitingSound(d, generation);
+  } else if (!d.demuxEnded && d.packetBytes < kPacketBytes) {
+    return readPacket(d);
+  } else if (d.demuxEnded && d.videoPackets.empty() && !d.videoEnded) {
+    return d.drainPictures(made);
+  } else if (!d.soundPackets.empty()) {
+    // The byte budget is spent on sound the device has no room for: the oldest gives way.
+    d.popPacket(d.soundPackets);
+  }
+  return true;
+}
+
+bool MovieDecoding::readPacket(Decoding& d) {
+  Packet packet(av_packet_alloc());
+  const auto read = d.demuxer->read(packet.get());
+  if (read == Demuxer::Read::Failed) {
+    d.error = d.demuxer->error();
+    return false;
+  }
+  if (read == Demuxer::Read::End) {
+    d.demuxEnded = true;
+  } else if (packet->stream_index == d.demuxer->videoStream()) {
+    d.packetBytes += static_cast<std::size_t>(packet->size);
+    d.videoPackets.push_back(std::move(packet));
+  } else if (d.subtitles && packet->stream_index == d.demuxer->subtitleStream()) {
+    if (auto cues = d.subtitles->decode(*packet); !cues.empty() && listener_.captionsArrived)
+      post([arrived = listener_.captionsArrived, cues = std::move(cues)] { arrived(cues); });
+  } else if (packet->stream_index == d.demuxer->audioStream()) {
+    d.soundEnd = std::max(d.soundEnd, d.demuxer->endOf(*packet).value_or(-1));
+    if (d.sound) {
+      d.packetBytes += static_cast<std::size_t>(packet->size);
+      d.soundPackets.push_back(std::move(packet));
     }
+  }
+  return true;
+}
+
+// Under the lock, for the generation the pictures were made in.
+void MovieDecoding::deliver(const Decoding& d, std::vector<VideoFrame>& made) {
+  for (auto& frame : made) queue_.push(std::move(frame));
+  if (d.videoEnded) ended_ = true;
+  if ((!made.empty() || d.videoEnded) && !arrivalPosted_) {
+    arrivalPosted_ = true;
+    post([arrived = listener_.picturesArrived] { arrived(); });
   }
 }
 

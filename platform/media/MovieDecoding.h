@@ -70,7 +70,19 @@ class MovieDecoding {
 
  private:
   struct Decoding;
+  // The decoding thread.
   void run();
+  std::optional<std::string> open(Decoding& d);
+  std::optional<std::string> openSound(Decoding& d, bool hasPictures);
+  Movie describe(Decoding& d);
+  void decode(Decoding& d);
+  bool step(Decoding& d, unsigned generation, bool videoRoom, std::vector<VideoFrame>& made);
+  bool readPacket(Decoding& d);
+  void fail(const std::string& why);
+  bool audioRoom(const Decoding& d) const;
+  // Under the lock.
+  bool hasWork(const Decoding& d) const;
+  void deliver(const Decoding& d, std::vector<VideoFrame>& made);
   void writeWaitingSound(Decoding& d, unsigned generation);
   void post(std::function<void()> task);
   void workGiven();
