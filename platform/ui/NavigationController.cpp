@@ -12,11 +12,6 @@
 
 namespace pf {
 
-// A move from one top to another; finishing it ends the appearance calls and the parent moves.
-struct NavigationController::Move {
-  std::function<void()> finish;
-};
-
 namespace {
 
 bool contains(const NavigationController::Stack& stack, const std::shared_ptr<ViewController>& controller) {
@@ -24,6 +19,62 @@ bool contains(const NavigationController::Stack& stack, const std::shared_ptr<Vi
 }
 
 }  // namespace
+
+// A move from one top to another; finishing it ends the appearance calls and the parent moves.
+struct NavigationController::Move {
+  Move(const Stack& old, const Stack& stack);
+  void finish() const;
+  void putAwayOldTop(NavigationController& navigation) const;
+
+  std::weak_ptr<NavigationController> owner;
+  std::shared_ptr<ViewController> oldTop;
+  std::shared_ptr<ViewController> newTop;
+  Stack leavers;
+  Stack comers;
+  bool isPush = false;
+  bool onScreen = false;
+  bool moves = false;
+  bool animated = false;
+};
+
+NavigationController::Move::Move(const Stack& old, const Stack& stack)
+    : oldTop(old.empty() ? nullptr : old.back()), newTop(stack.empty() ? nullptr : stack.back()) {
+  for (auto& c : old) {
+    if (!contains(stack, c)) leavers.push_back(c);
+  }
+  for (auto& c : stack) {
+    if (!contains(old, c)) comers.push_back(c);
+  }
+  isPush = newTop && !contains(old, newTop);
+  moves = oldTop != newTop;
+}
+
+void NavigationController::Move::finish() const {
+  auto navigation = owner.lock();
+  if (!navigation) return;
+  putAwayOldTop(*navigation);
+  if (onScreen && moves) {
+    if (oldTop) oldTop->endAppearanceTransition();
+    if (newTop) newTop->endAppearanceTransition();
+  }
+  for (auto& leaver : leavers) navigation->releaseChild(leaver);
+  for (auto& comer : comers) {
+    if (comer->parentViewController() == navigation) comer->didMoveToParentViewController(navigation.get());
+  }
+  if (onScreen && moves && newTop) {
+    if (auto delegate = navigation->delegate_.lock()) delegate->didShowViewController(*navigation, *newTop, animated);
+  }
+}
+
+// The old top's view leaves the content, framed to it again for a later return.
+void NavigationController::Move::putAwayOldTop(NavigationController& navigation) const {
+  if (!moves || !oldTop || oldTop == navigation.topViewController() || !oldTop->isViewLoaded()) return;
+  auto gone = oldTop->view();
+  if (navigation.content_ && gone->superview() == navigation.content_) {
+    gone->removeFromSuperview();
+    View::performWithoutAnimation([&] { gone->setFrame(navigation.content_->bounds()); });
+  }
+}
 
 NavigationController::NavigationController() = default;
 
@@ -130,88 +181,66 @@ void NavigationController::finishMove() {
 
 void NavigationController::changeStack(Stack stack, bool animated) {
   finishMove();
-  const Stack old = viewControllers();
-  auto oldTop = old.empty() ? nullptr : old.back();
-  auto newTop = stack.empty() ? nullptr : stack.back();
-  Stack leavers, comers;
-  for (auto& c : old) {
-    if (!contains(stack, c)) leavers.push_back(c);
-  }
-  for (auto& c : stack) {
-    if (!contains(old, c)) comers.push_back(c);
-  }
-  const bool isPush = newTop && !contains(old, newTop);
+  auto move = std::make_shared<Move>(viewControllers(), stack);
   replaceChildren(std::move(stack));
   showItems(animated);
 
-  const bool onScreen = isViewLoaded() && (appearanceState() == AppearanceState::Appearing ||
-                                           appearanceState() == AppearanceState::Appeared);
-  const bool moves = oldTop != newTop;
-  animated = animated && onScreen && moves && oldTop && View::areAnimationsEnabled();
-  auto self = sharedAs<NavigationController>();
-  auto delegate = delegate_.lock();
-
-  if (isViewLoaded() && moves) {
-    if (newTop) newTop->view();
-    if (onScreen && delegate && newTop) delegate->willShowViewController(*this, *newTop, animated);
-    if (onScreen && oldTop) oldTop->beginAppearanceTransition(false, animated);
-    if (newTop) {
-      auto shown = newTop->view();
-      const double width = content_->bounds().width();
-      View::performWithoutAnimation([&] {
-        shown->setTransform(AffineTransform::identity());
-        shown->setFrame(content_->bounds());
-        shown->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
-        if (animated) shown->setFrame(Rect(isPush ? width : -width, 0, width, content_->bounds().height()));
-      });
-      content_->addSubview(shown);
-    }
-    if (onScreen && newTop) newTop->beginAppearanceTransition(true, animated);
-  }
-
-  std::weak_ptr<NavigationController> weakSelf = self;
-  auto move = std::make_shared<Move>();
-  move->finish = [weakSelf, oldTop, newTop, leavers, comers, onScreen, moves, animated] {
-    auto navigation = weakSelf.lock();
-    if (!navigation) return;
-    if (moves && oldTop && oldTop != navigation->topViewController() && oldTop->isViewLoaded()) {
-      auto gone = oldTop->view();
-      if (navigation->content_ && gone->superview() == navigation->content_) {
-        gone->removeFromSuperview();
-        View::performWithoutAnimation([&] { gone->setFrame(navigation->content_->bounds()); });
-      }
-    }
-    if (onScreen && moves) {
-      if (oldTop) oldTop->endAppearanceTransition();
-      if (newTop) newTop->endAppearanceTransition();
-    }
-    for (auto& leaver : leavers) navigation->releaseChild(leaver);
-    for (auto& comer : comers) {
-      if (comer->parentViewController() == navigation) comer->didMoveToParentViewController(navigation.get());
-    }
-    if (onScreen && moves && newTop) {
-      if (auto delegate = navigation->delegate_.lock())
-        delegate->didShowViewController(*navigation, *newTop, animated);
-    }
-  };
+  const auto self = sharedAs<NavigationController>();
+  move->owner = self;
+  move->onScreen = isOnScreen();
+  move->animated = animated && move->onScreen && move->moves && move->oldTop && View::areAnimationsEnabled();
+  if (isViewLoaded() && move->moves) bringInNewTop(*move);
   move_ = move;
-  if (auto tabs = tabBarController()) tabs->updateTabBarVisibility(animated);
-  if (!animated) {
+  if (auto tabs = tabBarController()) tabs->updateTabBarVisibility(move->animated);
+  if (!move->animated) {
     finishMove();
     return;
   }
+  slide(move);
+}
+
+bool NavigationController::isOnScreen() const {
+  return isViewLoaded() &&
+         (appearanceState() == AppearanceState::Appearing || appearanceState() == AppearanceState::Appeared);
+}
+
+// The new top's view joins the content (beside it when it slides in) and the appearance calls begin.
+void NavigationController::bringInNewTop(const Move& move) {
+  const auto& newTop = move.newTop;
+  const auto& oldTop = move.oldTop;
+  auto delegate = delegate_.lock();
+  if (newTop) newTop->view();
+  if (move.onScreen && delegate && newTop) delegate->willShowViewController(*this, *newTop, move.animated);
+  if (move.onScreen && oldTop) oldTop->beginAppearanceTransition(false, move.animated);
+  if (newTop) {
+    auto shown = newTop->view();
+    const double width = content_->bounds().width();
+    View::performWithoutAnimation([&] {
+      shown->setTransform(AffineTransform::identity());
+      shown->setFrame(content_->bounds());
+      shown->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
+      if (move.animated)
+        shown->setFrame(Rect(move.isPush ? width : -width, 0, width, content_->bounds().height()));
+    });
+    content_->addSubview(shown);
+  }
+  if (move.onScreen && newTop) newTop->beginAppearanceTransition(true, move.animated);
+}
+
+// Both views slide; the move finishes when the slide ends unless a later move finished it first.
+void NavigationController::slide(const std::shared_ptr<Move>& move) {
   const double width = content_->bounds().width();
   View::animateWithDuration(
       kPushDuration, 0, View::kAnimationCurveEaseInOut,
       [&] {
-        if (newTop) newTop->view()->setFrame(content_->bounds());
-        if (oldTop) {
+        if (move->newTop) move->newTop->view()->setFrame(content_->bounds());
+        if (move->oldTop) {
           Rect leaving = content_->bounds();
-          leaving.origin.x = isPush ? -width : width;
-          oldTop->view()->setFrame(leaving);
+          leaving.origin.x = move->isPush ? -width : width;
+          move->oldTop->view()->setFrame(leaving);
         }
       },
-      [weakSelf, move](bool) {
+      [weakSelf = move->owner, move](bool) {
         auto navigation = weakSelf.lock();
         if (navigation && navigation->move_ == move) navigation->finishMove();
       });

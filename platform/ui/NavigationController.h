@@ -85,6 +85,9 @@ class NavigationController : public ViewController, public NavigationBarDelegate
  private:
   struct Move;
   void changeStack(Stack stack, bool animated);
+  bool isOnScreen() const;
+  void bringInNewTop(const Move& move);
+  void slide(const std::shared_ptr<Move>& move);
   void finishMove();
   // The root given at construction joins the stack on first use (a parent link needs the shared object).
   void ensureRoot();
