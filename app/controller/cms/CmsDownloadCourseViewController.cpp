@@ -55,6 +55,40 @@ std::shared_ptr<T> cmsManagerValue(const std::shared_ptr<SelectedObject>& item) 
   return item ? std::dynamic_pointer_cast<T>(item->value.object()) : nullptr;
 }
 
+// The course's head row: what the course says and how far the learner has come.
+CourseViewInfo cmsManagerCourseShown(const CourseDownloadInfo& selected) {
+  const auto& course = *selected.courseInfo;
+  CourseViewInfo shown;
+  shown.courseTitle = course.courseTitle;
+  shown.coverPath = course.coverPath;
+  shown.categoryName = course.categoryName;
+  shown.teacher = course.teacher;
+  shown.coursePeriod = course.coursePeriod;
+  shown.score = course.score;
+  shown.stepToGetScore = course.stepToGetScore;
+  if (const auto& record = selected.studyRecord) {
+    shown.courseStudyType = record->courseStudyType;
+    shown.studyRate = record->studyRate;
+    shown.selected = record->studyRate != 0;
+  }
+  return shown;
+}
+
+// A unit's row: the unit with the learner's record of it, when there is one.
+ScoViewInfo cmsManagerUnitShown(const CourseSco& sco, const std::shared_ptr<ScoStudyRecord>& record) {
+  ScoViewInfo unit;
+  unit.scoId = sco.scoId;
+  unit.scoName = sco.scoName;
+  unit.minStudyTime = sco.minStudyTime;
+  if (record) {
+    unit.currentPosition = record->currentPosition;
+    unit.studyComplete = record->studyComplete;
+    unit.totalTime = record->totalTime;
+    unit.studyRate = record->studyRate;
+  }
+  return unit;
+}
+
 }  // namespace
 
 CmsDownloadCourseViewController::CmsDownloadCourseViewController() = default;
@@ -248,77 +282,79 @@ std::optional<double> CmsDownloadCourseViewController::heightForRowAtIndexPath(p
 std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& indexPath) {
   const auto row = static_cast<size_t>(indexPath.row);
-  std::shared_ptr<DownloadCell> cell;
-  std::shared_ptr<SelectedObject> item;
   if (downType_ == kDownloading) {
-    item = editableItems->at(row);
-    auto downloading = ViewUtil::cell<CmsDownloadingCell>(tableView);
-    if (auto record = cmsManagerValue<ScoDownloadInfo>(item); downloading && record) downloading->fillWithRecord(*record);
-    cell = downloading;
-  } else if (downType_ == kDownloadedCourses) {
-    item = editableItems->at(row);
-    auto course = ViewUtil::cell<CmsCosDownloadedCell>(tableView);
-    if (auto download = cmsManagerValue<CourseDownloadInfo>(item); course && download) course->fillWithCourse(*download);
-    cell = course;
-  } else if (row == 0) {
-    auto info = ViewUtil::cell<CmsBaseInfoCell>(tableView);
-    if (info && selectedCourseInfo && selectedCourseInfo->courseInfo) {
-      const auto& course = *selectedCourseInfo->courseInfo;
-      CourseViewInfo shown;
-      shown.courseTitle = course.courseTitle;
-      shown.coverPath = course.coverPath;
-      shown.categoryName = course.categoryName;
-      shown.teacher = course.teacher;
-      shown.coursePeriod = course.coursePeriod;
-      shown.score = course.score;
-      shown.stepToGetScore = course.stepToGetScore;
-      if (const auto& record = selectedCourseInfo->studyRecord) {
-        shown.courseStudyType = record->courseStudyType;
-        shown.studyRate = record->studyRate;
-        shown.selected = record->studyRate != 0;
-      }
-      info->fillWithCourse(shown, CmsBaseInfoCell::kStudyFormats);
-      if (shown.selected)
-        if (auto label = info->graduateConditionLabel.lock()) label->setText(pf::format("学习进度：%0.1f%%", shown.studyRate));
-    }
-    return info;
-  } else if (row <= unitRowsShown()) {
-    item = editableItems->at(row - 1);
-    auto unitCell = ViewUtil::cell<CmsStudySelCosCell>(tableView);
-    auto sco = cmsManagerValue<CourseSco>(item);
-    if (unitCell && sco) {
-      ScoViewInfo unit;
-      unit.scoId = sco->scoId;
-      unit.scoName = sco->scoName;
-      unit.minStudyTime = sco->minStudyTime;
-      if (auto record = dServer->scoStudyInfoOfScoInfo(sco)) {
-        unit.currentPosition = record->currentPosition;
-        unit.studyComplete = record->studyComplete;
-        unit.totalTime = record->totalTime;
-        unit.studyRate = record->studyRate;
-      }
-      const auto standard = selectedCourseInfo && selectedCourseInfo->courseInfo
-                                ? selectedCourseInfo->courseInfo->courseStandard
-                                : std::nullopt;
-      unitCell->setProgress(CmsStudySelCosCell::progressOfUnit(unit, standard));
-      unitCell->setStudyComplete(unit.studyComplete);
-      unitCell->setCellType(standard);
-      auto download = dServer->sdiWithScoId(sco->scoId);
-      unitCell->setHasDownloaded(download && download->hasDownloaded);
-      if (auto name = unitCell->scoNameLabel.lock()) name->setText(sco->scoName.value_or(""));
-      unitCell->setCheckSymbolHidden(true);
-      if (auto status = unitCell->downloadStatusView.lock()) status->setHidden(true);
-    }
-    cell = unitCell;
-  } else {
-    auto more = ViewUtil::cell<CmsScoDownloadedCell>(tableView);
-    if (more) {
-      more->setTotalCount(selectedCourseInfo ? selectedCourseInfo->totalCount : 0);
-      more->setDownloadedCount(static_cast<int>(unitRowsShown()));
-      more->delegate = std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this());
-    }
-    return more;
+    const auto item = editableItems->at(row);
+    return markedForEditing(downloadingCell(tableView, item), item);
   }
+  if (downType_ == kDownloadedCourses) {
+    const auto item = editableItems->at(row);
+    return markedForEditing(downloadedCourseCell(tableView, item), item);
+  }
+  if (row == 0) return courseInfoCell(tableView);
+  if (row <= unitRowsShown()) {
+    const auto item = editableItems->at(row - 1);
+    return markedForEditing(unitCell(tableView, item), item);
+  }
+  return moreUnitsCell(tableView);
+}
+
+std::shared_ptr<DownloadCell> CmsDownloadCourseViewController::downloadingCell(
+    pf::TableView& tableView, const std::shared_ptr<SelectedObject>& item) {
+  auto downloading = ViewUtil::cell<CmsDownloadingCell>(tableView);
+  if (auto record = cmsManagerValue<ScoDownloadInfo>(item); downloading && record) downloading->fillWithRecord(*record);
+  return downloading;
+}
+
+std::shared_ptr<DownloadCell> CmsDownloadCourseViewController::downloadedCourseCell(
+    pf::TableView& tableView, const std::shared_ptr<SelectedObject>& item) {
+  auto course = ViewUtil::cell<CmsCosDownloadedCell>(tableView);
+  if (auto download = cmsManagerValue<CourseDownloadInfo>(item); course && download) course->fillWithCourse(*download);
+  return course;
+}
+
+std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::courseInfoCell(pf::TableView& tableView) {
+  auto info = ViewUtil::cell<CmsBaseInfoCell>(tableView);
+  if (!info || !selectedCourseInfo || !selectedCourseInfo->courseInfo) return info;
+  const CourseViewInfo shown = cmsManagerCourseShown(*selectedCourseInfo);
+  info->fillWithCourse(shown, CmsBaseInfoCell::kStudyFormats);
+  if (shown.selected)
+    if (auto label = info->graduateConditionLabel.lock()) label->setText(pf::format("学习进度：%0.1f%%", shown.studyRate));
+  return info;
+}
+
+std::shared_ptr<DownloadCell> CmsDownloadCourseViewController::unitCell(pf::TableView& tableView,
+                                                                       const std::shared_ptr<SelectedObject>& item) {
+  auto cell = ViewUtil::cell<CmsStudySelCosCell>(tableView);
+  auto sco = cmsManagerValue<CourseSco>(item);
+  if (!cell || !sco) return cell;
+  ScoViewInfo unit = cmsManagerUnitShown(*sco, dServer->scoStudyInfoOfScoInfo(sco));
+  const auto standard = selectedCourseInfo && selectedCourseInfo->courseInfo
+                            ? selectedCourseInfo->courseInfo->courseStandard
+                            : std::nullopt;
+  cell->setProgress(CmsStudySelCosCell::progressOfUnit(unit, standard));
+  cell->setStudyComplete(unit.studyComplete);
+  cell->setCellType(standard);
+  auto download = dServer->sdiWithScoId(sco->scoId);
+  cell->setHasDownloaded(download && download->hasDownloaded);
+  if (auto name = cell->scoNameLabel.lock()) name->setText(sco->scoName.value_or(""));
+  cell->setCheckSymbolHidden(true);
+  if (auto status = cell->downloadStatusView.lock()) status->setHidden(true);
+  return cell;
+}
+
+// The last row, when the course has units not yet downloaded: their count and a way to them.
+std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::moreUnitsCell(pf::TableView& tableView) {
+  auto more = ViewUtil::cell<CmsScoDownloadedCell>(tableView);
+  if (more) {
+    more->setTotalCount(selectedCourseInfo ? selectedCourseInfo->totalCount : 0);
+    more->setDownloadedCount(static_cast<int>(unitRowsShown()));
+    more->delegate = std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this());
+  }
+  return more;
+}
+
+std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::markedForEditing(
+    const std::shared_ptr<DownloadCell>& cell, const std::shared_ptr<SelectedObject>& item) const {
   if (cell) {
     cell->setIsOnEditing(isOnEditing_);
     cell->setHasBeenSelected(item && item->selected);

@@ -28,6 +28,7 @@ class CmsDownloadSwitchBar;
 class CommonService;
 class CourseDownloadInfo;
 class CourseService;
+class DownloadCell;
 class DownloadService;
 class SelectedObject;
 
@@ -133,6 +134,15 @@ class CmsDownloadCourseViewController : public BaseViewController,
   void toggleMark(size_t index, const pf::IndexPath& indexPath);
   size_t unitRowsShown() const;
   bool hasMoreRow() const;
+  // The table's rows by kind; the marked rows show the edit mode and the item's mark.
+  std::shared_ptr<DownloadCell> downloadingCell(pf::TableView& tableView, const std::shared_ptr<SelectedObject>& item);
+  std::shared_ptr<DownloadCell> downloadedCourseCell(pf::TableView& tableView,
+                                                     const std::shared_ptr<SelectedObject>& item);
+  std::shared_ptr<DownloadCell> unitCell(pf::TableView& tableView, const std::shared_ptr<SelectedObject>& item);
+  std::shared_ptr<pf::TableViewCell> courseInfoCell(pf::TableView& tableView);
+  std::shared_ptr<pf::TableViewCell> moreUnitsCell(pf::TableView& tableView);
+  std::shared_ptr<pf::TableViewCell> markedForEditing(const std::shared_ptr<DownloadCell>& cell,
+                                                     const std::shared_ptr<SelectedObject>& item) const;
 
   int downType_ = kDownloading;
   bool isOnEditing_ = false;
