@@ -556,6 +556,43 @@ TEST_F(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
   EXPECT_EQ(refreshes, 1) << "one turn of the wheel past the top refreshes once";
 }
 
+// A wheel still turning when the host goes leaves nothing behind: its rest, which would lift the
+// wheel's finger later, goes with the host. Fault caught: the rest firing into a host already gone
+// (a use after free under AddressSanitizer).
+TEST_F(WindowHostTest, AWheelStillTurningWhenTheHostGoesLeavesNothingBehind) {
+  auto window = whiteWindow();
+  auto list = std::make_shared<pf::TableView>(Rect(0, 20, 320, 460));
+  list->setAlwaysBounceVertical(true);
+  window->addSubview(list);
+  window->makeKeyAndVisible();
+  {
+    pf::WindowHost host;
+    std::string error;
+    if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+    if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+    WindowHostTestSteps steps({
+        {[&] { return host.framesShown() > 0; }, [&] { runX(wheelAt(host, {160, 200}, "")); }},
+        {[&] { return SDL_GetMouseFocus() != nullptr; },
+         [&] {
+           SDL_Event event{};
+           event.type = SDL_MOUSEWHEEL;
+           event.wheel.y = 1;
+           event.wheel.preciseY = 1;
+           event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+           SDL_PushEvent(&event);
+         }},
+        {[&] { return list->isDragging(); }, [&] { host.quit(); }},
+    });
+    auto guard = boundTheRun(host, "the wheel steps did not all run");
+    host.run();
+    guard->invalidate();
+    ASSERT_EQ(steps.done(), 3u);
+  }
+  bool pastTheRest = false;
+  loop->performAfter(1.0, [&] { pastTheRest = true; });
+  EXPECT_TRUE(loop->runUntilTrue([&] { return pastTheRest; }, 60));
+}
+
 // Every size the window is given fits the screen's usable area, frame included, keeping its aspect:
 // at the start, and when a sideways screen the learner enlarged goes and the device turns upright
 // again (the sides swap, and the height would be the enlarged width). Fault caught: the window coming

@@ -40,7 +40,10 @@ TextInput* firstTextInput() {
 WindowInput::WindowInput(const WindowGeometry& geometry, Hooks hooks)
     : geometry_(geometry), hooks_(std::move(hooks)) {}
 
-WindowInput::~WindowInput() = default;
+// The wheel's rest would otherwise fire into an input that is gone.
+WindowInput::~WindowInput() {
+  if (wheelRest_) wheelRest_->invalidate();
+}
 
 void WindowInput::handle(const SDL_Event& event) {
   switch (event.type) {
