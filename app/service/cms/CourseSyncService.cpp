@@ -28,6 +28,104 @@ struct SentRecord {
   std::map<std::string, std::shared_ptr<ScoStudyRecord>> units;
 };
 
+// A row still holds what the device sent while its rate and time lie this near the sent ones; a
+// player's write since moves them further (rates are percentages, times seconds).
+constexpr double kCourseSyncRateTolerance = 0.0001;
+constexpr double kCourseSyncSecondsTolerance = 0.5;
+
+std::map<std::string, SentRecord> courseSyncSentByCourse(const CourseSyncService::Records& sent) {
+  std::map<std::string, SentRecord> sentByCourse;
+  for (const auto& record : sent) {
+    if (!record->courseId) continue;
+    SentRecord& entry = sentByCourse[*record->courseId];
+    entry.record = record;
+    for (const auto& unit : record->scoStudyRecordList)
+      if (unit->scoId) entry.units[*unit->scoId] = unit;
+  }
+  return sentByCourse;
+}
+
+// A player write since the records were read wins over the server: the guard then matches no row.
+void courseSyncMergeCourse(VelkDBHelper& tx, const CourseStudyRecord& record, const pf::Value& user,
+                           const SentRecord* before) {
+  std::string guard;
+  pf::Array args{textValue(record.courseName),     pf::Value(record.studyRate),    pf::Value(record.score),
+                 dateValue(record.lastStudyTime),  pf::Value(record.minStudyTime), pf::Value(record.studyTime),
+                 dateValue(record.lastModifyTime), textValue(record.courseId),     user};
+  if (before) {
+    guard = " and abs(ifnull(study_rate, 0) - ?) < ? and abs(ifnull(study_time, 0) - ?) < ?";
+    args.push_back(pf::Value(before->record->studyRate));
+    args.push_back(pf::Value(kCourseSyncRateTolerance));
+    args.push_back(pf::Value(before->record->studyTime));
+    args.push_back(pf::Value(kCourseSyncSecondsTolerance));
+  }
+  tx.executeUpdate(
+      "update course_study_record set course_name = ?,study_rate = ?,score = ?, last_study_time = ?, "
+      "min_study_time = ?, study_time = ?, last_modify_time = ? where course_id = ? and user_id = ?" +
+          guard,
+      args);
+}
+
+// Progress made on another device for a unit this one never opened.
+void courseSyncInsertUnit(VelkDBHelper& tx, const std::shared_ptr<ScoStudyRecord>& unit,
+                          const CourseStudyRecord& record, const pf::Value& unitUser) {
+  unit->sid = CommonUtil::createNewUUID();
+  if (!unit->courseId) unit->courseId = record.courseId;
+  if (!unit->userId && unitUser.isString()) unit->userId = *unitUser.string();
+  tx.insertObject(unit);
+}
+
+// As for the course: the unit's row takes the server's progress unless a player moved it since.
+void courseSyncMergeUnit(VelkDBHelper& tx, const ScoStudyRecord& unit, const pf::Value& unitUser,
+                         const ScoStudyRecord* sentUnit) {
+  std::string guard;
+  pf::Array args{pf::Value(unit.currentPosition), pf::Value(pf::Number(unit.studyComplete)),
+                 dateValue(unit.lastStudyTime), pf::Value(*unit.scoId), unitUser};
+  if (sentUnit) {
+    guard =
+        " and ifnull(current_position, 0) = ? and ifnull(study_complete, 0) = ? and "
+        "abs(ifnull(study_rate, 0) - ?) < ?";
+    args.push_back(pf::Value(sentUnit->currentPosition));
+    args.push_back(pf::Value(pf::Number(sentUnit->studyComplete)));
+    args.push_back(pf::Value(sentUnit->studyRate));
+    args.push_back(pf::Value(kCourseSyncRateTolerance));
+  }
+  tx.executeUpdate(
+      "update sco_study_record set current_position = ?, study_complete = ?, last_study_time = ? where "
+      "sco_id = ? and user_id = ?" +
+          guard,
+      args);
+}
+
+// The learner's unit rows of the course in one read; only units missing from it are looked up.
+void courseSyncMergeUnits(VelkDBHelper& tx, const CourseStudyRecord& record, const pf::Value& user,
+                          const SentRecord* before) {
+  std::set<std::string> stored;
+  for (const pf::Value& id :
+       tx.queryForList("NSString", "select sco_id from sco_study_record where course_id = ? and user_id = ?",
+                       {textValue(record.courseId), user}))
+    if (id.isString()) stored.insert(*id.string());
+  for (const auto& unit : record.scoStudyRecordList) {
+    if (!unit->scoId) continue;
+    const pf::Value unitUser = unit->userId ? pf::Value(*unit->userId) : user;
+    const bool known = unitUser == user && stored.contains(*unit->scoId);
+    if (!known && tx.queryForSingleResult(TypeCode::Int,
+                                          "select count(*) from sco_study_record where sco_id = ? and user_id = ?",
+                                          {*unit->scoId, unitUser})
+                          .intValue() == 0) {
+      courseSyncInsertUnit(tx, unit, record, unitUser);
+      continue;
+    }
+    const ScoStudyRecord* sentUnit = nullptr;
+    if (before) {
+      const auto it = before->units.find(*unit->scoId);
+      if (it == before->units.end()) continue;  // the row appeared while the sync ran: a player made it
+      sentUnit = it->second.get();
+    }
+    courseSyncMergeUnit(tx, *unit, unitUser, sentUnit);
+  }
+}
+
 }  // namespace
 
 std::atomic<bool> CourseSyncService::syncing_{false};
@@ -129,85 +227,15 @@ void CourseSyncService::insertCourseStudyRecordWithArr(const Records& records, V
 
 void CourseSyncService::updateCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db,
                                                        const Records& sent) {
-  std::map<std::string, SentRecord> sentByCourse;
-  for (const auto& record : sent) {
-    if (!record->courseId) continue;
-    SentRecord& entry = sentByCourse[*record->courseId];
-    entry.record = record;
-    for (const auto& unit : record->scoStudyRecordList)
-      if (unit->scoId) entry.units[*unit->scoId] = unit;
-  }
+  const std::map<std::string, SentRecord> sentByCourse = courseSyncSentByCourse(sent);
   const std::optional<std::string> currentUser = commonService_->getCurrentUserId();
   db.queueInTransaction([&](VelkDBHelper& tx, bool&) {
     for (const auto& record : records) {
       const pf::Value user = textValue(record->userId ? record->userId : currentUser);
       const auto found = record->courseId ? sentByCourse.find(*record->courseId) : sentByCourse.end();
       const SentRecord* before = found == sentByCourse.end() ? nullptr : &found->second;
-      // A player write since the records were read wins over the server: the guard then matches no row.
-      std::string courseGuard;
-      pf::Array courseArgs{
-          textValue(record->courseName),     pf::Value(record->studyRate),    pf::Value(record->score),
-          dateValue(record->lastStudyTime),  pf::Value(record->minStudyTime), pf::Value(record->studyTime),
-          dateValue(record->lastModifyTime), textValue(record->courseId),     user};
-      if (before) {
-        courseGuard = " and abs(ifnull(study_rate, 0) - ?) < 0.0001 and abs(ifnull(study_time, 0) - ?) < 0.5";
-        courseArgs.push_back(pf::Value(before->record->studyRate));
-        courseArgs.push_back(pf::Value(before->record->studyTime));
-      }
-      tx.executeUpdate(
-          "update course_study_record set course_name = ?,study_rate = ?,score = ?, last_study_time = ?, "
-          "min_study_time = ?, study_time = ?, last_modify_time = ? where course_id = ? and user_id = ?" +
-              courseGuard,
-          courseArgs);
-
-      // The learner's unit rows of the course in one read; only units missing from it are looked up.
-      std::set<std::string> stored;
-      for (const pf::Value& id : tx.queryForList(
-               "NSString", "select sco_id from sco_study_record where course_id = ? and user_id = ?",
-               {textValue(record->courseId), user}))
-        if (id.isString()) stored.insert(*id.string());
-      for (const auto& unit : record->scoStudyRecordList) {
-        if (!unit->scoId) continue;
-        const pf::Value unitUser = unit->userId ? pf::Value(*unit->userId) : user;
-        const bool known = unitUser == user && stored.contains(*unit->scoId);
-        const int rows =
-            known ? 1
-                  : tx.queryForSingleResult(TypeCode::Int,
-                                            "select count(*) from sco_study_record where sco_id = ? and "
-                                            "user_id = ?",
-                                            {*unit->scoId, unitUser})
-                        .intValue();
-        if (rows == 0) {
-          // Progress made on another device for a unit this one never opened.
-          unit->sid = CommonUtil::createNewUUID();
-          if (!unit->courseId) unit->courseId = record->courseId;
-          if (!unit->userId && unitUser.isString()) unit->userId = *unitUser.string();
-          tx.insertObject(unit);
-          continue;
-        }
-        const ScoStudyRecord* sentUnit = nullptr;
-        if (before) {
-          const auto it = before->units.find(*unit->scoId);
-          if (it == before->units.end()) continue;  // the row appeared while the sync ran: a player made it
-          sentUnit = it->second.get();
-        }
-        std::string unitGuard;
-        pf::Array unitArgs{pf::Value(unit->currentPosition), pf::Value(pf::Number(unit->studyComplete)),
-                           dateValue(unit->lastStudyTime), pf::Value(*unit->scoId), unitUser};
-        if (sentUnit) {
-          unitGuard =
-              " and ifnull(current_position, 0) = ? and ifnull(study_complete, 0) = ? and "
-              "abs(ifnull(study_rate, 0) - ?) < 0.0001";
-          unitArgs.push_back(pf::Value(sentUnit->currentPosition));
-          unitArgs.push_back(pf::Value(pf::Number(sentUnit->studyComplete)));
-          unitArgs.push_back(pf::Value(sentUnit->studyRate));
-        }
-        tx.executeUpdate(
-            "update sco_study_record set current_position = ?, study_complete = ?, last_study_time = ? where "
-            "sco_id = ? and user_id = ?" +
-                unitGuard,
-            unitArgs);
-      }
+      courseSyncMergeCourse(tx, *record, user, before);
+      courseSyncMergeUnits(tx, *record, user, before);
     }
   });
 }

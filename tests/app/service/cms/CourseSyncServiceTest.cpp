@@ -251,4 +251,60 @@ TEST_F(CourseSyncServiceTest, ASecondSyncReturnsAtOnceAndPlayerWritesMeanwhileSu
       << "untouched: server";
 }
 
+// The server's answer replaces a row only while it still holds what the device sent: a course's rate
+// within a ten-thousandth and its time within half a second, a unit's rate within a ten-thousandth.
+// A row further off was moved by a player meanwhile and keeps the player's progress.
+TEST_F(CourseSyncServiceTest, TheServersProgressReplacesOnlyRowsStillAsTheyWereSent) {
+  struct Case {
+    float storedRate;
+    float storedTime;
+    float storedUnitRate;
+    bool courseTakesServer;
+    bool unitTakesServer;
+  };
+  const Case cases[] = {
+      {40, 10, 30, true, true},
+      {40.001f, 10, 30.001f, false, false},
+      {40, 10.25f, 30, true, true},
+      {40, 10.75f, 30, false, true},
+      {20, 10, 10, false, false},
+  };
+  CourseSyncService::Records sent, answer;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string course = "C" + std::to_string(i), unit = course + "-1";
+    storeRecord("U1", course, cases[i].storedRate);
+    ASSERT_TRUE(store()->executeUpdate("update course_study_record set study_time = ? where course_id = ?",
+                                       {pf::Value(cases[i].storedTime), pf::Value(course)}));
+    storeUnitRecord("U1", course, unit, 100, false, cases[i].storedUnitRate);
+    const auto record = [&](float rate, float time, int position, float unitRate) {
+      auto made = std::make_shared<CourseStudyRecord>();
+      made->userId = "U1";
+      made->courseId = course;
+      made->studyRate = rate;
+      made->studyTime = time;
+      auto sco = std::make_shared<ScoStudyRecord>();
+      sco->userId = "U1";
+      sco->courseId = course;
+      sco->scoId = unit;
+      sco->currentPosition = position;
+      sco->studyRate = unitRate;
+      made->scoStudyRecordList.push_back(sco);
+      return made;
+    };
+    sent.push_back(record(40, 10, 100, 30));
+    answer.push_back(record(77, 99, 500, 90));
+  }
+
+  sync->updateCourseStudyRecordWithArr(answer, *store(), sent);
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    const std::string course = "C" + std::to_string(i);
+    EXPECT_EQ(count("select study_rate from course_study_record where course_id = ?", {pf::Value(course)}),
+              cases[i].courseTakesServer ? 77 : static_cast<int>(cases[i].storedRate));
+    EXPECT_EQ(count("select current_position from sco_study_record where course_id = ?", {pf::Value(course)}),
+              cases[i].unitTakesServer ? 500 : 100);
+  }
+}
+
 }  // namespace
