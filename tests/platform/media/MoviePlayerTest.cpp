@@ -1131,10 +1131,12 @@ TEST_F(MoviePlayerTest, SoundAlonePlaysShowingItsCoverOrItsTitle) {
     }
     player->play();
     runFor(1.5);
-    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5) << name;
+    // The clock sums the run loop's steps: 1.5 s within rounding.
+    EXPECT_NEAR(player->currentPlaybackTime(), 1.5, 1e-9) << name;
     player->pause();
+    const double paused = player->currentPlaybackTime();
     runFor(5);
-    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5) << name;
+    EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), paused) << name;
     player->setCurrentPlaybackTime(2.5);
     player->play();
     ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
