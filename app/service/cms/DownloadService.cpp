@@ -148,8 +148,10 @@ void DownloadService::forgetAnotherLearnersLists() {
   downloadingScos_.reset();
   courseInfos_.reset();
   scoInfos_.reset();
+  scoInfoById_.clear();
   scoStudyRecords_.reset();
   downloadedCourses_.clear();
+  downloadedCourseIds_.clear();
   currentDownloadingSco_.reset();
   listsLearner_.reset();
 }
@@ -186,7 +188,7 @@ void DownloadService::getDownloadInfos() {
         record->downloadState = DownloadInfo::kPaused;
       downloading.push_back(record);
     }
-    downloadingScos_ = std::move(downloading);
+    downloadingScos_.emplace(downloading);
     downloadInfos_ = std::move(records);
     currentDownloadingSco_.reset();
     listsLearner_ = learner;
@@ -215,6 +217,10 @@ void DownloadService::getScoInfos() {
                                "course_study_record as csr "
                                "where ci.id = csr.course_id and ci.id = cs.course_id and csr.user_id = ?",
                                {bound(userId())}));
+    scoInfoById_.clear();
+    for (const auto& unit : *scoInfos_) {
+      if (unit->scoId) scoInfoById_.emplace(*unit->scoId, unit);
+    }
   });
 }
 
@@ -238,7 +244,7 @@ DownloadService::Records DownloadService::downloadInfos() {
 }
 
 DownloadService::Records DownloadService::downloadingScos() {
-  return onMainQueue([&] { return downloadingScos_.value_or(Records{}); });
+  return onMainQueue([&] { return downloadingScos_ ? downloadingScos_->records() : Records{}; });
 }
 
 std::vector<std::shared_ptr<CourseInfo>> DownloadService::courseInfos() {
@@ -286,8 +292,10 @@ bool DownloadService::startDownloadingSco(const pf::ObjectPtr& unit) {
         return false;
       }
       downloadInfos_.push_back(record);
-      if (!record->hasDownloaded && downloadingScos_) downloadingScos_->push_back(record);
+      if (!record->hasDownloaded && downloadingScos_) downloadingScos_->add(record);
       dbHelper->saveOrUpdateObject(record);
+      // Copied finished from another learner: the course now counts it.
+      if (record->isComplete()) refreshDownloadedCourse(record->courseId);
     }
     downloadAgainWhenTheFileIsGone(record);
     if (!isEmpty(record->downloadUrlStr) && !isEmpty(record->tempSavePath) &&
@@ -304,11 +312,9 @@ void DownloadService::downloadAgainWhenTheFileIsGone(const Record& record) {
   record->downloadState = DownloadInfo::kWaiting;
   record->progress = 0;
   record->downloadedSize = 0;
-  if (downloadingScos_ && std::none_of(downloadingScos_->begin(), downloadingScos_->end(),
-                                       [&](const Record& other) { return record->isEqual(other); })) {
-    downloadingScos_->push_back(record);
-  }
+  if (downloadingScos_ && !downloadingScos_->hasUnit(record->scoId)) downloadingScos_->add(record);
   dbHelper->updateObject(record);
+  refreshDownloadedCourse(record->courseId);
 }
 
 void DownloadService::startTransfer(const Record& record) {
@@ -323,8 +329,7 @@ void DownloadService::startTransfer(const Record& record) {
 void DownloadService::startDownloadTasks() {
   onMainQueue([&] {
     if (!downloadingScos_) return;
-    for (std::size_t i = 0; i < downloadingScos_->size(); ++i) {
-      const Record record = (*downloadingScos_)[i];
+    for (const Record& record : downloadingScos_->records()) {
       if (record->downloadState == DownloadInfo::kDownloading) startDownloadingSco(record);
     }
   });
@@ -344,7 +349,7 @@ void DownloadService::pauseDownloadingSco(const std::optional<std::string>& scoI
 
 void DownloadService::pauseAllTasks() {
   onMainQueue([&] {
-    for (const Record& record : downloadingScos_.value_or(Records{})) {
+    for (const Record& record : downloadingScos_ ? downloadingScos_->records() : Records{}) {
       if (record->downloadState == DownloadInfo::kDownloading ||
           record->downloadState == DownloadInfo::kWaiting)
         pauseDownloadingSco(record->scoId);
@@ -366,17 +371,7 @@ DownloadService::Record DownloadService::sdiWithScoId(const std::optional<std::s
 
 DownloadService::Record DownloadService::sdiIndownloadingInfosOfScoId(
     const std::optional<std::string>& scoId) {
-  return onMainQueue([&]() -> Record {
-    Record found;
-    if (!downloadingScos_) return found;
-    // Runs for every chunk a transfer reports: no copy of the list.
-    for (const Record& record : *downloadingScos_) {
-      if (record->scoId != scoId) continue;
-      if (found) return nullptr;
-      found = record;
-    }
-    return found;
-  });
+  return onMainQueue([&]() -> Record { return downloadingScos_ ? downloadingScos_->onlyRecordOf(scoId) : nullptr; });
 }
 
 DownloadService::Record DownloadService::maxSizeSdiWithScoId(const std::optional<std::string>& scoId) {
@@ -503,11 +498,10 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
     }
     dbHelper->updateObject(record);
     downloader_->removeDownloadingTaskWithDownloadInfo(*record);
-    if (downloadingScos_) {
-      std::erase_if(*downloadingScos_, [&](const Record& other) { return record->isEqual(other); });
-    }
+    if (downloadingScos_) downloadingScos_->removeUnit(record->scoId);
     if (currentDownloadingSco_ == record) currentDownloadingSco_.reset();
-    getDownloadedCourses();
+    // Only this course's summary changes: a rebuild of every course ran after each finished unit.
+    refreshDownloadedCourse(record->courseId);
     keepCaptions(*record);
   }
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
@@ -557,6 +551,7 @@ std::string DownloadService::nameOfUnit(const std::optional<std::string>& scoId)
 void DownloadService::getDownloadedCourses() {
   onMainQueue([&] {
     std::vector<std::shared_ptr<CourseDownloadInfo>> courses;
+    std::vector<std::optional<std::string>> ids;
     // One connection for the whole rebuild: it runs after every finished transfer, with four queries a
     // course.
     dbHelper->queueInDatabase([&](VelkDBHelper&) {
@@ -569,11 +564,34 @@ void DownloadService::getDownloadedCourses() {
               "and exists (select 1 from course_sco as cs where cs.course_id = sdi.course_id)",
           {bound(userId())}));
       for (const std::string& courseId : courseIds) {
-        if (auto summary = courseDownloadInfoOfCourse(courseId)) courses.push_back(std::move(summary));
+        if (auto summary = courseDownloadInfoOfCourse(courseId)) {
+          courses.push_back(std::move(summary));
+          ids.emplace_back(courseId);
+        }
       }
     });
     downloadedCourses_ = std::move(courses);
+    downloadedCourseIds_ = std::move(ids);
   });
+}
+
+void DownloadService::refreshDownloadedCourse(const std::optional<std::string>& courseId) {
+  if (!courseId) return;
+  auto summary = courseDownloadInfoOfCourse(courseId);
+  // A rebuild lists a course with a finished unit of the learner and units in the catalogue.
+  const bool listed = summary->downloadChapterCount > 0 && summary->totalCount > 0;
+  const auto place = std::find(downloadedCourseIds_.begin(), downloadedCourseIds_.end(), courseId);
+  const auto index = place - downloadedCourseIds_.begin();
+  if (place == downloadedCourseIds_.end()) {
+    if (!listed) return;
+    downloadedCourses_.push_back(std::move(summary));
+    downloadedCourseIds_.push_back(courseId);
+  } else if (listed) {
+    downloadedCourses_[index] = std::move(summary);
+  } else {
+    downloadedCourses_.erase(downloadedCourses_.begin() + index);
+    downloadedCourseIds_.erase(place);
+  }
 }
 
 std::shared_ptr<CourseDownloadInfo> DownloadService::courseDownloadInfoOfCourse(
@@ -653,10 +671,8 @@ std::shared_ptr<CourseInfo> DownloadService::courseInfoWithCourseId(
 std::shared_ptr<CourseSco> DownloadService::scoInfoWithScoId(const std::optional<std::string>& scoId) {
   if (!scoId) return nullptr;
   return onMainQueue([&]() -> std::shared_ptr<CourseSco> {
-    for (const auto& unit : scoInfos_.value_or(std::vector<std::shared_ptr<CourseSco>>{})) {
-      if (unit->scoId == scoId) return unit;
-    }
-    return nullptr;
+    const auto found = scoInfoById_.find(*scoId);
+    return found == scoInfoById_.end() ? nullptr : found->second;
   });
 }
 
@@ -712,9 +728,8 @@ void DownloadService::removeDownloadFileAccordingToSco(const std::optional<std::
 }
 
 void DownloadService::removeFromLists(const Record& record) {
-  const auto sameUnit = [&](const Record& other) { return record->isEqual(other); };
-  if (downloadingScos_) std::erase_if(*downloadingScos_, sameUnit);
-  std::erase_if(downloadInfos_, sameUnit);
+  if (downloadingScos_) downloadingScos_->removeUnit(record->scoId);
+  std::erase_if(downloadInfos_, [&](const Record& other) { return record->isEqual(other); });
   if (currentDownloadingSco_ && record->isEqual(currentDownloadingSco_)) currentDownloadingSco_.reset();
 }
 
@@ -729,9 +744,7 @@ void DownloadService::removeDownloadScosInMarkableDownloadScos(const SelectedObj
       const std::optional<std::string> scoId = value ? textOf(*value, "scoId") : std::nullopt;
       const Record record = sdiWithScoId(scoId);
       if (!record) continue;
-      const bool downloading =
-          downloadingScos_ && std::any_of(downloadingScos_->begin(), downloadingScos_->end(),
-                                          [&](const Record& r) { return record->isEqual(r); });
+      const bool downloading = downloadingScos_ && downloadingScos_->hasUnit(record->scoId);
       if (downloading && (record->downloadState == DownloadInfo::kWaiting ||
                           record->downloadState == DownloadInfo::kDownloading)) {
         pauseDownloadingSco(scoId);
@@ -782,6 +795,7 @@ void DownloadService::removeDownloadedFilesAccordingToCourses(
       const Records records = downloadedSdisOfCourse(course->id);
       for (const Record& record : records) removeDownloadFileAccordingToSco(record->scoId);
       if (!records.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(records));
+      refreshDownloadedCourse(course->id);
     }
   });
 }

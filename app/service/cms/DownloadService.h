@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/model/cmn/SelectedObject.h"
@@ -33,6 +34,7 @@
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/DownloadDelegate.h"
+#include "app/service/cms/DownloadingRecords.h"
 #include "app/util/FileDownloader.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
@@ -135,7 +137,8 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   // Removes the finished downloads of the selected courses (values are CourseDownloadInfo), then
   // rebuilds downloadedCourses and tells the observer once.
   void removeDownloadedCoursesInMarkableDownlaodedCourses(const SelectedObjects& markableDownloadedCourses);
-  // Deletes the finished downloads of the courses from disk and table; the memory lists keep them.
+  // Deletes the finished downloads of the courses from disk and table; the memory lists of records keep
+  // them, the downloaded courses drop them.
   void removeDownloadedFilesAccordingToCourses(const std::vector<std::shared_ptr<CourseInfo>>& courses);
 
   // ---- transfer callbacks (main thread) ----
@@ -163,6 +166,9 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   void downloadAgainWhenTheFileIsGone(const Record& record);
   void startTransfer(const Record& record);
   void removeFromLists(const Record& record);
+  // Brings the course's entry of downloadedCourses in step with the table after one of its units
+  // changed, as a rebuild would leave it, without asking about the other courses.
+  void refreshDownloadedCourse(const std::optional<std::string>& courseId);
   bool stillReferredToByOthers(const ScoDownloadInfo& own, const std::string& path);
   static void showNoVideoAlert();
   // The unit's title as the learner knows it, for the desktop's notification.
@@ -174,11 +180,15 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
 
   // Main queue only.
   Records downloadInfos_;
-  std::optional<Records> downloadingScos_;
+  std::optional<DownloadingRecords> downloadingScos_;
   std::optional<std::vector<std::shared_ptr<CourseInfo>>> courseInfos_;
   std::optional<std::vector<std::shared_ptr<CourseSco>>> scoInfos_;
+  // The first of scoInfos_ for each unit: every finished transfer names its unit.
+  std::unordered_map<std::string, std::shared_ptr<CourseSco>> scoInfoById_;
   std::optional<std::vector<std::shared_ptr<ScoStudyRecord>>> scoStudyRecords_;
   std::vector<std::shared_ptr<CourseDownloadInfo>> downloadedCourses_;
+  // The course id of each entry of downloadedCourses_, in the same order.
+  std::vector<std::optional<std::string>> downloadedCourseIds_;
   Record currentDownloadingSco_;
   // The learner the lists were loaded for, once loaded.
   std::optional<std::optional<std::string>> listsLearner_;
