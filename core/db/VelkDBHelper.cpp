@@ -386,7 +386,12 @@ bool VelkDBHelper::queueInDatabase(const QueueBlock& block) {
   std::shared_ptr<SqlDatabaseQueue> queue = SqlDatabaseQueue::databaseQueueWithPath(dbPath_);
   if (!queue) return false;
   queue->inDatabase([&](const std::shared_ptr<SqlDatabase>& db) {
-    if (db) VelkDBConnection::prepare(*db, *this);
+    if (db) {
+      // Traced like the store's other connections, so that a trace sees every statement.
+      db->setTraceExecution(showSql_);
+      db->setLogsErrors(showError_);
+      VelkDBConnection::prepare(*db, *this);
+    }
     VelkDBConnection::QueueMode queueMode(*this, db);
     block(*this);
   });

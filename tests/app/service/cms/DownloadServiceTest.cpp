@@ -7,6 +7,7 @@
 
 #include "core/util/FileTool.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
 namespace download_test {
@@ -49,6 +50,48 @@ TEST_F(DownloadServiceTest, ThreeStartsRunTwoAndQueueTheThird) {
   EXPECT_EQ(finishedUnits, (std::vector<std::string>{"S1", "S2", "S3"}));
   EXPECT_GT(observer->progressReports, 0);
   EXPECT_FALSE(observer->offMainThread);
+}
+
+// A finished unit costs the store what its own course costs, whatever else the learner has downloaded:
+// the same statements with one other downloaded course as with thirty, and only its course's entry of
+// the downloaded courses changes.
+TEST_F(DownloadServiceTest, AFinishedUnitAsksTheStoreAboutItsOwnCourseOnly) {
+  const auto store = VelkDBHelper::instance();
+  std::map<int, std::size_t> statements;
+  for (const int others : {1, 30}) {
+    SCOPED_TRACE(others);
+    store->executeUpdate("delete from sco_download_info");
+    store->executeUpdate("delete from course_sco");
+    for (int i = 0; i < others; ++i) {
+      const std::string n = std::to_string(i);
+      store->executeUpdate("insert into course_sco (sco_id, course_id) values ('K" + n + "', 'D" + n + "')");
+      store->executeUpdate(
+          "insert into sco_download_info (sid, sco_id, course_id, user_id, download_state, has_downloaded) "
+          "values ('R" + n + "', 'K" + n + "', 'D" + n + "', 'U1', 3, 1)");
+    }
+    const std::string id = "N" + std::to_string(others);
+    store->executeUpdate("insert into course_sco (sco_id, course_id) values ('" + id + "', 'C1')");
+    service->getDownloadInfos();
+    ASSERT_EQ(service->downloadedCourses().size(), std::size_t(others));
+    const auto before = service->downloadedCourses();
+
+    store->setShowSql(true);
+    {
+      pf::Log::Capture log;
+      ASSERT_TRUE(service->startDownloadingSco(unit(id, "/v/" + id + ".mp4")));
+      ASSERT_TRUE(runUntil([&] { return finished(id); }));
+      for (const auto& line : log.lines()) statements[others] += line.find(" execute") != std::string::npos;
+    }
+    store->setShowSql(false);
+
+    const auto after = service->downloadedCourses();
+    ASSERT_EQ(after.size(), std::size_t(others) + 1);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "other courses kept as they were";
+    EXPECT_EQ(after.back()->downloadChapterCount, 1);
+    EXPECT_EQ(after.back()->totalCount, 1);
+  }
+  EXPECT_GT(statements[1], 0u);
+  EXPECT_EQ(statements[30], statements[1]);
 }
 
 TEST_F(DownloadServiceTest, ANetworkFailureFailsOnlyItsOwnUnit) {
