@@ -145,6 +145,7 @@ auto DownloadService::onMainQueue(F&& work) {
 void DownloadService::forgetAnotherLearnersLists() {
   if (!listsLearner_ || *listsLearner_ == userId()) return;
   downloadInfos_.clear();
+  firstRecordOfUnit_.clear();
   downloadingScos_.reset();
   courseInfos_.reset();
   scoInfos_.reset();
@@ -189,7 +190,9 @@ void DownloadService::getDownloadInfos() {
       downloading.push_back(record);
     }
     downloadingScos_.emplace(downloading);
-    downloadInfos_ = std::move(records);
+    downloadInfos_.clear();
+    firstRecordOfUnit_.clear();
+    for (const Record& record : records) addRecord(record);
     currentDownloadingSco_.reset();
     listsLearner_ = learner;
     getDownloadedCourses();
@@ -291,7 +294,7 @@ bool DownloadService::startDownloadingSco(const pf::ObjectPtr& unit) {
         showNoVideoAlert();
         return false;
       }
-      downloadInfos_.push_back(record);
+      addRecord(record);
       if (!record->hasDownloaded && downloadingScos_) downloadingScos_->add(record);
       dbHelper->saveOrUpdateObject(record);
       // Copied finished from another learner: the course now counts it.
@@ -362,10 +365,8 @@ void DownloadService::pauseAllTasks() {
 
 DownloadService::Record DownloadService::sdiWithScoId(const std::optional<std::string>& scoId) {
   return onMainQueue([&]() -> Record {
-    for (const Record& record : downloadInfos_) {
-      if (record->scoId == scoId) return record;
-    }
-    return nullptr;
+    const auto found = firstRecordOfUnit_.find(scoId);
+    return found == firstRecordOfUnit_.end() ? nullptr : found->second;
   });
 }
 
@@ -727,9 +728,19 @@ void DownloadService::removeDownloadFileAccordingToSco(const std::optional<std::
   });
 }
 
+void DownloadService::addRecord(const Record& record) {
+  downloadInfos_.push_back(record);
+  firstRecordOfUnit_.emplace(record->scoId, record);
+}
+
+void DownloadService::dropRecordsOfUnit(const Record& record) {
+  std::erase_if(downloadInfos_, [&](const Record& other) { return record->isEqual(other); });
+  firstRecordOfUnit_.erase(record->scoId);
+}
+
 void DownloadService::removeFromLists(const Record& record) {
   if (downloadingScos_) downloadingScos_->removeUnit(record->scoId);
-  std::erase_if(downloadInfos_, [&](const Record& other) { return record->isEqual(other); });
+  dropRecordsOfUnit(record);
   if (currentDownloadingSco_ && record->isEqual(currentDownloadingSco_)) currentDownloadingSco_.reset();
 }
 
@@ -776,7 +787,7 @@ void DownloadService::removeDownloadedCoursesInMarkableDownlaodedCourses(
       const Records records = downloadedSdisOfCourse(summary->courseInfo->id);
       for (const Record& record : records) {
         removeDownloadFileAccordingToSco(record->scoId);
-        std::erase_if(downloadInfos_, [&](const Record& other) { return record->isEqual(other); });
+        dropRecordsOfUnit(record);
       }
       if (!records.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(records));
     }

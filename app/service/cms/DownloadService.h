@@ -166,6 +166,9 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   void downloadAgainWhenTheFileIsGone(const Record& record);
   void startTransfer(const Record& record);
   void removeFromLists(const Record& record);
+  void addRecord(const Record& record);
+  // Drops every record of the record's unit from downloadInfos_.
+  void dropRecordsOfUnit(const Record& record);
   // Brings the course's entry of downloadedCourses in step with the table after one of its units
   // changed, as a rebuild would leave it, without asking about the other courses.
   void refreshDownloadedCourse(const std::optional<std::string>& courseId);
@@ -180,6 +183,8 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
 
   // Main queue only.
   Records downloadInfos_;
+  // The first record of downloadInfos_ for each unit: every start looks its unit up.
+  std::unordered_map<std::optional<std::string>, Record> firstRecordOfUnit_;
   std::optional<DownloadingRecords> downloadingScos_;
   std::optional<std::vector<std::shared_ptr<CourseInfo>>> courseInfos_;
   std::optional<std::vector<std::shared_ptr<CourseSco>>> scoInfos_;
