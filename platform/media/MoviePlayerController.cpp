@@ -80,6 +80,7 @@ void MoviePlayerController::setContentURL(std::string url) {
   prepared_ = false;
   loading_ = false;
   stalled_ = false;
+  awaitingPicture_ = false;
   duration_ = 0;
   captions_ = {};
   turn_ = {};
@@ -141,6 +142,7 @@ void MoviePlayerController::opened(double containerLength) {
   duration_ = length;
   const double start = std::clamp(initialPlaybackTime_, 0.0, duration_);
   clock_.setTime(start);
+  awaitingPicture_ = !soundAlone_;
   clock_.setAudioRate(speed_);
   decoding_->setTempo(speed_);
   if (start > 0 || speed_ != 1) decoding_->seek(start);
@@ -260,9 +262,12 @@ void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
 }
 
 // The clock and the pictures jump to the time.
+// The seek comes first: it silences the old time's sound, which would tell the clock its time.
 void MoviePlayerController::moveTo(double seconds) {
-  clock_.setTime(seconds);
   if (decoding_) decoding_->seek(seconds);
+  clock_.setTime(seconds);
+  awaitingPicture_ = decoding_ && !soundAlone_;
+  if (awaitingPicture_ && rate_ == speed_) setRate(rate_);
   showCaption();
 }
 
@@ -294,8 +299,8 @@ void MoviePlayerController::setLoadState(unsigned state) {
 // The clock moves at the rate (standing while stalled); pictures follow on ticks of a frame's length.
 void MoviePlayerController::setRate(double rate) {
   rate_ = rate;
-  clock_.setRate(stalled_ ? 0 : rate);
-  if (decoding_ && decoding_->audio()) decoding_->audio()->setPaused(rate != speed_ || stalled_);
+  clock_.setRate(held() ? 0 : rate);
+  if (decoding_ && decoding_->audio()) decoding_->audio()->setPaused(rate != speed_ || held());
   scheduleEdge();
   if (tickTimer_) tickTimer_->invalidate();
   tickTimer_.reset();
@@ -326,9 +331,14 @@ void MoviePlayerController::tick() {
 void MoviePlayerController::showDuePicture() {
   showCaption();
   if (!decoding_) return;
-  if (auto picture = decoding_->takeDue(currentPlaybackTime())) {
+  auto picture = decoding_->takeDue(currentPlaybackTime());
+  if (picture) {
     view();
     view_->show(std::move(*picture));
+  }
+  if (awaitingPicture_ && (picture || !decoding_->isStarving())) {
+    awaitingPicture_ = false;
+    if (rate_ == speed_) setRate(rate_);  // the clock starts from the picture on screen
   }
   if (stalled_ && !decoding_->isStarving()) setStalled(false);
 }
@@ -340,6 +350,8 @@ void MoviePlayerController::setStalled(bool stalled) {
   setRate(rate_);
   setLoadState(stalled ? kLoadStateStalled : kLoadStatePlayable | kLoadStatePlaythroughOK);
 }
+
+bool MoviePlayerController::held() const { return stalled_ || (awaitingPicture_ && rate_ == speed_); }
 
 void MoviePlayerController::scheduleEdge() {
   if (edgeTimer_) edgeTimer_->invalidate();

@@ -164,6 +164,8 @@ class MoviePlayerController : public Object {
   void showDuePicture();
   void showCaption();
   void setStalled(bool stalled);
+  // The clock stands while a stall or the wait for the picture of the time holds it.
+  bool held() const;
   void setLoadState(unsigned state);
 
   std::string contentURL_;
@@ -185,6 +187,9 @@ class MoviePlayerController : public Object {
   Captions captions_;
   bool captionsShown_ = false;
   bool stalled_ = false;
+  // No picture shown since the movie opened or jumped: playing waits for the picture of the time,
+  // which would otherwise be overtaken by the next before it comes.
+  bool awaitingPicture_ = false;
   bool loading_ = false;
   bool prepared_ = false;
   bool playWhenPrepared_ = false;

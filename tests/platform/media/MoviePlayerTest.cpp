@@ -16,6 +16,7 @@
 #include <limits>
 #include <mutex>
 #include <numbers>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -1179,6 +1180,61 @@ TEST_F(MoviePlayerTest, SoundAlonePlaysShowingItsCoverOrItsTitle) {
 
 // Faults caught: the clock that stops following the sound at any speed but 1x; the movie's time and
 // pictures not moving at the speed; a speed change that leaves the picture of another time.
+// Faults caught: the clock running from play while the first picture is still being decoded (a
+// large picture on a busy machine, or the seek a speed other than 1x starts with), so that picture is
+// overtaken by the next and never shown; a picture skipped or shown twice on the way or at the end.
+// Time passes as play begins, before any picture can come; looked at between ticks, each picture
+// then shows once, in order. A jump while playing waits for its picture the same way.
+TEST_F(MoviePlayerTest, EveryPictureOfTheMovieShowsOnceInOrderAtEachSpeed) {
+  constexpr int kRate = 30;
+  constexpr double kSeconds = 2;
+  const auto path = (folder / "counted.mp4").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=" + std::to_string(kRate), "-f", "lavfi", "-i",
+                      "sine=frequency=440:sample_rate=48000", "-t", std::to_string(kSeconds), "-c:v", "libx264",
+                      "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags", "+faststart", path}));
+  for (const double speed : {1.0, 2.0}) {
+    open(path);
+    player->setPlaybackSpeed(speed);
+    const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+    ASSERT_TRUE(view);
+    bool late = false;
+    const auto lateness = pf::NotificationCenter::defaultCenter().addObserver(
+        MoviePlayerController::kPlaybackStateDidChangeNotification, player.get(), [&](const pf::Notification&) {
+          if (late || player->playbackState() != State::Playing) return;
+          late = true;
+          clock->advance(0.2);
+        });
+    player->play();
+    std::vector<int> shown;
+    std::size_t counted = 0;
+    // Steps shorter than the shortest tick, so no two pictures can show within one.
+    for (int step = 0; step < 10000 && !finished(); ++step) {
+      runFor(1.0 / 480);
+      if (view->picturesShown() == counted) continue;
+      counted = view->picturesShown();
+      shown.push_back(static_cast<int>(std::lround(view->shownSeconds() * kRate)));
+    }
+    ASSERT_TRUE(late);
+    ASSERT_TRUE(finished()) << speed << "x";
+    std::vector<int> every(static_cast<std::size_t>(kSeconds * kRate));
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(shown, every) << "the pictures shown at " << speed << "x";
+    EXPECT_EQ(view->picturesShown(), every.size()) << speed << "x";
+  }
+  // A jump while playing: the picture of the new time shows first, however late it comes.
+  open(path);
+  prepare();
+  settle();
+  player->play();
+  runFor(0.5);
+  player->setCurrentPlaybackTime(1);
+  clock->advance(0.2);
+  settle();
+  const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+  EXPECT_DOUBLE_EQ(view->shownSeconds(), 1);
+  EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1);
+}
+
 TEST_F(MoviePlayerTest, TheClockAndThePicturesMoveAtTheSpeed) {
   open(video("unit.mp4", 12));
   prepare();
