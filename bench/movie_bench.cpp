@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -184,7 +185,14 @@ int decodeAll(const std::string& path, int width, int height) {
 struct Playing {
   double firstPicture = -1;  // seconds from play to the first picture shown
   std::size_t shown = 0;
+  // The movie's time when the count was taken: the last look may run a little past the seconds asked.
+  double movieSeconds = 0;
   long peakKilobytes = 0;
+  // Pictures due by the movie's time, of a file of the seconds given.
+  int due(int fileSeconds) const {
+    const int reached = static_cast<int>(std::floor(movieSeconds * kFramesPerSecond + 1e-6)) + 1;
+    return std::min(reached, fileSeconds * kFramesPerSecond);
+  }
 };
 
 Playing play(const std::string& url, double seconds, double speed = 1) {
@@ -203,6 +211,7 @@ Playing play(const std::string& url, double seconds, double speed = 1) {
     result.peakKilobytes = std::max(result.peakKilobytes, residentKilobytes("VmRSS:"));
   }
   result.shown = view->picturesShown();
+  result.movieSeconds = player->currentPlaybackTime();
   return result;
 }
 
@@ -261,8 +270,8 @@ int main() {
   // Memory first, while nothing else has raised this process's peak.
   const long idle = residentKilobytes("VmRSS:");
   const Playing big = play(fullHd, 15);
-  std::printf("1920x1080 played 15 s: peak resident %.1f MB, idle %.1f MB, %zu pictures shown of %d\n",
-              big.peakKilobytes / 1024.0, idle / 1024.0, big.shown, 15 * kFramesPerSecond);
+  std::printf("1920x1080 played 15 s: peak resident %.1f MB, idle %.1f MB, %zu pictures shown of %d due\n",
+              big.peakKilobytes / 1024.0, idle / 1024.0, big.shown, big.due(20));
 
   const double oursBefore = cpuSeconds(RUSAGE_SELF);
   const int decoded = decodeAll(hd, 1280, 720);
@@ -285,8 +294,8 @@ int main() {
   const double fastRaw = cpuSeconds(RUSAGE_CHILDREN) - fastRawBefore;
 
   const Playing fromFile = play(hd, 60);
-  std::printf("1280x720 played 60 s on the real clock: %zu pictures shown of %d in the file\n", fromFile.shown,
-              60 * kFramesPerSecond);
+  std::printf("1280x720 played 60 s on the real clock: %zu pictures shown of %d due (%d in the file)\n",
+              fromFile.shown, fromFile.due(60), 60 * kFramesPerSecond);
   std::ifstream in(hd, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   devserver::DevServer server;
@@ -312,11 +321,11 @@ int main() {
                         "ffmpeg -f null", raw * 1e3);
   bench::printRatioLine("movie", "play 20 s of 1920x1080 at 2x on the real clock (CPU)", fastCpu * 1e3,
                         "ffmpeg -readrate 2 atempo=2 -f null", fastRaw * 1e3);
-  std::printf("movie: 1920x1080 at 2x  %zu pictures shown of %d due\n", fast.shown, 20 * kFramesPerSecond);
+  std::printf("movie: 1920x1080 at 2x  %zu pictures shown of %d due\n", fast.shown, fast.due(20));
   std::printf("movie: first picture from a file  %.0f ms (goal 200 ms)\n", fromFile.firstPicture * 1e3);
   std::printf("movie: first picture from the loopback server  %.0f ms (goal 500 ms)\n", fromServer.firstPicture * 1e3);
-  std::printf("movie: 1920x1080 20 s played whole from the loopback server  %zu pictures shown of %d, %d connections\n",
-              wholeFromServer.shown, 20 * kFramesPerSecond, playConnections);
+  std::printf("movie: 1920x1080 20 s played whole from the loopback server  %zu pictures shown of %d due, %d connections\n",
+              wholeFromServer.shown, wholeFromServer.due(20), playConnections);
   std::printf("movie: 1280x720 read through from the loopback server  %.0f ms for %.1f MB, %d connections\n",
               fetched.seconds * 1e3, static_cast<double>(fetched.bytes) / (1024 * 1024), fetched.connections);
   std::printf("movie: first picture from the server %.0f ms away  %.0f ms\n", kRoundTrip * 1e3,
