@@ -1,7 +1,9 @@
 #include "app/controller/cms/MoviePlayerUserPrefs.h"
 
 #include <array>
+#include <string>
 
+#include "app/service/cmn/CommonService.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Color.h"
 #include "platform/media/MoviePlayerController.h"
@@ -11,6 +13,12 @@ namespace {
 
 long moviePrefsInteger(const char* key) {
   return pf::UserDefaults::standardUserDefaults()->integerForKey(key);
+}
+
+// A choice of the signed-in learner's own: learners sharing this desktop each keep theirs.
+std::string moviePrefsLearnerKey(const char* key) {
+  const auto learner = CommonService::signedInUserId();
+  return learner ? std::string(key) + "." + *learner : std::string(key);
 }
 
 }  // namespace
@@ -59,7 +67,7 @@ bool MoviePlayerUserPrefs::audioSessionUserSetting() {
 }
 
 double MoviePlayerUserPrefs::playbackSpeedUserSetting() {
-  const double stored = pf::UserDefaults::standardUserDefaults()->doubleForKey(kPlaybackSpeedKey);
+  const double stored = pf::UserDefaults::standardUserDefaults()->doubleForKey(moviePrefsLearnerKey(kPlaybackSpeedKey));
   for (const double speed : kSpeeds)
     if (speed == stored) return speed;
   return 1;
@@ -67,7 +75,7 @@ double MoviePlayerUserPrefs::playbackSpeedUserSetting() {
 
 void MoviePlayerUserPrefs::setPlaybackSpeedUserSetting(double speed) {
   auto defaults = pf::UserDefaults::standardUserDefaults();
-  defaults->setDouble(speed, kPlaybackSpeedKey);
+  defaults->setDouble(speed, moviePrefsLearnerKey(kPlaybackSpeedKey));
   defaults->synchronize();
 }
 
@@ -78,12 +86,12 @@ double MoviePlayerUserPrefs::nextPlaybackSpeed(double speed) {
 }
 
 bool MoviePlayerUserPrefs::captionsShownUserSetting() {
-  return pf::UserDefaults::standardUserDefaults()->boolForKey(kCaptionsShownKey);
+  return pf::UserDefaults::standardUserDefaults()->boolForKey(moviePrefsLearnerKey(kCaptionsShownKey));
 }
 
 void MoviePlayerUserPrefs::setCaptionsShownUserSetting(bool shown) {
   auto defaults = pf::UserDefaults::standardUserDefaults();
-  defaults->setBool(shown, kCaptionsShownKey);
+  defaults->setBool(shown, moviePrefsLearnerKey(kCaptionsShownKey));
   defaults->synchronize();
 }
 

@@ -21,7 +21,7 @@ class MoviePlayerUserPrefs {
   static constexpr char kRepeatModeKey[] = "repeatMode";
   static constexpr char kUseApplicationAudioSessionKey[] = "useApplicationAudioSession";
   static constexpr char kUseMovieBackgroundImageKey[] = "useMovieBackgroundImage";
-  // The learner's own choices, kept across units and launches.
+  // The learner's own choices, kept across units and launches; each signed-in learner keeps his own.
   static constexpr char kPlaybackSpeedKey[] = "playbackSpeed";
   static constexpr char kCaptionsShownKey[] = "captionsShown";
   // The speeds the player's bar offers, in the order a press steps through them.

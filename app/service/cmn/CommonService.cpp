@@ -74,8 +74,12 @@ void CommonService::updateCurrentUser(std::shared_ptr<User> user) {
 }
 
 std::optional<std::string> CommonService::getCurrentUserId() {
-  const auto user = getCurrentUser();
-  return user ? user->userId : std::nullopt;
+  return signedInUserId();
+}
+
+std::optional<std::string> CommonService::signedInUserId() {
+  std::lock_guard lock(shared().mutex);
+  return shared().currentUser ? shared().currentUser->userId : std::nullopt;
 }
 
 std::optional<std::string> CommonService::getCurrentCorpcode() {

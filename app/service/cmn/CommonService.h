@@ -36,6 +36,8 @@ class CommonService : public BaseService {
   void updateCurrentUser(std::shared_ptr<User> user);
   // Of the current user; nullopt when nobody is signed in.
   std::optional<std::string> getCurrentUserId();
+  // The same, for callers that need no service (the player's preferences), before start-up too.
+  static std::optional<std::string> signedInUserId();
   std::optional<std::string> getCurrentCorpcode();
   std::optional<std::string> getCurrentLoginName();
 
