@@ -28,6 +28,7 @@
 #include "app/controller/cms/CmsPlayerViewClasses.h"
 #include "app/util/ViewUtil.h"
 #include "bench/support/AppBench.h"
+#include "bench/support/DeckWindow.h"
 #include "bench/support/ListScroll.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
@@ -83,17 +84,6 @@ void settle(List& list) {
   loop->runUntil(pf::Clock::now() + 0.5);
 }
 
-// A window of its own with the screen as the centre of a side-panel deck, as the app shows a module.
-std::shared_ptr<pf::Window> showInDeck(const std::shared_ptr<pf::ViewController>& screen) {
-  auto window = std::make_shared<pf::Window>();
-  window->makeKeyAndVisible();
-  auto deck = PanelDeckController::create(screen, std::make_shared<pf::ViewController>());
-  deck->setLeftSize(pf::Screen::mainScreen().bounds().size.width / 320 * 50);
-  window->setRootViewController(std::make_shared<pf::NavigationController>(deck));
-  pf::RunLoop::main()->runUntil(pf::Clock::now() + 1);
-  return window;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +112,7 @@ int main(int argc, char** argv) {
   std::shared_ptr<CmsMyTableViewController> mine;
   {
     const auto started = std::chrono::steady_clock::now();
-    cmsWindow = showInDeck(cms);
+    cmsWindow = bench::showInDeck(cms);
     mine = cms->myCourseViewController->myTabelViewController.lock();
     if (!mine) return 1;
     pf::RunLoop::main()->runUntilTrue([&] { return !mine->isRefreshing() && !mine->isLoadingMore(); }, 600);
@@ -137,7 +127,7 @@ int main(int argc, char** argv) {
       ViewUtil::viewControllerFromNibOfClass(AnsQuesViewController::kClassName));
   if (!ask) return 1;
   ask->setViewType(AnsQuesViewController::kSearchAll);
-  auto askWindow = showInDeck(ask);
+  auto askWindow = bench::showInDeck(ask);
   settle(*ask);
   while (ask->canLoadMore() && ask->loadMore()) settle(*ask);
   askWindow->makeKeyAndVisible();

@@ -33,6 +33,7 @@
 #include "app/controller/cms/CmsPlayerViewClasses.h"
 #include "app/util/ViewUtil.h"
 #include "bench/support/AppBench.h"
+#include "bench/support/DeckWindow.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
 #include "bench/support/Scales.h"
@@ -141,16 +142,6 @@ Paging pageToEnd(const std::shared_ptr<pf::Window>& window, List& list, Recordin
   return paging;
 }
 
-std::shared_ptr<pf::Window> showInDeck(const std::shared_ptr<pf::ViewController>& screen) {
-  auto window = std::make_shared<pf::Window>();
-  window->makeKeyAndVisible();
-  auto deck = PanelDeckController::create(screen, std::make_shared<pf::ViewController>());
-  deck->setLeftSize(pf::Screen::mainScreen().bounds().size.width / 320 * 50);
-  window->setRootViewController(std::make_shared<pf::NavigationController>(deck));
-  pf::RunLoop::main()->runUntil(pf::Clock::now() + 1);
-  return window;
-}
-
 template <class List>
 void settle(List& list) {
   auto loop = pf::RunLoop::main();
@@ -163,7 +154,7 @@ Paging catalogue(RecordingTransport& transport) {
   auto cms = std::dynamic_pointer_cast<CmsMainViewController>(
       ViewUtil::viewControllerFromNibOfClass(CmsMainViewController::kClassName));
   if (!cms) return {};
-  auto window = showInDeck(cms);
+  auto window = bench::showInDeck(cms);
   cms->tabBarCon->setSelectedIndex(0);
   pf::RunLoop::main()->runUntil(pf::Clock::now() + 1);
   auto list = cms->allCourseViewController->allCoursetableViewCon.lock();
@@ -176,7 +167,7 @@ Paging blogFeed(RecordingTransport& transport) {
   auto root = std::dynamic_pointer_cast<BlgMainViewController>(
       ViewUtil::viewControllerFromNibOfClass(BlgMainViewController::kClassName));
   if (!root) return {};
-  auto window = showInDeck(root);
+  auto window = bench::showInDeck(root);
   auto list = root->blgAllViewController->allTableViewController.lock();
   if (!list) return {};
   settle(*list);
