@@ -6,18 +6,12 @@
 
 #include <memory>
 
+#include "platform/foundation/ReleasedBy.h"
+
 namespace pf {
 
-template <auto Release>
-struct CairoRelease {
-  template <typename T>
-  void operator()(T* object) const {
-    Release(object);
-  }
-};
-
-using OwnedCairoContext = std::unique_ptr<cairo_t, CairoRelease<cairo_destroy>>;
-using OwnedCairoSurface = std::unique_ptr<cairo_surface_t, CairoRelease<cairo_surface_destroy>>;
-using OwnedCairoPattern = std::unique_ptr<cairo_pattern_t, CairoRelease<cairo_pattern_destroy>>;
+using OwnedCairoContext = std::unique_ptr<cairo_t, ReleasedBy<cairo_destroy>>;
+using OwnedCairoSurface = std::unique_ptr<cairo_surface_t, ReleasedBy<cairo_surface_destroy>>;
+using OwnedCairoPattern = std::unique_ptr<cairo_pattern_t, ReleasedBy<cairo_pattern_destroy>>;
 
 }  // namespace pf

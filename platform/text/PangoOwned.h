@@ -5,18 +5,12 @@
 
 #include <memory>
 
+#include "platform/foundation/ReleasedBy.h"
+
 namespace pf {
 
-template <auto Release>
-struct PangoRelease {
-  template <typename T>
-  void operator()(T* value) const {
-    Release(value);
-  }
-};
-
-using OwnedFontDescription = std::unique_ptr<PangoFontDescription, PangoRelease<pango_font_description_free>>;
-using OwnedFontMetrics = std::unique_ptr<PangoFontMetrics, PangoRelease<pango_font_metrics_unref>>;
-using OwnedAttrList = std::unique_ptr<PangoAttrList, PangoRelease<pango_attr_list_unref>>;
+using OwnedFontDescription = std::unique_ptr<PangoFontDescription, ReleasedBy<pango_font_description_free>>;
+using OwnedFontMetrics = std::unique_ptr<PangoFontMetrics, ReleasedBy<pango_font_metrics_unref>>;
+using OwnedAttrList = std::unique_ptr<PangoAttrList, ReleasedBy<pango_attr_list_unref>>;
 
 }  // namespace pf
