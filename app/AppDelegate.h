@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "app/service/cmn/InitService.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 namespace pf {
 class ViewController;

@@ -26,8 +26,8 @@
 #include "app/controller/ScreenClasses.h"
 #include "app/service/cmn/InitService.h"
 #include "app/service/cmn/ServerSettings.h"
-#include "app/util/SettingsFile.h"
 #include "app/tour/TourCommand.h"
+#include "app/util/SettingsFile.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/PortalFileChooser.h"
 #include "platform/desktop/SessionBus.h"
@@ -40,7 +40,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/window/WindowHost.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
 

@@ -9,10 +9,10 @@
 #include "app/tour/TourTurns.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

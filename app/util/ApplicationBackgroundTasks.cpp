@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/http/HttpRequest.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 static_assert(BackgroundTaskHost::kInvalid == pf::Application::kBackgroundTaskInvalid);
 

@@ -3,7 +3,7 @@
 #include "app/model/blg/Topic.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf8.h"
-#include "platform/ui/Device.h"
+#include "platform/ui/application/Device.h"
 
 namespace {
 

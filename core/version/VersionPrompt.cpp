@@ -17,11 +17,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "core/version/VersionCheckRecord.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 
 class HttpRequest;
 

@@ -5,7 +5,7 @@
 #include "app/AppDelegate.h"
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/net/ReachabilityFlags.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
 namespace download_test {

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/TableViewCell.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

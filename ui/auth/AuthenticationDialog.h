@@ -18,7 +18,7 @@
 
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 #include "ui/auth/AutorotatingViewController.h"
 
 namespace pf {

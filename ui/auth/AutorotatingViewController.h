@@ -2,7 +2,7 @@
 // A controller that turns with the device to every interface orientation: the credential prompt's
 // base and the class of its invisible presenter. Main thread only.
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 class AutorotatingViewController : public pf::ViewController {
  public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/textinput/Keyboard.h"
 
 BaseScrollView::BaseScrollView() : BaseScrollView(pf::Rect()) {}
 

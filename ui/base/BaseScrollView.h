@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "ui/base/KeyboardAvoiding.h"
 
 class BaseScrollView : public pf::ScrollView {

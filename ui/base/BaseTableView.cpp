@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/textinput/Keyboard.h"
 
 struct BaseTableView::NextFieldSearch {
   const pf::View* prior = nullptr;

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/TableView.h"
 #include "ui/base/KeyboardAvoiding.h"
 
 class BaseTableView : public pf::TableView, public pf::TextFieldDelegate, public pf::TextViewDelegate {

@@ -1,7 +1,7 @@
 #include "ui/base/BaseTextField.h"
 
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/base/KeyboardBar.h"
 
 BaseTextField::BaseTextField() : BaseTextField(pf::Rect()) {}

@@ -3,7 +3,7 @@
 // typing (a tablet keyboard has its own key for that). The bar is made when editing first begins.
 // Main thread only.
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 
 class BaseTextField : public pf::TextField {
   PF_OBJECT(BaseTextField, pf::TextField)

@@ -1,7 +1,7 @@
 #include "ui/base/BaseTextView.h"
 
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/base/KeyboardBar.h"
 
 BaseTextView::BaseTextView() : BaseTextView(pf::Rect()) {}

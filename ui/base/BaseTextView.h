@@ -3,7 +3,7 @@
 // typing (the exam question cells and the Q&A answer editors). The bar is made when editing first
 // begins. Main thread only.
 
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 
 class BaseTextView : public pf::TextView {
   PF_OBJECT(BaseTextView, pf::TextView)

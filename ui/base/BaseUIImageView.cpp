@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/webimage/ImageViewWebCache.h"
 #include "ui/webimage/WebImageOptions.h"
 

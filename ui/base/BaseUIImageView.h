@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 
 class BaseUIImageView : public pf::ImageView {
   PF_OBJECT(BaseUIImageView, pf::ImageView)

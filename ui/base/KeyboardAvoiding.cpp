@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 #include "ui/base/KeyboardAvoiding.h"
 
 KeyboardRoom::KeyboardRoom(const std::shared_ptr<pf::View>& view, Changed changed)

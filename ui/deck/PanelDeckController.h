@@ -20,9 +20,9 @@
 
 #include "platform/graphics/Rect.h"
 #include "platform/runtime/ChangeObservers.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TimingFunction.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/layers/TimingFunction.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
 #include "ui/deck/PanelDeckTypes.h"
 

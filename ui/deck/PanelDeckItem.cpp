@@ -1,7 +1,7 @@
 #include "ui/deck/PanelDeckItem.h"
 
 #include "platform/runtime/AssociatedObjects.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"

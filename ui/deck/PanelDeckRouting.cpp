@@ -1,6 +1,6 @@
 #include "ui/deck/PanelDeckRouting.h"
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/WrapController.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/ui/ControllerRouting.h"
+#include "platform/ui/controllers/ControllerRouting.h"
 
 class PanelDeckRouting : public pf::ControllerRouting {
  public:

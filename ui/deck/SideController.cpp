@@ -1,7 +1,7 @@
 #include "ui/deck/SideController.h"
 
-#include "platform/ui/Transaction.h"
-#include "platform/ui/View.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/views/View.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/WrapControllerItem.h"

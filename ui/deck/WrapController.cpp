@@ -1,7 +1,7 @@
 #include "ui/deck/WrapController.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/views/View.h"
 #include "ui/deck/WrapControllerItem.h"
 
 std::shared_ptr<WrapController> WrapController::create(std::shared_ptr<pf::ViewController> wrapped) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/ChangeObservers.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 class WrapController : public pf::ViewController {
   PF_OBJECT(WrapController, pf::ViewController)

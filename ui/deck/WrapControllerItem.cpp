@@ -1,7 +1,7 @@
 #include "ui/deck/WrapControllerItem.h"
 
 #include "platform/runtime/AssociatedObjects.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "ui/deck/WrapController.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 
 namespace {
 

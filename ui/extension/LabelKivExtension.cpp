@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 void LabelKivExtension::resetFrameToFit(pf::Label& label) {
   pf::Rect frame = label.frame();

@@ -1,6 +1,6 @@
 #include "ui/extension/NavigationControllerKivExtension.h"
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 std::shared_ptr<pf::ViewController> NavigationControllerKivExtension::findViewControllerInStackWithClass(
     const pf::NavigationController& navigationController, const pf::Class* cls) {

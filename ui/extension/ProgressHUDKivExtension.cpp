@@ -1,8 +1,8 @@
 #include "ui/extension/ProgressHUDKivExtension.h"
 
 #include "platform/text/Font.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/views/View.h"
 #include "ui/hud/ProgressHUD.h"
 
 void ProgressHUDKivExtension::applyStyleWithText(ProgressHUD& hud, const std::string& text) {

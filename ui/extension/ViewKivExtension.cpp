@@ -1,6 +1,6 @@
 #include "ui/extension/ViewKivExtension.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 double ViewKivExtension::x(const pf::View& view) {
   return view.frame().origin.x;

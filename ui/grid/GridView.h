@@ -19,9 +19,9 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/EdgeInsets.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/views/ScrollView.h"
 #include "ui/grid/GridViewLayoutStrategy.h"
 
 namespace pf {

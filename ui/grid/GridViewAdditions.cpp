@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/View.h"
 
 void GridViewAdditions::shakeStatus(pf::View& view, bool on) {
   const auto& layer = view.layer();

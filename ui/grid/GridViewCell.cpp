@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 #include "ui/grid/GridViewAdditions.h"
 
 namespace {

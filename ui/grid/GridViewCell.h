@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class Button;

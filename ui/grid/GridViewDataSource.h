@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/graphics/Size.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 class GridView;
 class GridViewCell;

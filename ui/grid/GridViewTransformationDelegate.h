@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/graphics/Size.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 namespace pf {
 class View;

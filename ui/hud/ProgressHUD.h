@@ -25,7 +25,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/text/Font.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class DispatchQueue;

@@ -4,7 +4,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
 
 RoundProgressView::RoundProgressView() : RoundProgressView(pf::Rect{{0, 0}, {kSide, kSide}}) {}
 

@@ -2,7 +2,7 @@
 // The overlay's progress indicator: a pie filling clockwise from the top, or a ring when annular.
 // Every change redraws. Main thread only.
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 #include "ui/hud/ProgressIndicating.h"
 
 class RoundProgressView : public pf::View, public ProgressIndicating {

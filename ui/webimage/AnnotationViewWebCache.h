@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/AnnotationView.h"
+#include "platform/ui/views/AnnotationView.h"
 #include "ui/webimage/WebCacheLoad.h"
 
 class AnnotationViewWebCache {

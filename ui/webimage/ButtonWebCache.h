@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "ui/webimage/WebCacheLoad.h"
 
 class ButtonWebCache {

@@ -10,7 +10,7 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/ImageForceDecode.h"
 #include "ui/webimage/ImageGif.h"

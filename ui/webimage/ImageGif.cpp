@@ -8,7 +8,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/GifDecoder.h"
 #include "platform/graphics/ImageContext.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "ui/webimage/WebCacheLoad.h"
 #include "ui/webimage/WebImageManager.h"
 

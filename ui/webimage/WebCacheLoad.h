@@ -11,7 +11,7 @@
 
 #include "platform/net/Url.h"
 #include "platform/runtime/AssociatedObjects.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 #include "ui/webimage/WebImageCombinedOperation.h"
 #include "ui/webimage/WebImageManager.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/Point.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace pf {
 class Image;

@@ -8,7 +8,7 @@
 // thread.
 
 #include "platform/graphics/Rect.h"
-#include "platform/ui/BezierPath.h"
+#include "platform/ui/layers/BezierPath.h"
 
 class BasicShapes {
  public:

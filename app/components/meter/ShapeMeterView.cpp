@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/MotionManager.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/application/MotionManager.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/DisplayLink.h"
+#include "platform/ui/layers/GradientLayer.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/nib/NibRegistry.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/Path.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class DisplayLink;

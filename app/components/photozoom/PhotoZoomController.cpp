@@ -2,9 +2,9 @@
 
 #include <numbers>
 
-#include "platform/ui/Device.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/nib/NibRegistry.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "app/components/photozoom/ZoomingImageScrollView.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 class PhotoZoomController : public pf::ViewController {
   PF_OBJECT(PhotoZoomController, pf::ViewController)

@@ -6,9 +6,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/net/UrlContents.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/layers/Layer.h"
 
 PhotoZoomManager::PhotoZoomManager() : backgroundColor(pf::Color::fromWhite(0, 0.8)) {}
 

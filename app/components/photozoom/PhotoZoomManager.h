@@ -14,7 +14,7 @@
 
 #include "app/components/photozoom/PhotoZoomController.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/events/TapGestureRecognizer.h"
 
 class PhotoZoomManager : public std::enable_shared_from_this<PhotoZoomManager> {
  public:

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 
 class ZoomingImageScrollView : public pf::ScrollView, public pf::ScrollViewDelegate {
   PF_OBJECT(ZoomingImageScrollView, pf::ScrollView)

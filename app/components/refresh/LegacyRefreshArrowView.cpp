@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "platform/graphics/Path.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/layers/Transaction.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ShapeLayer;

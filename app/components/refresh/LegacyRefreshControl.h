@@ -21,7 +21,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/controls/Control.h"
 
 namespace pf {
 class ActivityIndicatorView;

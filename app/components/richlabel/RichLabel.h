@@ -25,7 +25,7 @@
 #include "app/components/richlabel/RichLabelExtractedComponent.h"
 #include "app/components/richlabel/RichLabelStyler.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class GraphicsContext;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 
 class RichLabelButton : public pf::Button {
   PF_OBJECT(RichLabelButton, pf::Button)

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/graphics/Point.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace pf {
 class GestureRecognizer;

@@ -2,8 +2,8 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageContext.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/CurrentContext.h"
 
 UIViewWithShadow::UIViewWithShadow() : UIViewWithShadow(pf::Rect()) {}
 

@@ -2,7 +2,7 @@
 // The soft shade to the left of a stacked panel: a 40-point strip that draws only the shadow of a box
 // lying just outside its right side, so the shade grows towards the panel's edge.
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 class UIViewWithShadow : public pf::View {
   PF_OBJECT(UIViewWithShadow, pf::View)

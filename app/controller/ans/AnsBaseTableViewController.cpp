@@ -5,8 +5,8 @@
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
 
 namespace {
 

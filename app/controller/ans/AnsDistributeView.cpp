@@ -4,10 +4,10 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/BaseTextView.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 #include "ui/base/BaseScrollView.h"
 #include "ui/hud/ProgressHUD.h"
 

@@ -7,10 +7,10 @@
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
 #include "ui/deck/PanelDeckItem.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/controllers/TabBarController.h"
 
 class PanelDeckController;
 

@@ -7,12 +7,12 @@
 #include "app/model/ans/Answer.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
 double AnsQuesAnswerCell::measure(const std::string& text, double fontSize, double width) {

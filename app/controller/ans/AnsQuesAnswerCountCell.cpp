@@ -1,6 +1,6 @@
 #include "app/controller/ans/AnsQuesAnswerCountCell.h"
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
 void AnsQuesAnswerCountCell::awakeFromNib() {

@@ -2,10 +2,10 @@
 
 #include "app/components/richlabel/RichLabel.h"
 #include "app/controller/ans/AnsQuesDetailCellDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
 pf::Rect AnsQuesDetailCell::enlargedTouchArea(const pf::View& control, const pf::View& cell) {

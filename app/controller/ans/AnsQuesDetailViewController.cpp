@@ -11,12 +11,12 @@
 #include "app/model/ans/QaQuestion.h"
 #include "app/service/ans/AnsService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

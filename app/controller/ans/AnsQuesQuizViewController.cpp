@@ -7,11 +7,11 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 
 AnsQuesQuizViewController::AnsQuesQuizViewController() = default;
 AnsQuesQuizViewController::AnsQuesQuizViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/controller/cmn/BaseViewController.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 
 namespace pf {
 class Button;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/controller/ans/AnsBaseTableViewController.h"
-#include "platform/ui/SearchBar.h"
+#include "platform/ui/controls/SearchBar.h"
 
 class AnsService;
 class QaQuestion;

@@ -1,8 +1,8 @@
 #include "app/controller/ans/AnsTabBar.h"
 
 #include "app/controller/ans/AnsTabBarDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
 
 std::shared_ptr<pf::Button> AnsTabBar::buttonWithTag(int tag) {
   return std::dynamic_pointer_cast<pf::Button>(viewWithTag(tag));

@@ -12,10 +12,10 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
 AnsTopicDetailContentViewController::AnsTopicDetailContentViewController() = default;

@@ -7,9 +7,9 @@
 #include "app/model/ans/QuestionTopic.h"
 #include "app/service/ans/AnsService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 AnsTopicDetailViewController::AnsTopicDetailViewController() = default;
 AnsTopicDetailViewController::AnsTopicDetailViewController(std::string nibName)

@@ -1,9 +1,9 @@
 #include "app/controller/ans/AnsTopicFocusCell.h"
 
 #include "app/controller/ans/AnsTopicFocusCellDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 void AnsTopicFocusCell::awakeFromNib() {
   pf::TableViewCell::awakeFromNib();

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;

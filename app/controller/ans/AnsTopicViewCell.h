@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Label;

@@ -11,12 +11,12 @@
 #include "app/service/ans/AnsService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 
 AnsTopicViewController::AnsTopicViewController() = default;

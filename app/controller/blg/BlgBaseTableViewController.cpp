@@ -3,7 +3,7 @@
 #include "app/controller/blg/BlgPageLoader.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 BlgBaseTableViewController::BlgBaseTableViewController(pf::TableView::Style style)
     : BaseTableViewController(style), pageLoader(std::make_shared<BlgPageLoader>()) {}

@@ -1,9 +1,9 @@
 #include "app/controller/blg/BlgBaseViewController.h"
 
 #include "app/controller/cmn/MyNavigationBar.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "ui/extension/ColorExpanded.h"
 
 void BlgBaseViewController::viewDidLoad() {

@@ -4,10 +4,10 @@
 
 #include "app/components/photozoom/PhotoZoomManager.h"
 #include "app/components/richlabel/RichLabel.h"
-#include "app/controller/blg/BlgBlogRows.h"
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/BlgMainCell.h"
 #include "app/controller/blg/BlgUserRows.h"
+#include "app/controller/blg/detail/BlgBlogRows.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/feeds/BlgMainCell.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgUserService.h"
 #include "app/service/cmn/CommonService.h"
@@ -16,10 +16,10 @@
 #include "app/util/ViewUtil.h"
 #include "core/util/NumberString.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 #include "ui/base/BaseUIImageView.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/controller/cmn/BaseViewController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/views/TableView.h"
 
 namespace pf {
 class ImageView;

@@ -6,12 +6,12 @@
 #include "app/service/cmn/SystemLogRecordSevice.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshControl.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 void BaseTableViewController::declareProperties(pf::ClassBuilder<BaseTableViewController>& b) {
   b.computed("viewName", "NSString", [](const BaseTableViewController& list) {

@@ -14,10 +14,10 @@
 
 #include "app/controller/cmn/BaseTableViewControllerdelegate.h"
 #include "core/open/ServiceDelegate.h"
-#include "ui/hud/ProgressHUD.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/views/TableView.h"
+#include "ui/hud/ProgressHUD.h"
 
 class NodataBgView;
 class TableFooterView;

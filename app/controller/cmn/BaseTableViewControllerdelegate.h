@@ -2,7 +2,7 @@
 // What a list embedded in a container screen tells the container: a row was chosen. The list base
 // never sends it; list screens do.
 
-#include "platform/ui/IndexPath.h"
+#include "platform/ui/views/IndexPath.h"
 
 class BaseTableViewControllerdelegate {
  public:

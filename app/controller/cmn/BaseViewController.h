@@ -12,9 +12,9 @@
 
 #include "app/controller/cmn/BaseViewDelegate.h"
 #include "core/open/ServiceDelegate.h"
-#include "ui/hud/ProgressHUD.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "ui/hud/ProgressHUD.h"
 
 namespace pf {
 class ImageView;

@@ -2,8 +2,8 @@
 
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Rect.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
 
 namespace pf {
 class Button;

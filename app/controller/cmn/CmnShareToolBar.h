@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/runtime/Object.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 class CmnShareToolBar : public pf::TableViewCell {
   PF_OBJECT(CmnShareToolBar, pf::TableViewCell)

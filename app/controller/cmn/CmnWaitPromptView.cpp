@@ -1,9 +1,9 @@
 #include "app/controller/cmn/CmnWaitPromptView.h"
 
 #include "platform/text/Font.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
 
 CmnWaitPromptView::CmnWaitPromptView(const pf::Rect& frame) : pf::View(frame) {
   const double widthScale = pf::Screen::mainScreen().bounds().width() / 320;

@@ -5,9 +5,9 @@
 #include "app/service/cmn/UserMobileAppService.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
 namespace {

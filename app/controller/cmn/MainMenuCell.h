@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;

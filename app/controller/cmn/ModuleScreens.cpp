@@ -7,7 +7,7 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace {
 

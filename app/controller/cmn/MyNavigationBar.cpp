@@ -1,9 +1,9 @@
 #include "app/controller/cmn/MyNavigationBar.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/NavigationBarMaker.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/NavigationBarMaker.h"
+#include "platform/ui/layers/CurrentContext.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/controls/NavigationBar.h"
 
 class MyNavigationBar : public pf::NavigationBar {
   PF_OBJECT(MyNavigationBar, pf::NavigationBar)

@@ -1,8 +1,8 @@
 #include "app/controller/cmn/NodataBgView.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 
 void NodataBgView::didMoveToSuperview() {
   pf::View::didMoveToSuperview();

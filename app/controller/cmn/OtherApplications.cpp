@@ -1,7 +1,7 @@
 #include "app/controller/cmn/OtherApplications.h"
 
 #include "app/model/cmn/MobileApp.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 std::optional<std::string> OtherApplications::launchUrl(const MobileApp& app) {
   if (!app.iosUrlSchemes || app.iosUrlSchemes->empty()) return std::nullopt;

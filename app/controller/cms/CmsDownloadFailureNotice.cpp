@@ -5,8 +5,8 @@
 #include "app/service/cms/DownloadService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/hud/ProgressHUD.h"
 

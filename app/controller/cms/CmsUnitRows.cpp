@@ -1,10 +1,10 @@
 #include "app/controller/cms/CmsUnitRows.h"
 
-#include "app/controller/cms/CmsBaseInfoCell.h"
+#include "app/controller/cms/detail/CmsBaseInfoCell.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
 
 long CmsUnitRows::numberOfRows(const CourseViewInfo* course) {
   return course ? static_cast<long>(course->scoInfoList.size()) + 1 : 0;

@@ -2,7 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 #include "ui/base/BaseUIImageView.h"
 
 void BaseQuestionCell::setReadonly(bool readonly) {

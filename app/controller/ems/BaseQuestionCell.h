@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/Rect.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 class BaseUIImageView;
 

@@ -17,7 +17,7 @@
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 
 class BaseQuestionCell;
 class EmsQuestionItemCell;

@@ -6,9 +6,9 @@
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/graphics/Color.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Image;

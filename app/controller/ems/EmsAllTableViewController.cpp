@@ -6,8 +6,8 @@
 #include "app/service/ems/ExamService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 EmsAllTableViewController::EmsAllTableViewController() = default;
 EmsAllTableViewController::~EmsAllTableViewController() = default;

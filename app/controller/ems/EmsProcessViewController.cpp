@@ -15,12 +15,12 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Timer.h"
 #include "platform/text/Font.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/AlertViewKivExtension.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

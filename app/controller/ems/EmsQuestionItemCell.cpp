@@ -1,9 +1,9 @@
 #include "app/controller/ems/EmsQuestionItemCell.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
 
 std::string EmsQuestionItemCell::selectionImageName(unsigned type, bool selected, bool readonly) {

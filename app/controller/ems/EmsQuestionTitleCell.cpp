@@ -1,6 +1,6 @@
 #include "app/controller/ems/EmsQuestionTitleCell.h"
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
 
 void EmsQuestionTitleCell::layoutSubviews() {

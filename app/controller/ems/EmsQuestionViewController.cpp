@@ -9,7 +9,7 @@
 #include "app/controller/ems/EmsQuestionTitleCell.h"
 #include "app/model/ems/EmsQuestion.h"
 #include "core/util/StringUtil.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

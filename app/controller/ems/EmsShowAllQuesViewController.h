@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/controller/ems/ShowQuesBtnDelegate.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TableView.h"
 
 namespace pf {
 class Label;

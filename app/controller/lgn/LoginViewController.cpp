@@ -9,10 +9,10 @@
 #include "core/db/VelkDBHelper.h"
 #include "core/open/OpenError.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "ui/hud/ProgressHUD.h"
 
 namespace {

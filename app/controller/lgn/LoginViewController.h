@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/controller/cmn/BaseViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 
 namespace pf {
 class Button;

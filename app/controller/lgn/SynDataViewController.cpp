@@ -4,9 +4,9 @@
 #include "app/service/cmn/UserMobileAppService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "ui/deck/PanelDeckController.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/graphics/Color.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;

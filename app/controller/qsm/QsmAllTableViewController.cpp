@@ -6,9 +6,9 @@
 #include "app/service/qsm/QsmService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
 
 QsmAllTableViewController::QsmAllTableViewController() = default;
 QsmAllTableViewController::~QsmAllTableViewController() = default;

@@ -9,10 +9,10 @@
 #include "app/util/ViewUtil.h"
 #include "core/util/Resources.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/AlertViewKivExtension.h"
 
 namespace {

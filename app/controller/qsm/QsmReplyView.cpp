@@ -1,7 +1,7 @@
 #include "app/controller/qsm/QsmReplyView.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
 
 namespace {

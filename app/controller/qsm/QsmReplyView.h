@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ImageView;

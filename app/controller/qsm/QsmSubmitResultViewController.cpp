@@ -1,8 +1,8 @@
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 
 #include "app/controller/qsm/QsmAllViewController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
 
 QsmSubmitResultViewController::QsmSubmitResultViewController() = default;
 QsmSubmitResultViewController::QsmSubmitResultViewController(std::string nibName)

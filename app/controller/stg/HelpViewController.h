@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace pf {
 class Button;

@@ -6,10 +6,10 @@
 #include "app/service/lgn/LoginService.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/KeyboardAvoiding.h"
 
 ModifyViewController::ModifyViewController() = default;

@@ -13,7 +13,7 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 
 namespace pf {
 class Button;

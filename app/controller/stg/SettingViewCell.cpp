@@ -1,7 +1,7 @@
 #include "app/controller/stg/SettingViewCell.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
 
 SettingViewCell::SettingViewCell() = default;
 SettingViewCell::~SettingViewCell() = default;

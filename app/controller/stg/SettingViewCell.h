@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/controller/stg/SettingViewCellDelegate.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;

@@ -13,7 +13,7 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/stg/SettingViewCellDelegate.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 class CommonService;
 class CourseSyncService;

@@ -1,7 +1,7 @@
 #include "app/service/ans/AnsService.h"
 
 #include "app/service/ans/TopicText.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 
 AnsService::AnsService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),

@@ -7,7 +7,7 @@
 #include "core/version/VersionPrompt.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Device.h"
+#include "platform/ui/application/Device.h"
 #include "ui/webimage/ImageCache.h"
 
 namespace {

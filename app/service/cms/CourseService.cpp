@@ -14,7 +14,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextHelpers.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 bool DownloadNotices::tell(bool finished, const std::string& name) {
   if (pf::Application::sharedApplication().isFrontmost()) return false;

@@ -16,7 +16,7 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextHelpers.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 
 namespace {
 

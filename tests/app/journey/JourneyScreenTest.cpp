@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/journey/JourneyScreen.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace journey_screen_test {

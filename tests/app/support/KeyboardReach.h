@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 
 namespace keyboard_reach {
 

@@ -14,7 +14,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/support/AppSandbox.h"
 #include "tests/core/open/FakeTransport.h"
 #include "tests/core/open/ServiceErrorRecorder.h"

@@ -8,7 +8,7 @@
 
 #include "app/util/FileDownloader.h"
 #include "platform/net/ManualReachabilityProvider.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
 namespace download_test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/blg/Topic.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/ui/Accessibility.h"
+#include "platform/ui/application/Accessibility.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

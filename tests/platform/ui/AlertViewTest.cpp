@@ -1,4 +1,4 @@
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "platform/foundation/Timer.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

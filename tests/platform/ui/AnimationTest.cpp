@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TimingFunction.h"
-#include "platform/ui/Transaction.h"
-#include "platform/ui/View.h"
+#include "platform/ui/layers/Animator.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/KeyframeAnimation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/TimingFunction.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

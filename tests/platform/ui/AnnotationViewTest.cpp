@@ -1,4 +1,4 @@
-#include "platform/ui/AnnotationView.h"
+#include "platform/ui/views/AnnotationView.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/ui/Appearance.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Appearance.h"
+#include "platform/ui/nib/Nib.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

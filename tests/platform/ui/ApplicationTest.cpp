@@ -1,4 +1,4 @@
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -9,14 +9,14 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

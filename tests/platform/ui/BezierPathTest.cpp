@@ -1,11 +1,11 @@
-#include "platform/ui/BezierPath.h"
+#include "platform/ui/layers/BezierPath.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
 
 namespace {
 

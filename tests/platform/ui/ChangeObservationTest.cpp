@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Layer.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

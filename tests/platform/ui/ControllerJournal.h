@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 using Journal = std::vector<std::string>;
 

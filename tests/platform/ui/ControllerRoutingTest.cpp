@@ -1,13 +1,13 @@
-#include "platform/ui/ControllerRouting.h"
+#include "platform/ui/controllers/ControllerRouting.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Application.h"
-#include "platform/ui/DesktopUrlHandlers.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/DesktopUrlHandlers.h"
 #include "tests/support/FakeDesktop.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/MotionManager.h"
+#include "platform/ui/application/MotionManager.h"
+#include "platform/ui/layers/DisplayLink.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

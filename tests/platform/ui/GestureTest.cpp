@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/RotationGestureRecognizer.h"
-#include "platform/ui/SwipeGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/View.h"
+#include "platform/ui/events/LongPressGestureRecognizer.h"
+#include "platform/ui/events/PanGestureRecognizer.h"
+#include "platform/ui/events/PinchGestureRecognizer.h"
+#include "platform/ui/events/RotationGestureRecognizer.h"
+#include "platform/ui/events/SwipeGestureRecognizer.h"
+#include "platform/ui/events/TapGestureRecognizer.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/controllers/ImagePickerController.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/PopoverController.h"
+#include "platform/ui/controllers/PopoverController.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

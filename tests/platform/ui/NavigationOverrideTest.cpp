@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

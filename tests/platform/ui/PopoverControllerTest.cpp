@@ -1,4 +1,4 @@
-#include "platform/ui/PopoverController.h"
+#include "platform/ui/controllers/PopoverController.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 #include "tests/platform/ui/ControllerJournal.h"
 #include "tests/platform/ui/UiTest.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/events/PanGestureRecognizer.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/Layer.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/SearchBar.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/ActionSheet.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RefreshControl.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

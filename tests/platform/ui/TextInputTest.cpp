@@ -8,10 +8,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Number.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/TextBuffer.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextBuffer.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/textinput/TextView.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ImagePickerController.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/textinput/TextView.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace text_view_scroll_test {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/SegmentedControl.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/SegmentedControl.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ProgressView.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

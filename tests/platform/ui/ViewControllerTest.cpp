@@ -1,4 +1,4 @@
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,20 +6,20 @@
 #include <functional>
 #include <memory>
 
-#include "platform/host/HeadlessHost.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/View.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Window.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/layers/CurrentContext.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 #include "tests/platform/ui/ControllerJournal.h"
 #include "tests/platform/ui/UiTest.h"
 

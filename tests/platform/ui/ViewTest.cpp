@@ -1,4 +1,4 @@
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Layer.h"
+#include "platform/ui/layers/Layer.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

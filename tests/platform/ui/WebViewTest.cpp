@@ -1,4 +1,4 @@
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,17 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/web/PageDocument.h"
-#include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"

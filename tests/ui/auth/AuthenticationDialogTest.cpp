@@ -10,9 +10,9 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/ProxySettings.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/core/http/HttpRequestFixture.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tools/devserver/Answers.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ui/layers/Animation.h"
 #include "tests/ui/deck/DeckFixture.h"
-#include "platform/ui/Animation.h"
 #include "ui/deck/PanelDeckView.h"
 
 namespace decktest {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TransitionView.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/views/TransitionView.h"
 #include "tests/ui/deck/DeckFixture.h"
 #include "ui/deck/PanelDeckView.h"
 #include "ui/deck/SideController.h"

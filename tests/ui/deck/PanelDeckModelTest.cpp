@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/controls/Slider.h"
 #include "tests/ui/deck/DeckFixture.h"
 
 namespace decktest {

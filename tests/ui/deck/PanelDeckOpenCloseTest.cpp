@@ -6,9 +6,9 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/ShapeLayer.h"
 #include "tests/ui/deck/DeckFixture.h"
 
 namespace decktest {

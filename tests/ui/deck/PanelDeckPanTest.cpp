@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "platform/ui/Slider.h"
+#include "platform/ui/controls/Slider.h"
 #include "tests/ui/deck/DeckFixture.h"
 
 namespace decktest {

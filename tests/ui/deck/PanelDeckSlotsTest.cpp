@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TabBarItem.h"
 #include "tests/ui/deck/DeckFixture.h"
 
 namespace decktest {

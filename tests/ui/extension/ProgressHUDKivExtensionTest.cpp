@@ -6,7 +6,7 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/hud/ProgressHUD.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/extension/LabelKivExtension.h"
 #include "ui/extension/NavigationControllerKivExtension.h"

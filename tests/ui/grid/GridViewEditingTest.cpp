@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/PinchGestureRecognizer.h"
 #include "tests/ui/grid/SquareGridFixture.h"
 #include "ui/grid/GridViewSortingDelegate.h"
 #include "ui/grid/GridViewTransformationDelegate.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Transition.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/Transition.h"
 #include "tests/ui/grid/SquareGridFixture.h"
 
 namespace {

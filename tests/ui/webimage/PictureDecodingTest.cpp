@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 #include "tests/ui/webimage/WebImageTestSupport.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/ImageForceDecode.h"

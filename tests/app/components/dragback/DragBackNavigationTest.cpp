@@ -12,8 +12,8 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
 

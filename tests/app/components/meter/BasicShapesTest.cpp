@@ -6,7 +6,7 @@
 
 #include "app/components/meter/BasicShapes.h"
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
 
 namespace {
 

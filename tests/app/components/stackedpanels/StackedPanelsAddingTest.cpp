@@ -5,7 +5,7 @@
 
 #include "app/components/stackedpanels/UIViewWithShadow.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/components/stackedpanels/StackedPanelsTest.h"
 
 namespace {

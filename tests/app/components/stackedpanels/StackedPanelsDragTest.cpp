@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/TableViewCell.h"
 #include "tests/app/components/stackedpanels/StackedPanelsTest.h"
 
 namespace {

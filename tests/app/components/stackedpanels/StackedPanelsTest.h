@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/components/stackedpanels/StackedPanelsController.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/View.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
 class StackedPanelsTest : public UiTest {

@@ -16,7 +16,7 @@
 #include "app/controller/ems/EmsViewClasses.h"
 #include "app/model/ems/EmsExam.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 
 class EmsJourneyTest : public SignInJourneyTest {

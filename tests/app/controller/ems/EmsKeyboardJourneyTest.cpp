@@ -7,9 +7,9 @@
 #include "app/controller/ems/EmsQuestionTextViewCell.h"
 #include "app/controller/ems/EmsQuestionViewController.h"
 #include "app/model/ems/EmsQuestion.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 

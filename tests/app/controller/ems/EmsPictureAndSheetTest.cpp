@@ -11,9 +11,9 @@
 #include "app/controller/ems/EmsShowAllQuesViewController.h"
 #include "app/controller/ems/EmsSubmitResultViewController.h"
 #include "app/service/ems/ExamService.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 

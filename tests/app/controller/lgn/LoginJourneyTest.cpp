@@ -12,8 +12,8 @@
 #include "app/service/cms/CourseSyncService.h"
 #include "app/service/lgn/LoginService.h"
 #include "core/open/ServiceManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/Answers.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace lgn_test {
 

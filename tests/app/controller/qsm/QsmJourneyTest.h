@@ -15,7 +15,7 @@
 #include "app/controller/qsm/QsmViewClasses.h"
 #include "app/model/qsm/QsmSurvey.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 
 class QsmJourneyTest : public SignInJourneyTest {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/stg/HelpViewController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
 namespace help_journey_test {

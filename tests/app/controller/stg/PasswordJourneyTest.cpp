@@ -7,7 +7,7 @@
 #include "app/controller/stg/ModifyViewController.h"
 #include "app/service/cms/CourseSyncService.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
 namespace password_journey_test {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "app/controller/stg/ModifyViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/stg/ModifyViewController.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
 namespace {

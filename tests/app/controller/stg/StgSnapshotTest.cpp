@@ -7,10 +7,10 @@
 
 #include "app/controller/stg/HelpViewController.h"
 #include "app/controller/stg/ModifyViewController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
 namespace stg_snapshot_test {

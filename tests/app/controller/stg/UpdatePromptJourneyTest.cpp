@@ -13,7 +13,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "tools/devserver/DevServer.h"
 

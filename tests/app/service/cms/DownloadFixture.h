@@ -28,7 +28,7 @@
 #include "app/service/cms/DownloadService.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/support/AppSandbox.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"

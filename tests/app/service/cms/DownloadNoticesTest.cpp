@@ -8,7 +8,7 @@
 #include "app/service/cms/DownloadNotices.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/desktop/SessionBus.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/support/FakeSessionServices.h"
 

@@ -14,8 +14,8 @@
 #include "app/controller/ans/AnsTopicTabBar.h"
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/model/ans/QuestionTopic.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 
 namespace ans_detail_snapshot_test {

@@ -7,13 +7,13 @@
 #include <atomic>
 
 #include "app/controller/ans/AnsQuesQuizViewController.h"
-#include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/controller/ans/AnsTopicDetailContentViewController.h"
+#include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/controller/ans/AnsTopicTabBar.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 

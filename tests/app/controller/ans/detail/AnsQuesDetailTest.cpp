@@ -12,7 +12,7 @@
 #include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "app/util/KivRichLabelExtension.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/TopicDetailTableViewController.h"
-#include "app/controller/blg/TopicDetailViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/detail/TopicDetailTableViewController.h"
+#include "app/controller/blg/detail/TopicDetailViewController.h"
 #include "app/model/blg/Blog.h"
-#include "platform/ui/TabBar.h"
+#include "platform/ui/controls/TabBar.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
 namespace blg_bottom_bar_test {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/blg/BlgCommentEditViewController.h"
-#include "app/controller/blg/BlgForwardEditViewController.h"
+#include "app/controller/blg/detail/BlgCommentEditViewController.h"
+#include "app/controller/blg/detail/BlgForwardEditViewController.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
 namespace blg_editors_test {

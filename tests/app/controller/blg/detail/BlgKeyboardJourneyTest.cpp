@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 

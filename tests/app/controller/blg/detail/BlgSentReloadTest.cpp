@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/controller/blg/BlgCommentTableViewController.h"
+#include "app/controller/blg/detail/BlgCommentTableViewController.h"
 #include "app/model/blg/Comment.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
 namespace blg_sent_reload_test {

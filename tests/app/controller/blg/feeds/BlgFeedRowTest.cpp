@@ -7,10 +7,10 @@
 
 #include "app/components/photozoom/PhotoZoomManager.h"
 #include "app/components/richlabel/RichLabel.h"
-#include "app/controller/blg/MyBlogTableViewController.h"
+#include "app/controller/blg/feeds/MyBlogTableViewController.h"
 #include "app/model/blg/Topic.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/components/richlabel/RichLabel.h"
-#include "app/controller/blg/SearchBlogViewController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "app/controller/blg/feeds/SearchBlogViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 

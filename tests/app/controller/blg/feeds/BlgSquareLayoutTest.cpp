@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/blg/SearchBlogViewController.h"
-#include "app/controller/blg/SearchPeopleViewController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "app/controller/blg/feeds/SearchBlogViewController.h"
+#include "app/controller/blg/feeds/SearchPeopleViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 
 namespace blg_square_layout_test {

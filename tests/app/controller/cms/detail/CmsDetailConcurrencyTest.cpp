@@ -7,12 +7,12 @@
 #include <atomic>
 
 #include "app/controller/cmn/NodataBgView.h"
-#include "app/controller/cms/CmsRecommandViewController.h"
+#include "app/controller/cms/detail/CmsRecommandViewController.h"
 #include "app/model/cms/PopularizeResource.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
 namespace cms_detail_concurrency_test {

@@ -9,8 +9,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/WebView.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 

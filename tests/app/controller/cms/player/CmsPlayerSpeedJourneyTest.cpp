@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/controller/cms/CmsMediaPlayerVolumeView.h"
-#include "app/controller/cms/MoviePlayerUserPrefs.h"
+#include "app/controller/cms/player/CmsMediaPlayerVolumeView.h"
+#include "app/controller/cms/player/MoviePlayerUserPrefs.h"
 #include "app/service/cms/UnitCaptions.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/CaptionView.h"

@@ -1,4 +1,4 @@
-#include "app/controller/cms/MoviePlayerUserPrefs.h"
+#include "app/controller/cms/player/MoviePlayerUserPrefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,1 @@
+#include "app/controller/cms/browse/CmsCategoryTableViewCell.h"
