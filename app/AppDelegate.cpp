@@ -17,6 +17,8 @@
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 bool AppDelegate::didFinishLaunching(pf::Application&) {
   window = std::make_shared<pf::Window>(pf::Screen::mainScreen().bounds());
   // The store is asked one main-loop pass from now, once the server settings below are in place.
@@ -80,3 +82,5 @@ void AppDelegate::applicationWillTerminate(pf::Application&) {
   if (!downloadsAvailable()) return;
   DownloadService::instance()->pauseAllTasks();
 }
+
+}  // namespace app

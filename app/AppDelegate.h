@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "app/service/cmn/InitService.h"
 #include "platform/ui/application/Application.h"
 
@@ -20,6 +21,8 @@ namespace pf {
 class ViewController;
 class Window;
 }
+
+namespace app {
 
 class AppDelegate : public pf::ApplicationDelegate {
  public:
@@ -45,3 +48,5 @@ class AppDelegate : public pf::ApplicationDelegate {
 
   std::optional<InitService::DatabaseStart> databaseStart_;
 };
+
+}  // namespace app

@@ -44,6 +44,8 @@
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
 
+namespace app {
+
 namespace {
 
 void registerScreens() {
@@ -214,7 +216,7 @@ int run(const ProgramOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   std::string error;
   const std::optional<ProgramOptions> options =
       ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
@@ -232,4 +234,10 @@ int main(int argc, char** argv) {
   }
   pf::RunLoop::setMainThread();
   return endAfterBackgroundWork(run(*options));
+}
+
+}  // namespace app
+
+int main(int argc, char** argv) {
+  return app::runProgram(argc, argv);
 }

@@ -35,6 +35,8 @@
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kRounds = 5;

@@ -43,6 +43,8 @@
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "ui/deck/PanelDeckController.h"
 
+using namespace app;
+
 namespace {
 
 const int kCourses = 500 * bench::largestScale(10);

@@ -39,6 +39,8 @@
 #include "platform/ui/views/Window.h"
 #include "ui/deck/PanelDeckController.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kBlogs = 1000;

@@ -47,6 +47,8 @@
 #include "tests/app/support/DownloadManagerTabs.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 
+using namespace app;
+
 namespace {
 
 // 5,000 when MARLUNE_BENCH_SCALES lists 10 or more.

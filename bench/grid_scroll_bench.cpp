@@ -32,6 +32,8 @@
 #include "ui/grid/GridViewLayoutStrategy.h"
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
 
+using namespace ui;
+
 namespace {
 
 constexpr long kItems = 1000;

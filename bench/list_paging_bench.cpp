@@ -50,6 +50,8 @@
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "ui/deck/PanelDeckController.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kCourses = 25;

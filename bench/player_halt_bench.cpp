@@ -50,6 +50,8 @@
 #include "platform/ui/views/Window.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kCourses = 500;

@@ -17,6 +17,8 @@
 #include "platform/text/Font.h"
 #include "platform/ui/layers/CurrentContext.h"
 
+using namespace app;
+
 namespace {
 
 constexpr double kWidth = 280;

@@ -22,6 +22,8 @@
 #include "core/db/VelkDBHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kRows = 10000;

@@ -23,6 +23,8 @@
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
 
+using namespace app;
+
 namespace {
 
 // "marlune-devserver --open --port 0": host is its "127.0.0.1:port", empty when it did not come up.

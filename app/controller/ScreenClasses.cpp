@@ -17,6 +17,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "ui/base/BaseViewClasses.h"
 
+namespace app {
+
 void registerScreenClasses() {
   registerBaseViewClasses();
   registerCmnViewClasses();
@@ -38,3 +40,5 @@ void registerScreenClasses() {
     return std::make_shared<pf::NavigationController>(std::dynamic_pointer_cast<pf::ViewController>(root));
   });
 }
+
+}  // namespace app

@@ -20,6 +20,8 @@
 #include "platform/ui/views/Window.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 std::optional<std::string> journeyScreenTextOf(const pf::View& view) {
@@ -224,3 +226,5 @@ void JourneyScreen::look() {
     alert->dismissWithClickedButtonIndex(alertAnswer_(message), false);
   }
 }
+
+}  // namespace app

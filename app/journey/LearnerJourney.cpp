@@ -54,6 +54,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/webimage/ImageCache.h"
 
+namespace app {
+
 namespace {
 
 // The unit the learner studies: the third of the course, a video the stand-in lets download.
@@ -892,3 +894,5 @@ std::vector<std::pair<std::string, std::function<void(LearnerJourney::Walk&)>>> 
       {"offline-sign-in", [](Walk& walk) { walk.stepOfflineSignIn(); }},
   };
 }
+
+}  // namespace app

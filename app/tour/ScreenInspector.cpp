@@ -16,6 +16,8 @@
 #include "ui/grid/GridView.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 // Below this a view does not show.
@@ -153,3 +155,5 @@ std::optional<std::string> ScreenInspector::cutText(const pf::Label& label) {
     return screenInspectorPrint("clipped: letters of %g points in a frame %g high", font->pointSize(), size.height);
   return std::nullopt;
 }
+
+}  // namespace app

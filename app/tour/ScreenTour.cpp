@@ -14,6 +14,8 @@
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 namespace {
 
 constexpr std::size_t kScreenTourStepChars = 48;
@@ -102,3 +104,5 @@ std::string ScreenTour::finish() {
   if (!ContactSheet::writeShots(folder_, section_)) return "";
   return ContactSheet::writeIndex(folder_);
 }
+
+}  // namespace app

@@ -20,6 +20,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 namespace {
 
 // A first launch opens the help pages; they get their picture and are left as the learner would.
@@ -105,3 +107,5 @@ int TourCommand::run(const std::string& folder) {
               tour.findingLines().size(), problems, sheet.c_str());
   return tour.findingLines().empty() && problems == 0 ? 0 : 1;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/foundation/Utf8.h"
 #include "platform/ui/application/Device.h"
 
+namespace app {
+
 namespace {
 
 bool kivIsTablet() { return pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad; }
@@ -119,3 +121,5 @@ std::string KivRichLabelExtension::rtNormalStrForTitle(const std::optional<std::
   return pf::format("<font size=%d color='%@' linebreakmode='wordwrap'>%@</font>", titleFontSize, titleColorHexStr,
                     escapedText(title));
 }
+
+}  // namespace app

@@ -27,6 +27,8 @@
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 namespace {
 
 struct ScreenRegistry {
@@ -219,3 +221,5 @@ double ViewUtil::caculateLabelHeightForContent(const std::string& content, doubl
                                        {width, std::numeric_limits<double>::infinity()}, mode)
       .height;
 }
+
+}  // namespace app

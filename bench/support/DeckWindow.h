@@ -12,6 +12,8 @@
 #include "platform/ui/views/Window.h"
 #include "ui/deck/PanelDeckController.h"
 
+using namespace ui;
+
 namespace bench {
 
 inline std::shared_ptr<pf::Window> showInDeck(const std::shared_ptr<pf::ViewController>& screen) {

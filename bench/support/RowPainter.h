@@ -23,6 +23,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 
+using namespace app;
+
 namespace bench {
 
 class RowPainter {

@@ -4,6 +4,8 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/net/HttpMessage.h"
 
+namespace core {
+
 HttpRequest::HttpRequest(std::optional<pf::Url> url)
     : timeOutSeconds(defaultTimeOutSeconds()), downloadCache(defaultCache()), url_(std::move(url)) {}
 
@@ -253,3 +255,5 @@ bool HttpRequest::hasBody() const {
   const bool inMemory = postBody.read([](const std::optional<pf::Data>& body) { return body && !body->empty(); });
   return inMemory || postBodyFilePath.get().has_value();
 }
+
+}  // namespace core

@@ -14,6 +14,8 @@
 #include "platform/net/HttpMessage.h"
 #include "platform/net/UrlCredentialStorage.h"
 
+namespace core {
+
 namespace {
 
 constexpr int kProxyChallenge = 2;
@@ -770,3 +772,5 @@ void HttpRequest::removeCredentialsForProxy(const std::string& proxy, int port,
   if (const auto credential = storage->defaultCredential(space))
     storage->removeCredential(*credential, space);
 }
+
+}  // namespace core

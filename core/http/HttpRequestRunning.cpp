@@ -17,6 +17,8 @@
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kSynchronousMode[] = "HttpRequestRunLoopMode";
@@ -461,3 +463,5 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
 void HttpRequest::wakeRequestRunLoop() {
   if (const std::shared_ptr<pf::RunLoop> loop = requestRunLoop_.lock()) loop->wake();
 }
+
+}  // namespace core

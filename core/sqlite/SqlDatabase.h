@@ -31,6 +31,8 @@ struct sqlite3_stmt;
 struct sqlite3_context;
 struct sqlite3_value;
 
+namespace core {
+
 class SqlDateFormatter;
 class SqlResultSet;
 class SqlStatement;
@@ -285,3 +287,5 @@ class SqlDatabase : public std::enable_shared_from_this<SqlDatabase> {
   std::vector<std::unique_ptr<SqlFunction>> openFunctions_;
   std::shared_ptr<SqlDateFormatter> dateFormat_;
 };
+
+}  // namespace core

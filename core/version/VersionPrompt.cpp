@@ -23,6 +23,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
+namespace core {
+
 namespace {
 
 std::mutex& promptInstanceMutex() {
@@ -362,3 +364,5 @@ void VersionPrompt::cancelLookup() {
 VersionCheckRecord VersionPrompt::record() {
   return VersionCheckRecord(pf::UserDefaults::standardUserDefaults());
 }
+
+}  // namespace core

@@ -23,6 +23,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertView.h"
 
+namespace core {
+
 class HttpRequest;
 
 class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_from_this<VersionPrompt> {
@@ -127,3 +129,5 @@ class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_fr
   bool lookupCancelled_ = false;
   std::thread lookupThread_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -70,3 +72,5 @@ TEST_F(AppDelegateBackgroundTest, OnlyWiFiKeepsDownloadsRunningInTheBackground) 
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

@@ -27,6 +27,8 @@
 #include "tests/app/support/AppSandbox.h"
 #include "tests/app/support/EarlierReleaseDatabase.h"
 
+namespace app {
+
 namespace {
 
 // Launches of the application on one device, on the phone or the tablet, with plain base screens
@@ -154,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AppDelegateTest,
                          });
 
 }  // namespace
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "platform/ui/views/TableViewCell.h"
 #include "platform/ui/views/Window.h"
 
+namespace ui {
+
 namespace {
 
 constexpr double kFieldInset = 10;
@@ -338,3 +340,5 @@ void AuthenticationDialog::presentNextDialog() {
   state.waiting.erase(state.waiting.begin());
   presentAuthenticationDialogForRequest(next);
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 #include "platform/ui/nib/NibRegistry.h"
 #include "platform/ui/textinput/Keyboard.h"
 
+namespace ui {
+
 BaseScrollView::BaseScrollView() : BaseScrollView(pf::Rect()) {}
 
 BaseScrollView::BaseScrollView(const pf::Rect& frame) : pf::ScrollView(frame) {
@@ -79,3 +81,5 @@ double BaseScrollView::idealOffsetForView(const pf::View& view, double withSpace
 pf::Rect BaseScrollView::keyboardRect() const {
   return keyboard_.keyboardRect(*this);
 }
+
+}  // namespace ui

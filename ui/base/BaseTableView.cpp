@@ -5,6 +5,8 @@
 #include "platform/ui/nib/NibRegistry.h"
 #include "platform/ui/textinput/Keyboard.h"
 
+namespace ui {
+
 struct BaseTableView::NextFieldSearch {
   const pf::View* prior = nullptr;
   double priorY = 0;
@@ -179,3 +181,5 @@ double BaseTableView::idealOffsetForView(const pf::View& view, double withSpace)
 pf::Rect BaseTableView::keyboardRect() const {
   return keyboard_.keyboardRect(*this);
 }
+
+}  // namespace ui

@@ -11,7 +11,10 @@
 #include "platform/ui/textinput/TextField.h"
 #include "platform/ui/textinput/TextView.h"
 #include "platform/ui/views/TableView.h"
+#include "ui/Namespace.h"
 #include "ui/base/KeyboardAvoiding.h"
+
+namespace ui {
 
 class BaseTableView : public pf::TableView, public pf::TextFieldDelegate, public pf::TextViewDelegate {
   PF_OBJECT(BaseTableView, pf::TableView)
@@ -63,3 +66,5 @@ class BaseTableView : public pf::TableView, public pf::TextFieldDelegate, public
   pf::NotificationCenter::Observation willShow_;
   pf::NotificationCenter::Observation willHide_;
 };
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "platform/ui/nib/NibRegistry.h"
 #include "ui/base/KeyboardBar.h"
 
+namespace ui {
+
 BaseTextField::BaseTextField() : BaseTextField(pf::Rect()) {}
 
 BaseTextField::BaseTextField(const pf::Rect& frame) : pf::TextField(frame) {}
@@ -28,3 +30,5 @@ bool BaseTextField::becomeFirstResponder() {
   initCustomKeyboardLayout();  // the keyboard takes the accessory as it rises
   return pf::TextField::becomeFirstResponder();
 }
+
+}  // namespace ui

@@ -4,6 +4,9 @@
 // Main thread only.
 
 #include "platform/ui/textinput/TextField.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class BaseTextField : public pf::TextField {
   PF_OBJECT(BaseTextField, pf::TextField)
@@ -21,3 +24,5 @@ class BaseTextField : public pf::TextField {
 
   bool becomeFirstResponder() override;
 };
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "platform/ui/nib/NibRegistry.h"
 #include "ui/base/KeyboardBar.h"
 
+namespace ui {
+
 BaseTextView::BaseTextView() : BaseTextView(pf::Rect()) {}
 
 BaseTextView::BaseTextView(const pf::Rect& frame) : pf::TextView(frame) {}
@@ -28,3 +30,5 @@ bool BaseTextView::becomeFirstResponder() {
   initCustomKeyboardLayout();  // the keyboard takes the accessory as it rises
   return pf::TextView::becomeFirstResponder();
 }
+
+}  // namespace ui

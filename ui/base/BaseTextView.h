@@ -4,6 +4,9 @@
 // begins. Main thread only.
 
 #include "platform/ui/textinput/TextView.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class BaseTextView : public pf::TextView {
   PF_OBJECT(BaseTextView, pf::TextView)
@@ -21,3 +24,5 @@ class BaseTextView : public pf::TextView {
 
   bool becomeFirstResponder() override;
 };
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include "ui/webimage/ImageViewWebCache.h"
 #include "ui/webimage/WebImageOptions.h"
 
+namespace ui {
+
 BaseUIImageView::BaseUIImageView() : BaseUIImageView(pf::Rect()) {}
 
 BaseUIImageView::BaseUIImageView(const pf::Rect& frame) : pf::ImageView(frame) {}
@@ -47,3 +49,5 @@ void BaseUIImageView::setImageWithDefaultSizeUrl(const std::optional<pf::Url>& u
                                                  float height) {
   setImageWithCurrentSizeFlag(0, url, placeholderImage, height);
 }
+
+}  // namespace ui

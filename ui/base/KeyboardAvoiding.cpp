@@ -7,6 +7,8 @@
 #include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/views/ScrollView.h"
 
+namespace ui {
+
 namespace {
 
 const pf::Value* keyboardInfo(const pf::Notification& notification, const char* key) {
@@ -103,3 +105,5 @@ void KeyboardAvoiding::scrollToFirstResponder(pf::ScrollView& view) const {
   const double space = view.bounds().size.height - inset.top - inset.bottom;
   view.setContentOffset({0, idealOffsetForView(view, *field, space)}, true);
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Toolbar.h"
 
+namespace ui {
+
 std::shared_ptr<pf::Toolbar> KeyboardBar::makeForInput(std::weak_ptr<void> input, std::function<void()> editDone) {
   if (pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad) return nullptr;
   auto bar = std::make_shared<pf::Toolbar>(pf::Rect{{0, 0}, {pf::Screen::mainScreen().bounds().size.width, kHeight}});
@@ -17,3 +19,5 @@ std::shared_ptr<pf::Toolbar> KeyboardBar::makeForInput(std::weak_ptr<void> input
   bar->setItems({space, hide});
   return bar;
 }
+
+}  // namespace ui

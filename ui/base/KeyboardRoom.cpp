@@ -7,6 +7,8 @@
 #include "platform/ui/views/View.h"
 #include "ui/base/KeyboardAvoiding.h"
 
+namespace ui {
+
 KeyboardRoom::KeyboardRoom(const std::shared_ptr<pf::View>& view, Changed changed)
     : view_(view), changed_(std::move(changed)) {
   auto& center = pf::NotificationCenter::defaultCenter();
@@ -65,3 +67,5 @@ void KeyboardRoom::resize(pf::View& view, double height, const pf::Notification&
   if (changed_) changed_(notification);
   pf::View::commitAnimations();
 }
+
+}  // namespace ui

@@ -32,6 +32,8 @@
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/PanelDeckView.h"
 
+namespace ui {
+
 namespace {
 
 using pf::Rect;
@@ -2137,3 +2139,5 @@ bool PanelDeckController::previewBounceView(DeckSide side, double distance, doub
   pf::Transaction::commit();
   return true;
 }
+
+}  // namespace ui

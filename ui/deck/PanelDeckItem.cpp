@@ -6,6 +6,8 @@
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
 
+namespace ui {
+
 namespace {
 
 const char kPanelDeckControllerKey = 0;
@@ -34,3 +36,5 @@ std::shared_ptr<PanelDeckController> panelDeckController(const pf::ViewControlle
   if (auto wrapper = wrapController(controller)) return panelDeckController(*wrapper);
   return nullptr;
 }
+
+}  // namespace ui

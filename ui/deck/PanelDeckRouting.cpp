@@ -6,6 +6,8 @@
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
 
+namespace ui {
+
 std::shared_ptr<pf::ViewController> PanelDeckRouting::navigationStandIn(const pf::ViewController& controller) const {
   std::shared_ptr<pf::ViewController> subject = wrapControllerCore(controller);
   const pf::ViewController& wrapped = subject ? *subject : controller;
@@ -20,3 +22,5 @@ std::shared_ptr<pf::ViewController> PanelDeckRouting::presenterFor(const pf::Vie
 void PanelDeckRouting::install() {
   pf::ControllerRouting::install(std::make_shared<PanelDeckRouting>());
 }
+
+}  // namespace ui

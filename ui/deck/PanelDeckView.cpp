@@ -5,6 +5,8 @@
 #include "platform/ui/layers/Layer.h"
 #include "platform/ui/views/TransitionView.h"
 
+namespace ui {
+
 namespace {
 
 void removeDeckAnimationsRecursive(pf::View& view) {
@@ -49,3 +51,5 @@ void PanelDeckView::adjustOffsetForTransition() {
   });
   removeDeckAnimationsRecursive(*this);
 }
+
+}  // namespace ui

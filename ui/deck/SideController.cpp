@@ -6,6 +6,8 @@
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/WrapControllerItem.h"
 
+namespace ui {
+
 std::shared_ptr<SideController> SideController::autoConstrainedSideControllerWithViewController(
     std::shared_ptr<pf::ViewController> controller) {
   return sideControllerWithViewController(std::move(controller), -1.0);
@@ -84,3 +86,5 @@ void SideController::shrinkSide(bool animated) {
 std::shared_ptr<SideController> sideController(const pf::ViewController& controller) {
   return std::dynamic_pointer_cast<SideController>(wrapController(controller));
 }
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "platform/ui/views/View.h"
 #include "ui/deck/WrapControllerItem.h"
 
+namespace ui {
+
 std::shared_ptr<WrapController> WrapController::create(std::shared_ptr<pf::ViewController> wrapped) {
   auto wrapper = std::make_shared<WrapController>(std::move(wrapped));
   wrapper->attachWrapped();
@@ -133,3 +135,5 @@ void WrapController::didRotateFromInterfaceOrientation(Orientation from) {
   pf::ViewController::didRotateFromInterfaceOrientation(from);
   wrapped_->didRotateFromInterfaceOrientation(from);
 }
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "ui/deck/WrapController.h"
 
+namespace ui {
+
 namespace {
 
 const char kWrapControllerKey = 0;
@@ -23,3 +25,5 @@ std::shared_ptr<WrapController> wrapController(const pf::ViewController& control
   if (auto navigation = controller.navigationController()) return wrapController(*navigation);
   return nullptr;
 }
+
+}  // namespace ui

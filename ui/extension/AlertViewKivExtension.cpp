@@ -4,6 +4,8 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/controls/AlertView.h"
 
+namespace ui {
+
 namespace {
 
 // Longer than any wait a user makes; the wait ends when the alert goes.
@@ -80,3 +82,5 @@ void AlertViewKivExtension::showAndDismissWithInterval(const std::shared_ptr<pf:
   alert->show();
   pf::Timer::scheduled(interval, false, [alert](pf::Timer&) { alert->dismissByCode(-1, true); });
 }
+
+}  // namespace ui

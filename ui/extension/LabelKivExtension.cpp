@@ -5,6 +5,8 @@
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/views/Label.h"
 
+namespace ui {
+
 void LabelKivExtension::resetFrameToFit(pf::Label& label) {
   pf::Rect frame = label.frame();
   frame.size.height = 0;
@@ -15,3 +17,5 @@ void LabelKivExtension::resetFrameToFit(pf::Label& label) {
   }
   label.setFrame(frame);
 }
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace ui {
+
 std::shared_ptr<pf::ViewController> NavigationControllerKivExtension::findViewControllerInStackWithClass(
     const pf::NavigationController& navigationController, const pf::Class* cls) {
   if (!cls) return nullptr;
@@ -10,3 +12,5 @@ std::shared_ptr<pf::ViewController> NavigationControllerKivExtension::findViewCo
   }
   return nullptr;
 }
+
+}  // namespace ui

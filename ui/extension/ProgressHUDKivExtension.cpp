@@ -5,6 +5,8 @@
 #include "platform/ui/views/View.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace ui {
+
 void ProgressHUDKivExtension::applyStyleWithText(ProgressHUD& hud, const std::string& text) {
   hud.setMode(ProgressHUD::kText);
   hud.setDetailsLabelText(text);
@@ -33,3 +35,5 @@ std::shared_ptr<ProgressHUD> ProgressHUDKivExtension::showAndDismissOnView(const
 double ProgressHUDKivExtension::fontSize() {
   return pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad ? 30 : 18;
 }
+
+}  // namespace ui

@@ -23,6 +23,8 @@
 #include "ui/grid/GridViewSortingDelegate.h"
 #include "ui/grid/GridViewTransformationDelegate.h"
 
+namespace ui {
+
 namespace {
 
 using GridGestureState = pf::GestureRecognizer::State;
@@ -1030,3 +1032,5 @@ void GridView::moveTransformRecognizersTo(pf::View& view) {
     if (recognizer && recognizer->view().get() != &view) view.addGestureRecognizer(recognizer);
   }
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "platform/ui/layers/Layer.h"
 #include "platform/ui/views/View.h"
 
+namespace ui {
+
 void GridViewAdditions::shakeStatus(pf::View& view, bool on) {
   const auto& layer = view.layer();
   if (!on) {
@@ -46,3 +48,5 @@ bool GridViewAdditions::hasRecognizedValidGesture(const pf::GestureRecognizer& r
   const auto state = recognizer.state();
   return state == pf::GestureRecognizer::State::Began || state == pf::GestureRecognizer::State::Changed;
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "platform/ui/views/TableViewCell.h"
 #include "ui/grid/GridViewAdditions.h"
 
+namespace ui {
+
 namespace {
 
 // The views that can show a highlight take the cell's.
@@ -232,3 +234,5 @@ void GridViewCell::touchesEnded(const pf::TouchSet&, const pf::Event*) {
 void GridViewCell::touchesCancelled(const pf::TouchSet&, const pf::Event*) {
   setHighlighted(false);
 }
+
+}  // namespace ui

@@ -7,6 +7,9 @@
 
 #include "platform/graphics/Size.h"
 #include "platform/ui/application/Application.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class GridView;
 class GridViewCell;
@@ -23,3 +26,5 @@ class GridViewDataSource {
     return std::nullopt;
   }
 };
+
+}  // namespace ui

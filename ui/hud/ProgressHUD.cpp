@@ -24,6 +24,8 @@
 #include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
 
+namespace ui {
+
 namespace {
 
 std::shared_ptr<pf::Label> makeHudLabel(const std::shared_ptr<const pf::Font>& font,
@@ -668,3 +670,5 @@ ProgressHUD::Block ProgressHUD::completionBlock() const {
 void ProgressHUD::setCompletionBlock(Block block) {
   store(completionBlock_, std::move(block));
 }
+
+}  // namespace ui

@@ -16,6 +16,8 @@
 #include "ui/webimage/ImageGif.h"
 #include "ui/webimage/ScaledImageForKey.h"
 
+namespace ui {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -241,3 +243,5 @@ int ImageCache::getDiskCount() const {
   for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) ++count;
   return count;
 }
+
+}  // namespace ui

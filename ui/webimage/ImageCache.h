@@ -22,7 +22,10 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/ImageCacheType.h"
+
+namespace ui {
 
 class ImageCache : public std::enable_shared_from_this<ImageCache> {
  public:
@@ -104,3 +107,5 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   pf::NotificationCenter::Observation memoryWarning_;
   pf::NotificationCenter::Observation willTerminate_;
 };
+
+}  // namespace ui

@@ -10,6 +10,8 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/ui/application/Screen.h"
 
+namespace ui {
+
 namespace {
 
 std::shared_ptr<const pf::Image> animatedGifAtPath(const std::optional<std::string>& path) {
@@ -69,3 +71,5 @@ std::shared_ptr<const pf::Image> ImageGif::sd_animatedImageByScalingAndCroppingT
   }
   return pf::Image::animated(std::move(frames), image->duration());
 }
+
+}  // namespace ui

@@ -22,10 +22,13 @@
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageDownloaderOperation.h"
 #include "ui/webimage/WebImageOperation.h"
 
-class HttpDownloadCache;
+namespace core { class HttpDownloadCache; }
+
+namespace ui {
 
 class WebImageDownloader : public std::enable_shared_from_this<WebImageDownloader> {
  public:
@@ -113,3 +116,5 @@ class WebImageDownloader : public std::enable_shared_from_this<WebImageDownloade
   ExecutionOrder executionOrder_ GUARDED_BY(settingsMutex_) = ExecutionOrder::FIFO;
   std::weak_ptr<WebImageDownloaderOperation> lastAddedOperation_ GUARDED_BY(settingsMutex_);
 };
+
+}  // namespace ui

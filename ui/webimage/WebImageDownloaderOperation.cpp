@@ -15,6 +15,8 @@
 #include "ui/webimage/ScaledImageForKey.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
 
+namespace ui {
+
 namespace {
 
 // The mode the operation's thread runs its request in: nothing else of that thread's loop runs meanwhile.
@@ -219,3 +221,5 @@ void WebImageDownloaderOperation::reset() {
   callbacks_ = Callbacks{};
   http_.reset();
 }
+
+}  // namespace ui

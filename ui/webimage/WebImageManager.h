@@ -21,12 +21,15 @@
 #include "platform/foundation/Mutex.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/ImageCache.h"
 #include "ui/webimage/ImageCacheType.h"
 #include "ui/webimage/WebImageCombinedOperation.h"
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManagerDelegate.h"
 #include "ui/webimage/WebImageOptions.h"
+
+namespace ui {
 
 class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
  public:
@@ -95,3 +98,5 @@ class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
   mutable pf::Mutex runningMutex_;
   std::vector<OperationPtr> runningOperations_ GUARDED_BY(runningMutex_);
 };
+
+}  // namespace ui

@@ -13,7 +13,10 @@
 
 #include "platform/foundation/Mutex.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageManager.h"
+
+namespace ui {
 
 class WebImagePrefetcher : public std::enable_shared_from_this<WebImagePrefetcher> {
  public:
@@ -52,3 +55,5 @@ class WebImagePrefetcher : public std::enable_shared_from_this<WebImagePrefetche
   std::uint64_t generation_ = 0;
   CompletionBlock completionBlock_;
 };
+
+}  // namespace ui

@@ -12,6 +12,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 DragBackNavigationController::DragBackNavigationController() {
   screenShotsList_.reserve(2);
 }
@@ -161,3 +163,5 @@ void DragBackNavigationController::slideBack() {
   pf::View::animateWithDuration(
       kSlideDuration, [self] { self->moveViewWithX(0); }, [self](bool) { self->isMoving_ = false; });
 }
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "platform/ui/layers/ShapeLayer.h"
 #include "platform/ui/nib/NibRegistry.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kMeterPi = 3.14159265358979323846;
@@ -245,3 +247,5 @@ void ShapeMeterView::motionRefresh(pf::DisplayLink& link) {
 float ShapeMeterView::currentYaw() const { return static_cast<float>(0.5 - gradientLayer()->startPoint().x); }
 
 void ShapeMeterView::didMoveToWindow() { gradientLayer()->setContentsScale(pf::Screen::mainScreen().scale()); }
+
+}  // namespace app

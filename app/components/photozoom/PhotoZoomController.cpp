@@ -6,6 +6,8 @@
 #include "platform/ui/layers/Layer.h"
 #include "platform/ui/nib/NibRegistry.h"
 
+namespace app {
+
 namespace {
 
 bool isPortraitOrientation(int o) { return o == 1 || o == 2; }
@@ -132,3 +134,5 @@ void PhotoZoomController::pinAccessoryViews() {
   pinAccessoryView(accessoryView);
   pinAccessoryView(titleLabel);
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/layers/Layer.h"
 
+namespace app {
+
 PhotoZoomManager::PhotoZoomManager() : backgroundColor(pf::Color::fromWhite(0, 0.8)) {}
 
 std::shared_ptr<PhotoZoomDelegate> PhotoZoomManager::declaredDelegate() const {
@@ -261,3 +263,5 @@ std::shared_ptr<const pf::Image> PhotoZoomManager::decodedImageWithImage(const s
   image->draw(canvas->context(), pf::Rect{{0, 0}, size});
   return canvas->image();
 }
+
+}  // namespace app

@@ -12,9 +12,12 @@
 #include <optional>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/photozoom/PhotoZoomController.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "platform/ui/events/TapGestureRecognizer.h"
+
+namespace app {
 
 class PhotoZoomManager : public std::enable_shared_from_this<PhotoZoomManager> {
  public:
@@ -61,3 +64,5 @@ class PhotoZoomManager : public std::enable_shared_from_this<PhotoZoomManager> {
   std::weak_ptr<PhotoZoomDelegate> delegate_;
   std::vector<std::weak_ptr<pf::GestureRecognizer>> installed_;
 };
+
+}  // namespace app

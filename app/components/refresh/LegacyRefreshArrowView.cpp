@@ -8,6 +8,8 @@
 #include "platform/ui/layers/ShapeLayer.h"
 #include "platform/ui/layers/Transaction.h"
 
+namespace app {
+
 namespace {
 
 pf::Color defaultArrowTint() {
@@ -108,3 +110,5 @@ std::optional<std::shared_ptr<pf::Animation>> LegacyRefreshArrowView::actionForL
   if (key.starts_with("shadow") || key.starts_with("fillColor")) return std::nullopt;
   return pf::View::actionForLayer(layer, key);
 }
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 
+namespace app {
+
 namespace {
 
 bool legacyRefreshInstalled = false;
@@ -282,3 +284,5 @@ void LegacyRefreshControl::layoutSubviews() {
   arrow_->setCenter(middle);
   textLabel_->setFrame(titled ? pf::Rect(0, b.maxY() - 25, b.width(), 25) : pf::Rect());
 }
+
+}  // namespace app

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
@@ -29,6 +30,8 @@ class Label;
 class ScrollView;
 class TableViewController;
 }  // namespace pf
+
+namespace app {
 
 class LegacyRefreshArrowView;
 
@@ -112,3 +115,5 @@ class LegacyRefreshControl : public pf::Control {
   std::shared_ptr<void> offsetObservation_;
   pf::NotificationCenter::Observation viewSetObservation_;
 };
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include "platform/ui/nib/NibRegistry.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 std::string trimmedSpacesAndTabs(const std::string& text) {
@@ -319,3 +321,5 @@ void RichLabel::onButtonPressed(RichLabelButton& button) {
     listener->richLabelDidSelectLinkWithContent(*this, content);
   }
 }
+
+}  // namespace app

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelButton.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/components/richlabel/RichLabelExtractedComponent.h"
@@ -32,6 +33,8 @@ class GraphicsContext;
 class Image;
 class TextFrame;
 }  // namespace pf
+
+namespace app {
 
 class RichLabel : public pf::View {
   PF_OBJECT(RichLabel, pf::View)
@@ -134,3 +137,5 @@ class RichLabel : public pf::View {
   pf::utf16::Range visibleRange_;
   std::shared_ptr<LaidOutText> laidOut_;
 };
+
+}  // namespace app

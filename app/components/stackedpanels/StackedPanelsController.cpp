@@ -11,6 +11,8 @@
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 namespace {
 
 const char* const kLeftWithLeft = "LEFT-WITH-LEFT";
@@ -638,3 +640,5 @@ void StackedPanelsController::bounceBack(const std::string& animationID, bool fi
     if (auto grey = line(2)) grey->setHidden(true);
   }
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/layers/CurrentContext.h"
 
+namespace app {
+
 UIViewWithShadow::UIViewWithShadow() : UIViewWithShadow(pf::Rect()) {}
 
 UIViewWithShadow::UIViewWithShadow(const pf::Rect& frame) : pf::View(frame) {
@@ -36,3 +38,5 @@ void UIViewWithShadow::drawRect(const pf::Rect&) {
   auto picture = canvas->image();
   context->drawBitmap(*picture->bitmap(), pf::Rect(pf::Point{0, 0}, picture->size()));
 }
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/views/ImageView.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<Page> ansPageCopy(const Page& page) {
@@ -117,3 +119,5 @@ void AnsBaseTableViewController::finishLoad(int type) {
 bool AnsBaseTableViewController::hasVisibleCells() {
   return !tableView()->visibleCells().empty();
 }
+
+}  // namespace app

@@ -27,6 +27,8 @@
 #include "ui/base/BaseScrollView.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -151,3 +153,5 @@ void registerAnsDetailViewClasses() {
   registerAnsDetailScreen<AnsTopicDetailContentViewController>();
   registerAnsDetailScreen<AnsPesnViewController>();
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 namespace {
 
 constexpr unsigned kAnsDistributeTitleStates[] = {pf::Control::kNormal, pf::Control::kHighlighted,
@@ -169,3 +171,5 @@ void AnsDistributeView::selectedRightBtn(const pf::ObjectPtr&) {
   if (auto background = rightBgItem.lock()) background->setHighlighted(false);
   if (auto listener = delegate.lock()) listener->selectedRightBtnItem();
 }
+
+}  // namespace app

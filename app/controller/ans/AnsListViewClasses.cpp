@@ -15,6 +15,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -56,3 +58,5 @@ void registerAnsListViewClasses() {
   registerAnsListScreen<AnsQuesViewController>();
   registerAnsListScreen<AnsNoResPromptViewController>();
 }
+
+}  // namespace app

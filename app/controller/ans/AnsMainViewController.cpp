@@ -13,6 +13,8 @@
 #include "platform/ui/controls/TabBarItem.h"
 #include "ui/deck/PanelDeckItem.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<const pf::Image> ansMainPicture(const std::string& name) {
@@ -84,3 +86,5 @@ std::shared_ptr<PanelDeckController> AnsMainViewController::deckOfTab(const pf::
   auto tabs = screen.tabBarController();
   return tabs ? panelDeckController(*tabs) : nullptr;
 }
+
+}  // namespace app

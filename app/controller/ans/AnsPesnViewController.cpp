@@ -22,6 +22,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 AnsPesnViewController::AnsPesnViewController() = default;
 AnsPesnViewController::AnsPesnViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 AnsPesnViewController::~AnsPesnViewController() = default;
@@ -162,3 +164,5 @@ void AnsPesnViewController::selectedItem(const pf::ObjectPtr& sender) {
 void AnsPesnViewController::goback() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 double AnsQuesAnswerCell::measure(const std::string& text, double fontSize, double width) {
   return pf::StringDrawing::sizeOfText(text, *pf::Font::systemFont(fontSize),
                                        {width, std::numeric_limits<double>::infinity()}, pf::LineBreakMode::wordWrap)
@@ -76,3 +78,5 @@ void AnsQuesAnswerCell::editBtnClick(const pf::ObjectPtr&) {
   auto edited = answer.lock();
   if (listener && edited) listener->editAnswer(edited);
 }
+
+}  // namespace app

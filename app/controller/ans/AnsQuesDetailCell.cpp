@@ -8,6 +8,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 pf::Rect AnsQuesDetailCell::enlargedTouchArea(const pf::View& control, const pf::View& cell) {
   const double grow = pf::Screen::mainScreen().bounds().width() / 320 * 5;
   const pf::Rect frame = control.convertRectToView(control.bounds(), &cell);
@@ -43,3 +45,5 @@ void AnsQuesDetailCell::touchesBegan(const pf::TouchSet& touches, const pf::Even
 void AnsQuesDetailCell::editQuesBtnClick(const pf::ObjectPtr&) {
   if (auto listener = delegate.lock()) listener->editQuestion();
 }
+
+}  // namespace app

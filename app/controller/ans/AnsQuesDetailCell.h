@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -14,6 +15,9 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class AnsQuesDetailCellDelegate;
 class RichLabel;
 
@@ -44,3 +48,5 @@ class AnsQuesDetailCell : public pf::TableViewCell {
  private:
   std::string questionDetail_;
 };
+
+}  // namespace app

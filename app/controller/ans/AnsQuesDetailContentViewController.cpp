@@ -26,6 +26,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kAnsDetailComma[] = ",";
@@ -358,3 +360,5 @@ std::optional<double> AnsQuesDetailContentViewController::heightForRowAtIndexPat
   const auto answer = index < answerList.size() ? answerList[index] : nullptr;
   return answerRowHeight(AnsQuesAnswerCell::contentHeight(answer ? answer->content.value_or("") : ""));
 }
+
+}  // namespace app

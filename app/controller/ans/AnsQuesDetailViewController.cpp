@@ -18,6 +18,8 @@
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<Answer> ansDetailAnswerCopy(const Answer& answer) {
@@ -292,3 +294,5 @@ void AnsQuesDetailViewController::didPressLink(const std::shared_ptr<QuestionTop
 void AnsQuesDetailViewController::goback() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 AnsQuesQuizViewController::AnsQuesQuizViewController() = default;
 AnsQuesQuizViewController::AnsQuesQuizViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 
@@ -147,3 +149,5 @@ void AnsQuesQuizViewController::wordClear(const pf::ObjectPtr&) {
 void AnsQuesQuizViewController::selectBtnClick(const pf::ObjectPtr&) {
   if (auto share = tranSelectedBtn.lock()) share->setSelected(!share->isSelected());
 }
+
+}  // namespace app

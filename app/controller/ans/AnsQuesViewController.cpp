@@ -23,6 +23,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 std::string ansTrimSpaces(const std::string& text) {
@@ -241,3 +243,5 @@ void AnsQuesViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
   detail->qesVC = std::static_pointer_cast<AnsQuesViewController>(shared_from_this());
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
 
+namespace app {
+
 std::shared_ptr<pf::Button> AnsTabBar::buttonWithTag(int tag) {
   return std::dynamic_pointer_cast<pf::Button>(viewWithTag(tag));
 }
@@ -65,3 +67,5 @@ void AnsTabBar::selectedItem(const pf::ObjectPtr& sender) {
   else
     listener->ansTabBarDidDeSelectedItemAtIndex(index);
 }
+
+}  // namespace app

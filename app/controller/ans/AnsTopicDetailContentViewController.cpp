@@ -18,6 +18,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 AnsTopicDetailContentViewController::AnsTopicDetailContentViewController() = default;
 AnsTopicDetailContentViewController::AnsTopicDetailContentViewController(std::string nibName)
     : AnsBaseTableViewController(std::move(nibName)) {}
@@ -112,3 +114,5 @@ void AnsTopicDetailContentViewController::didSelectRowAtIndexPath(pf::TableView&
   detail->question = quesList[index];
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

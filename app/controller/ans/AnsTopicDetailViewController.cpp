@@ -11,6 +11,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace app {
+
 AnsTopicDetailViewController::AnsTopicDetailViewController() = default;
 AnsTopicDetailViewController::AnsTopicDetailViewController(std::string nibName)
     : BaseViewController(std::move(nibName)) {}
@@ -81,3 +83,5 @@ void AnsTopicDetailViewController::ansTabBarDidSelectedItemAtIndex(int index) {
   resultHUD->hide(true, 1.0);
   checkTopicHasBeenFocused();
 }
+
+}  // namespace app

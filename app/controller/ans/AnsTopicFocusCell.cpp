@@ -5,6 +5,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void AnsTopicFocusCell::awakeFromNib() {
   pf::TableViewCell::awakeFromNib();
   setSelectionStyle(SelectionStyle::None);
@@ -23,3 +25,5 @@ void AnsTopicFocusCell::focusedBtnClick(const pf::ObjectPtr&) {
   auto listener = delegate.lock();
   if (listener && selectTopic) listener->clickTopic(selectTopic);
 }
+
+}  // namespace app

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -11,6 +12,9 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class AnsTopicFocusCellDelegate;
 class QuestionTopic;
 
@@ -38,3 +42,5 @@ class AnsTopicFocusCell : public pf::TableViewCell {
  private:
   bool focused_ = false;
 };
+
+}  // namespace app

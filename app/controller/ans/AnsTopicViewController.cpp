@@ -19,6 +19,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 
+namespace app {
+
 AnsTopicViewController::AnsTopicViewController() = default;
 AnsTopicViewController::AnsTopicViewController(std::string nibName) : AnsBaseTableViewController(std::move(nibName)) {}
 AnsTopicViewController::~AnsTopicViewController() = default;
@@ -175,3 +177,5 @@ void AnsTopicViewController::didSelectRowAtIndexPath(pf::TableView& tableView, c
   detail->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

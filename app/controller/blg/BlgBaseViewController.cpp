@@ -6,6 +6,8 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 void BlgBaseViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setBackgroundImageWithName(kBackgroundImage);
@@ -43,3 +45,5 @@ void BlgBaseViewController::setRightBtnWithBgImageN(const std::string& normal, c
   if (auto button = std::dynamic_pointer_cast<pf::Button>(item ? item->customView() : nullptr))
     button->setTitleColor(ColorExpanded::colorWithRGBHex(kRightTitleRGB), pf::Control::kNormal);
 }
+
+}  // namespace app

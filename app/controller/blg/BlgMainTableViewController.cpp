@@ -22,6 +22,8 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 void blgMainSetRichText(RichLabel& label, const std::string& markup, const std::weak_ptr<RichLabelDelegate>& delegate) {
@@ -150,3 +152,5 @@ std::optional<std::string> BlgMainTableViewController::photoZoomManagerMediaURLF
 }
 
 void BlgMainTableViewController::showPage(const pf::ArrayPtr& rows, bool more) { keepRows(resourceArr, rows, more); }
+
+}  // namespace app

@@ -10,7 +10,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class Page;
 
@@ -38,3 +41,5 @@ class BlgPageLoader : public std::enable_shared_from_this<BlgPageLoader> {
   // Counts refreshes: an answer asked for before the latest refresh began is stale.
   unsigned generation_ = 0;
 };
+
+}  // namespace app

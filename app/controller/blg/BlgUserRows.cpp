@@ -12,6 +12,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 double BlgUserRows::rowHeight() {
   if (pf::Device::currentDevice().userInterfaceIdiom() != pf::Device::Idiom::Pad) return kRowHeight;
   return pf::Screen::mainScreen().bounds().height() / 480 * kRowHeight;
@@ -44,3 +46,5 @@ bool BlgUserRows::openProfile(pf::ViewController& list, BlgUserService& users, c
   navigation->pushViewController(profile, true);
   return true;
 }
+
+}  // namespace app

@@ -18,6 +18,8 @@
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 AppNavigatorViewController::AppNavigatorViewController() = default;
 AppNavigatorViewController::AppNavigatorViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 AppNavigatorViewController::~AppNavigatorViewController() = default;
@@ -107,3 +109,5 @@ void AppNavigatorViewController::offerInstallation(const MobileApp& app) {
 void AppNavigatorViewController::clickedButtonAtIndex(pf::AlertView&, long buttonIndex) {
   if (buttonIndex == kInstallButtonIndex) OtherApplications::openStorePage(mobileAppID_);
 }
+
+}  // namespace app

@@ -25,6 +25,8 @@
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 constexpr long kPagedLeftToRightLayout = 2;
@@ -215,3 +217,5 @@ void AppPlazaViewController::GridViewDidScroll(GridView& grid) {
 void AppPlazaViewController::didCloseViewSide(PanelDeckController&, DeckSide, bool) {
   if (gridView_) gridView_->setScrollEnabled(true);
 }
+
+}  // namespace app

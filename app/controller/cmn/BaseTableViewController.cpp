@@ -13,6 +13,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void BaseTableViewController::declareProperties(pf::ClassBuilder<BaseTableViewController>& b) {
   b.computed("viewName", "NSString", [](const BaseTableViewController& list) {
     const auto name = list.viewName();
@@ -177,3 +179,5 @@ void BaseTableViewController::setNavgationItemTitle(const std::string& title) {
 void BaseTableViewController::showErrorInfoWithMessage(const std::string& message, std::weak_ptr<ProgressHUDDelegate> delegate) {
   ScreenErrors::showErrorInfoWithMessage(*this, message, std::move(delegate));
 }
+
+}  // namespace app

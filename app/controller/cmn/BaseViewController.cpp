@@ -15,6 +15,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> basePicture(const std::string& name) {
@@ -139,3 +141,5 @@ void BaseViewController::takeCaret(const std::shared_ptr<pf::View>& area) {
   if (editing && dynamic_cast<pf::TextInput*>(editing) && editing->isDescendantOfView(view().get())) return;
   area->becomeFirstResponder();
 }
+
+}  // namespace app

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewDelegate.h"
 #include "core/open/ServiceDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -19,6 +20,8 @@
 namespace pf {
 class ImageView;
 }
+
+namespace app {
 
 class BaseViewController : public pf::ViewController, public ServiceDelegate, public ProgressHUDDelegate {
   PF_OBJECT(BaseViewController, pf::ViewController)
@@ -77,3 +80,5 @@ class BaseViewController : public pf::ViewController, public ServiceDelegate, pu
 
   bool showBackBtn_ = false;
 };
+
+}  // namespace app

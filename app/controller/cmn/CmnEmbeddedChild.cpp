@@ -3,6 +3,8 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 // The child joins before its view loads, so what it starts while loading reports to the parent.
 void CmnEmbeddedChild::embed(pf::ViewController& parent, const std::shared_ptr<pf::ViewController>& child,
                              const std::shared_ptr<pf::View>& place) {
@@ -15,3 +17,5 @@ void CmnEmbeddedChild::embed(pf::ViewController& parent, const std::shared_ptr<p
   host->addSubview(child->view());
   child->didMoveToParentViewController(&parent);
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 
+namespace app {
+
 CmnModuleRootViewController::CmnModuleRootViewController() = default;
 CmnModuleRootViewController::CmnModuleRootViewController(std::string nibName)
     : BaseViewController(std::move(nibName)) {}
@@ -60,3 +62,5 @@ void CmnModuleRootViewController::didOpenViewSide(PanelDeckController&, DeckSide
 void CmnModuleRootViewController::didCloseViewSide(PanelDeckController&, DeckSide, bool) {
   view()->setUserInteractionEnabled(true);
 }
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> bundlePicture(const std::optional<std::string>& name) {
@@ -164,3 +166,5 @@ std::optional<pf::Color> CmnNaviBtnItem::badgeBackgroundColor() const {
   const pf::Pixel centre = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
   return pf::Color::fromRgba(centre.red / 255.0, centre.green / 255.0, centre.blue / 255.0, centre.alpha / 255.0);
 }
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void registerCmnViewClasses() {
   pf::registerClass<BaseViewController>();
   pf::registerClass<BaseTableViewController>();
@@ -34,3 +36,5 @@ void registerCmnViewClasses() {
   });
   MyNavigationBar::installAsNavigationBarClass();
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 CmnWaitPromptView::CmnWaitPromptView(const pf::Rect& frame) : pf::View(frame) {
   const double widthScale = pf::Screen::mainScreen().bounds().width() / 320;
   const double h = frame.height();
@@ -45,3 +47,5 @@ void CmnWaitPromptView::setPromptStr(std::optional<std::string> text) {
   promptStr_ = std::move(text);
   promptLabel->setText(promptStr_);
 }
+
+}  // namespace app

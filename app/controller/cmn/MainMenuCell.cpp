@@ -10,6 +10,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> menuPicture(const std::string& name) {
@@ -48,3 +50,5 @@ void MainMenuCell::setHighlighted(bool highlighted, bool animated) {
   pf::TableViewCell::setHighlighted(highlighted, animated);
   if (auto icon = menuImgView.lock()) icon->setHighlighted(highlighted);
 }
+
+}  // namespace app

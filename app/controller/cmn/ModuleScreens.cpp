@@ -9,6 +9,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/controllers/ViewController.h"
 
+namespace app {
+
 namespace {
 
 // The service makes screens by class name; a class that is not registered is its contract fault,
@@ -47,3 +49,5 @@ bool ModuleScreens::isModule(const MobileApp& app) { return app.appType && *app.
 bool ModuleScreens::isShown(UserMobileAppService& service, const MobileApp& app) {
   return !isModule(app) || screenWithAppCode(service, app.appCode) != nullptr;
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/ui/controls/NavigationBarMaker.h"
 #include "platform/ui/layers/CurrentContext.h"
 
+namespace app {
+
 namespace {
 
 std::optional<std::string>& currentNavName() {
@@ -43,3 +45,5 @@ void MyNavigationBar::drawRect(const pf::Rect& rect) {
     picture->draw(*context, pf::Rect(0, 0, bounds().width(), bounds().height()));
   }
 }
+
+}  // namespace app

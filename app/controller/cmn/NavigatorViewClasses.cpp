@@ -11,6 +11,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -47,3 +49,5 @@ void registerNavigatorViewClasses() {
   registerNavigatorScreen<AppNavigatorViewController>();
   registerNavigatorScreen<AppPlazaViewController>();
 }
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void NodataBgView::didMoveToSuperview() {
   pf::View::didMoveToSuperview();
   auto parent = superview();
@@ -18,3 +20,5 @@ void NodataBgView::didMoveToSuperview() {
   label->setFrame(pf::Rect(w * 0.5 - labelFrame.width() * 0.5, top + gap + imageFrame.height(),
                            labelFrame.width(), labelFrame.height()));
 }
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kScreenErrorsTitleWidth = 90;
@@ -84,3 +86,5 @@ void ScreenErrors::showBoxThen(const std::shared_ptr<pf::Window>& window, const 
   }
   ProgressHUDKivExtension::showAndDismissOnView(window, text, std::move(then));
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 std::string CmsDownloadFailureNotice::messageFor(const std::optional<std::string>& scoId) {
   auto service = DownloadService::instance();
   auto unit = service->scoInfoWithScoId(scoId);
@@ -27,3 +29,5 @@ void CmsDownloadFailureNotice::show(pf::ViewController& screen, const std::optio
   hud->setUserInteractionEnabled(false);
   ProgressHUDKivExtension::showAndDismissWithMessage(*hud, messageFor(scoId));
 }
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "platform/ui/application/Device.h"
 #include "platform/ui/application/Screen.h"
 
+namespace app {
+
 long CmsUnitRows::numberOfRows(const CourseViewInfo* course) {
   return course ? static_cast<long>(course->scoInfoList.size()) + 1 : 0;
 }
@@ -26,3 +28,5 @@ double CmsUnitRows::heightOfRow(long row) {
   const double scale = tablet ? pf::Screen::mainScreen().bounds().height() / 480 : 1;
   return (row == 0 ? 112 : 60) * scale;
 }
+
+}  // namespace app

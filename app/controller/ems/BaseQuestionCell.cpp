@@ -5,6 +5,8 @@
 #include "platform/ui/application/Screen.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 void BaseQuestionCell::setReadonly(bool readonly) {
   readonly_ = readonly;
   setUserInteractionEnabled(!readonly);
@@ -34,3 +36,5 @@ void BaseQuestionCell::initAndAddImageViews(const std::vector<std::string>& urls
     origin.y += pictureStep();
   }
 }
+
+}  // namespace app

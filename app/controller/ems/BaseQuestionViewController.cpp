@@ -18,6 +18,8 @@
 #include "ui/base/BaseTextView.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 std::string baseQuestionRowKey(long row) {
@@ -187,3 +189,5 @@ std::shared_ptr<pf::ViewController> BaseQuestionViewController::parentViewContro
     PhotoZoomManager&) {
   return parentController.lock();
 }
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 namespace {
 
 struct ExamRowState {
@@ -66,3 +68,5 @@ void EmsAllTableViewCell::applyStatus(const std::string& status) {
   for (const auto& state : kScoredStates)
     if (status == state.status && label) label->setTextColor(ColorExpanded::colorWithRGBHex(state.colour));
 }
+
+}  // namespace app

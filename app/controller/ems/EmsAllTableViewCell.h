@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
 #include "platform/ui/views/TableViewCell.h"
 
@@ -14,6 +15,9 @@ class Image;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class EmsExam;
 
 class EmsAllTableViewCell : public pf::TableViewCell {
@@ -38,3 +42,5 @@ class EmsAllTableViewCell : public pf::TableViewCell {
   std::shared_ptr<const pf::Image> defaultIcon_;
   std::optional<pf::Color> defaultStatusColor_;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace app {
+
 EmsAllTableViewController::EmsAllTableViewController() = default;
 EmsAllTableViewController::~EmsAllTableViewController() = default;
 
@@ -73,3 +75,5 @@ void EmsAllTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView
   desc->exam = examList[indexPath.row];
   navigation->pushViewController(desc, true);
 }
+
+}  // namespace app

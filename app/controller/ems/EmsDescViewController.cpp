@@ -15,6 +15,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 
+namespace app {
+
 EmsDescViewController::EmsDescViewController() = default;
 EmsDescViewController::EmsDescViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 EmsDescViewController::~EmsDescViewController() = default;
@@ -85,3 +87,5 @@ void EmsDescViewController::enterExamWithPaperLoad(const std::shared_ptr<EmsExam
   process->viewAnswerMode = viewAnswerMode;
   navigationController()->pushViewController(process, true);
 }
+
+}  // namespace app

@@ -23,6 +23,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/AlertViewKivExtension.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kSubmitResultDictionary[] = "SubmitResultMsg";
@@ -324,3 +326,5 @@ void EmsProcessViewController::finishSubmission(const std::string& code, const s
     root->refreshAllData();
   navigation->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

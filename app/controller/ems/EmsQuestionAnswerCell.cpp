@@ -7,6 +7,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 double answerCellTextHeight(const std::string& text, const pf::Font& font, double width) {
@@ -40,3 +42,5 @@ void EmsQuestionAnswerCell::layoutSubviews() {
   analysisFrame.origin.y = titleFrame.origin.y;
   analysisLabel->setFrame(analysisFrame);
 }
+
+}  // namespace app

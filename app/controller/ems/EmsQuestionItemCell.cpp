@@ -6,6 +6,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
 
+namespace app {
+
 std::string EmsQuestionItemCell::selectionImageName(unsigned type, bool selected, bool readonly) {
   if (type != kRadio && type != kCheckBox) return "";
   return std::string("EMS_PROC_") + (type == kCheckBox ? "check" : "radio") + (selected ? "_selected" : "_unselect") +
@@ -29,3 +31,5 @@ void EmsQuestionItemCell::layoutSubviews() {
   BaseQuestionCell::layoutSubviews();
   if (auto label = contentLabel.lock()) LabelKivExtension::resetFrameToFit(*label);
 }
+
+}  // namespace app

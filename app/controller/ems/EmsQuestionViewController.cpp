@@ -11,6 +11,8 @@
 #include "core/util/StringUtil.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 std::vector<std::string> emsQuestionPictureUrls(const std::vector<std::shared_ptr<EmsAttachment>>& attachments) {
@@ -169,3 +171,5 @@ void EmsQuestionViewController::storeTypedText(const std::string& text) {
 void EmsQuestionViewController::reportActivity() {
   if (onActivity) onActivity();
 }
+
+}  // namespace app

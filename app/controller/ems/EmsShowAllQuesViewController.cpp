@@ -15,6 +15,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> sheetPicture(const char* name) {
@@ -119,3 +121,5 @@ void EmsShowAllQuesViewController::initCellWithQuestions(long row, EmsShowQuesCe
 void EmsShowAllQuesViewController::willDisplayCell(pf::TableView&, pf::TableViewCell& cell, const pf::IndexPath&) {
   cell.setBackgroundColor(pf::Color::clear());
 }
+
+}  // namespace app

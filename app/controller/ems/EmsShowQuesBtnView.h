@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/ShowQuesBtnDelegate.h"
 #include "platform/ui/views/View.h"
 
@@ -12,6 +13,8 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class EmsShowQuesBtnView : public pf::View {
   PF_OBJECT(EmsShowQuesBtnView, pf::View)
@@ -27,3 +30,5 @@ class EmsShowQuesBtnView : public pf::View {
 
   void bgBtnClick();
 };
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/NavigationControllerKivExtension.h"
 
+namespace app {
+
 EmsSubmitResultViewController::EmsSubmitResultViewController() = default;
 EmsSubmitResultViewController::EmsSubmitResultViewController(std::string nibName)
     : BaseViewController(std::move(nibName)) {}
@@ -76,3 +78,5 @@ void EmsSubmitResultViewController::returnBtnClick() {
     root->refreshAllData();
   navigation->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

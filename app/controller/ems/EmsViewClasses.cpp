@@ -23,6 +23,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -140,3 +142,5 @@ void registerEmsViewClasses() {
   registerEmsScreen<EmsProcessViewController>();
   registerEmsScreen<EmsSubmitResultViewController>();
 }
+
+}  // namespace app

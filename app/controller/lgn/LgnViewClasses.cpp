@@ -10,6 +10,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -39,3 +41,5 @@ void registerLgnViewClasses() {
   registerLgnScreen<LoginViewController>();
   registerLgnScreen<SynDataViewController>();
 }
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> loginPicture(const std::string& name) {
@@ -175,3 +177,5 @@ std::string LoginViewController::textOf(const std::weak_ptr<pf::TextField>& fiel
   auto strong = field.lock();
   return strong ? strong->text() : std::string();
 }
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "ui/deck/PanelDeckController.h"
 
+namespace app {
+
 namespace {
 
 // The centre of a user without a module shown here: a plain screen with the menu button.
@@ -58,3 +60,5 @@ std::shared_ptr<PanelDeckController> SynDataViewController::synData() {
   if (!known) deck->openLeftView(false);
   return deck;
 }
+
+}  // namespace app

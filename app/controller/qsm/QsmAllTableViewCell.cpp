@@ -10,6 +10,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<const pf::Image> qsmCellPicture(const char* name) {
@@ -55,3 +57,5 @@ void QsmAllTableViewCell::setSelected(bool selected, bool animated) {
     middle->setImage(
         qsmCellPicture(selected ? "QSM_ALLS_cell_bg_middle_p.png" : "QSM_ALLS_cell_bg_middle_n.png"));
 }
+
+}  // namespace app

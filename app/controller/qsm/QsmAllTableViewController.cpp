@@ -10,6 +10,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 
+namespace app {
+
 QsmAllTableViewController::QsmAllTableViewController() = default;
 QsmAllTableViewController::~QsmAllTableViewController() = default;
 
@@ -95,3 +97,5 @@ void QsmAllTableViewController::enterQsmWithRowIndex(unsigned row) {
   desc->survey = surveyList[row];
   navigation->pushViewController(desc, true);
 }
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/extension/LabelKivExtension.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kQsmSurveyModeDictionary[] = "SurveyMode";
@@ -147,3 +149,5 @@ bool QsmDescViewController::isOnTop() const {
   auto navigation = navigationController();
   return navigation && navigation->topViewController().get() == this;
 }
+
+}  // namespace app

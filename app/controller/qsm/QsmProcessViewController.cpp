@@ -15,6 +15,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/AlertViewKivExtension.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kQsmQuestionTypeDictionary[] = "QsmQuestionType";
@@ -118,3 +120,5 @@ bool QsmProcessViewController::isOnTop() const {
   auto navigation = navigationController();
   return navigation && navigation->topViewController().get() == this;
 }
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
 
+namespace app {
+
 namespace {
 
 void qsmReplyMoveTo(pf::View& view, double y) {
@@ -33,3 +35,5 @@ void QsmReplyView::initSubViewFrames() {
   qsmReplyMoveTo(*info, content->frame().maxY() + 10);
   qsmReplyMoveTo(*bottom, middle->frame().maxY());
 }
+
+}  // namespace app

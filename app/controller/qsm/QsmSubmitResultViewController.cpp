@@ -4,6 +4,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 
+namespace app {
+
 QsmSubmitResultViewController::QsmSubmitResultViewController() = default;
 QsmSubmitResultViewController::QsmSubmitResultViewController(std::string nibName)
     : BaseViewController(std::move(nibName)) {}
@@ -26,3 +28,5 @@ void QsmSubmitResultViewController::backBtnClick() {
     root->refreshAllData();
   navigation->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

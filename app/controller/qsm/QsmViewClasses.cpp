@@ -17,6 +17,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -98,3 +100,5 @@ void registerQsmViewClasses() {
   registerQsmScreen<QsmProcessViewController>();
   registerQsmScreen<QsmSubmitResultViewController>();
 }
+
+}  // namespace app

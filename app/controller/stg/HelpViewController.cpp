@@ -10,6 +10,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/ScrollView.h"
 
+namespace app {
+
 HelpViewController::HelpViewController() = default;
 HelpViewController::HelpViewController(std::string nibName) : pf::ViewController(std::move(nibName)) {}
 HelpViewController::~HelpViewController() = default;
@@ -59,3 +61,5 @@ void HelpViewController::enterAppView() {
     root->setViewControllers(stack, false);
   }
 }
+
+}  // namespace app

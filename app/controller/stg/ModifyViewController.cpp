@@ -12,6 +12,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/KeyboardAvoiding.h"
 
+namespace app {
+
 ModifyViewController::ModifyViewController() = default;
 ModifyViewController::ModifyViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 ModifyViewController::~ModifyViewController() = default;
@@ -116,3 +118,5 @@ void ModifyViewController::restoreView() {
 void ModifyViewController::viewAnimationWithFrame(const pf::Rect& frame) {
   pf::View::animateWithDuration(kMoveSeconds, [view = view(), frame] { view->setFrame(frame); });
 }
+
+}  // namespace app

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/textinput/TextField.h"
@@ -19,6 +20,9 @@ namespace pf {
 class Button;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class LoginService;
 
@@ -74,3 +78,5 @@ class ModifyViewController : public BaseViewController, public pf::TextFieldDele
   std::shared_ptr<LoginService> loginService_;
   std::shared_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

@@ -20,6 +20,8 @@
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> settingPicture(const std::string& name) {
@@ -169,3 +171,5 @@ void SettingViewController::logout() {
     login->isLogout = true;
   root->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

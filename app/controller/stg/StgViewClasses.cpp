@@ -14,6 +14,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -56,3 +58,5 @@ void registerStgViewClasses() {
   registerStgScreen<HelpViewController>();
   registerStgScreen<ModifyViewController>();
 }
+
+}  // namespace app

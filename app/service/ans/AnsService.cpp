@@ -3,6 +3,8 @@
 #include "app/service/ans/TopicText.h"
 #include "platform/ui/controls/AlertView.h"
 
+namespace app {
+
 AnsService::AnsService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),
       reminderService_(std::make_unique<ReminderService>(delegate)),
@@ -146,3 +148,5 @@ bool AnsService::checkTopicLegalWithTopicName(const std::string& topicName) {
 std::string AnsService::reBuiltTopicNameOfTopicName(const std::string& topicName) {
   return TopicText::rebuilt(topicName);
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/ui/application/Device.h"
 #include "ui/webimage/ImageCache.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kLastLoginUserId[] = "lastLoginUserId";
@@ -241,3 +243,5 @@ void CommonService::clearSharedState() {
   shared().firstCourseSyncDone = false;
   shared().imageUploadUrl.reset();
 }
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "platform/foundation/TextHelpers.h"
 #include "platform/ui/application/Screen.h"
 
+namespace app {
+
 namespace {
 
 // One select for the learner's course with his record: the list of his courses and the detail read it.
@@ -672,3 +674,5 @@ void CourseService::updateCourseReminder() {
           .intValue();
   reminderService_->updateMobileAppReminderWithAppCode(kCourseAppCode, unfinished);
 }
+
+}  // namespace app

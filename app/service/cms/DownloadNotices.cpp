@@ -4,8 +4,12 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/application/Application.h"
 
+namespace app {
+
 bool DownloadNotices::tell(bool finished, const std::string& name) {
   if (pf::Application::sharedApplication().isFrontmost()) return false;
   return pf::DesktopNotifications::notify(finished ? kFinishedSummary : kFailedSummary,
                                           pf::format(finished ? kFinishedBody : kFailedBody, name));
 }
+
+}  // namespace app

@@ -18,6 +18,8 @@
 #include "platform/foundation/TextHelpers.h"
 #include "platform/ui/controls/AlertView.h"
 
+namespace app {
+
 namespace {
 
 pf::Mutex instanceMutex;
@@ -816,3 +818,5 @@ void DownloadService::showNoVideoAlert() {
                                                std::weak_ptr<pf::AlertViewDelegate>(), kNoVideoButton);
   alert->show();
 }
+
+}  // namespace app

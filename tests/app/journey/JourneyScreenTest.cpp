@@ -9,6 +9,8 @@
 #include "platform/ui/controls/Button.h"
 #include "tests/platform/ui/UiTest.h"
 
+namespace app {
+
 namespace journey_screen_test {
 
 class JourneyScreenTest : public UiTest {
@@ -58,3 +60,5 @@ TEST_F(JourneyScreenTest, ATapCountsOnlyOnAViewThatShowsUncovered) {
 }
 
 }  // namespace journey_screen_test
+
+}  // namespace app

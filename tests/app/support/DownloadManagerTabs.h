@@ -14,6 +14,8 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 struct DownloadManagerTabs {
   static constexpr size_t kManagerTab = 3;
 
@@ -35,3 +37,5 @@ struct DownloadManagerTabs {
   std::shared_ptr<pf::TabBarController> tabs;
   std::shared_ptr<CmsDownloadCourseViewController> manager;
 };
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 namespace keyboard_reach {
 
 // The two keyboards a learner meets: a phone's keys, and a desktop's hardware keys with only the bar.
@@ -40,3 +42,5 @@ inline ::testing::AssertionResult reachableAboveKeyboard(pf::Window& window, con
 }
 
 }  // namespace keyboard_reach
+
+}  // namespace app

@@ -19,6 +19,8 @@
 #include "tests/core/open/FakeTransport.h"
 #include "tests/core/open/ServiceErrorRecorder.h"
 
+namespace app {
+
 class RemoteServiceSandbox : public AppSandbox {
  protected:
   static constexpr double kStartOfClock = 1577836800;
@@ -66,3 +68,5 @@ class RemoteServiceSandbox : public AppSandbox {
   std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
 };
+
+}  // namespace app

@@ -19,6 +19,8 @@
 #include "platform/ui/views/View.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace screen_inspector_test {
 
 using Kind = ScreenFinding::Kind;
@@ -186,3 +188,5 @@ TEST(ScreenInspectorTest, MissedPictureNamesAreFindings) {
 }
 
 }  // namespace screen_inspector_test
+
+}  // namespace app

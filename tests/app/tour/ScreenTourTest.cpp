@@ -23,6 +23,8 @@
 #include "platform/ui/views/Window.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace screen_tour_test {
 
 // Catches: step names that make unsafe or clashing file names (a slash leaving the folder, spaces).
@@ -128,3 +130,5 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
 }
 
 }  // namespace screen_tour_test
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -89,3 +91,5 @@ TEST_F(ApplicationBackgroundTasksTest, ADownloadOverTheMobileNetworkHoldsNone) {
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

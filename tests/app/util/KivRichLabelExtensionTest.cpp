@@ -5,6 +5,8 @@
 #include "app/model/blg/Topic.h"
 #include "platform/ui/application/Screen.h"
 
+namespace app {
+
 namespace {
 
 class KivMarkupTest : public ::testing::Test {
@@ -80,3 +82,5 @@ TEST_F(KivMarkupTest, SingleLinkAndPlainSpansWriteTheHashRule) {
   EXPECT_EQ(KivRichLabelExtension::rtNormalStrForTitle("a>b", 14, "#797979"),
             "<font size=14 color='#797979' linebreakmode='wordwrap'>a&gt;b</font>");
 }
+
+}  // namespace app

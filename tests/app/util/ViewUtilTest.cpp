@@ -21,6 +21,8 @@
 #include "platform/ui/views/TableViewCell.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 class StandInScreen : public pf::Object {
@@ -228,3 +230,5 @@ TEST(ViewUtilBackItem, IsA55PointReturnItemCallingGoback) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "core/http/ConnectionPool.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::raw;
@@ -176,3 +178,5 @@ TEST_F(HttpRequestConnectionTest, TheActivityIndicatorIsOnWhileRequestsRunAndGoe
 }
 
 }  // namespace
+
+}  // namespace core

@@ -19,6 +19,8 @@
 #include "tools/devserver/ChallengeAnswers.h"
 #include "tools/devserver/DevServer.h"
 
+namespace ui {
+
 namespace {
 
 namespace answers = devserver::answers;
@@ -256,3 +258,5 @@ TEST_F(AuthenticationDialogTest, ThePromptCoversTheScreenOnAPhoneAndIsASheetOnAT
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -12,6 +12,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "ui/base/BaseViewClasses.h"
 
+namespace ui {
+
 namespace {
 
 class BaseScrollViewTest : public UiTest {
@@ -178,3 +180,5 @@ TEST_F(BaseScrollViewTest, AnInterfaceFileMakesOneThatAwakesSetUp) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include "platform/ui/textinput/Keyboard.h"
 #include "tests/platform/ui/UiTest.h"
 
+namespace ui {
+
 namespace {
 
 class OwnFieldDelegate : public pf::TextFieldDelegate {};
@@ -124,3 +126,5 @@ TEST_F(BaseTableViewTest, ATouchOnTheTableEndsTheTyping) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "ui/base/BaseTextField.h"
 #include "ui/base/BaseTextView.h"
 
+namespace ui {
+
 namespace {
 
 class BaseTextInputTest : public UiTest, public testing::WithParamInterface<pf::Screen::Profile> {
@@ -69,3 +71,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BaseTextInputTest,
                          });
 
 }  // namespace
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
 
+namespace ui {
+
 namespace {
 
 class KeyboardRoomTest : public UiTest {
@@ -77,3 +79,5 @@ TEST_F(KeyboardRoomTest, TheFieldBeingEditedIsScrolledIntoWhatStays) {
 }
 
 }  // namespace
+
+}  // namespace ui

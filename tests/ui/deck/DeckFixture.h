@@ -28,6 +28,8 @@
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/PanelDeckRouting.h"
 
+namespace ui {
+
 namespace decktest {
 
 using Journal = std::vector<std::string>;
@@ -178,3 +180,5 @@ class DeckFixture : public UiTest {
 };
 
 }  // namespace decktest
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "tests/ui/deck/DeckFixture.h"
 #include "ui/deck/PanelDeckView.h"
 
+namespace ui {
+
 namespace decktest {
 namespace {
 
@@ -162,3 +164,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckLifecycleTest,
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -16,6 +16,8 @@
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
 
+namespace ui {
+
 namespace decktest {
 namespace {
 
@@ -259,3 +261,5 @@ TEST_F(PanelDeckLookupTest, SideControllerHugsTheDecksEdge) {
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

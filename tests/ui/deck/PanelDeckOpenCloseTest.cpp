@@ -11,6 +11,8 @@
 #include "platform/ui/layers/ShapeLayer.h"
 #include "tests/ui/deck/DeckFixture.h"
 
+namespace ui {
+
 namespace decktest {
 namespace {
 
@@ -208,3 +210,5 @@ TEST_F(PanelDeckOpenCloseTest, TapperSwallowsTouchesAndTapToCloseBounces) {
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include "platform/ui/controls/TabBarItem.h"
 #include "tests/ui/deck/DeckFixture.h"
 
+namespace ui {
+
 namespace decktest {
 namespace {
 
@@ -176,3 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckSlotsTest,
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -10,6 +10,8 @@
 #include "platform/ui/controls/Button.h"
 #include "tests/platform/ui/UiTest.h"
 
+namespace ui {
+
 namespace {
 
 class DismissJournal : public pf::AlertViewDelegate {
@@ -154,3 +156,5 @@ TEST_F(AlertViewKivExtensionTest, SnapshotOfAConfirmation) {
 }
 
 }  // namespace
+
+}  // namespace ui

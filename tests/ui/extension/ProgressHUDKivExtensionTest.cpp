@@ -10,6 +10,8 @@
 #include "tests/platform/ui/UiTest.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace ui {
+
 namespace {
 
 class ToastJournal : public ProgressHUDDelegate {
@@ -160,3 +162,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ToastTest,
                          });
 
 }  // namespace
+
+}  // namespace ui

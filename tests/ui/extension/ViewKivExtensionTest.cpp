@@ -9,6 +9,8 @@
 #include "ui/extension/LabelKivExtension.h"
 #include "ui/extension/NavigationControllerKivExtension.h"
 
+namespace ui {
+
 namespace {
 
 class ExamListScreen : public pf::ViewController {
@@ -65,3 +67,5 @@ TEST_F(ViewKivExtensionTest, TheStackSearchMatchesTheExactClassOnly) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -20,6 +20,8 @@
 #include "ui/grid/GridViewAdditions.h"
 #include "ui/grid/GridViewCell.h"
 
+namespace ui {
+
 namespace {
 
 using pf::Rect;
@@ -162,3 +164,5 @@ TEST_F(GridCellTest, TheSubviewWalkStopsOnlyTheLevelThatAskedItTo) {
 }
 
 }  // namespace
+
+}  // namespace ui

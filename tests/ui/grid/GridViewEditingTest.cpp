@@ -15,6 +15,8 @@
 #include "ui/grid/GridViewSortingDelegate.h"
 #include "ui/grid/GridViewTransformationDelegate.h"
 
+namespace ui {
+
 namespace {
 
 using GridMove = std::pair<long, long>;
@@ -277,3 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GridEditingTest, testing::ValuesIn(squaregrid
                          squaregrid::profileName);
 
 }  // namespace
+
+}  // namespace ui

@@ -17,6 +17,8 @@
 #include "platform/ui/layers/Transition.h"
 #include "tests/ui/grid/SquareGridFixture.h"
 
+namespace ui {
+
 namespace {
 
 using squaregrid::SquareGridTest;
@@ -301,3 +303,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, SquareGridTest, testing::ValuesIn(squaregrid:
                          squaregrid::profileName);
 
 }  // namespace
+
+}  // namespace ui

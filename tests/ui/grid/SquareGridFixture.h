@@ -28,6 +28,8 @@
 #include "ui/grid/GridViewDataSource.h"
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
 
+namespace ui {
+
 namespace squaregrid {
 
 inline pf::Pixel itemPixel(long item) {
@@ -226,3 +228,5 @@ class SquareGridTest : public UiTest, public testing::WithParamInterface<Profile
 inline const Profile kProfiles[] = {{"Phone", pf::Screen::Profile::Phone}, {"Tablet", pf::Screen::Profile::Tablet}};
 
 }  // namespace squaregrid
+
+}  // namespace ui

@@ -20,6 +20,8 @@
 #include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
 
+namespace ui {
+
 namespace {
 
 class HiddenJournal : public ProgressHUDDelegate {
@@ -470,3 +472,5 @@ TEST_F(ProgressHUDTest, ARingOverADimmedBackground) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -12,6 +12,8 @@
 #include "ui/webimage/ImageGif.h"
 #include "ui/webimage/ScaledImageForKey.h"
 
+namespace ui {
+
 namespace {
 
 std::vector<std::uint8_t> graphicsFixture(const std::string& name) {
@@ -92,3 +94,5 @@ TEST(PictureDecoding, ScalingAndCroppingCentresTheOverflowingAxis) {
   EXPECT_EQ(ImageGif::sd_animatedImageByScalingAndCroppingToSize(wide, pf::Size{40, 10}), wide);
   EXPECT_EQ(ImageGif::sd_animatedImageByScalingAndCroppingToSize(wide, pf::Size{0, 0}), wide);
 }
+
+}  // namespace ui

@@ -19,6 +19,8 @@
 #include "ui/base/BaseUIImageView.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kBlgBlogRowsClientDictionary[] = "ClientType";
@@ -128,3 +130,5 @@ std::optional<std::string> BlgBlogRows::zoomUrl(pf::View& view, int sizeFlag) {
   if (!url) return std::nullopt;
   return url->absoluteString();
 }
+
+}  // namespace app

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/foundation/Value.h"
 
 namespace pf {
@@ -18,7 +19,10 @@ class Image;
 class View;
 class ViewController;
 }  // namespace pf
-class BaseUIImageView;
+namespace ui { class BaseUIImageView; }
+
+namespace app {
+
 class Blog;
 class BlgUserService;
 class CommonService;
@@ -59,3 +63,5 @@ class BlgBlogRows {
                                                         pf::ViewController& list);
   static std::optional<std::string> zoomUrl(pf::View& view, int sizeFlag);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void BlgCommentCell::setFrame(const pf::Rect& frame) {
   auto content = contentLabel.lock();
   auto line = lineImgView.lock();
@@ -19,3 +21,5 @@ void BlgCommentCell::setFrame(const pf::Rect& frame) {
   line->setFrame(pf::Rect(divider.minX(), content->frame().maxY() + 5, divider.width(), divider.height()));
   pf::TableViewCell::setFrame(pf::Rect(frame.minX(), frame.minY(), frame.width(), line->frame().maxY()));
 }
+
+}  // namespace app

@@ -6,12 +6,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class BlgCommentCell : public pf::TableViewCell {
   PF_OBJECT(BlgCommentCell, pf::TableViewCell)
@@ -23,3 +26,5 @@ class BlgCommentCell : public pf::TableViewCell {
 
   void setFrame(const pf::Rect& frame) override;
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "core/util/CommonUtil.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 BlgCommentEditViewController::BlgCommentEditViewController() = default;
 BlgCommentEditViewController::BlgCommentEditViewController(std::string nibName)
     : BlgEditBaseViewController(std::move(nibName)) {}
@@ -32,3 +34,5 @@ void BlgCommentEditViewController::rightBtnPressed() {
   }
   if (blogService->commentBlog(content, blogID, asBlog)) finishSending();
 }
+
+}  // namespace app

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/detail/BlgEditBaseViewController.h"
+
+namespace app {
 
 class BlgService;
 
@@ -33,3 +36,5 @@ class BlgCommentEditViewController : public BlgEditBaseViewController {
   bool& checkFlag() override { return asBlog; }
   std::string editorTitle() const override { return kTitle; }
 };
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 BlgCommentTableViewController::BlgCommentTableViewController() = default;
 BlgCommentTableViewController::~BlgCommentTableViewController() = default;
 
@@ -54,3 +56,5 @@ std::optional<double> BlgCommentTableViewController::heightForRowAtIndexPath(pf:
   fillCell(*sizingCell_, *commentsArr->at(indexPath.row));
   return sizingCell_->frame().height();
 }
+
+}  // namespace app

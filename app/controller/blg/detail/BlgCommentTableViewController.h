@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
+
+namespace app {
 
 class BlgCommentCell;
 class BlgCommentService;
@@ -45,3 +48,5 @@ class BlgCommentTableViewController : public BlgBaseTableViewController {
 
   std::shared_ptr<BlgCommentCell> sizingCell_;
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "app/util/ViewUtil.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace app {
+
 BlgCommentViewController::BlgCommentViewController() = default;
 BlgCommentViewController::BlgCommentViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 BlgCommentViewController::~BlgCommentViewController() = default;
@@ -42,3 +44,5 @@ void BlgCommentViewController::rightBtnPressed() {
   editor->parentController = parentController;
   navigation->pushViewController(editor, true);
 }
+
+}  // namespace app

@@ -8,12 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/BlgSentWatcher.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class BlgCommentTableViewController;
 
 class BlgCommentViewController : public BlgBaseViewController {
@@ -39,3 +43,5 @@ class BlgCommentViewController : public BlgBaseViewController {
   void reloadList();
   BlgSentWatcher sentWatcher_;
 };
+
+}  // namespace app

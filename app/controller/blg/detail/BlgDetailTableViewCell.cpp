@@ -12,6 +12,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> blgDetailCellImage(const char* name) {
@@ -186,3 +188,5 @@ double BlgDetailTableViewCell::layoutReposted(double bottom, double gap) {
   blgDetailCellMoveTo(*foot, top->frame().minX(), center->frame().maxY());
   return std::max(bottom, foot->frame().maxY());
 }
+
+}  // namespace app

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -17,7 +18,10 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
-class BaseUIImageView;
+namespace ui { class BaseUIImageView; }
+
+namespace app {
+
 class BlgDetailTableViewDelegate;
 class RichLabel;
 
@@ -60,3 +64,5 @@ class BlgDetailTableViewCell : public pf::TableViewCell {
   double layoutOriginal(double bottom, double gap);
   double layoutReposted(double bottom, double gap);
 };
+
+}  // namespace app

@@ -22,6 +22,8 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 BlgDetailTableViewController::BlgDetailTableViewController() = default;
 BlgDetailTableViewController::~BlgDetailTableViewController() = default;
 
@@ -157,3 +159,5 @@ std::optional<std::string> BlgDetailTableViewController::photoZoomManagerMediaUR
                                                                                           pf::View& view) {
   return BlgBlogRows::zoomUrl(view, kZoomSizeFlag);
 }
+
+}  // namespace app

@@ -9,10 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
 #include "app/controller/blg/detail/BlgDetailTableViewDelegate.h"
+
+namespace app {
 
 class Blog;
 class BlgDetailTableViewCell;
@@ -70,3 +73,5 @@ class BlgDetailTableViewController : public BlgBaseTableViewController,
 
   std::shared_ptr<BlgDetailTableViewCell> sizingCell_;
 };
+
+}  // namespace app

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the blog detail's row asks of its list: repost or read the comments of the reposted blog or
 // of the blog itself.
 
@@ -10,3 +15,5 @@ class BlgDetailTableViewDelegate {
   virtual void broadcastCurrentBlogBtnPressed() = 0;
   virtual void commentsCurrentBlogBtnPressed() = 0;
 };
+
+}  // namespace app

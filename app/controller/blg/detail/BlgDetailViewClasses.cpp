@@ -29,6 +29,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -145,3 +147,5 @@ void registerBlgDetailViewClasses() {
   registerBlgDetailScreen<WriteBlogViewController>();
   registerBlgDetailScreen<WblgShowImageViewController>();
 }
+
+}  // namespace app

@@ -22,6 +22,8 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kBlgDetailOffline[] = "当前网络不可用";
@@ -193,3 +195,5 @@ void BlgDetailViewController::onError(const pf::ErrorPtr& error, const std::stri
   }
   if (info->cause) showErrorInfoWithMessage(*info->cause);
 }
+
+}  // namespace app

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/BlgSentWatcher.h"
 #include "platform/ui/controls/TabBar.h"
@@ -18,6 +19,9 @@ class TabBarItem;
 class Timer;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class Blog;
 class BlgDetailTableViewController;
 class BlgService;
@@ -75,3 +79,5 @@ class BlgDetailViewController : public BlgBaseViewController, public pf::TabBarD
   std::shared_ptr<pf::Timer> clearTimer_;
   BlgSentWatcher sentWatcher_;
 };
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 BlgEditBaseViewController::BlgEditBaseViewController() = default;
 BlgEditBaseViewController::BlgEditBaseViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 BlgEditBaseViewController::~BlgEditBaseViewController() = default;
@@ -99,3 +101,5 @@ void BlgEditBaseViewController::finishSending() {
 void BlgEditBaseViewController::hudWasHidden(ProgressHUD&) {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "platform/foundation/Notification.h"
 #include "platform/graphics/Size.h"
@@ -21,6 +22,8 @@ class Button;
 class Label;
 class View;
 }  // namespace pf
+
+namespace app {
 
 class BlgEditBaseViewController : public BlgBaseViewController, public pf::TextViewDelegate {
   PF_OBJECT(BlgEditBaseViewController, BlgBaseViewController)
@@ -69,3 +72,5 @@ class BlgEditBaseViewController : public BlgBaseViewController, public pf::TextV
   std::unique_ptr<KeyboardRoom> keyboardRoom_;
   bool sent_ = false;
 };
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/textinput/TextView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 std::string BlgEditorText::cut(const std::string& text) { return pf::utf16::prefix(text, kMaxLength); }
 
 long BlgEditorText::remaining(const std::string& text) {
@@ -47,3 +49,5 @@ std::optional<double> BlgEditorText::keyboardHeight(const pf::Notification& noti
   const auto end = pf::Keyboard::rectFromValue(it->second);
   return end ? std::optional<double>(end->height()) : std::nullopt;
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // What the micro-blog editors share about their text: the 140-unit limit cut at whole characters,
 // the counter of what is left, blank texts, the phone's hide-keyboard bar and the keyboard's height
 // from its notification. Stateless; main thread.
@@ -13,6 +15,8 @@ class Label;
 class TextView;
 struct Notification;
 }  // namespace pf
+
+namespace app {
 
 class BlgEditorText {
  public:
@@ -35,3 +39,5 @@ class BlgEditorText {
   // The keyboard's height at the end of its move, when the notification tells it.
   static std::optional<double> keyboardHeight(const pf::Notification& notification);
 };
+
+}  // namespace app

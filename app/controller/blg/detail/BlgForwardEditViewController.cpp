@@ -6,6 +6,8 @@
 #include "app/service/cmn/CommonService.h"
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 BlgForwardEditViewController::BlgForwardEditViewController() = default;
 BlgForwardEditViewController::BlgForwardEditViewController(std::string nibName)
     : BlgEditBaseViewController(std::move(nibName)) {}
@@ -38,3 +40,5 @@ void BlgForwardEditViewController::rightBtnPressed() {
   auto posted = blogService->repostBlog(content, originBlgID, asComment, commonService->getClientType());
   if (posted) finishSending();
 }
+
+}  // namespace app

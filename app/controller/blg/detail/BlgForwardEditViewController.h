@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/detail/BlgEditBaseViewController.h"
+
+namespace app {
 
 class BlgService;
 class CommonService;
@@ -40,3 +43,5 @@ class BlgForwardEditViewController : public BlgEditBaseViewController {
   bool& checkFlag() override { return asComment; }
   std::string editorTitle() const override { return kTitle; }
 };
+
+}  // namespace app

@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class BlgTopicCell : public pf::TableViewCell {
   PF_OBJECT(BlgTopicCell, pf::TableViewCell)
@@ -16,3 +19,5 @@ class BlgTopicCell : public pf::TableViewCell {
 
   std::weak_ptr<pf::Label> titleLabel;
 };
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 BlgTopicTableViewController::BlgTopicTableViewController() = default;
 BlgTopicTableViewController::~BlgTopicTableViewController() = default;
 
@@ -62,3 +64,5 @@ void BlgTopicTableViewController::didSelectRowAtIndexPath(pf::TableView& tableVi
   detail->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

@@ -6,8 +6,11 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class TopicService;
 
@@ -41,3 +44,5 @@ class BlgTopicTableViewController : public BlgBaseTableViewController {
   PageFetch pageFetch() const override;
   void showPage(const pf::ArrayPtr& rows, bool more) override;
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "app/controller/blg/detail/BlgTopicTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
+namespace app {
+
 BlgTopicViewController::BlgTopicViewController() = default;
 BlgTopicViewController::BlgTopicViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 BlgTopicViewController::~BlgTopicViewController() = default;
@@ -31,3 +33,5 @@ void BlgTopicViewController::viewWillAppear(bool animated) {
 void BlgTopicViewController::tableViewDidSelectRow(const pf::IndexPath&) {
   if (auto root = blgTopicDelegate.lock()) root->blgTopicViewDisableAppNavigator();
 }
+
+}  // namespace app

@@ -6,12 +6,16 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/cmn/BaseTableViewControllerdelegate.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class BlgTopicTableViewController;
 class BlgTopicViewControllerDelegate;
 
@@ -33,3 +37,5 @@ class BlgTopicViewController : public BlgBaseViewController, public BaseTableVie
   void viewWillAppear(bool animated) override;
   void tableViewDidSelectRow(const pf::IndexPath& indexPath) override;
 };
+
+}  // namespace app

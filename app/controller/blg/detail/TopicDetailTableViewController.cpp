@@ -4,6 +4,8 @@
 #include "app/service/blg/BlgService.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 TopicDetailTableViewController::TopicDetailTableViewController() = default;
 TopicDetailTableViewController::~TopicDetailTableViewController() = default;
 
@@ -23,3 +25,5 @@ void TopicDetailTableViewController::didSelectRowAtIndexPath(pf::TableView& tabl
   tableView.deselectRowAtIndexPath(indexPath, true);
   pushDetailForRow(indexPath.row);
 }
+
+}  // namespace app

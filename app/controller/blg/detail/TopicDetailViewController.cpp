@@ -13,6 +13,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kTopicDetailFollow[] = "关注此话题";
@@ -124,3 +126,5 @@ void TopicDetailViewController::onError(const pf::ErrorPtr& error, const std::st
   }
   if (info->cause) showErrorInfoWithMessage(*info->cause);
 }
+
+}  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "platform/ui/controls/TabBar.h"
 
@@ -18,6 +19,9 @@ class TabBarItem;
 class Timer;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class TopicDetailTableViewController;
 class TopicService;
 
@@ -64,3 +68,5 @@ class TopicDetailViewController : public BlgBaseViewController, public pf::TabBa
   std::vector<std::shared_ptr<pf::TabBarItem>> items_;
   std::shared_ptr<pf::Timer> clearTimer_;
 };
+
+}  // namespace app

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the composer's photo preview asks of the composer: drop the attached photo.
 
 class WblgShowImageDelegate {
@@ -6,3 +11,5 @@ class WblgShowImageDelegate {
   virtual ~WblgShowImageDelegate() = default;
   virtual void deleteSendImage() = 0;
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/ImageView.h"
 
+namespace app {
+
 WblgShowImageViewController::WblgShowImageViewController() = default;
 WblgShowImageViewController::WblgShowImageViewController(std::string nibName)
     : BlgBaseViewController(std::move(nibName)) {}
@@ -22,3 +24,5 @@ void WblgShowImageViewController::rightBtnPressed() {
   if (auto composer = delegate.lock()) composer->deleteSendImage();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

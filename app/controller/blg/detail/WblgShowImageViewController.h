@@ -5,12 +5,16 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 
 namespace pf {
 class Image;
 class ImageView;
 }  // namespace pf
+
+namespace app {
+
 class WblgShowImageDelegate;
 
 class WblgShowImageViewController : public BlgBaseViewController {
@@ -29,3 +33,5 @@ class WblgShowImageViewController : public BlgBaseViewController {
   void viewDidLoad() override;
   void rightBtnPressed() override;
 };
+
+}  // namespace app

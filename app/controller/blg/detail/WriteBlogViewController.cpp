@@ -25,6 +25,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kWriteBlogHintGrey = 121.0 / 255;
@@ -373,3 +375,5 @@ void WriteBlogViewController::rightBtnPressed() {
 void WriteBlogViewController::hudWasHidden(ProgressHUD&) {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/detail/WblgShowImageDelegate.h"
 #include "platform/foundation/Notification.h"
@@ -33,6 +34,9 @@ class Label;
 class PopoverController;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class BlgService;
 class CommonService;
 
@@ -133,3 +137,5 @@ class WriteBlogViewController : public BlgBaseViewController,
   std::shared_ptr<pf::ActionSheet> sheet_;
   bool sent_ = false;
 };
+
+}  // namespace app

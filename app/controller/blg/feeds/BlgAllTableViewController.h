@@ -6,7 +6,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgMainTableViewController.h"
+
+namespace app {
 
 class BlgService;
 
@@ -24,3 +27,5 @@ class BlgAllTableViewController : public BlgMainTableViewController {
   PageFetch pageFetch() const override;
   void refreshSucceeded() override;
 };
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 BlgAllViewController::BlgAllViewController() = default;
 BlgAllViewController::BlgAllViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 BlgAllViewController::~BlgAllViewController() = default;
@@ -92,3 +94,5 @@ void BlgAllViewController::disableAppNavigator() {
 }
 
 void BlgAllViewController::tableViewDidSelectRow(const pf::IndexPath&) { disableAppNavigator(); }
+
+}  // namespace app

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/BlgSentWatcher.h"
 #include "app/controller/cmn/BaseTableViewControllerdelegate.h"
@@ -16,6 +17,9 @@ namespace pf {
 class ImageView;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class BlgAllTableViewController;
 class BlgAllViewControllerDelegate;
 
@@ -48,3 +52,5 @@ class BlgAllViewController : public BlgBaseViewController, public BaseTableViewC
   std::shared_ptr<BlgAllTableViewController> list_;
   BlgSentWatcher sentWatcher_;
 };
+
+}  // namespace app

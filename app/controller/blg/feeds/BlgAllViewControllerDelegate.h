@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the module's home feed tab asks of the module root: allow or forbid dragging the menu open.
 
 class BlgAllViewControllerDelegate {
@@ -7,3 +12,5 @@ class BlgAllViewControllerDelegate {
   virtual void blgAllViewEnableAppNavigator() = 0;
   virtual void blgAllViewDisableAppNavigator() = 0;
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controls/Button.h"
 
+namespace app {
+
 void BlgAttentionButton::show(pf::Button& button, bool following) {
   const double scale = pf::Screen::mainScreen().scale();
   const char* normal = following ? "BLG_UINF_cancel_attention_btn_n.png" : "BLG_UINF_attention_n.png";
@@ -12,3 +14,5 @@ void BlgAttentionButton::show(pf::Button& button, bool following) {
   button.setBackgroundImage(pf::Image::named(pressed, scale), pf::Control::kHighlighted);
   button.setTitle(following ? "取消关注" : "加关注", pf::Control::kNormal);
 }
+
+}  // namespace app

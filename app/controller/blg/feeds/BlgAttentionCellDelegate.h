@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What a follow-list row tells its list: its follow button was tapped.
 
 class MyAttentionCell;
@@ -8,3 +13,5 @@ class BlgAttentionCellDelegate {
   virtual ~BlgAttentionCellDelegate() = default;
   virtual void attentionBtnPressedWithCell(MyAttentionCell& cell) = 0;
 };
+
+}  // namespace app

@@ -31,6 +31,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -143,3 +145,5 @@ void registerBlgFeedViewClasses() {
   defineBlgFeedContainer<MyTopicViewController>();
   defineBlgFeedContainer<MyCollectViewController>();
 }
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 pf::Rect blgCellMoved(const pf::Rect& frame, double x, double y) {
@@ -148,3 +150,5 @@ void BlgMainCell::layoutCounts(double bottom, double sx, double sy) {
   const double side2 = broadcasts->font()->lineHeight();
   broadcastIcon->setFrame(pf::Rect(broadcasts->frame().minX() - 2 * sx - side2, y, side2, side2));
 }
+
+}  // namespace app

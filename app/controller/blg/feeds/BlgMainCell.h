@@ -9,13 +9,17 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
-class BaseUIImageView;
+namespace ui { class BaseUIImageView; }
+
+namespace app {
+
 class RichLabel;
 
 class BlgMainCell : public pf::TableViewCell {
@@ -45,3 +49,5 @@ class BlgMainCell : public pf::TableViewCell {
   double layoutOrigin(double last, double sx, double sy);
   void layoutCounts(double bottom, double sx, double sy);
 };
+
+}  // namespace app

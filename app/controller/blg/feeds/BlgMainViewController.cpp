@@ -12,6 +12,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 
+namespace app {
+
 namespace {
 
 // A tab whose screen is not part of this client is left out.
@@ -134,3 +136,5 @@ void BlgMainViewController::enablePanelDeckViewController() {
 void BlgMainViewController::disablePanelDeckViewController() {
   if (auto deck = panelDeckController(*this)) deck->setEnabled(false);
 }
+
+}  // namespace app

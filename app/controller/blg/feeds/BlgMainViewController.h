@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/BlgTopicViewControllerDelegate.h"
 #include "app/controller/blg/feeds/BlgAllViewControllerDelegate.h"
@@ -16,6 +17,8 @@
 #include "app/controller/blg/feeds/BlgUserInfoViewControllerDelegate.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
+
+namespace app {
 
 class BlgAllViewController;
 class BlgSquareViewController;
@@ -68,3 +71,5 @@ class BlgMainViewController : public BlgBaseViewController,
   void setTabsInteraction(bool enabled);
   void becomeDeckDelegate();
 };
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "platform/ui/controls/Toolbar.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 BlgSquareViewController::BlgSquareViewController() = default;
 BlgSquareViewController::BlgSquareViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 BlgSquareViewController::~BlgSquareViewController() = default;
@@ -162,3 +164,5 @@ void BlgSquareViewController::editDone() {
 void BlgSquareViewController::tableViewDidSelectRow(const pf::IndexPath&) {
   if (auto delegate = blgSquareDelegate.lock()) delegate->blgSquareViewDisableAppNavigator();
 }
+
+}  // namespace app

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/cmn/BaseTableViewControllerdelegate.h"
 #include "platform/ui/textinput/TextField.h"
@@ -16,6 +17,9 @@ namespace pf {
 class Button;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class BlgSquareViewControllerDelegate;
 class SearchBlogViewController;
 class SearchPeopleViewController;
@@ -62,3 +66,5 @@ class BlgSquareViewController : public BlgBaseViewController,
   std::shared_ptr<SearchPeopleViewController> peopleList_;
   int currentBtnIndex_ = 0;
 };
+
+}  // namespace app

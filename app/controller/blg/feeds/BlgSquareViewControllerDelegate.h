@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the module's square tab asks of the module root: allow or forbid dragging the menu open.
 
 class BlgSquareViewControllerDelegate {
@@ -7,3 +12,5 @@ class BlgSquareViewControllerDelegate {
   virtual void blgSquareViewEnableAppNavigator() = 0;
   virtual void blgSquareViewDisableAppNavigator() = 0;
 };
+
+}  // namespace app

@@ -26,6 +26,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> blgUserInfoPicture(const std::string& name) {
@@ -179,3 +181,5 @@ void BlgUserInfoViewController::onError(const pf::ErrorPtr& error, const std::st
   }
   if (info->cause) showErrorInfoWithMessage(*info->cause);
 }
+
+}  // namespace app

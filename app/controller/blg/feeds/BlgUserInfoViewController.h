@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 
 namespace pf {
@@ -18,6 +19,9 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class BlgUserInfoViewControllerDelegate;
 class BlgUserService;
 class CommonService;
@@ -83,3 +87,5 @@ class BlgUserInfoViewController : public BlgBaseViewController {
 
   bool showsOtherUser_ = false;
 };
+
+}  // namespace app

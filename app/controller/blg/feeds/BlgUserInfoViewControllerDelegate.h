@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the module's own-profile tab asks of the module root: allow or forbid dragging the menu open.
 
 class BlgUserInfoViewControllerDelegate {
@@ -7,3 +12,5 @@ class BlgUserInfoViewControllerDelegate {
   virtual void blgUserInfoViewEnableAppNavigator() = 0;
   virtual void blgUserInfoViewDisableAppNavigator() = 0;
 };
+
+}  // namespace app

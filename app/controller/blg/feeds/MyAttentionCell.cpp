@@ -4,6 +4,8 @@
 #include "app/controller/blg/feeds/BlgAttentionCellDelegate.h"
 #include "platform/ui/controls/Button.h"
 
+namespace app {
+
 void MyAttentionCell::attentionBtnTapped() {
   if (auto delegate = attentionDelegate.lock()) delegate->attentionBtnPressedWithCell(*this);
 }
@@ -11,3 +13,5 @@ void MyAttentionCell::attentionBtnTapped() {
 void MyAttentionCell::updateAttentionBtnState(bool following) {
   if (auto button = attentionBtn.lock()) BlgAttentionButton::show(*button, following);
 }
+
+}  // namespace app

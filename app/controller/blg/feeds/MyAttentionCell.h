@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -12,6 +13,9 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class BlgAttentionCellDelegate;
 
 class MyAttentionCell : public pf::TableViewCell {
@@ -28,3 +32,5 @@ class MyAttentionCell : public pf::TableViewCell {
   // Whether the signed-in user follows the row's user.
   void updateAttentionBtnState(bool following);
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 void MyAttentionTableViewController::initService() {
   auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
   userService = std::make_shared<BlgUserService>(self);
@@ -61,3 +63,5 @@ void MyAttentionTableViewController::attentionBtnPressedWithCell(MyAttentionCell
   user->concerned = !user->concerned;
   cell.updateAttentionBtnState(user->concerned);
 }
+
+}  // namespace app

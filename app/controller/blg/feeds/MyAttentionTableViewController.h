@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
 #include "app/controller/blg/feeds/BlgAttentionCellDelegate.h"
+
+namespace app {
 
 class BlgUserService;
 class BlogUser;
@@ -46,3 +49,5 @@ class MyAttentionTableViewController : public BlgBaseTableViewController, public
   PageFetch pageFetch() const override;
   void showPage(const pf::ArrayPtr& rows, bool more) override;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/controller/blg/feeds/MyAttentionTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
+namespace app {
+
 MyAttentionViewController::MyAttentionViewController() = default;
 MyAttentionViewController::MyAttentionViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 MyAttentionViewController::~MyAttentionViewController() = default;
@@ -17,3 +19,5 @@ void MyAttentionViewController::viewDidLoad() {
   list_->willBeginRefreshData();
   list_->refreshData();
 }
+
+}  // namespace app

@@ -8,11 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class MyAttentionTableViewController;
 
 class MyAttentionViewController : public BlgBaseViewController {
@@ -35,3 +39,5 @@ class MyAttentionViewController : public BlgBaseViewController {
  private:
   std::shared_ptr<MyAttentionTableViewController> list_;
 };
+
+}  // namespace app

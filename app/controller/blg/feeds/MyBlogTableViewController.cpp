@@ -2,6 +2,8 @@
 
 #include "app/service/blg/BlgService.h"
 
+namespace app {
+
 void MyBlogTableViewController::initService() {
   BlgMainTableViewController::initService();
   blgService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
@@ -17,3 +19,5 @@ void MyBlogTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView
   BlgMainTableViewController::didSelectRowAtIndexPath(tableView, indexPath);
   pushDetailForRow(indexPath.row);
 }
+
+}  // namespace app

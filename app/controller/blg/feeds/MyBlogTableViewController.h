@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgMainTableViewController.h"
+
+namespace app {
 
 class BlgService;
 
@@ -25,3 +28,5 @@ class MyBlogTableViewController : public BlgMainTableViewController {
  protected:
   PageFetch pageFetch() const override;
 };
+
+}  // namespace app

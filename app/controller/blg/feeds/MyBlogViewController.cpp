@@ -3,6 +3,8 @@
 #include "app/controller/blg/feeds/MyBlogTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
+namespace app {
+
 MyBlogViewController::MyBlogViewController() = default;
 MyBlogViewController::MyBlogViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 MyBlogViewController::~MyBlogViewController() = default;
@@ -18,3 +20,5 @@ void MyBlogViewController::viewDidLoad() {
   list_->willBeginRefreshData();
   list_->refreshData();
 }
+
+}  // namespace app

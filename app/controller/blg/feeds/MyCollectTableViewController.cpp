@@ -2,6 +2,8 @@
 
 #include "app/service/blg/BlgService.h"
 
+namespace app {
+
 void MyCollectTableViewController::initService() {
   BlgMainTableViewController::initService();
   blgService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
@@ -17,3 +19,5 @@ void MyCollectTableViewController::didSelectRowAtIndexPath(pf::TableView& tableV
   BlgMainTableViewController::didSelectRowAtIndexPath(tableView, indexPath);
   pushDetailForRow(indexPath.row);
 }
+
+}  // namespace app

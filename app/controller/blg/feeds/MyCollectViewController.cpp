@@ -3,6 +3,8 @@
 #include "app/controller/blg/feeds/MyCollectTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
+namespace app {
+
 MyCollectViewController::MyCollectViewController() = default;
 MyCollectViewController::MyCollectViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 MyCollectViewController::~MyCollectViewController() = default;
@@ -18,3 +20,5 @@ void MyCollectViewController::viewDidLoad() {
   list_->willBeginRefreshData();
   list_->refreshData();
 }
+
+}  // namespace app

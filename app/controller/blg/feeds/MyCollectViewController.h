@@ -8,11 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class MyCollectTableViewController;
 
 class MyCollectViewController : public BlgBaseViewController {
@@ -35,3 +39,5 @@ class MyCollectViewController : public BlgBaseViewController {
  private:
   std::shared_ptr<MyCollectTableViewController> list_;
 };
+
+}  // namespace app

@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/detail/BlgTopicTableViewController.h"
+
+namespace app {
 
 class MyTopicTableViewController : public BlgTopicTableViewController {
   PF_OBJECT(MyTopicTableViewController, BlgTopicTableViewController)
@@ -16,3 +19,5 @@ class MyTopicTableViewController : public BlgTopicTableViewController {
  protected:
   PageFetch pageFetch() const override;
 };
+
+}  // namespace app

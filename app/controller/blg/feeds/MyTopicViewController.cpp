@@ -3,6 +3,8 @@
 #include "app/controller/blg/feeds/MyTopicTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
+namespace app {
+
 MyTopicViewController::MyTopicViewController() = default;
 MyTopicViewController::MyTopicViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 MyTopicViewController::~MyTopicViewController() = default;
@@ -17,3 +19,5 @@ void MyTopicViewController::viewDidLoad() {
   list_->willBeginRefreshData();
   list_->refreshData();
 }
+
+}  // namespace app

@@ -4,7 +4,10 @@
 //
 // Main thread only.
 
+#include "app/Namespace.h"
 #include "app/controller/blg/feeds/MyAttentionTableViewController.h"
+
+namespace app {
 
 class MyfansTableViewController : public MyAttentionTableViewController {
   PF_OBJECT(MyfansTableViewController, MyAttentionTableViewController)
@@ -12,3 +15,5 @@ class MyfansTableViewController : public MyAttentionTableViewController {
  protected:
   PageFetch pageFetch() const override;
 };
+
+}  // namespace app

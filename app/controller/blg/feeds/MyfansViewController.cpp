@@ -3,6 +3,8 @@
 #include "app/controller/blg/feeds/MyfansTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
+namespace app {
+
 MyfansViewController::MyfansViewController() = default;
 MyfansViewController::MyfansViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
 MyfansViewController::~MyfansViewController() = default;
@@ -18,3 +20,5 @@ void MyfansViewController::viewDidLoad() {
   list_->willBeginRefreshData();
   list_->refreshData();
 }
+
+}  // namespace app

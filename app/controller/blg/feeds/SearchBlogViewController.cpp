@@ -2,6 +2,8 @@
 
 #include "app/service/blg/BlgService.h"
 
+namespace app {
+
 void SearchBlogViewController::initService() {
   BlgMainTableViewController::initService();
   blgService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
@@ -18,3 +20,5 @@ void SearchBlogViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
   BlgMainTableViewController::didSelectRowAtIndexPath(tableView, indexPath);
   pushDetailForRow(indexPath.row);
 }
+
+}  // namespace app

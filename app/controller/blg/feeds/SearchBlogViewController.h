@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgMainTableViewController.h"
+
+namespace app {
 
 class BlgService;
 
@@ -28,3 +31,5 @@ class SearchBlogViewController : public BlgMainTableViewController {
  protected:
   PageFetch pageFetch() const override;
 };
+
+}  // namespace app

@@ -5,12 +5,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class SearchPeopleCell : public pf::TableViewCell {
   PF_OBJECT(SearchPeopleCell, pf::TableViewCell)
@@ -21,3 +24,5 @@ class SearchPeopleCell : public pf::TableViewCell {
   std::weak_ptr<pf::Label> userName;
   std::weak_ptr<pf::Label> fanLabel;
 };
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 void SearchPeopleViewController::initService() {
   blogUserService = std::make_shared<BlgUserService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
 }
@@ -45,3 +47,5 @@ void SearchPeopleViewController::didSelectRowAtIndexPath(pf::TableView&, const p
   if (!BlgUserRows::openProfile(*this, *blogUserService, usersArr->at(indexPath.row)->userId, parentController)) return;
   if (auto container = baseTableViewDelegate.lock()) container->tableViewDidSelectRow(indexPath);
 }
+
+}  // namespace app

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
+
+namespace app {
 
 class BlgUserService;
 class BlogUser;
@@ -46,3 +49,5 @@ class SearchPeopleViewController : public BlgBaseTableViewController {
   PageFetch pageFetch() const override;
   void showPage(const pf::ArrayPtr& rows, bool more) override;
 };
+
+}  // namespace app

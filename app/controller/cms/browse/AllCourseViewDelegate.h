@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // How the all-courses tab asks the course module's root to unlock or lock the side menu.
 
 class AllCourseViewDelegate {
@@ -7,3 +12,5 @@ class AllCourseViewDelegate {
   virtual void enableAppNavigatorView() = 0;
   virtual void disableAppNavigatorView() = 0;
 };
+
+}  // namespace app

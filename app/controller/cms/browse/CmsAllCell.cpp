@@ -7,6 +7,8 @@
 #include "platform/ui/application/Appearance.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void CmsAllCell::commonInit() {
   pf::Appearance::of<ShapeMeterView>().set(&ShapeMeterView::setTrackTintColor,
                                            std::optional<pf::Color>(pf::Color::lightGray()));
@@ -22,3 +24,5 @@ void CmsAllCell::fillWithCourse(const CourseViewInfo& course) {
   if (auto stars = starView.lock()) stars->setProgress(course.avgPoint / kStarCount);
   if (auto label = scoreLabel.lock()) label->setText(StringWithFloat(course.avgPoint, 1));
 }
+
+}  // namespace app

@@ -1,7 +1,10 @@
 #pragma once
 // A catalogue row: the shared course lines plus the average rating as a number and as five stars.
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCourseCell.h"
+
+namespace app {
 
 class ShapeMeterView;
 
@@ -18,3 +21,5 @@ class CmsAllCell : public CmsCourseCell {
   void commonInit();
   void fillWithCourse(const CourseViewInfo& course) override;
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "app/service/cms/CourseService.h"
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 bool CmsAllTableViewController::canLoadMore() const {
   return currentPage && currentPage->hasNextPage();
 }
@@ -59,3 +61,5 @@ void CmsAllTableViewController::onError(const pf::ErrorPtr& error, const std::st
   if (handleSessionError(error)) return;
   showErrorInfoWithMessage(kLoadFailed);
 }
+
+}  // namespace app

@@ -6,7 +6,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCourseTableViewController.h"
+
+namespace app {
 
 class CmsAllTableViewDelegate;
 
@@ -31,3 +34,5 @@ class CmsAllTableViewController : public CmsCourseTableViewController {
  protected:
   void pageAnswered(const std::shared_ptr<Page>& page, bool refresh) override;
 };
+
+}  // namespace app

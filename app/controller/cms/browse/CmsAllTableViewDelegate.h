@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the catalogue list tells its frame: the catalogue's total, for the title.
 
 class CmsAllTableViewDelegate {
@@ -6,3 +11,5 @@ class CmsAllTableViewDelegate {
   virtual ~CmsAllTableViewDelegate() = default;
   virtual void updateTitleWithNum(long long num) = 0;
 };
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 // The count makes the title longer than the bar's narrow title label: give it the room between the
@@ -69,3 +71,5 @@ void CmsAllViewController::rightBtnPressed() {
   navigation->pushViewController(categories, true);
   tableViewDidSelectItem();
 }
+
+}  // namespace app

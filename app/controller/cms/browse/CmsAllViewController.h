@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/browse/CmsAllTableViewDelegate.h"
 #include "app/controller/cms/browse/CmsCourseTableViewDelegate.h"
@@ -14,6 +15,9 @@
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class AllCourseViewDelegate;
 class CmsAllTableViewController;
 
@@ -40,3 +44,5 @@ class CmsAllViewController : public BaseViewController,
   void updateTitleWithNum(long long num) override;
   void tableViewDidSelectItem() override;
 };
+
+}  // namespace app

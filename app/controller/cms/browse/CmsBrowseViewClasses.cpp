@@ -29,6 +29,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -127,3 +129,5 @@ void registerCmsBrowseViewClasses() {
   registerCmsBrowseScreen<CmsCategoryDataViewController>();
   registerCmsBrowseScreen<CmsCategoryResultViewController>();
 }
+
+}  // namespace app

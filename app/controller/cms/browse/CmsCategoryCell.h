@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class CmsCategoryCell : public pf::TableViewCell {
   PF_OBJECT(CmsCategoryCell, pf::TableViewCell)
@@ -17,3 +20,5 @@ class CmsCategoryCell : public pf::TableViewCell {
   std::weak_ptr<pf::Label> titleLabel;
   std::weak_ptr<pf::Label> subCategoryNum;
 };
+
+}  // namespace app

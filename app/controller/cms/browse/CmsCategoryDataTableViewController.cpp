@@ -8,6 +8,8 @@
 #include "app/util/ViewUtil.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace app {
+
 long CmsCategoryDataTableViewController::numberOfRowsInSection(pf::TableView& tableView, long section) {
   return CmsCategoryTableViewController::numberOfRowsInSection(tableView, section) + 1;
 }
@@ -60,3 +62,5 @@ void CmsCategoryDataTableViewController::openCourses(const Category& category) {
   screen->categoryName = category.categoryName;
   navigation->pushViewController(screen, true);
 }
+
+}  // namespace app

@@ -7,7 +7,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCategoryTableViewController.h"
+
+namespace app {
 
 class StackedPanelsController;
 
@@ -28,3 +31,5 @@ class CmsCategoryDataTableViewController : public CmsCategoryTableViewController
   void openPanel(const std::shared_ptr<Category>& category);
   void openCourses(const Category& category);
 };
+
+}  // namespace app

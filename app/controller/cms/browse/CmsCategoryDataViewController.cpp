@@ -5,6 +5,8 @@
 #include "platform/ui/layers/Layer.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 CmsCategoryDataViewController::CmsCategoryDataViewController() = default;
 CmsCategoryDataViewController::CmsCategoryDataViewController(std::string nibName)
     : pf::ViewController(std::move(nibName)) {}
@@ -34,3 +36,5 @@ void CmsCategoryDataViewController::viewWillAppear(bool animated) {
     table->endAppearanceTransition();
   }
 }
+
+}  // namespace app

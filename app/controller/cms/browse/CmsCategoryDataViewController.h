@@ -5,11 +5,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/controllers/ViewController.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class CmsCategoryDataTableViewController;
 
 class CmsCategoryDataViewController : public pf::ViewController {
@@ -28,3 +32,5 @@ class CmsCategoryDataViewController : public pf::ViewController {
   // The stack tells the panel only: the list hears it from here.
   void viewWillAppear(bool animated) override;
 };
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "app/util/ViewUtil.h"
 #include "platform/ui/application/Screen.h"
 
+namespace app {
+
 std::shared_ptr<pf::TableViewCell> CmsCategoryMenuTableViewController::cellForRowAtIndexPath(
     pf::TableView& tableView, const pf::IndexPath& indexPath) {
   auto category = categoryAt(indexPath.row);
@@ -30,3 +32,5 @@ void CmsCategoryMenuTableViewController::didSelectRowAtIndexPath(pf::TableView&,
   }
   stack->addViewInSlider(panel, sharedAs<pf::ViewController>(), true);
 }
+
+}  // namespace app

@@ -6,7 +6,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCategoryTableViewController.h"
+
+namespace app {
 
 class StackedPanelsController;
 
@@ -23,3 +26,5 @@ class CmsCategoryMenuTableViewController : public CmsCategoryTableViewController
                                                            const pf::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 };
+
+}  // namespace app

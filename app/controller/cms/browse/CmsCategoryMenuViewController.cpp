@@ -3,6 +3,8 @@
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 #include "app/controller/cms/browse/CmsCategoryMenuTableViewController.h"
 
+namespace app {
+
 CmsCategoryMenuViewController::CmsCategoryMenuViewController() = default;
 CmsCategoryMenuViewController::CmsCategoryMenuViewController(std::string nibName)
     : BaseViewController(std::move(nibName)) {}
@@ -19,3 +21,5 @@ void CmsCategoryMenuViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   if (auto table = categoryMenuTableViewController.lock()) table->parentController = parentController;
 }
+
+}  // namespace app

@@ -5,11 +5,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class CmsCategoryMenuTableViewController;
 
 class CmsCategoryMenuViewController : public BaseViewController {
@@ -26,3 +30,5 @@ class CmsCategoryMenuViewController : public BaseViewController {
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 };
+
+}  // namespace app

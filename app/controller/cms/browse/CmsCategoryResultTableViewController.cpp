@@ -3,6 +3,8 @@
 #include "app/model/cmn/Page.h"
 #include "app/service/cms/CourseService.h"
 
+namespace app {
+
 bool CmsCategoryResultTableViewController::canLoadMore() const {
   return currentPage && currentPage->hasNextPage();
 }
@@ -38,3 +40,5 @@ void CmsCategoryResultTableViewController::didSelectRowAtIndexPath(pf::TableView
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (auto row = rowAt(indexPath)) openCatalogueCourse(row);
 }
+
+}  // namespace app

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCourseTableViewController.h"
+
+namespace app {
 
 class CmsCategoryResultTableViewController : public CmsCourseTableViewController {
   PF_OBJECT(CmsCategoryResultTableViewController, CmsCourseTableViewController)
@@ -25,3 +28,5 @@ class CmsCategoryResultTableViewController : public CmsCourseTableViewController
   bool loadMore() override;
   void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 #include "app/controller/cms/browse/CmsCategoryResultTableViewController.h"
 
+namespace app {
+
 CmsCategoryResultViewController::CmsCategoryResultViewController() = default;
 CmsCategoryResultViewController::CmsCategoryResultViewController(std::string nibName)
     : BaseViewController(std::move(nibName)) {}
@@ -17,3 +19,5 @@ void CmsCategoryResultViewController::viewDidLoad() {
   categoryResultTableViewController = list;
   list->refreshData();
 }
+
+}  // namespace app

@@ -7,11 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class CmsCategoryResultTableViewController;
 
 class CmsCategoryResultViewController : public BaseViewController {
@@ -28,3 +32,5 @@ class CmsCategoryResultViewController : public BaseViewController {
 
   void viewDidLoad() override;
 };
+
+}  // namespace app

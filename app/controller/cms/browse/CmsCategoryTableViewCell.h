@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class CmsCategoryTableViewCell : public pf::TableViewCell {
   PF_OBJECT(CmsCategoryTableViewCell, pf::TableViewCell)
@@ -17,3 +20,5 @@ class CmsCategoryTableViewCell : public pf::TableViewCell {
 
   std::weak_ptr<pf::Label> titleLabel;
 };
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 void cmsCategoryGiveSelectedPicture(pf::TableViewCell& cell) {
@@ -90,3 +92,5 @@ std::optional<double> CmsCategoryTableViewController::heightForRowAtIndexPath(pf
 }
 
 void CmsCategoryTableViewController::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {}
+
+}  // namespace app

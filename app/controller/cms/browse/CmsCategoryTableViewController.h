@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
+
+namespace app {
 
 class Category;
 
@@ -37,3 +40,5 @@ class CmsCategoryTableViewController : public BaseTableViewController {
                                                       const std::string& name, bool selectedPicture);
   std::shared_ptr<Category> categoryAt(long index) const;
 };
+
+}  // namespace app

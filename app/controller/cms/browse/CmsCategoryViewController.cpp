@@ -12,6 +12,8 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 CmsCategoryViewController::CmsCategoryViewController() = default;
 CmsCategoryViewController::CmsCategoryViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 CmsCategoryViewController::~CmsCategoryViewController() = default;
@@ -87,3 +89,5 @@ void CmsCategoryViewController::showTree(const std::shared_ptr<Category>& root) 
   menu->tableView()->selectRowAtIndexPath(first, true, pf::TableView::ScrollPosition::None);
   menu->didSelectRowAtIndexPath(*menu->tableView(), first);
 }
+
+}  // namespace app

@@ -7,7 +7,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
+
+namespace app {
 
 class Category;
 class CmsCategoryMenuViewController;
@@ -45,3 +48,5 @@ class CmsCategoryViewController : public BaseViewController {
 
   std::shared_ptr<UIViewExt> container_;
 };
+
+}  // namespace app

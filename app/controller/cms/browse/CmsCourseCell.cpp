@@ -10,6 +10,8 @@
 #include "ui/extension/ColorExpanded.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 constexpr std::uint32_t kCmsCourseCellMustColour = 0xCC0000;
@@ -68,3 +70,5 @@ void CmsCourseCell::setLearningTypeImageViewHidden(bool hidden) {
   cmsCourseCellMoveX(teacherCaption, caption->frame().minX());
   if (teacherCaption) cmsCourseCellMoveX(teacherLabel.lock(), teacherCaption->frame().maxX());
 }
+
+}  // namespace app

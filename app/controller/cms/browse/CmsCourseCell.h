@@ -5,12 +5,16 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CourseViewInfo;
 
 class CmsCourseCell : public pf::TableViewCell {
@@ -35,3 +39,5 @@ class CmsCourseCell : public pf::TableViewCell {
   virtual void fillWithCourse(const CourseViewInfo& course);
   void setLearningTypeImageViewHidden(bool hidden);
 };
+
+}  // namespace app

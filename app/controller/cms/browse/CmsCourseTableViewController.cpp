@@ -17,6 +17,8 @@
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace app {
+
 namespace {
 
 bool cmsCourseListStandardIn(const std::optional<std::string>& standard, std::initializer_list<const char*> set) {
@@ -216,3 +218,5 @@ void CmsCourseTableViewController::fetchPage(const std::shared_ptr<Page>& reques
     });
   });
 }
+
+}  // namespace app

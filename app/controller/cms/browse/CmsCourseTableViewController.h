@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
+
+namespace app {
 
 class CmsCourseTableViewDelegate;
 class CourseService;
@@ -105,3 +108,5 @@ class CmsCourseTableViewController : public BaseTableViewController {
   bool opening_ = false;
   unsigned long refreshGeneration_ = 0;
 };
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 
+namespace app {
+
 namespace {
 
 template <typename Screen>
@@ -130,3 +132,5 @@ void CmsMainViewController::didOpenViewSide(PanelDeckController&, DeckSide, bool
 void CmsMainViewController::didCloseViewSide(PanelDeckController&, DeckSide, bool) {
   setTabsInteractive(true);
 }
+
+}  // namespace app

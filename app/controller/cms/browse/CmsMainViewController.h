@@ -7,12 +7,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/browse/AllCourseViewDelegate.h"
 #include "app/controller/cms/browse/CmsSearchViewDelegate.h"
 #include "app/controller/cms/browse/MyCourseViewDelegate.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
+
+namespace app {
 
 class CmsAllViewController;
 class CmsMyViewController;
@@ -64,3 +67,5 @@ class CmsMainViewController : public BaseViewController,
   std::shared_ptr<pf::ViewController> firstScreenOfItem(unsigned item) const;
   void setTabsInteractive(bool interactive);
 };
+
+}  // namespace app

@@ -2,7 +2,10 @@
 // A row of the learner's own courses: the shared course lines plus progress as a percentage with two
 // decimals and a completed mark above 99.
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCourseCell.h"
+
+namespace app {
 
 class CmsMyCell : public CmsCourseCell {
   PF_OBJECT(CmsMyCell, CmsCourseCell)
@@ -15,3 +18,5 @@ class CmsMyCell : public CmsCourseCell {
 
   void fillWithCourse(const CourseViewInfo& course) override;
 };
+
+}  // namespace app

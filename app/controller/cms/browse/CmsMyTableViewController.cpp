@@ -11,6 +11,8 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 CmsMyTableViewController::CmsMyTableViewController() = default;
 
 CmsMyTableViewController::~CmsMyTableViewController() {
@@ -126,3 +128,5 @@ void CmsMyTableViewController::onError(const pf::ErrorPtr& error, const std::str
   if (handleSessionError(error)) return;
   if (requestUri == kSyncCoursePath || requestUri == kSyncRecordPath) showErrorInfoWithMessage(kSyncFailed);
 }
+
+}  // namespace app

@@ -8,11 +8,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCourseTableViewController.h"
 
 namespace pf {
 class Timer;
 }
+
+namespace app {
+
 class CommonService;
 class MyTableViewDelegate;
 
@@ -52,3 +56,5 @@ class CmsMyTableViewController : public CmsCourseTableViewController {
 
   std::shared_ptr<pf::Timer> syncWatch_;
 };
+
+}  // namespace app

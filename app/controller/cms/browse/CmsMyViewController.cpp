@@ -7,6 +7,8 @@
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 // The count makes the title longer than the bar's narrow title label: give it the room between the
@@ -48,3 +50,5 @@ void CmsMyViewController::updateTitleViewWithNum(unsigned num) {
 void CmsMyViewController::tableViewDidSelectItem() {
   if (auto root = myDelegate.lock()) root->appNavigatorViewDisable();
 }
+
+}  // namespace app

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/browse/CmsCourseTableViewDelegate.h"
 #include "app/controller/cms/browse/MyTableViewDelegate.h"
@@ -13,6 +14,9 @@
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class CmsMyTableViewController;
 class MyCourseViewDelegate;
 
@@ -34,3 +38,5 @@ class CmsMyViewController : public BaseViewController, public MyTableViewDelegat
   void updateTitleViewWithNum(unsigned num) override;
   void tableViewDidSelectItem() override;
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 
+namespace app {
+
 bool CmsSearchResultTableViewController::canLoadMore() const {
   if (isLocalResource) return lastLocalPageFull_;
   return currentPage && currentPage->hasNextPage();
@@ -84,3 +86,5 @@ void CmsSearchResultTableViewController::didSelectRowAtIndexPath(pf::TableView& 
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (auto row = rowAt(indexPath)) openCatalogueCourse(row);
 }
+
+}  // namespace app

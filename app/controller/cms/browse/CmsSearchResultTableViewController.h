@@ -10,7 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/browse/CmsCourseTableViewController.h"
+
+namespace app {
 
 class CmsSearchResultTableViewController : public CmsCourseTableViewController {
   PF_OBJECT(CmsSearchResultTableViewController, CmsCourseTableViewController)
@@ -42,3 +45,5 @@ class CmsSearchResultTableViewController : public CmsCourseTableViewController {
   // A search came while another was loading: it runs when that one has answered.
   bool searchAgain_ = false;
 };
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 CmsSearchViewController::CmsSearchViewController() = default;
 CmsSearchViewController::CmsSearchViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 CmsSearchViewController::~CmsSearchViewController() = default;
@@ -162,3 +164,5 @@ void CmsSearchViewController::didSelectRowAtIndexPath(pf::TableView& table, cons
 void CmsSearchViewController::tableViewDidSelectItem() {
   if (auto root = searchDelegate.lock()) root->disableAppNavigator();
 }
+
+}  // namespace app

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/browse/CmsCourseTableViewDelegate.h"
 #include "platform/ui/controls/SearchBar.h"
@@ -17,6 +18,9 @@ namespace pf {
 class Label;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class CmsSearchInfo;
 class CmsSearchResultTableViewController;
 class CmsSearchService;
@@ -74,3 +78,5 @@ class CmsSearchViewController : public BaseViewController,
   void showHistory(bool show);
   void reloadHistory();
 };
+
+}  // namespace app

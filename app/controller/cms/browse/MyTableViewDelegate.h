@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the learner's course list tells its frame: how many rows it shows, for the title.
 
 class MyTableViewDelegate {
@@ -6,3 +11,5 @@ class MyTableViewDelegate {
   virtual ~MyTableViewDelegate() = default;
   virtual void updateTitleViewWithNum(unsigned num) = 0;
 };
+
+}  // namespace app

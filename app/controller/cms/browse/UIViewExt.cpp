@@ -1,5 +1,7 @@
 #include "app/controller/cms/browse/UIViewExt.h"
 
+namespace app {
+
 namespace {
 
 // The child at the index, null when there is none.
@@ -27,3 +29,5 @@ std::shared_ptr<pf::View> UIViewExt::hitTest(pf::Point point, const pf::Event* e
   }
   return pf::View::hitTest(point, event);
 }
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "ui/extension/ColorExpanded.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> cmsBaseInfoPicture(const std::string& name) {
@@ -104,3 +106,5 @@ void CmsBaseInfoCell::fillWithCourse(const CourseViewInfo& course, const Formats
   if (auto category = courseCatagoryLabel.lock())
     category->setText(course.categoryName ? pf::format("类别：%@", *course.categoryName) : std::string());
 }
+
+}  // namespace app

@@ -9,12 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/DownloadCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CourseViewInfo;
 
 class CmsBaseInfoCell : public DownloadCell {
@@ -57,3 +61,5 @@ class CmsBaseInfoCell : public DownloadCell {
   std::optional<std::string> courseStudyType_;
   std::optional<std::string> graduateCondition_;
 };
+
+}  // namespace app

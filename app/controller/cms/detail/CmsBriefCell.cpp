@@ -2,6 +2,8 @@
 
 #include "platform/ui/views/WebView.h"
 
+namespace app {
+
 void CmsBriefCell::setBrief(std::optional<std::string> brief) {
   brief_ = std::move(brief);
   const bool none = !brief_ || brief_->empty();
@@ -20,3 +22,5 @@ void CmsBriefCell::layoutSubviews() {
     web->setOpaque(false);
   }
 }
+
+}  // namespace app

@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class WebView;
 }  // namespace pf
+
+namespace app {
 
 class CmsBriefCell : public pf::TableViewCell {
   PF_OBJECT(CmsBriefCell, pf::TableViewCell)
@@ -26,3 +29,5 @@ class CmsBriefCell : public pf::TableViewCell {
  private:
   std::optional<std::string> brief_;
 };
+
+}  // namespace app

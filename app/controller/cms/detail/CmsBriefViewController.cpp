@@ -14,6 +14,8 @@
 
 #include <limits>
 
+namespace app {
+
 namespace {
 
 bool cmsBriefIsTablet() { return pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad; }
@@ -83,3 +85,5 @@ std::optional<double> CmsBriefViewController::heightForRowAtIndexPath(pf::TableV
   if (indexPath.row == 0) return cmsBriefIsTablet() ? 112 * pf::Screen::mainScreen().bounds().height() / 480 : 112;
   return briefRowHeight(brief);
 }
+
+}  // namespace app

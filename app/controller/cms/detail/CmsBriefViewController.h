@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewController.h"
+
+namespace app {
 
 class CmsBriefViewController : public CmsDetailBaseViewController {
   PF_OBJECT(CmsBriefViewController, CmsDetailBaseViewController)
@@ -34,3 +37,5 @@ class CmsBriefViewController : public CmsDetailBaseViewController {
  private:
   int pendingReads_ = 0;
 };
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "ui/extension/ColorExpanded.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 bool cmsCommentIsTablet() { return pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad; }
@@ -72,3 +74,5 @@ void CmsCommentCell::layoutSubviews() {
   frame.size.height = cmsCommentTextHeight(commentContent_.value_or(""), cmsCommentIsTablet() ? 740 : 310);
   label->setFrame(frame);
 }
+
+}  // namespace app

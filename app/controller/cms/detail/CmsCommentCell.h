@@ -8,12 +8,16 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class Discuss;
 
 class CmsCommentCell : public pf::TableViewCell {
@@ -44,3 +48,5 @@ class CmsCommentCell : public pf::TableViewCell {
  private:
   std::optional<std::string> commentContent_;
 };
+
+}  // namespace app

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/View.h"
 
 namespace pf {
@@ -11,6 +12,8 @@ class ImageView;
 class Label;
 }  // namespace pf
 
+namespace app {
+
 class CmsCommentDetailBottomBar : public pf::View {
   PF_OBJECT(CmsCommentDetailBottomBar, pf::View)
 
@@ -18,3 +21,5 @@ class CmsCommentDetailBottomBar : public pf::View {
   std::weak_ptr<pf::Button> transmit;
   std::weak_ptr<pf::Button> share;
 };
+
+}  // namespace app

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -10,6 +11,8 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsCommentDetailCell : public pf::TableViewCell {
   PF_OBJECT(CmsCommentDetailCell, pf::TableViewCell)
@@ -19,3 +22,5 @@ class CmsCommentDetailCell : public pf::TableViewCell {
   std::weak_ptr<pf::Label> commentTime;
   std::weak_ptr<pf::Label> commentContent;
 };
+
+}  // namespace app

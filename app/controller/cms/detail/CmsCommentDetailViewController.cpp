@@ -20,6 +20,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 CmsCommentDetailViewController::CmsCommentDetailViewController() = default;
 CmsCommentDetailViewController::~CmsCommentDetailViewController() = default;
 
@@ -119,3 +121,5 @@ std::optional<double> CmsCommentDetailViewController::heightForRowAtIndexPath(pf
   const auto& discuss = indexPath.row == 0 ? comment_ : replies().at(static_cast<size_t>(indexPath.row - 2));
   return CmsCommentCell::rowHeightForContent(discuss ? discuss->content : std::nullopt);
 }
+
+}  // namespace app

@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewController.h"
+
+namespace app {
 
 class CmsCommentDetailBottomBar;
 class Discuss;
@@ -53,3 +56,5 @@ class CmsCommentDetailViewController : public CmsDetailBaseViewController,
  private:
   std::shared_ptr<Discuss> comment_;
 };
+
+}  // namespace app

@@ -4,12 +4,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsCommentNumCell : public pf::TableViewCell {
   PF_OBJECT(CmsCommentNumCell, pf::TableViewCell)
@@ -20,3 +23,5 @@ class CmsCommentNumCell : public pf::TableViewCell {
 
   void awakeFromNib() override;
 };
+
+}  // namespace app

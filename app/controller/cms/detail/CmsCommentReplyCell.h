@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -10,6 +11,8 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsCommentReplyCell : public pf::TableViewCell {
   PF_OBJECT(CmsCommentReplyCell, pf::TableViewCell)
@@ -20,3 +23,5 @@ class CmsCommentReplyCell : public pf::TableViewCell {
   std::weak_ptr<pf::ImageView> replyBgImg;
   std::weak_ptr<pf::Label> replyContent;
 };
+
+}  // namespace app

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -11,6 +12,8 @@ class ImageView;
 class Label;
 }  // namespace pf
 
+namespace app {
+
 class CmsCommentReplyQtyCell : public pf::TableViewCell {
   PF_OBJECT(CmsCommentReplyQtyCell, pf::TableViewCell)
 
@@ -18,3 +21,5 @@ class CmsCommentReplyQtyCell : public pf::TableViewCell {
   std::weak_ptr<pf::Label> replyPhrase;
   std::weak_ptr<pf::ImageView> replyQtyBgImg;
 };
+
+}  // namespace app

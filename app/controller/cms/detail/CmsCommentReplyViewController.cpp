@@ -19,6 +19,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 std::optional<double> cmsReplyKeyboardHeight(const pf::Notification& notification) {
@@ -214,3 +216,5 @@ void CmsCommentReplyViewController::keyboardWillHide(const pf::Notification&) {
   frame.size.height = *editHeight_;
   pf::View::animateWithDuration(0.3, [edit, frame] { edit->setFrame(frame); });
 }
+
+}  // namespace app

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/controls/AlertView.h"
@@ -21,11 +22,15 @@ class Button;
 class Label;
 struct Notification;
 }  // namespace pf
+
+namespace core { class VelkSetting; }
+
+namespace app {
+
 class CommonService;
 class CourseService;
 class CourseViewInfo;
 class Discuss;
-class VelkSetting;
 
 class CmsCommentReplyViewControllerDelegate {
  public:
@@ -98,3 +103,5 @@ class CmsCommentReplyViewController : public BaseViewController,
   std::optional<double> editHeight_;
   std::vector<pf::NotificationCenter::Observation> observations_;
 };
+
+}  // namespace app

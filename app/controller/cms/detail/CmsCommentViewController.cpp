@@ -14,6 +14,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 
+namespace app {
+
 CmsCommentViewController::CmsCommentViewController() = default;
 CmsCommentViewController::~CmsCommentViewController() = default;
 
@@ -138,3 +140,5 @@ void CmsCommentViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
   detail->detailDelegate = std::static_pointer_cast<CmsCommentViewController>(shared_from_this());
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/CmsCommentDetailViewController.h"
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewController.h"
+
+namespace app {
 
 class Discuss;
 class OpenDiscussService;
@@ -55,3 +58,5 @@ class CmsCommentViewController : public CmsDetailBaseViewController,
   // Each refresh starts a new generation; answers of older ones are dropped.
   int generation_ = 0;
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void CmsCourseUnSelectedPromptView::awakeFromNib() {
   pf::View::awakeFromNib();
   alertView = std::make_shared<pf::AlertView>(
@@ -60,3 +62,5 @@ void CmsCourseUnSelectedPromptView::clickedButtonAtIndex(pf::AlertView&, long bu
   if (superview()) removeFromSuperview();
   confirm();
 }
+
+}  // namespace app

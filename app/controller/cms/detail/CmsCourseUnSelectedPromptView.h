@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/controls/AlertView.h"
 #include "platform/ui/views/View.h"
 
@@ -14,6 +15,8 @@ namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsCourseUnSelectedPromptViewDelegate {
  public:
@@ -53,3 +56,5 @@ class CmsCourseUnSelectedPromptView : public pf::View, public pf::AlertViewDeleg
 
   bool hideAlert_ = true;
 };
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/ui/application/Screen.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 CmsDetailBaseViewController::CmsDetailBaseViewController() = default;
 CmsDetailBaseViewController::~CmsDetailBaseViewController() = default;
 
@@ -123,3 +125,5 @@ void CmsDetailBaseViewController::finishEditing() {
   progressHUD->hide(true);
   tableView()->reloadData();
 }
+
+}  // namespace app

@@ -9,16 +9,20 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "app/controller/cms/detail/CmsCourseUnSelectedPromptView.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewControllerDelegate.h"
 #include "platform/ui/controls/AlertView.h"
 
+namespace ui { class ProgressHUD; }
+
+namespace app {
+
 class CmnWaitPromptView;
 class CommonService;
 class CourseService;
 class CourseViewInfo;
-class ProgressHUD;
 
 class CmsDetailBaseViewController : public BaseTableViewController,
                                     public pf::AlertViewDelegate,
@@ -75,3 +79,5 @@ class CmsDetailBaseViewController : public BaseTableViewController,
 
   std::shared_ptr<CourseViewInfo> courseViewInfo_;
 };
+
+}  // namespace app

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -11,6 +12,10 @@ class ImageView;
 class Label;
 }  // namespace pf
 
+namespace app {
+
 class CmsDetailNoCommentCell : public pf::TableViewCell {
   PF_OBJECT(CmsDetailNoCommentCell, pf::TableViewCell)
 };
+
+}  // namespace app

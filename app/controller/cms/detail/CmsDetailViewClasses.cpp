@@ -34,6 +34,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/WebView.h"
 
+namespace app {
+
 namespace {
 
 void defineCmsStudyClasses() {
@@ -160,3 +162,5 @@ void registerCmsDetailViewClasses() {
   ViewUtil::registerScreenClass(CmsDetailViewController::kClassName,
                                 [](const std::string&) { return std::make_shared<CmsDetailViewController>(); });
 }
+
+}  // namespace app

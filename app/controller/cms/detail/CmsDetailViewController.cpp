@@ -19,6 +19,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kCmsDetailButtonN[] = "CMN_BASE_btn_n.png";
@@ -197,3 +199,5 @@ void CmsDetailViewController::downloadHasBeenRemovedRequest(const HttpRequest::P
       if (unit && scoId && unit->scoId == scoId) unit->hasDownload = false;
   reloadDownloadTabIfShown();
 }
+
+}  // namespace app

@@ -12,10 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewDelegate.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewControllerDelegate.h"
 #include "app/service/cms/DownloadDelegate.h"
 #include "platform/ui/controllers/TabBarController.h"
+
+namespace app {
 
 class CmnNaviBtnItem;
 class CmsBriefViewController;
@@ -92,3 +95,5 @@ class CmsDetailViewController : public pf::TabBarController,
   std::shared_ptr<pf::ViewController> download_;
   std::weak_ptr<pf::ViewController> selected_;
 };
+
+}  // namespace app

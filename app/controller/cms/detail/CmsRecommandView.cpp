@@ -9,6 +9,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void CmsRecommandView::buttonPressed() {
   auto button = btn.lock();
   if (auto listener = delegate.lock(); listener && button) listener->pressedBtnWithTag(button->tag());
@@ -39,3 +41,5 @@ void CmsRecommandView::setFrame(const pf::Rect& frame) {
   below.origin.y = place.maxY() + 12 * scale;
   button->setFrame(below);
 }
+
+}  // namespace app

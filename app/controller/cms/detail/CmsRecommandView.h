@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/View.h"
 
 namespace pf {
@@ -13,6 +14,8 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class RecommandViewDelegate {
  public:
@@ -33,3 +36,5 @@ class CmsRecommandView : public pf::View {
   void buttonPressed();
   void setFrame(const pf::Rect& frame) override;
 };
+
+}  // namespace app

@@ -19,6 +19,8 @@
 #include "ui/hud/ProgressHUD.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 CmsRecommandViewController::CmsRecommandViewController() = default;
 CmsRecommandViewController::CmsRecommandViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
 CmsRecommandViewController::~CmsRecommandViewController() = default;
@@ -159,3 +161,5 @@ void CmsRecommandViewController::onError(const pf::ErrorPtr& error, const std::s
   if (requestUri == kPromotionsPath && nodataBgView) nodataBgView->setHidden(false);
   ScreenErrors::showFirstCause(*this, error);
 }
+
+}  // namespace app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/detail/CmsRecommandView.h"
 #include "platform/ui/views/ScrollView.h"
@@ -14,6 +15,9 @@
 namespace pf {
 class PageControl;
 }  // namespace pf
+
+namespace app {
+
 class CourseService;
 class NodataBgView;
 class PopularizeResource;
@@ -49,3 +53,5 @@ class CmsRecommandViewController : public BaseViewController,
  private:
   void showPages();
 };
+
+}  // namespace app

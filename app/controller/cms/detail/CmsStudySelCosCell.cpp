@@ -13,6 +13,8 @@
 #include "platform/ui/views/ProgressView.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> cmsStudySelPicture(const std::string& name) {
@@ -133,3 +135,5 @@ void CmsStudySelCosCell::setHasBeenSelected(bool selected) {
   if (auto check = checkSymbol.lock())
     check->setImage(cmsStudySelPicture(selected ? "CMS_UDWN_dwnCheck.png" : "CMS_UDWN_dwnUnCheck.png"));
 }
+
+}  // namespace app

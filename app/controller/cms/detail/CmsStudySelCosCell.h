@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/DownloadCell.h"
 
 namespace pf {
@@ -17,6 +18,9 @@ class ImageView;
 class Label;
 class ProgressView;
 }  // namespace pf
+
+namespace app {
+
 class ScoViewInfo;
 
 class CmsStudySelCosCell : public DownloadCell {
@@ -67,3 +71,5 @@ class CmsStudySelCosCell : public DownloadCell {
   // The name label's place from the interface file: each fill starts from it.
   std::optional<pf::Rect> nameFrame_;
 };
+
+}  // namespace app

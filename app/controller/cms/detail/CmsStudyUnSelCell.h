@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
@@ -10,9 +11,13 @@ class ImageView;
 class Label;
 }  // namespace pf
 
+namespace app {
+
 class CmsStudyUnSelCell : public pf::TableViewCell {
   PF_OBJECT(CmsStudyUnSelCell, pf::TableViewCell)
 
   std::weak_ptr<pf::ImageView> icon;
   std::weak_ptr<pf::Label> sectionName;
 };
+
+}  // namespace app

@@ -18,6 +18,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 CmsStudyViewController::CmsStudyViewController()
     : makePlayer([](const std::shared_ptr<CourseViewInfo>& course, const std::shared_ptr<ScoViewInfo>& unit) {
         auto player = std::make_shared<CmsMainMediaPlayerViewController>();
@@ -130,3 +132,5 @@ void CmsStudyViewController::showPrompt() {
   unSelectPromptVC->setHideAlert(true);
   unSelectPromptVC->delegate = std::static_pointer_cast<CmsDetailBaseViewController>(shared_from_this());
 }
+
+}  // namespace app

@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewController.h"
+
+namespace app {
 
 class DownloadService;
 class ScoViewInfo;
@@ -42,3 +45,5 @@ class CmsStudyViewController : public CmsDetailBaseViewController {
  private:
   void showPrompt();
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "platform/ui/application/Screen.h"
 
+namespace app {
+
 void DownloadCell::awakeFromNib() {
   pf::TableViewCell::awakeFromNib();
   isOnEditing_ = false;
@@ -24,3 +26,5 @@ void DownloadCell::setIsOnEditing(bool editing) {
   frame.size.width = (editing ? 220 : 270) * scale;
   pf::View::animateWithDuration(0.5, [moving, frame] { moving->setFrame(frame); });
 }
+
+}  // namespace app

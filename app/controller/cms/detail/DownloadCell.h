@@ -7,7 +7,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/ui/views/TableViewCell.h"
+
+namespace app {
 
 class DownloadCell : public pf::TableViewCell {
   PF_OBJECT(DownloadCell, pf::TableViewCell)
@@ -27,3 +30,5 @@ class DownloadCell : public pf::TableViewCell {
   bool isOnEditing_ = false;
   bool hasBeenSelected_ = false;
 };
+
+}  // namespace app

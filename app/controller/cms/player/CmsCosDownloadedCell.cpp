@@ -10,6 +10,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> cmsCosDownloadedPicture(const char* name) {
@@ -44,3 +46,5 @@ void CmsCosDownloadedCell::setHasBeenSelected(bool selected) {
   if (auto check = checkSymbol.lock())
     check->setImage(cmsCosDownloadedPicture(selected ? "CMS_UDWN_dwnCheck.png" : "CMS_UDWN_dwnUnCheck.png"));
 }
+
+}  // namespace app

@@ -5,12 +5,16 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/DownloadCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CourseDownloadInfo;
 
 class CmsCosDownloadedCell : public DownloadCell {
@@ -26,3 +30,5 @@ class CmsCosDownloadedCell : public DownloadCell {
   void setIsOnEditing(bool editing) override;
   void setHasBeenSelected(bool selected) override;
 };
+
+}  // namespace app

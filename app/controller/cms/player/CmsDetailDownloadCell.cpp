@@ -13,6 +13,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void CmsDetailDownloadCell::setHasSelectedCourse(bool selected) {
   hasSelectedCourse_ = selected;
   setCmsDownCellStyle(selected ? 1 : 0);
@@ -80,3 +82,5 @@ void CmsDetailDownloadCell::downloadBtnClick() {
     target->startDownloadSco(scoViewInfo_);
   }
 }
+
+}  // namespace app

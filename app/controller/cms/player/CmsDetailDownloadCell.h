@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsDetailDownloadCellDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/TableViewCell.h"
@@ -18,6 +19,9 @@ class ImageView;
 class Label;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class ScoViewInfo;
 
 class CmsDetailDownloadCell : public pf::TableViewCell {
@@ -58,3 +62,5 @@ class CmsDetailDownloadCell : public pf::TableViewCell {
   // The alert on show: alerts are not kept alive by the screen.
   std::shared_ptr<pf::AlertView> noDownloadAlert_;
 };
+
+}  // namespace app

@@ -43,6 +43,8 @@
 #include "platform/ui/views/Window.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 double cmsManagerRowScale() {
@@ -578,3 +580,5 @@ void CmsDownloadCourseViewController::refreshAfterFinishes() {
     if (auto fresh = dServer->courseDownloadInfoOfCourse(selectedCourseInfo->courseInfo->id)) selectedCourseInfo = fresh;
   setDownType(downType_);
 }
+
+}  // namespace app

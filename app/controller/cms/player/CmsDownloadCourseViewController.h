@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/player/CmsDownloadDeleteBarDelegate.h"
 #include "app/controller/cms/player/CmsDownloadSwitchBarDelegate.h"
@@ -22,6 +23,9 @@
 namespace pf {
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CmnNaviBtnItem;
 class CmsDownloadDeleteBar;
 class CmsDownloadSwitchBar;
@@ -150,3 +154,5 @@ class CmsDownloadCourseViewController : public BaseViewController,
   bool reloadPending_ = false;
   bool finishesPending_ = false;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 // Both left texts follow the marks, so the one on show never disagrees with the count.
 void CmsDownloadDeleteBar::showLeftText(const char* text) {
   if (auto label = leftBtn.lock()) label->setText(std::string(text));
@@ -30,3 +32,5 @@ void CmsDownloadDeleteBar::selectAllBtnClick() {
 void CmsDownloadDeleteBar::deleteBtnClick() {
   if (auto delegate = delegete.lock()) delegate->rightItemDidSelected();
 }
+
+}  // namespace app

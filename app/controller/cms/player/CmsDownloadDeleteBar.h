@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsDownloadDeleteBarDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/View.h"
@@ -14,6 +15,8 @@ namespace pf {
 class Button;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsDownloadDeleteBar : public pf::View {
   PF_OBJECT(CmsDownloadDeleteBar, pf::View)
@@ -45,3 +48,5 @@ class CmsDownloadDeleteBar : public pf::View {
   int deleteCount_ = 0;
   bool selectAll_ = false;
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void CmsDownloadSwitchBar::setIsSelectedDownloading(bool downloading) {
   const double scale = pf::Screen::mainScreen().scale();
   auto selected = pf::Image::named("CMS_DOWN_tab_selected.png", scale);
@@ -24,3 +26,5 @@ void CmsDownloadSwitchBar::setCounts(int downloading, int downloaded) {
   if (auto label = downloadingLabel.lock()) label->setText(pf::format("下载中(%d)", downloading));
   if (auto label = downloadedLabel.lock()) label->setText(pf::format("已下载(%d)", downloaded));
 }
+
+}  // namespace app

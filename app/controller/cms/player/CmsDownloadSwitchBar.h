@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsDownloadSwitchBarDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/View.h"
@@ -13,6 +14,8 @@ namespace pf {
 class Button;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsDownloadSwitchBar : public pf::View {
   PF_OBJECT(CmsDownloadSwitchBar, pf::View)
@@ -41,3 +44,5 @@ class CmsDownloadSwitchBar : public pf::View {
   int downloadingCount_ = 0;
   int downloadedCount_ = 0;
 };
+
+}  // namespace app

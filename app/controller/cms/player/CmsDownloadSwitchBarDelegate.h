@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // Told by the download manager's switch bar which list to show.
 
 class CmsDownloadSwitchBarDelegate {
@@ -7,3 +12,5 @@ class CmsDownloadSwitchBarDelegate {
   // YES for the downloading units, NO for the downloaded courses.
   virtual void selectedDownloadType(bool downloading) { (void)downloading; }
 };
+
+}  // namespace app

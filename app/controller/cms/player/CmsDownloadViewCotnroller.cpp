@@ -23,6 +23,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
+namespace app {
+
 namespace {
 
 // The course module's root tab of the download manager.
@@ -229,3 +231,5 @@ void CmsDownloadViewCotnroller::downloadHasBeenRemovedRequest(const HttpRequest:
       if (unit && scoId && unit->scoId == scoId) unit->hasDownload = false;
   tableView()->reloadData();
 }
+
+}  // namespace app

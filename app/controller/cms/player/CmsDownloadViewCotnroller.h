@@ -8,9 +8,12 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/CmsDetailBaseViewController.h"
 #include "app/controller/cms/player/CmsDetailDownloadCellDelegate.h"
 #include "app/service/cms/DownloadDelegate.h"
+
+namespace app {
 
 class DownloadService;
 class ScoViewInfo;
@@ -85,3 +88,5 @@ class CmsDownloadViewCotnroller : public CmsDetailBaseViewController,
   std::shared_ptr<pf::AlertView> cellularAlert_;
   std::shared_ptr<pf::AlertView> offlineAlert_;
 };
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "platform/ui/views/ProgressView.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> cmsDownloadingPicture(const char* name) {
@@ -103,3 +105,5 @@ void CmsDownloadingCell::setHasBeenSelected(bool selected) {
   if (auto check = checkSymbol.lock())
     check->setImage(cmsDownloadingPicture(selected ? "CMS_UDWN_dwnCheck.png" : "CMS_UDWN_dwnUnCheck.png"));
 }
+
+}  // namespace app

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/DownloadCell.h"
 
 namespace pf {
@@ -13,6 +14,9 @@ class ImageView;
 class Label;
 class ProgressView;
 }  // namespace pf
+
+namespace app {
+
 class ScoDownloadInfo;
 
 class CmsDownloadingCell : public DownloadCell {
@@ -34,3 +38,5 @@ class CmsDownloadingCell : public DownloadCell {
   void setIsOnEditing(bool editing) override;
   void setHasBeenSelected(bool selected) override;
 };
+
+}  // namespace app

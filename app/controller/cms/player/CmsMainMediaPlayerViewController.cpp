@@ -7,6 +7,8 @@
 #include "app/util/ViewUtil.h"
 #include "platform/ui/application/Screen.h"
 
+namespace app {
+
 CmsMainMediaPlayerViewController::CmsMainMediaPlayerViewController() = default;
 CmsMainMediaPlayerViewController::~CmsMainMediaPlayerViewController() = default;
 
@@ -30,3 +32,5 @@ void CmsMainMediaPlayerViewController::viewDidLoad() {
   addChildViewController(player_);
   view()->addSubview(player_->view());
 }
+
+}  // namespace app

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
+
+namespace app {
 
 class CourseViewInfo;
 class ScoViewInfo;
@@ -31,3 +34,5 @@ class CmsMainMediaPlayerViewController : public BaseViewController {
  private:
   std::shared_ptr<pf::ViewController> player_;
 };
+
+}  // namespace app

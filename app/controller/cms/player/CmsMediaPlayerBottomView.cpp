@@ -10,6 +10,8 @@
 #include "platform/ui/events/Touch.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 namespace {
 
 void cmsBottomButtonPictures(pf::Button& button, const char* normal, const char* highlighted) {
@@ -89,3 +91,5 @@ void CmsMediaPlayerBottomView::touchesBegan(const pf::TouchSet& touches, const p
   }
   pf::View::touchesBegan(touches, event);
 }
+
+}  // namespace app

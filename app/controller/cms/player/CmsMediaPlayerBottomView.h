@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsMediaPlayerBottomViewDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/View.h"
@@ -19,6 +20,8 @@ class Button;
 class Label;
 class Slider;
 }  // namespace pf
+
+namespace app {
 
 class CmsMediaPlayerBottomView : public pf::View {
   PF_OBJECT(CmsMediaPlayerBottomView, pf::View)
@@ -54,3 +57,5 @@ class CmsMediaPlayerBottomView : public pf::View {
  private:
   int currentPlayState_ = kHalted;
 };
+
+}  // namespace app

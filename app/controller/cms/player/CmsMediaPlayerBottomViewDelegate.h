@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the video player's bottom bar tells its owner.
 
 class CmsMediaPlayerBottomViewDelegate {
@@ -14,3 +19,5 @@ class CmsMediaPlayerBottomViewDelegate {
   // The captions button: captions on or off.
   virtual void captionButtonPressed() {}
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "platform/ui/controls/Button.h"
 
+namespace app {
+
 void CmsMediaPlayerHeaderView::setCurrentLectureBtnState(int state) {
   currentLectureBtnState_ = state;
   auto button = lectureBtn.lock();
@@ -20,3 +22,5 @@ void CmsMediaPlayerHeaderView::backBtnPressed() {
 void CmsMediaPlayerHeaderView::lectureBtnPressed() {
   if (auto delegate = headerDelegate.lock()) delegate->lectureButtonPressedWithLectureButtonState(currentLectureBtnState_);
 }
+
+}  // namespace app

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsMediaPlayerHeaderViewDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/View.h"
@@ -15,6 +16,8 @@ namespace pf {
 class Button;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsMediaPlayerHeaderView : public pf::View {
   PF_OBJECT(CmsMediaPlayerHeaderView, pf::View)
@@ -39,3 +42,5 @@ class CmsMediaPlayerHeaderView : public pf::View {
  private:
   int currentLectureBtnState_ = kLectureHidden;
 };
+
+}  // namespace app

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the video player's header tells its owner; the lecture operation is optional.
 
 class CmsMediaPlayerHeaderViewDelegate {
@@ -8,3 +13,5 @@ class CmsMediaPlayerHeaderViewDelegate {
   // The header's lecture state when its button was pressed.
   virtual void lectureButtonPressedWithLectureButtonState(int state) { (void)state; }
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 void CmsMediaPlayerRotation::turnIntoPlace(pf::View& view, double width, double height, double x, double y) {
   view.setTransform(pf::AffineTransform::makeRotation(std::numbers::pi / 2));
   view.setBounds(pf::Rect(0, 0, width, height));
@@ -14,3 +16,5 @@ void CmsMediaPlayerRotation::turnIntoPlace(pf::View& view, double width, double 
 void CmsMediaPlayerRotation::turn(pf::View& view) {
   view.setTransform(pf::AffineTransform::makeRotation(std::numbers::pi / 2));
 }
+
+}  // namespace app

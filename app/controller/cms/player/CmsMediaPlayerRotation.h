@@ -1,12 +1,17 @@
 #pragma once
-// The players keep the device's portrait coordinates and show landscape content by turning each
-// overlay a quarter turn (+90 degrees) about its centre.
-//
-// Main thread only.
+
+#include "app/Namespace.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
+// The players keep the device's portrait coordinates and show landscape content by turning each
+// overlay a quarter turn (+90 degrees) about its centre.
+//
+// Main thread only.
 
 class CmsMediaPlayerRotation {
  public:
@@ -16,3 +21,5 @@ class CmsMediaPlayerRotation {
   // Turns the view +90 degrees about its centre, keeping its size.
   static void turn(pf::View& view);
 };
+
+}  // namespace app

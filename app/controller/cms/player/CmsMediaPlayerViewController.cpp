@@ -34,6 +34,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ProgressHUDKivExtension.h"
 
+namespace app {
+
 using Movie = pf::MoviePlayerController;
 
 namespace {
@@ -520,3 +522,5 @@ void CmsMediaPlayerViewController::touchesMoved(const pf::TouchSet& touches, con
     pf::MusicPlayerController::applicationMusicPlayer().setVolume(slider->value());
   }
 }
+
+}  // namespace app

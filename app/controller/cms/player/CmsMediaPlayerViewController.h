@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsMediaPlayerBottomViewDelegate.h"
 #include "app/controller/cms/player/CmsMediaPlayerHeaderViewDelegate.h"
 #include "app/controller/cms/player/CmsMediaPlayerVolumeViewDelegate.h"
@@ -30,6 +31,9 @@ class ImageView;
 class Timer;
 struct KeyStroke;
 }  // namespace pf
+
+namespace app {
+
 class CmsMediaPlayerBottomView;
 class CmsMediaPlayerHeaderView;
 class CmsMediaPlayerVolumeView;
@@ -145,3 +149,5 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   // The volume before M muted it; none while not muted.
   std::optional<float> volumeBeforeMute_;
 };
+
+}  // namespace app

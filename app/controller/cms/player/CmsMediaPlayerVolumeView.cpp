@@ -2,6 +2,8 @@
 
 #include "platform/ui/controls/Slider.h"
 
+namespace app {
+
 void CmsMediaPlayerVolumeView::volumeSliderValueChanging() {
   auto slider = volumeSlider.lock();
   if (auto delegate = volumeDelegate.lock(); delegate && slider) delegate->setSystemVolume(slider->value());
@@ -11,3 +13,5 @@ void CmsMediaPlayerVolumeView::touchesBegan(const pf::TouchSet& touches, const p
   if (auto delegate = volumeDelegate.lock()) delegate->touchBeginVolumeView();
   pf::View::touchesBegan(touches, event);
 }
+
+}  // namespace app

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/player/CmsMediaPlayerVolumeViewDelegate.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/View.h"
@@ -13,6 +14,8 @@
 namespace pf {
 class Slider;
 }
+
+namespace app {
 
 class CmsMediaPlayerVolumeView : public pf::View {
   PF_OBJECT(CmsMediaPlayerVolumeView, pf::View)
@@ -23,3 +26,5 @@ class CmsMediaPlayerVolumeView : public pf::View {
   void volumeSliderValueChanging();
   void touchesBegan(const pf::TouchSet& touches, const pf::Event* event) override;
 };
+
+}  // namespace app

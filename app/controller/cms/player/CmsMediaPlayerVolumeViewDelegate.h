@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the video player's volume strip tells its owner.
 
 class CmsMediaPlayerVolumeViewDelegate {
@@ -7,3 +12,5 @@ class CmsMediaPlayerVolumeViewDelegate {
   virtual void setSystemVolume(float value) = 0;
   virtual void touchBeginVolumeView() = 0;
 };
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ProgressHUDKivExtension.h"
 
+namespace app {
+
 CmsOnlylecturePlayerViewController::CmsOnlylecturePlayerViewController() = default;
 CmsOnlylecturePlayerViewController::~CmsOnlylecturePlayerViewController() = default;
 
@@ -105,3 +107,5 @@ void CmsOnlylecturePlayerViewController::popPlayer() {
   auto shown = navigation->topViewController();
   if (shown.get() == this || (container && shown == container)) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

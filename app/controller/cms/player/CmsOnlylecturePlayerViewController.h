@@ -9,9 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cms/player/CmsMediaPlayerHeaderViewDelegate.h"
 #include "platform/ui/views/WebView.h"
+
+namespace app {
 
 class CmsMediaPlayerHeaderView;
 class CoursePlayerService;
@@ -56,3 +59,5 @@ class CmsOnlylecturePlayerViewController : public BaseViewController,
   // Whether the navigation bar was hidden when the player covered it; none while not shown.
   std::optional<bool> barHiddenBefore_;
 };
+
+}  // namespace app

@@ -25,6 +25,8 @@
 #include "platform/ui/views/ProgressView.h"
 #include "platform/ui/views/TableView.h"
 
+namespace app {
+
 namespace {
 
 void defineCmsPlayerBars() {
@@ -135,3 +137,5 @@ void registerCmsPlayerViewClasses() {
     return std::make_shared<CmsMediaPlayerViewController>(nibName);
   });
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace app {
+
 void CmsScoDownloadedCell::awakeFromNib() {
   DownloadCell::awakeFromNib();
   if (auto label = downloadedProgressLabel.lock()) labelX_ = label->frame().origin.x;
@@ -38,3 +40,5 @@ void CmsScoDownloadedCell::showCounts() {
 void CmsScoDownloadedCell::touchesBegan(const pf::TouchSet&, const pf::Event*) {
   if (auto target = delegate.lock()) target->selectedMoreChapter();
 }
+
+}  // namespace app

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cms/detail/DownloadCell.h"
 #include "app/controller/cms/player/CmsScoDownloadedCellDelegate.h"
 
@@ -13,6 +14,8 @@ namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmsScoDownloadedCell : public DownloadCell {
   PF_OBJECT(CmsScoDownloadedCell, DownloadCell)
@@ -38,3 +41,5 @@ class CmsScoDownloadedCell : public DownloadCell {
   int totalCount_ = 0;
   double labelX_ = 0;
 };
+
+}  // namespace app

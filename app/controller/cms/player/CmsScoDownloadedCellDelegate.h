@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // Told by the "more units" row of a downloaded course that the learner wants more of its units.
 
 class CmsScoDownloadedCellDelegate {
@@ -6,3 +11,5 @@ class CmsScoDownloadedCellDelegate {
   virtual ~CmsScoDownloadedCellDelegate() = default;
   virtual void selectedMoreChapter() {}
 };
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 using Movie = pf::MoviePlayerController;
 
 namespace {
@@ -134,3 +136,5 @@ void MeidaPlayer::displayErrorInfoWithMessage(const std::string& message) { show
 void MeidaPlayer::movieDurationAvailable() {
   if (moviePlayerController) pf::Log::write(pf::format("the time is %f", moviePlayerController->duration()));
 }
+
+}  // namespace app

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
+
+namespace app {
 
 class MeidaPlayer : public BaseViewController {
   PF_OBJECT(MeidaPlayer, BaseViewController)
@@ -55,3 +58,5 @@ class MeidaPlayer : public BaseViewController {
 
   std::vector<pf::NotificationCenter::Observation> observers_;
 };
+
+}  // namespace app

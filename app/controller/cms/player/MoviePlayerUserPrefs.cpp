@@ -9,6 +9,8 @@
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/views/View.h"
 
+namespace app {
+
 namespace {
 
 long moviePrefsInteger(const char* key) {
@@ -105,3 +107,5 @@ void MoviePlayerUserPrefs::applyToMoviePlayer(pf::MoviePlayerController& player)
   player.setUseApplicationAudioSession(audioSessionUserSetting());
   player.setAllowsAirPlay(true);
 }
+
+}  // namespace app

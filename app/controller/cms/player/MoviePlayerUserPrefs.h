@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The movie player's preferences, read from the user defaults. Each reader registers the defaults
 // first when none are there yet (scaling to fill, no controls, black, no repeat, the application's
 // audio session).
@@ -12,6 +14,8 @@ namespace pf {
 class Color;
 class MoviePlayerController;
 }  // namespace pf
+
+namespace app {
 
 class MoviePlayerUserPrefs {
  public:
@@ -48,3 +52,5 @@ class MoviePlayerUserPrefs {
  private:
   static void registerDefaultsIfNeeded();
 };
+
+}  // namespace app

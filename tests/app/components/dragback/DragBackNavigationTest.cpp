@@ -17,6 +17,8 @@
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 // The left-edge shade as the picture tools draw it, at both scales, in a bundle of its own.
@@ -193,3 +195,5 @@ TEST_F(DragBackNavigationTest, SnapshotHalfwayShowsTheScreenBelowDimmedBehindASh
 }
 
 }  // namespace
+
+}  // namespace app

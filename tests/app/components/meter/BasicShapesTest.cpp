@@ -8,6 +8,8 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/layers/CurrentContext.h"
 
+namespace app {
+
 namespace {
 
 using pf::Path;
@@ -140,3 +142,5 @@ TEST(BasicShapesTest, FiguresAreStrokedWithAMiterLimitOfFour) {
 }
 
 }  // namespace
+
+}  // namespace app

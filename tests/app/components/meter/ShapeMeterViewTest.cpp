@@ -19,6 +19,8 @@
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -227,3 +229,5 @@ TEST_F(ShapeMeterViewTest, GravityTurnsTheFillAndAReleasedMeterIsFreed) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -23,6 +23,8 @@
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<pf::Image> pictureOf(pf::Size size, const pf::Color& colour) {
@@ -390,3 +392,5 @@ TEST_F(PhotoZoomTest, ContentTurnsWithTheDeviceWhereTheHostDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace app

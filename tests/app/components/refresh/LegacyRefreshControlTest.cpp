@@ -21,6 +21,8 @@
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 using pf::Point;
@@ -314,3 +316,5 @@ TEST_F(LegacyRefreshControlTest, AnInterfaceFileHoldsTheControlWithItsTintAndTit
 }
 
 }  // namespace
+
+}  // namespace app

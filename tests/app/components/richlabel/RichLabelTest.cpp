@@ -16,6 +16,8 @@
 #include "tests/app/components/richlabel/BlogMarkup.h"
 #include "tests/platform/ui/UiTest.h"
 
+namespace app {
+
 namespace {
 
 class LinkRecorder : public RichLabelDelegate {
@@ -354,3 +356,5 @@ TEST_F(RichLabelTest, MentionInsideASizedFontIsRegularAtThatSize) {
 }
 
 }  // namespace
+
+}  // namespace app

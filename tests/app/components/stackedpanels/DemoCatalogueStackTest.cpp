@@ -11,6 +11,8 @@
 #include "tests/app/service/cms/CourseDemoFixture.h"
 #include "tests/app/support/ShippedMapping.h"
 
+namespace app {
+
 namespace {
 
 class DemoCatalogueStackTest : public CourseDemoFixture {
@@ -61,3 +63,5 @@ TEST_F(DemoCatalogueStackTest, TheFirstTopLevelCategoryOpensFourPanels) {
 }
 
 }  // namespace
+
+}  // namespace app

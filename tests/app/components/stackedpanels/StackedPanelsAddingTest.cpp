@@ -8,6 +8,8 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/components/stackedpanels/StackedPanelsTest.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kAddingStop = -130;  // the left stop on a phone
@@ -210,3 +212,5 @@ TEST_F(StackedPanelsAddingTest, SnapshotOfFourPanelsBesideTheMenuColumn) {
 }
 
 }  // namespace
+
+}  // namespace app

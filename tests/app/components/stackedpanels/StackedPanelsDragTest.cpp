@@ -7,6 +7,8 @@
 #include "platform/ui/views/TableViewCell.h"
 #include "tests/app/components/stackedpanels/StackedPanelsTest.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kDragStop = -130;
@@ -254,3 +256,5 @@ TEST_F(StackedPanelsDragTest, AContainerClosedMidSnapIsFreedAndNotCalledBack) {
 }
 
 }  // namespace
+
+}  // namespace app

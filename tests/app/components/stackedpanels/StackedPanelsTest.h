@@ -12,6 +12,8 @@
 #include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
 
+namespace app {
+
 class StackedPanelsTest : public UiTest {
  protected:
   void SetUp() override {
@@ -81,3 +83,5 @@ class StackedPanelsTest : public UiTest {
   std::shared_ptr<StackedPanelsController> container;
   std::unique_ptr<pf::TouchInjector> fingers;
 };
+
+}  // namespace app

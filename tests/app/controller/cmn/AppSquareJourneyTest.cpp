@@ -22,6 +22,8 @@
 #include "ui/grid/GridView.h"
 #include "ui/grid/GridViewCell.h"
 
+namespace app {
+
 namespace {
 
 class AppSquareJourneyTest : public SignInJourneyTest {
@@ -240,3 +242,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AppSquareSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

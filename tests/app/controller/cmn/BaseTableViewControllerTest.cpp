@@ -14,6 +14,8 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 
+namespace app {
+
 namespace {
 
 // A list with every switch on and rows set by the test.
@@ -185,3 +187,5 @@ TEST_F(BaseTableViewControllerTest, SnapshotOfAnEmptyList) {
 }
 
 }  // namespace
+
+}  // namespace app

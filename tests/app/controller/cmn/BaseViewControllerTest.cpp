@@ -19,6 +19,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 namespace {
 
 class MenuAsker : public BaseViewDelegate {
@@ -266,3 +268,5 @@ TEST_F(BaseViewControllerTest, SnapshotOfABaseScreen) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 
+namespace app {
+
 namespace {
 
 class CmnNaviBtnItemTest : public CmnScreenTest {
@@ -105,3 +107,5 @@ TEST_F(CmnNaviBtnItemTest, ABadgeColourReadsBackFromThePicture) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -25,6 +25,8 @@
 #include "platform/ui/views/Window.h"
 #include "tests/app/support/AppSandbox.h"
 
+namespace app {
+
 namespace cmn_test {
 
 // Copies the interface files and pictures the build assembled into a test's bundle folder.
@@ -82,3 +84,5 @@ class CmnScreenTest : public AppSandbox {
   std::shared_ptr<pf::RunLoop> loop;
   std::shared_ptr<pf::Window> window;
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 
+namespace app {
+
 namespace {
 
 using CmnWaitPromptViewTest = CmnScreenTest;
@@ -33,3 +35,5 @@ TEST_F(CmnWaitPromptViewTest, ShowsItsSpinnerBesideThePromptAndRepeatsChangeNoth
 }
 
 }  // namespace
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "platform/ui/textinput/Keyboard.h"
 #include "tests/app/controller/cmn/EditorJourneyTest.h"
 
+namespace app {
+
 namespace editor_caret_test {
 
 class EditorCaretJourneyTest : public EditorJourneyTest {};
@@ -31,3 +33,5 @@ TEST_F(EditorCaretJourneyTest, EachEditorTakesTheCaretAsItShows) {
 }
 
 }  // namespace editor_caret_test
+
+}  // namespace app

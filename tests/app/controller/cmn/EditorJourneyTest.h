@@ -23,6 +23,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 class EditorJourneyTest : public SignInJourneyTest {
  protected:
   struct Editor {
@@ -92,3 +94,5 @@ class EditorJourneyTest : public SignInJourneyTest {
     };
   }
 };
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/demo/DemoPicture.h"
 
+namespace app {
+
 namespace {
 
 class ModuleMenuJourneyTest : public SignInJourneyTest {
@@ -196,3 +198,5 @@ TEST_F(ModuleMenuJourneyTest, SnapshotOfTheMenuOverTheFirstModule) {
 }
 
 }  // namespace
+
+}  // namespace app

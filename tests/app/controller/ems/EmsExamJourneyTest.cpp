@@ -27,6 +27,8 @@
 #include "ui/base/BaseTextView.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kSafety[] = "安全生产基础";
@@ -493,3 +495,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EmsSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

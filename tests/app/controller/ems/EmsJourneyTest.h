@@ -19,6 +19,8 @@
 #include "platform/ui/controls/AlertView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 
+namespace app {
+
 class EmsJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kSubmitPath[] = "/v1/ems/paper/batchSubmit";
@@ -127,3 +129,5 @@ class EmsJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::Timer> answerer_;
   std::set<const void*> seen_;
 };
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 
+namespace app {
+
 namespace ems_keyboard_test {
 
 using keyboard_reach::KeyboardKind;
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, EmsKeyboardJourneyTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace ems_keyboard_test
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace ems_picture_and_sheet_test {
 
 constexpr char kInfosec[] = "信息安全意识";
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EmsPictureAndSheetTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace ems_picture_and_sheet_test
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace {
 
 using Stack = std::vector<std::string>;
@@ -341,3 +343,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LoginSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

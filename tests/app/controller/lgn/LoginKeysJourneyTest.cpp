@@ -8,6 +8,8 @@
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 
+namespace app {
+
 namespace {
 
 class LoginKeysJourneyTest : public SignInJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -43,3 +45,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LoginKeysJourneyTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

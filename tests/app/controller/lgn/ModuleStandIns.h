@@ -9,6 +9,8 @@
 #include "app/util/ViewUtil.h"
 #include "platform/ui/controllers/NavigationController.h"
 
+namespace app {
+
 namespace lgn_test {
 
 inline void registerModuleStandIns() {
@@ -26,3 +28,5 @@ inline void registerModuleStandIns() {
 }
 
 }  // namespace lgn_test
+
+}  // namespace app

@@ -31,6 +31,8 @@
 #include "ui/deck/PanelDeckController.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 class SignInJourneyTest : public DemoServerSandbox {
  protected:
   explicit SignInJourneyTest(pf::Screen::Profile screenProfile = pf::Screen::Profile::Phone)
@@ -140,3 +142,5 @@ class SignInJourneyTest : public DemoServerSandbox {
  private:
   std::shared_ptr<pf::ReachabilityProvider> previousReachability_;
 };
+
+}  // namespace app

@@ -20,6 +20,8 @@
 #include "platform/ui/views/TableView.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 
+namespace app {
+
 namespace qsm_interface_files_test {
 
 class QsmInterfaceFilesTest : public CmnScreenTest {
@@ -83,3 +85,5 @@ TEST_F(QsmInterfaceFilesTest, EveryFileLoadsOnBothProfiles) {
 }
 
 }  // namespace qsm_interface_files_test
+
+}  // namespace app

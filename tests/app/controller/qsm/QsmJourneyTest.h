@@ -18,6 +18,8 @@
 #include "platform/ui/controls/AlertView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 
+namespace app {
+
 class QsmJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kSubmitPath[] = "/v1/qsm/survey/batchSubmit";
@@ -122,3 +124,5 @@ class QsmJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::Timer> answerer_;
   std::set<const void*> seen_;
 };
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include "tests/app/support/KeyboardReach.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 namespace qsm_keyboard_test {
 
 using keyboard_reach::KeyboardKind;
@@ -101,3 +103,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, QsmKeyboardJourneyTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace qsm_keyboard_test
+
+}  // namespace app

@@ -25,6 +25,8 @@
 #include "ui/base/BaseUIImageView.h"
 #include "ui/extension/ColorExpanded.h"
 
+namespace app {
+
 namespace qsm_survey_journey_test {
 
 constexpr char kCanteen[] = "食堂服务意见征集";
@@ -372,3 +374,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, QsmSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace qsm_survey_journey_test
+
+}  // namespace app

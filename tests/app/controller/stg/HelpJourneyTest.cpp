@@ -8,6 +8,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
+namespace app {
+
 namespace help_journey_test {
 
 class HelpJourneyTest : public StgJourneyTest {
@@ -56,3 +58,5 @@ TEST_F(HelpJourneyTest, AtLaunchTheLastPageLeadsToLoginAlone) {
 }
 
 }  // namespace help_journey_test
+
+}  // namespace app

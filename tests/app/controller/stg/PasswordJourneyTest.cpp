@@ -10,6 +10,8 @@
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
+namespace app {
+
 namespace password_journey_test {
 
 class PasswordJourneyTest : public StgJourneyTest {
@@ -98,3 +100,5 @@ TEST_F(PasswordJourneyTest, TheNewPasswordSignsInOfflineAndRenewsTheSession) {
 }
 
 }  // namespace password_journey_test
+
+}  // namespace app

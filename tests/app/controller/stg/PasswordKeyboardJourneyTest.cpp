@@ -11,6 +11,8 @@
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 
+namespace app {
+
 namespace password_keyboard_test {
 
 using keyboard_reach::KeyboardKind;
@@ -66,3 +68,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, PasswordKeyboardJourneyTest, ::testing::Valu
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace password_keyboard_test
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
+namespace app {
+
 namespace {
 
 class PasswordKeysJourneyTest : public StgJourneyTest {};
@@ -32,3 +34,5 @@ TEST_F(PasswordKeysJourneyTest, TabGoesDownTheFormAndNoFieldComposes) {
 }
 
 }  // namespace
+
+}  // namespace app

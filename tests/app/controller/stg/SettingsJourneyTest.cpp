@@ -20,6 +20,8 @@
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "ui/webimage/ImageCache.h"
 
+namespace app {
+
 namespace settings_journey_test {
 
 class SettingsJourneyTest : public StgJourneyTest {};
@@ -186,3 +188,5 @@ TEST_F(SettingsJourneyTest, LogoutForgetsUserSessionAndDownloadsAndReturnsToLogi
 }
 
 }  // namespace settings_journey_test
+
+}  // namespace app

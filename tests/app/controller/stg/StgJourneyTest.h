@@ -19,6 +19,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/demo/DemoStore.h"
 
+namespace app {
+
 class StgJourneyTest : public SignInJourneyTest {
  protected:
   explicit StgJourneyTest(pf::Screen::Profile screenProfile = pf::Screen::Profile::Phone)
@@ -82,3 +84,5 @@ class StgJourneyTest : public SignInJourneyTest {
     return alerts.back()->title().value_or("") + "|" + alerts.back()->message().value_or("");
   }
 };
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
+namespace app {
+
 namespace stg_snapshot_test {
 
 class StgSnapshotTest : public StgJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, StgSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace stg_snapshot_test
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "tools/devserver/DevServer.h"
 
+namespace app {
+
 namespace update_prompt_journey_test {
 
 class UpdatePromptJourneyTest : public StgJourneyTest {
@@ -266,3 +268,5 @@ TEST_F(UpdatePromptJourneyTest, TheSettingsRowChecksByHand) {
 }
 
 }  // namespace update_prompt_journey_test
+
+}  // namespace app

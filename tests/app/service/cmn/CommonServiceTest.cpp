@@ -15,6 +15,8 @@
 #include "tools/devserver/demo/DemoFiles.h"
 #include "ui/webimage/ImageCache.h"
 
+namespace app {
+
 namespace {
 
 class CommonServiceTest : public AppSandbox {
@@ -320,3 +322,5 @@ TEST_F(CommonServiceTest, ADatabaseRemovedUnderwayIsMadeAgain) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/demo/DemoCms.h"
 
+namespace app {
+
 class CourseDemoFixture : public OpenServerFixture {
  protected:
   void SetUp() override {
@@ -49,3 +51,5 @@ class CourseDemoFixture : public OpenServerFixture {
     return paths;
   }
 };
+
+}  // namespace app

@@ -33,6 +33,8 @@
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
+namespace app {
+
 namespace download_test {
 
 // Holds the server's answers until the test lets them go (or ten seconds pass).
@@ -237,3 +239,5 @@ class DownloadFixture : public AppSandbox {
 };
 
 }  // namespace download_test
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/support/FakeSessionServices.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -77,3 +79,5 @@ TEST_F(DownloadNoticesPrivateBusTest, AnEndWhileTheWindowIsElsewhereIsToldWithTh
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

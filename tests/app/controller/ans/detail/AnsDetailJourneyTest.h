@@ -25,6 +25,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 class AnsDetailJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kLearnerId[] = "U0001";
@@ -106,3 +108,5 @@ class AnsDetailJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::ViewController> start;
   size_t baseSubviews = 0;
 };
+
+}  // namespace app

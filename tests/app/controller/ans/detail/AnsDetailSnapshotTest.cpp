@@ -18,6 +18,8 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 
+namespace app {
+
 namespace ans_detail_snapshot_test {
 
 class AnsDetailSnapshotTest : public AnsDetailJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -139,3 +141,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AnsDetailSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace ans_detail_snapshot_test
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 
+namespace app {
+
 namespace ans_editors_test {
 
 constexpr char kAddQuestionPath[] = "/v1/qa/question/add";
@@ -236,3 +238,5 @@ TEST_F(AnsEditorsTest, AskingFromATopicRaisesItsCount) {
 }
 
 }  // namespace ans_editors_test
+
+}  // namespace app

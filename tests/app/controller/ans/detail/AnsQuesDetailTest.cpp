@@ -16,6 +16,8 @@
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 
+namespace app {
+
 namespace ans_ques_detail_test {
 
 constexpr char kShareOpenPath[] = "/v1/qa/question/share";
@@ -292,3 +294,5 @@ TEST_F(AnsQuesDetailTest, ATopicNameWithMarkupCharactersShowsAndOpensAsTyped) {
 }
 
 }  // namespace ans_ques_detail_test
+
+}  // namespace app

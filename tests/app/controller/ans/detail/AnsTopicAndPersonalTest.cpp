@@ -21,6 +21,8 @@
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 
+namespace app {
+
 namespace ans_topic_and_personal_test {
 
 constexpr char kFollowPath[] = "/v1/qa/questiontopic/follow";
@@ -164,3 +166,5 @@ TEST_F(AnsTopicAndPersonalTest, ThePersonalPageOpensItsListsAndUnhighlightsOnSli
 }
 
 }  // namespace ans_topic_and_personal_test
+
+}  // namespace app

@@ -33,6 +33,8 @@
 #include "tools/devserver/Exchange.h"
 #include "ui/deck/PanelDeckController.h"
 
+namespace app {
+
 namespace ans_question_list_test {
 
 constexpr char kQuestionsPath[] = "/v1/qa/question/loadQuestions";
@@ -391,3 +393,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AnsListSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace ans_question_list_test
+
+}  // namespace app

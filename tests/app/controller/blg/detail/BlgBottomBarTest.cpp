@@ -11,6 +11,8 @@
 #include "platform/ui/controls/TabBar.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
+namespace app {
+
 namespace blg_bottom_bar_test {
 
 class BlgBottomBarTest : public BlgDetailJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -53,3 +55,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgBottomBarTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_bottom_bar_test
+
+}  // namespace app

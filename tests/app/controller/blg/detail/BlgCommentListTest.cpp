@@ -19,6 +19,8 @@
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace blg_comment_list_test {
 
 constexpr char kLoadPath[] = "/v1/wb/comment/loadComments";
@@ -118,3 +120,5 @@ TEST_F(BlgCommentListTest, OfflineTheMessageAndTheEmptyViewShow) {
 }
 
 }  // namespace blg_comment_list_test
+
+}  // namespace app

@@ -18,6 +18,8 @@
 #include "tests/support/FakeSessionServices.h"
 #include "tools/devserver/MultipartForm.h"
 
+namespace app {
+
 namespace blg_composer_test {
 
 constexpr char kPostPath[] = "/v1/wb/blog/post";
@@ -300,3 +302,5 @@ TEST_F(BlgComposerTabletTest, APickClosesThePopoverAndTheCameraIsModal) {
 }
 
 }  // namespace blg_composer_test
+
+}  // namespace app

@@ -30,6 +30,8 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 
+namespace app {
+
 class BlgDetailJourneyTest : public BlgFeedJourneyTest {
  protected:
   explicit BlgDetailJourneyTest(pf::Screen::Profile screenProfile = pf::Screen::Profile::Phone)
@@ -107,3 +109,5 @@ class BlgDetailJourneyTest : public BlgFeedJourneyTest {
     loop->runUntil(pf::Clock::now() + 3);
   }
 };
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace blg_detail_test {
 
 class BlgDetailTest : public BlgDetailJourneyTest,
@@ -222,3 +224,5 @@ TEST_P(BlgDetailTest, TheListHoldsTheModuleRootWeakly) {
 }
 
 }  // namespace blg_detail_test
+
+}  // namespace app

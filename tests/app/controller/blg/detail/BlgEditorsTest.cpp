@@ -13,6 +13,8 @@
 #include "platform/ui/controls/Button.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
+namespace app {
+
 namespace blg_editors_test {
 
 class BlgEditorsTest : public BlgDetailJourneyTest {};
@@ -159,3 +161,5 @@ TEST_F(BlgEditorsTest, RefusalsComeInTheirOrderAndClearingResetsTheCounter) {
 }
 
 }  // namespace blg_editors_test
+
+}  // namespace app

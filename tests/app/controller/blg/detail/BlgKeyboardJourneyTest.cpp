@@ -9,6 +9,8 @@
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 
+namespace app {
+
 namespace blg_keyboard_test {
 
 using keyboard_reach::KeyboardKind;
@@ -95,3 +97,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, BlgKeyboardJourneyTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace blg_keyboard_test
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/ui/textinput/TextView.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
+namespace app {
+
 namespace blg_sent_reload_test {
 
 constexpr char kFeedPath[] = "/v1/wb/blog/loadMyConcernBlogs";
@@ -116,3 +118,5 @@ TEST_F(BlgSentReloadTest, TheDetailsCountsRiseAndTheCommentListHoldsTheNewCommen
 }
 
 }  // namespace blg_sent_reload_test
+
+}  // namespace app

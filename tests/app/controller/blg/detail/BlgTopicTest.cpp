@@ -11,6 +11,8 @@
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
+namespace app {
+
 namespace blg_topic_test {
 
 class BlgTopicTest : public BlgDetailJourneyTest,
@@ -113,3 +115,5 @@ TEST_P(BlgTopicTest, ATopicWithoutBlogsShowsTheEmptyViewAndWritesWithItsName) {
 }
 
 }  // namespace blg_topic_test
+
+}  // namespace app

@@ -25,6 +25,8 @@
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManager.h"
 
+namespace app {
+
 class BlgFeedJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kLearnerId[] = "U0001";
@@ -115,3 +117,5 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
   std::shared_ptr<BlgMainViewController> blgRoot;
   std::shared_ptr<PanelDeckController> blgDeck;
 };
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace blg_feed_row_test {
 
 class BlgFeedRowTest : public BlgFeedJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -189,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgFeedRowTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_feed_row_test
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace blg_feed_snapshot_test {
 
 class BlgFeedSnapshotTest : public BlgFeedJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -84,3 +86,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgFeedSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_feed_snapshot_test
+
+}  // namespace app

@@ -29,6 +29,8 @@
 #include "tools/devserver/Answers.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace blg_feed_test {
 
 // Faults caught: a chip link cut out of range or read as a nick name, "topicID:" alone taken for a
@@ -278,3 +280,5 @@ TEST_F(BlgFeedTest, ARefreshDropsTheLateAnswerOfALoadMoreInFlight) {
 }
 
 }  // namespace blg_feed_test
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 
+namespace app {
+
 namespace blg_square_layout_test {
 
 class BlgSquareLayoutTest : public BlgFeedJourneyTest, public ::testing::WithParamInterface<pf::Screen::Profile> {
@@ -68,3 +70,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgSquareLayoutTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_square_layout_test
+
+}  // namespace app

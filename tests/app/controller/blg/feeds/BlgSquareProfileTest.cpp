@@ -25,6 +25,8 @@
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace blg_square_profile_test {
 
 constexpr char kUsersPath[] = "/v1/wb/bloguser/loadBlogUsers";
@@ -270,3 +272,5 @@ TEST_F(BlgProfileTest, AFansListHasNoButtonOnTheOwnRowAndFollowsFromOthers) {
 }
 
 }  // namespace blg_square_profile_test
+
+}  // namespace app

@@ -29,6 +29,8 @@
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManager.h"
 
+namespace app {
+
 class CmsBrowseJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kSyncCoursePath[] = "/v1/lcms/courseinfo/syncCourse";
@@ -149,3 +151,5 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
  private:
   pf_test::TemporaryFolder generated_;
 };
+
+}  // namespace app

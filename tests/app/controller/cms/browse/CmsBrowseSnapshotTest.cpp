@@ -16,6 +16,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 
+namespace app {
+
 namespace cms_browse_snapshot_test {
 
 class CmsBrowseSnapshotTest : public CmsBrowseJourneyTest, public testing::WithParamInterface<pf::Screen::Profile> {
@@ -115,3 +117,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CmsBrowseSnapshotTest,
                          });
 
 }  // namespace cms_browse_snapshot_test
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace cms_catalogue_journey_test {
 
 class CmsCatalogueJourneyTest : public CmsBrowseJourneyTest {
@@ -171,3 +173,5 @@ TEST_F(CmsCatalogueJourneyTest, CategoriesOnlyOnline) {
 }
 
 }  // namespace cms_catalogue_journey_test
+
+}  // namespace app

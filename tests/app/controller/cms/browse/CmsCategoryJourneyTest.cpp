@@ -19,6 +19,8 @@
 #include "platform/ui/views/TableView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 
+namespace app {
+
 namespace cms_category_journey_test {
 
 class CmsCategoryJourneyTest : public CmsBrowseJourneyTest {
@@ -278,3 +280,5 @@ TEST_F(CmsCategoryTabletTest, PanelsAndRowsScaleWithTheScreen) {
 }
 
 }  // namespace cms_category_journey_test
+
+}  // namespace app

@@ -20,6 +20,8 @@
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace cms_my_courses_journey_test {
 
 class CmsMyCoursesJourneyTest : public CmsBrowseJourneyTest {};
@@ -257,3 +259,5 @@ TEST_F(CmsMyCoursesJourneyTest, RowsShowProgressMarkLecturerAndTag) {
 }
 
 }  // namespace cms_my_courses_journey_test
+
+}  // namespace app

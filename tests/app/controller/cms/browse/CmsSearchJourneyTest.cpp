@@ -15,6 +15,8 @@
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 
+namespace app {
+
 namespace cms_search_journey_test {
 
 class CmsSearchJourneyTest : public CmsBrowseJourneyTest {
@@ -176,3 +178,5 @@ TEST_F(CmsSearchTabletTest, ATabletKeyboardHasNoHideBar) {
 }
 
 }  // namespace cms_search_journey_test
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "platform/ui/textinput/TextView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
+namespace app {
+
 namespace cms_comment_test {
 
 constexpr char kDiscussed[] = "CRS-001";
@@ -203,3 +205,5 @@ TEST_F(CmsCommentJourneyTest, CommentTimesUseTheTwentyFourHourClock) {
   EXPECT_EQ(cell->dateTimeLabel.lock()->text(), "2025-03-01 15:30");
   EXPECT_EQ(cell->userNameLabel.lock()->text(), "") << "no author shows no name";
 }
+
+}  // namespace app

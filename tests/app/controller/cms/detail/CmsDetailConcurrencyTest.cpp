@@ -15,6 +15,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
+namespace app {
+
 namespace cms_detail_concurrency_test {
 
 // A study tab that notes the queue every course change comes from.
@@ -102,3 +104,5 @@ TEST_F(CmsDetailConcurrencyTest, TheFeaturedCarouselFollowsItsPagesAndShowsNoDat
   EXPECT_EQ(callsTo(CmsRecommandViewController::kPromotionsPath), calls);
   EXPECT_TRUE(offline->pageControl.lock()->isHidden());
 }
+
+}  // namespace app

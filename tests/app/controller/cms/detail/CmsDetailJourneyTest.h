@@ -28,6 +28,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 class CmsDetailJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kLearnerId[] = "U0001";
@@ -132,3 +134,5 @@ class CmsDetailJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::Timer> answerer_;
   std::set<const void*> seen_;
 };
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "platform/ui/textinput/Keyboard.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
+namespace app {
+
 namespace cms_detail_selection_test {
 
 constexpr char kUnselected[] = "CRS-002";
@@ -223,3 +225,5 @@ TEST_F(CmsDetailTabletKeyboardTest, HidingTheKeyboardRestoresTheEditHeight) {
   settleDetail(0.5);
   EXPECT_DOUBLE_EQ(edit->frame().height(), before);
 }
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "platform/ui/views/ProgressView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
+namespace app {
+
 namespace cms_detail_snapshot_test {
 
 pf::Rect inWindow(const std::shared_ptr<pf::View>& view) { return view->convertRectToView(view->bounds(), nullptr); }
@@ -99,3 +101,5 @@ TEST_P(CmsDetailSnapshotTest, TheTabsEditorAndFeaturedCoursesShowTheirContent) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CmsDetailSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
+
+}  // namespace app

@@ -19,6 +19,8 @@
 #include "platform/ui/views/Window.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
+namespace app {
+
 namespace cms_study_tab_test {
 
 std::shared_ptr<CmsStudySelCosCell> unitCell() {
@@ -240,3 +242,5 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
     settleDetail(0.3);
   }
 }
+
+}  // namespace app

@@ -38,6 +38,8 @@
 #include "tests/app/support/SqliteStatementCounter.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace cms_download_manager_journey_test {
 
 class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
@@ -470,3 +472,5 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadSaysSoWhereverItShows) {
 }
 
 }  // namespace cms_download_manager_journey_test
+
+}  // namespace app

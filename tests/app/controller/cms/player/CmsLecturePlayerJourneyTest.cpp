@@ -14,6 +14,8 @@
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 
+namespace app {
+
 namespace cms_lecture_player_journey_test {
 
 class CmsLecturePlayerJourneyTest : public CmsPlayerJourneyTest {
@@ -189,3 +191,5 @@ TEST_F(CmsLecturePlayerJourneyTest, ALongLecturePageScrollsUnderADrag) {
 }
 
 }  // namespace cms_lecture_player_journey_test
+
+}  // namespace app

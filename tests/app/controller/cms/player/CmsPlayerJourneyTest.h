@@ -30,6 +30,8 @@
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace app {
+
 class CmsPlayerJourneyTest : public SignInJourneyTest {
  protected:
   static constexpr char kLearnerId[] = "U0001";
@@ -166,3 +168,5 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
   std::set<std::shared_ptr<pf::AlertView>> seen_;
   std::vector<std::string> configured_;
 };
+
+}  // namespace app

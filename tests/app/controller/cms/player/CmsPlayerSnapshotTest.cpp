@@ -16,6 +16,8 @@
 #include "tests/app/support/DownloadManagerTabs.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace cms_player_snapshot_test {
 
 class CmsPlayerSnapshotTest : public CmsPlayerJourneyTest, public testing::WithParamInterface<pf::Screen::Profile> {
@@ -159,3 +161,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CmsPlayerSnapshotTest,
                          });
 
 }  // namespace cms_player_snapshot_test
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "platform/media/MusicPlayerController.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 
+namespace app {
+
 namespace cms_player_speed_journey_test {
 
 class CmsPlayerSpeedJourneyTest : public CmsPlayerJourneyTest {
@@ -197,3 +199,5 @@ TEST_F(CmsPlayerSpeedJourneyTest, CaptionsKeptWithADownloadShowOffline) {
 }
 
 }  // namespace cms_player_speed_journey_test
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "platform/ui/events/TouchInjector.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 
+namespace app {
+
 namespace cms_video_player_journey_test {
 
 class CmsVideoPlayerJourneyTest : public CmsPlayerJourneyTest {
@@ -345,3 +347,5 @@ TEST(CmsPlayerClockTest, ClockTextsStayWholeForAnyLength) {
 }
 
 }  // namespace cms_video_player_journey_test
+
+}  // namespace app

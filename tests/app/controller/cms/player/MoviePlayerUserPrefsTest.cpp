@@ -6,6 +6,8 @@
 #include "app/service/cmn/CommonService.h"
 #include "tests/app/support/AppSandbox.h"
 
+namespace app {
+
 namespace {
 
 class MoviePlayerUserPrefsTest : public AppSandbox {
@@ -41,3 +43,5 @@ TEST_F(MoviePlayerUserPrefsTest, EachLearnerKeepsHisOwnSpeedAndCaptions) {
 }
 
 }  // namespace
+
+}  // namespace app
