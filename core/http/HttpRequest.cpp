@@ -98,7 +98,7 @@ HttpRequest::Ptr HttpRequest::HEADRequest() {
   Ptr head = makeRequestOfSameClass(url());
   head->setRequestMethod("HEAD");
   std::lock_guard lock(cancelledLock_);
-  head->mainRequest.set(std::static_pointer_cast<HttpRequest>(shared_from_this()));
+  head->mainRequest.set(sharedAs<HttpRequest>());
   head->requestHeaders.set(requestHeaders.get());
   head->requestCookies.set(requestCookies.get());
   head->useCookiePersistence = useCookiePersistence.load();

@@ -64,7 +64,7 @@ CredentialState& credentialState() {
 }
 
 HttpRequest::Ptr pointerTo(HttpRequest& request) {
-  return std::static_pointer_cast<HttpRequest>(request.shared_from_this());
+  return request.sharedAs<HttpRequest>();
 }
 
 pf::ErrorPtr credentialError(const char* description) {

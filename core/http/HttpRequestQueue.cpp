@@ -68,7 +68,7 @@ HttpRequestQueue::Ptr HttpRequestQueue::copy() const {
 }
 
 HttpRequestQueue::Ptr HttpRequestQueue::self() {
-  return std::static_pointer_cast<HttpRequestQueue>(shared_from_this());
+  return sharedAs<HttpRequestQueue>();
 }
 
 void HttpRequestQueue::go() {

@@ -53,7 +53,7 @@ bool keepsRecordOnFailure(const pf::ErrorPtr& error) {
 }  // namespace
 
 HttpRequest::Ptr HttpRequest::selfPtr() {
-  return std::static_pointer_cast<HttpRequest>(shared_from_this());
+  return sharedAs<HttpRequest>();
 }
 
 std::shared_ptr<pf::RunLoop> HttpRequest::threadForRequest(const Ptr& request) {

@@ -24,6 +24,7 @@
 #include "core/sqlite/SqlTextHash.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LifeToken.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
 
 struct sqlite3;
@@ -50,7 +51,7 @@ requires SqlArguments<Args...> pf::Array sqlArgumentList(const Args&... args) {
   return list;
 }
 
-class SqlDatabase : public std::enable_shared_from_this<SqlDatabase> {
+class SqlDatabase : public pf::SharedFromThis<SqlDatabase> {
   struct Private {};
 
  public:

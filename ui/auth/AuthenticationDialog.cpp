@@ -107,7 +107,7 @@ void AuthenticationDialog::dismissPrompt() {
 void AuthenticationDialog::observeNotifications() {
   if (onTabletDevice()) return;
   auto& center = pf::NotificationCenter::defaultCenter();
-  std::weak_ptr<AuthenticationDialog> weak = std::static_pointer_cast<AuthenticationDialog>(shared_from_this());
+  std::weak_ptr<AuthenticationDialog> weak = sharedAs<AuthenticationDialog>();
   observations_.push_back(center.addObserver(pf::Keyboard::kWillShowNotification, nullptr,
                                              [weak](const pf::Notification& note) {
                                                if (auto self = weak.lock()) self->keyboardWillShow(note);
@@ -138,7 +138,7 @@ std::shared_ptr<AutorotatingViewController> AuthenticationDialog::presentingCont
 
 void AuthenticationDialog::show() {
   for (const auto& old : std::vector(view()->subviews())) old->removeFromSuperview();
-  const auto self = std::static_pointer_cast<AuthenticationDialog>(shared_from_this());
+  const auto self = sharedAs<AuthenticationDialog>();
   const std::weak_ptr<AuthenticationDialog> weak = self;
 
   bar_ = std::make_shared<pf::NavigationBar>(pf::Rect(0, 0, view()->bounds().width(), 44));

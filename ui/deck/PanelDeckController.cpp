@@ -1508,7 +1508,7 @@ void PanelDeckController::addPanner(const std::shared_ptr<View>& view) {
     if (auto deck = weak.lock()) deck->pan(static_cast<pf::PanGestureRecognizer&>(recognizer));
   });
   panner->setCancelsTouchesInView(panningCancelsTouchesInView_);
-  panner->setDelegate(std::static_pointer_cast<pf::GestureRecognizerDelegate>(self()));
+  panner->setDelegate(sharedAs<pf::GestureRecognizerDelegate>());
   view->addGestureRecognizer(panner);
   panners_.push_back(panner);
 }

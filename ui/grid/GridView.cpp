@@ -70,7 +70,7 @@ void GridView::didMoveToWindow() {
 // Made once the grid is owned by a shared pointer: the recognisers hold it weakly.
 void GridView::ensureGridRecognizers() {
   if (tapGesture_) return;
-  auto self = std::static_pointer_cast<GridView>(shared_from_this());
+  auto self = sharedAs<GridView>();
   std::weak_ptr<GridView> weak = self;
   auto target = [weak](void (GridView::*handler)(pf::GestureRecognizer&)) {
     return [weak, handler](pf::GestureRecognizer& recognizer) {
@@ -495,7 +495,7 @@ void GridView::insertObjectAtIndex(long index, GridItemAnimation animation) {
   ++numberTotalItems_;
   recomputeSizeAnimated(true);
   if (gridHasBit(animation, kGridItemAnimationScroll)) {
-    std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+    std::weak_ptr<GridView> weak = sharedAs<GridView>();
     pf::View::animateWithDuration(
         kDefaultAnimationDuration, 0, kDefaultAnimationOptions,
         [this, index] { scrollToObjectAtIndex(index, GridViewScrollPosition::None, false); },
@@ -525,7 +525,7 @@ void GridView::removeObjectAtIndex(long index, GridItemAnimation animation) {
   --numberTotalItems_;
   const bool fade = gridHasBit(animation, kGridItemAnimationFade);
   const bool scroll = gridHasBit(animation, kGridItemAnimationScroll);
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       fade ? kDefaultAnimationDuration : 0, 0, kDefaultAnimationOptions,
       [this, cell, scroll, index] {
@@ -576,7 +576,7 @@ void GridView::swapObjectAtIndex(long index1, long index2, GridItemAnimation ani
   view2->setFrame({originOf(index1), itemSize_});
   const pf::Rect visible{contentOffset(), contentSize()};
   const bool scroll = gridHasBit(animation, kGridItemAnimationScroll);
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, kDefaultAnimationOptions,
       [this, scroll, visible, view1, view2, index1, index2] {
@@ -629,7 +629,7 @@ bool GridView::isDeletable(long position) {
 }
 
 std::function<void(GridViewCell&)> GridView::makeDeleteBlock() {
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   return [weak](GridViewCell& cell) {
     auto grid = weak.lock();
     if (!grid) return;
@@ -798,7 +798,7 @@ void GridView::sortingMoveDidStopAtPoint(pf::Point) {
   addSubview(cell);
   setSubviewsCacheAsInvalid();
   const pf::Rect target{originOf(sortFuturePosition_), itemSize_};
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, 0,
       [cell, target] {
@@ -834,7 +834,7 @@ void GridView::sortingAutoScrollMovementCheck() {
     offset.y = std::max(offset.y - itemSize_.height / 2, minPossibleContentOffset_.y);
   }
   if (offset == here) return scheduleAutoScrollCheck();
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, kDefaultAnimationOptions, [this, offset] { setContentOffset(offset); },
       [weak, offset, location](bool) {
@@ -847,7 +847,7 @@ void GridView::sortingAutoScrollMovementCheck() {
 }
 
 void GridView::scheduleAutoScrollCheck() {
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   if (autoScrollTimer_) autoScrollTimer_->invalidate();
   autoScrollTimer_ = pf::Timer::scheduled(kAutoScrollPollInterval, false, [weak](pf::Timer&) {
     if (auto grid = weak.lock()) grid->sortingAutoScrollMovementCheck();
@@ -857,7 +857,7 @@ void GridView::scheduleAutoScrollCheck() {
 // Transformation.
 
 void GridView::scheduleTransformFinish() {
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   if (transformFinishTimer_) transformFinishTimer_->invalidate();
   transformFinishTimer_ = pf::Timer::scheduled(kTransformFinishDelay, false, [weak](pf::Timer&) {
     if (auto grid = weak.lock()) grid->transformingGestureDidFinish();
@@ -1001,7 +1001,7 @@ void GridView::returnToGrid(const std::shared_ptr<GridViewCell>& cell) {
   const pf::Rect inCell = host->convertRectToView(inHost, cell.get());
   cell->switchToFullSizeMode(false);
   cell->setAutoresizingMask(pf::View::kAutoresizingNone);
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, kDefaultAnimationOptions,
       [cell, inCell] {

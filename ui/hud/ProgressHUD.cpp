@@ -360,7 +360,7 @@ void ProgressHUD::onMain(const std::string& key) {
     applyObservedChange(key);
     return;
   }
-  std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(shared_from_this());
+  std::weak_ptr<ProgressHUD> weak = sharedAs<ProgressHUD>();
   pf::DispatchQueue::main()->async([weak, key] {
     if (const auto hud = weak.lock()) hud->applyObservedChange(key);
   });

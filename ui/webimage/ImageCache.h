@@ -20,6 +20,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MemoryCache.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
 #include "ui/Namespace.h"
@@ -27,7 +28,7 @@
 
 namespace ui {
 
-class ImageCache : public std::enable_shared_from_this<ImageCache> {
+class ImageCache : public pf::SharedFromThis<ImageCache> {
  public:
   using ImagePtr = std::shared_ptr<const pf::Image>;
   using MemCache = pf::MemoryCache<const pf::Image>;

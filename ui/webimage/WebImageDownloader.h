@@ -21,6 +21,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/net/Url.h"
 #include "ui/Namespace.h"
 #include "ui/webimage/WebImageDownloaderOperation.h"
@@ -30,7 +31,7 @@ namespace core { class HttpDownloadCache; }
 
 namespace ui {
 
-class WebImageDownloader : public std::enable_shared_from_this<WebImageDownloader> {
+class WebImageDownloader : public pf::SharedFromThis<WebImageDownloader> {
  public:
   using ProgressBlock = WebImageDownloaderOperation::ProgressBlock;
   using CompletedBlock = WebImageDownloaderOperation::CompletedBlock;

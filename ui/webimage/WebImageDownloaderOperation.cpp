@@ -69,7 +69,7 @@ void WebImageDownloaderOperation::main() {
   }
   const std::shared_ptr<HttpRequest> http = makeHttpRequest();
   reportProgress(0, -1);
-  const auto self = std::static_pointer_cast<WebImageDownloaderOperation>(shared_from_this());
+  const auto self = sharedAs<WebImageDownloaderOperation>();
   pf::NotificationCenter::defaultCenter().post(kStartNotification, self);
   run(http);
   finishWith(http);
@@ -168,7 +168,7 @@ bool WebImageDownloaderOperation::wantsPartials() const {
 void WebImageDownloaderOperation::showPartial(const std::shared_ptr<const pf::Bitmap>& bitmap) {
   const std::string key = request_.url.absoluteString();
   ImagePtr image = ImageForceDecode::decodedImageWithImage(ScaledImageForKey(key, pf::Image::withBitmap(bitmap)));
-  const auto self = std::static_pointer_cast<WebImageDownloaderOperation>(shared_from_this());
+  const auto self = sharedAs<WebImageDownloaderOperation>();
   pf::DispatchQueue::main()->async([self, image] {
     CompletedBlock completed;
     {
@@ -210,7 +210,7 @@ void WebImageDownloaderOperation::cancel() {
   if (cancelled) cancelled();
   if (http) {
     http->clearDelegatesAndCancel();
-    const auto self = std::static_pointer_cast<WebImageDownloaderOperation>(shared_from_this());
+    const auto self = sharedAs<WebImageDownloaderOperation>();
     pf::NotificationCenter::defaultCenter().post(kStopNotification, self);
   }
   reset();

@@ -19,6 +19,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Mutex.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
 #include "ui/Namespace.h"
@@ -31,7 +32,7 @@
 
 namespace ui {
 
-class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
+class WebImageManager : public pf::SharedFromThis<WebImageManager> {
  public:
   using ImagePtr = std::shared_ptr<const pf::Image>;
   using ProgressBlock = WebImageDownloader::ProgressBlock;

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "platform/foundation/Mutex.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/net/Url.h"
 #include "ui/Namespace.h"
 #include "ui/webimage/WebImageManager.h"
 
 namespace ui {
 
-class WebImagePrefetcher : public std::enable_shared_from_this<WebImagePrefetcher> {
+class WebImagePrefetcher : public pf::SharedFromThis<WebImagePrefetcher> {
  public:
   using CompletionBlock = std::function<void(unsigned finishedCount, unsigned skippedCount)>;
 

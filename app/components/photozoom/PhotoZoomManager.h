@@ -15,11 +15,12 @@
 #include "app/Namespace.h"
 #include "app/components/photozoom/PhotoZoomController.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/ui/events/TapGestureRecognizer.h"
 
 namespace app {
 
-class PhotoZoomManager : public std::enable_shared_from_this<PhotoZoomManager> {
+class PhotoZoomManager : public pf::SharedFromThis<PhotoZoomManager> {
  public:
   static constexpr char kBackTitle[] = "返回";
   static constexpr double kDefaultMediaTimeout = 15;

@@ -85,7 +85,7 @@ void AnsBaseTableViewController::load(int type, std::shared_ptr<Page> page) {
   const bool counted = page->autoCount;
   Request request = requestData(type, std::move(page));
   std::weak_ptr<AnsBaseTableViewController> weak =
-      std::static_pointer_cast<AnsBaseTableViewController>(shared_from_this());
+      sharedAs<AnsBaseTableViewController>();
   const unsigned generation = refreshGeneration_;
   pf::DispatchQueue::global()->async([weak, request, type, generation, counted] {
     ApplyStep apply = request ? request() : ApplyStep();

@@ -126,11 +126,11 @@ void AnsDistributeView::layoutSubviews() {
     panel->setFrame(frame);
   }
   if (auto area = editView.lock())
-    area->setDelegate(std::dynamic_pointer_cast<pf::TextViewDelegate>(shared_from_this()));
+    area->setDelegate(sharedAs<pf::TextViewDelegate>());
 }
 
 void AnsDistributeView::warnOverLimit(pf::TextView& textView, int limit) {
-  auto self = std::static_pointer_cast<pf::View>(shared_from_this());
+  auto self = sharedAs<pf::View>();
   auto warning = ProgressHUD::initWithView(self);
   textView.resignFirstResponder();
   addSubview(warning);
@@ -144,7 +144,7 @@ void AnsDistributeView::warnOverLimit(pf::TextView& textView, int limit) {
 }
 
 void AnsDistributeView::textViewDidChange(pf::TextView& textView) {
-  currentTextView = std::static_pointer_cast<pf::TextView>(textView.shared_from_this());
+  currentTextView = textView.sharedAs<pf::TextView>();
   if (leftWordQty() > 0) {
     showCounter(leftWordQty());
     return;

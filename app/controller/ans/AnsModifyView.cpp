@@ -28,7 +28,7 @@ int AnsModifyView::topicLeftWordQty() const {
 void AnsModifyView::layoutSubviews() {
   AnsDistributeView::layoutSubviews();
   if (auto area = topicEditView.lock())
-    area->setDelegate(std::dynamic_pointer_cast<pf::TextViewDelegate>(shared_from_this()));
+    area->setDelegate(sharedAs<pf::TextViewDelegate>());
 }
 
 void AnsModifyView::textViewDidChange(pf::TextView& textView) {

@@ -154,7 +154,7 @@ double AnsQuesDetailContentViewController::answerRowHeight(double textHeight) {
 
 void AnsQuesDetailContentViewController::viewDidLoad() {
   AnsBaseTableViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesDetailContentViewController>();
   ansServer = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   commonServer = std::make_shared<CommonService>(std::weak_ptr<ServiceDelegate>(self));
   // The first page loads here, on the main thread.
@@ -167,7 +167,7 @@ void AnsQuesDetailContentViewController::viewDidLoad() {
 AnsQuesDetailContentViewController::Request AnsQuesDetailContentViewController::requestData(
     int type, std::shared_ptr<Page> page) {
   std::weak_ptr<AnsQuesDetailContentViewController> weak =
-      std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+      sharedAs<AnsQuesDetailContentViewController>();
   const AnsService::Text questionId = question ? question->questionId : std::nullopt;
   return [weak, service = ansServer, questionId, type, page]() -> ApplyStep {
     if (!service || !page) return {};
@@ -302,7 +302,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::cellForRo
 
 std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::questionCell(pf::TableView& tableView) {
   auto cell = ViewUtil::cell<AnsQuesDetailCell>(tableView);
-  auto self = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesDetailContentViewController>();
   const int size = static_cast<int>(ansDetailWidthScale() * 14);
   const auto title = question ? question->title : std::nullopt;
   cell->setQuestionDetail(KivRichLabelExtension::rtNormalStrForTitle(title, size, "#FFFFFF") + getTopics());
@@ -339,7 +339,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::answerCel
   cell->answer = answer;
   std::shared_ptr<AnsQuesAnswerCellDelegate> editor = linkDelegate.lock();
   cell->delegate = editor;
-  cell->agreeDelegate = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+  cell->agreeDelegate = sharedAs<AnsQuesDetailContentViewController>();
   cell->setNeedsLayout();
   return cell;
 }

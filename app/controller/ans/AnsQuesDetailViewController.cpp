@@ -50,7 +50,7 @@ AnsQuesDetailViewController::~AnsQuesDetailViewController() { removeOverlays(); 
 
 void AnsQuesDetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsQuesDetailViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesDetailViewController>();
   ansService = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   const pf::Rect screen = pf::Screen::mainScreen().bounds();
   const double barY = screen.height() - kBarHeight - 44 - pf::Application::sharedApplication().statusBarFrame().height();
@@ -119,7 +119,7 @@ bool AnsQuesDetailViewController::showsFailurePrompt() const {
 void AnsQuesDetailViewController::makeEditor() {
   closeEditor();
   disV = std::dynamic_pointer_cast<AnsDistributeView>(ViewUtil::viewFromNibOfClass(AnsDistributeView::kClassName));
-  disV->delegate = std::static_pointer_cast<AnsQuesDetailViewController>(shared_from_this());
+  disV->delegate = sharedAs<AnsQuesDetailViewController>();
   disV->setHidden(true);
   if (auto window = ViewUtil::getKeyWindow()) {
     disV->setFrame(window->frame());

@@ -25,7 +25,7 @@ AnsQuesQuizViewController::~AnsQuesQuizViewController() {
 
 void AnsQuesQuizViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsQuesQuizViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesQuizViewController>();
   ansServer = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   for (const auto& area : {questionView.lock(), topicView.lock()})
     if (area) area->setDelegate(std::weak_ptr<pf::TextViewDelegate>(self));
@@ -91,7 +91,7 @@ void AnsQuesQuizViewController::textViewDidChange(pf::TextView& textView) {
     auto warning = ProgressHUD::initWithView(view());
     view()->addSubview(warning);
     warning->setMode(ProgressHUD::kCustomView);
-    warning->setDelegate(std::dynamic_pointer_cast<ProgressHUDDelegate>(shared_from_this()));
+    warning->setDelegate(sharedAs<ProgressHUDDelegate>());
     warning->setLabelText(pf::format(kMaxWordsMessage, kWordMax));
     warning->setRemoveFromSuperViewOnHide(true);
     warning->show(true);

@@ -20,7 +20,7 @@ AnsTopicDetailViewController::~AnsTopicDetailViewController() = default;
 
 void AnsTopicDetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsTopicDetailViewController>(shared_from_this());
+  auto self = sharedAs<AnsTopicDetailViewController>();
   ansService = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   const pf::Rect screen = pf::Screen::mainScreen().bounds();
   const double barHeight = 56;
@@ -68,7 +68,7 @@ void AnsTopicDetailViewController::ansTabBarDidSelectedItemAtIndex(int index) {
         ViewUtil::viewControllerFromNibOfClass(AnsQuesQuizViewController::kClassName));
     if (!navigation || !ask) return;
     ask->bVC = tdCVC;
-    ask->delegate = std::static_pointer_cast<AnsTopicDetailViewController>(shared_from_this());
+    ask->delegate = sharedAs<AnsTopicDetailViewController>();
     ask->topicName = topic->content;
     navigation->pushViewController(ask, true);
     return;

@@ -33,7 +33,7 @@ double AnsTopicViewController::rowHeight() {
 
 void AnsTopicViewController::setViewType(int viewType) {
   viewType_ = viewType;
-  std::weak_ptr<AnsTopicViewController> weak = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
+  std::weak_ptr<AnsTopicViewController> weak = sharedAs<AnsTopicViewController>();
   if (viewType == kAllTopics) {
     setNavgationItemTitle("话题");
     // The deck is looked up at the tap: the list is not inside it yet.
@@ -68,7 +68,7 @@ void AnsTopicViewController::goback() {
 
 void AnsTopicViewController::viewDidLoad() {
   AnsBaseTableViewController::viewDidLoad();
-  answerService = std::make_shared<AnsService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  answerService = std::make_shared<AnsService>(sharedAs<ServiceDelegate>());
   topicInfoList.clear();
   resultHUD = ProgressHUD::initWithView(view());
   view()->addSubview(resultHUD);
@@ -79,7 +79,7 @@ void AnsTopicViewController::viewDidLoad() {
 
 AnsTopicViewController::Request AnsTopicViewController::requestData(int type, std::shared_ptr<Page> page) {
   if (viewType_ != kAllTopics && viewType_ != kMyTopics) return {};
-  std::weak_ptr<AnsTopicViewController> weak = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
+  std::weak_ptr<AnsTopicViewController> weak = sharedAs<AnsTopicViewController>();
   return [weak, service = answerService, viewType = viewType_, type, page]() -> ApplyStep {
     if (!service) return {};
     if (viewType == kMyTopics) {
@@ -156,7 +156,7 @@ std::shared_ptr<pf::TableViewCell> AnsTopicViewController::cellForRowAtIndexPath
     cell->setFocused(topic && topic->isFocused);
     cell->selectTopic = topic;
     if (auto label = cell->topicTittleLabel.lock()) label->setText(topic ? topic->content.value_or("") : "");
-    cell->delegate = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
+    cell->delegate = sharedAs<AnsTopicViewController>();
     return cell;
   }
   auto cell = ViewUtil::cell<AnsTopicViewCell>(tableView);

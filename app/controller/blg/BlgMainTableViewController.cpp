@@ -37,7 +37,7 @@ BlgMainTableViewController::BlgMainTableViewController() = default;
 BlgMainTableViewController::~BlgMainTableViewController() = default;
 
 void BlgMainTableViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   userService = std::make_shared<BlgUserService>(self);
   commonService = std::make_shared<CommonService>(self);
 }
@@ -45,7 +45,7 @@ void BlgMainTableViewController::initService() {
 void BlgMainTableViewController::viewDidLoad() {
   BlgBaseTableViewController::viewDidLoad();
   focusManager = std::make_shared<PhotoZoomManager>();
-  focusManager->setDelegate(std::dynamic_pointer_cast<PhotoZoomDelegate>(shared_from_this()));
+  focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
 }
 
 long BlgMainTableViewController::numberOfRowsInSection(pf::TableView&, long) {
@@ -69,7 +69,7 @@ std::optional<double> BlgMainTableViewController::heightForRowAtIndexPath(pf::Ta
 }
 
 void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom) {
-  const std::weak_ptr<RichLabelDelegate> delegate = std::dynamic_pointer_cast<RichLabelDelegate>(shared_from_this());
+  const std::weak_ptr<RichLabelDelegate> delegate = sharedAs<RichLabelDelegate>();
   cell.nickNameLabel.lock()->setText(blog.nickName.value_or(""));
   cell.timeLabel.lock()->setText(blog.createTime ? MicroBlogUtils::caluteDateByCurrentDate(*blog.createTime) : "");
   cell.blogType = blog.blogType;

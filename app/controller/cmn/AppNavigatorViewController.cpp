@@ -45,8 +45,8 @@ void AppNavigatorViewController::viewDidLoad() {
     if (ModuleScreens::isShown(*mobileAppService_, *app)) resourceArr_.push_back(std::move(app));
   }
   if (tableView) {
-    tableView->setDataSource(std::dynamic_pointer_cast<pf::TableViewDataSource>(shared_from_this()));
-    tableView->setDelegate(std::dynamic_pointer_cast<pf::TableViewDelegate>(shared_from_this()));
+    tableView->setDataSource(sharedAs<pf::TableViewDataSource>());
+    tableView->setDelegate(sharedAs<pf::TableViewDelegate>());
     tableView->reloadData();
   }
 }
@@ -101,7 +101,7 @@ void AppNavigatorViewController::offerInstallation(const MobileApp& app) {
   mobileAppID_ = app.iosAppId;
   auto alert = std::make_shared<pf::AlertView>(
       std::string("提示"), std::string(OtherApplications::kNotInstalledMessage),
-      std::dynamic_pointer_cast<pf::AlertViewDelegate>(shared_from_this()), std::string("取消"),
+      sharedAs<pf::AlertViewDelegate>(), std::string("取消"),
       std::vector<std::string>{"确定"});
   alert->show();
 }

@@ -78,8 +78,8 @@ void AppPlazaViewController::viewDidLoad() {
   gridView_->setCenterGrid(true);
   // A single page still gives under the finger, so pulling it right can open the menu.
   gridView_->setAlwaysBounceHorizontal(true);
-  gridView_->setActionDelegate(std::dynamic_pointer_cast<GridViewActionDelegate>(shared_from_this()));
-  gridView_->setDataSource(std::dynamic_pointer_cast<GridViewDataSource>(shared_from_this()));
+  gridView_->setActionDelegate(sharedAs<GridViewActionDelegate>());
+  gridView_->setDataSource(sharedAs<GridViewDataSource>());
   gridView_->setLayoutStrategy(GridViewLayoutStrategyFactory::strategyFromType(kPagedLeftToRightLayout));
   view()->addSubview(gridView_);
   if (auto pages = pageControl.lock()) {
@@ -102,7 +102,7 @@ void AppPlazaViewController::viewWillAppear(bool animated) {
 
 void AppPlazaViewController::becomeDeckDelegate() {
   if (auto deck = panelDeckController(*this)) {
-    deck->setDelegate(std::dynamic_pointer_cast<PanelDeckControllerDelegate>(shared_from_this()));
+    deck->setDelegate(sharedAs<PanelDeckControllerDelegate>());
   }
 }
 

@@ -38,7 +38,7 @@ void CmnModuleRootViewController::viewDidAppear(bool animated) {
 
 void CmnModuleRootViewController::becomeDeckDelegate() {
   if (auto deck = panelDeckController(*this))
-    deck->setDelegate(std::dynamic_pointer_cast<PanelDeckControllerDelegate>(shared_from_this()));
+    deck->setDelegate(sharedAs<PanelDeckControllerDelegate>());
 }
 
 void CmnModuleRootViewController::forwardIndexBtnClick() {

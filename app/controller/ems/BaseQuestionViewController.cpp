@@ -34,7 +34,7 @@ BaseQuestionViewController::~BaseQuestionViewController() = default;
 void BaseQuestionViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   focusManager = std::make_shared<PhotoZoomManager>();
-  focusManager->setDelegate(std::dynamic_pointer_cast<PhotoZoomDelegate>(shared_from_this()));
+  focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
   tableView()->setAllowsMultipleSelection(choosesMany());
 }
 
@@ -153,7 +153,7 @@ void BaseQuestionViewController::fillTextRow(EmsQuestionTextViewCell& cell, cons
     field->layer()->setBorderWidth(1);
     field->layer()->setBorderColor(pf::Color::lightGray());
     field->setText(text.value_or(""));
-    field->setDelegate(std::dynamic_pointer_cast<pf::TextViewDelegate>(shared_from_this()));
+    field->setDelegate(sharedAs<pf::TextViewDelegate>());
   }
   cell.setReadonly(readonly);
 }

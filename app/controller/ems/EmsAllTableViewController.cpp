@@ -15,7 +15,7 @@ EmsAllTableViewController::EmsAllTableViewController() = default;
 EmsAllTableViewController::~EmsAllTableViewController() = default;
 
 void EmsAllTableViewController::initService() {
-  examService = std::make_shared<ExamService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  examService = std::make_shared<ExamService>(sharedAs<ServiceDelegate>());
 }
 
 void EmsAllTableViewController::viewDidLoad() {
@@ -29,7 +29,7 @@ void EmsAllTableViewController::viewDidLoad() {
 bool EmsAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
   std::weak_ptr<EmsAllTableViewController> weak =
-      std::static_pointer_cast<EmsAllTableViewController>(shared_from_this());
+      sharedAs<EmsAllTableViewController>();
   auto service = examService;
   pf::DispatchQueue::global()->async([weak, service] {
     auto exams = service->listAllExams();

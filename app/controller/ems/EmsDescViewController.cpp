@@ -28,7 +28,7 @@ std::string EmsDescViewController::passScoreText(float passScore) {
 }
 
 void EmsDescViewController::initService() {
-  examService = std::make_shared<ExamService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  examService = std::make_shared<ExamService>(sharedAs<ServiceDelegate>());
 }
 
 void EmsDescViewController::viewDidLoad() {

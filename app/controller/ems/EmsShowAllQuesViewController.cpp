@@ -31,8 +31,8 @@ EmsShowAllQuesViewController::~EmsShowAllQuesViewController() = default;
 void EmsShowAllQuesViewController::loadView() {
   setView(ViewUtil::viewFromNib(kClassName, shared_from_this()));
   if (auto table = quesTableView.lock()) {
-    table->setDataSource(std::dynamic_pointer_cast<pf::TableViewDataSource>(shared_from_this()));
-    table->setDelegate(std::dynamic_pointer_cast<pf::TableViewDelegate>(shared_from_this()));
+    table->setDataSource(sharedAs<pf::TableViewDataSource>());
+    table->setDelegate(sharedAs<pf::TableViewDelegate>());
     table->setSeparatorStyle(pf::TableView::SeparatorStyle::None);
   }
 }
@@ -83,7 +83,7 @@ std::shared_ptr<pf::TableViewCell> EmsShowAllQuesViewController::cellForRowAtInd
   auto cell = std::dynamic_pointer_cast<EmsShowQuesCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
   if (!cell) {
     cell = std::make_shared<EmsShowQuesCell>(pf::TableViewCell::CellStyle::Default, kReuseIdentifier);
-    cell->initBtnViews(std::dynamic_pointer_cast<ShowQuesBtnDelegate>(shared_from_this()));
+    cell->initBtnViews(sharedAs<ShowQuesBtnDelegate>());
   }
   initCellWithQuestions(indexPath.row, *cell);
   return cell;

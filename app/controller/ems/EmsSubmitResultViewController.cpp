@@ -28,7 +28,7 @@ bool EmsSubmitResultViewController::showsViewAnswer(const EmsExam& shown) {
 }
 
 void EmsSubmitResultViewController::initService() {
-  commonService = std::make_shared<CommonService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  commonService = std::make_shared<CommonService>(sharedAs<ServiceDelegate>());
 }
 
 void EmsSubmitResultViewController::viewWillAppear(bool animated) {

@@ -32,7 +32,7 @@ LoginViewController::~LoginViewController() = default;
 void LoginViewController::declareProperties(pf::ClassBuilder<LoginViewController>& b) { PF_PROPERTY(b, isLogout); }
 
 void LoginViewController::initService() {
-  const auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  const auto self = sharedAs<ServiceDelegate>();
   loginService_ = std::make_shared<LoginService>(self);
   commonService_ = std::make_shared<CommonService>(self);
 }
@@ -43,7 +43,7 @@ void LoginViewController::viewDidLoad() {
     button->setBackgroundImage(loginPicture("LGN_MAIN_login_btn_n.png"), pf::Control::kNormal);
     button->setBackgroundImage(loginPicture("LGN_MAIN_login_btn_p.png"), pf::Control::kHighlighted);
   }
-  const auto self = std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this());
+  const auto self = sharedAs<pf::TextFieldDelegate>();
   for (const auto& field : {corpCode, userName, passWord}) {
     if (auto strong = field.lock()) {
       strong->setDelegate(self);

@@ -28,7 +28,7 @@ SynDataViewController::SynDataViewController(std::string nibName) : BaseViewCont
 SynDataViewController::~SynDataViewController() = default;
 
 void SynDataViewController::initService() {
-  courseService_ = std::make_shared<CourseService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  courseService_ = std::make_shared<CourseService>(sharedAs<ServiceDelegate>());
   mobileAppService_ = std::make_shared<UserMobileAppService>();
 }
 

@@ -18,7 +18,7 @@ QsmAllTableViewController::~QsmAllTableViewController() = default;
 void QsmAllTableViewController::initService() {
   auto parent = std::dynamic_pointer_cast<ServiceDelegate>(parentViewController());
   qsmService = std::make_shared<QsmService>(
-      parent ? parent : std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+      parent ? parent : sharedAs<ServiceDelegate>());
 }
 
 void QsmAllTableViewController::viewDidLoad() {
@@ -32,7 +32,7 @@ void QsmAllTableViewController::viewDidLoad() {
 bool QsmAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
   std::weak_ptr<QsmAllTableViewController> weak =
-      std::static_pointer_cast<QsmAllTableViewController>(shared_from_this());
+      sharedAs<QsmAllTableViewController>();
   auto service = qsmService;
   pf::DispatchQueue::global()->async([weak, service] {
     auto surveys = service->listAllSurveys();
@@ -56,7 +56,7 @@ std::shared_ptr<pf::TableViewCell> QsmAllTableViewController::cellForRowAtIndexP
   auto cell = ViewUtil::cell<QsmAllTableViewCell>(tableView);
   cell->fillWithSurvey(*surveyList.at(indexPath.row), indexPath.row);
   std::weak_ptr<QsmAllTableViewController> weak =
-      std::static_pointer_cast<QsmAllTableViewController>(shared_from_this());
+      sharedAs<QsmAllTableViewController>();
   if (auto button = cell->statusBtn.lock()) {
     button->addTarget(
         weak, "statusBtnClick",

@@ -37,7 +37,7 @@ QsmDescViewController::~QsmDescViewController() = default;
 
 void QsmDescViewController::initService() {
   commonService =
-      std::make_shared<CommonService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+      std::make_shared<CommonService>(sharedAs<ServiceDelegate>());
 }
 
 void QsmDescViewController::viewDidLoad() {

@@ -30,7 +30,7 @@ QsmProcessViewController::QsmProcessViewController(std::string nibName)
 QsmProcessViewController::~QsmProcessViewController() = default;
 
 void QsmProcessViewController::initService() {
-  auto delegate = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto delegate = sharedAs<ServiceDelegate>();
   commonService = std::make_shared<CommonService>(delegate);
   qsmService = std::make_shared<QsmService>(delegate);
 }
@@ -40,7 +40,7 @@ void QsmProcessViewController::viewDidLoad() {
   // Before the question table listens: the table then sees the room it is left.
   keyboardRoom_ = std::make_unique<KeyboardRoom>(view());
   quesViewController = std::make_shared<QsmQuestionViewController>();
-  quesViewController->parentController = std::static_pointer_cast<pf::ViewController>(shared_from_this());
+  quesViewController->parentController = sharedAs<pf::ViewController>();
   CmnEmbeddedChild::embed(*this, quesViewController, questionContainer.lock());
   showCurrentQuestion();
 }

@@ -20,7 +20,7 @@ ModifyViewController::~ModifyViewController() = default;
 
 void ModifyViewController::initService() {
   BaseViewController::initService();
-  const auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  const auto self = sharedAs<ServiceDelegate>();
   loginService_ = std::make_shared<LoginService>(self);
   commonService_ = std::make_shared<CommonService>(self);
 }
@@ -33,13 +33,13 @@ void ModifyViewController::viewDidLoad() {
     btn->setBackgroundImage(pf::Image::named("LGN_MAIN_login_btn_n.png", scale), pf::Control::kNormal);
     btn->setBackgroundImage(pf::Image::named("LGN_MAIN_login_btn_p.png", scale), pf::Control::kHighlighted);
   }
-  const auto self = std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this());
+  const auto self = sharedAs<pf::TextFieldDelegate>();
   for (const auto& field : {oldPassword, firstNewPW, secondNewPW}) {
     if (!field) continue;
     field->setDelegate(self);
     field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
   }
-  std::weak_ptr<ModifyViewController> weak = std::static_pointer_cast<ModifyViewController>(shared_from_this());
+  std::weak_ptr<ModifyViewController> weak = sharedAs<ModifyViewController>();
   willShow_ = pf::NotificationCenter::defaultCenter().addObserver(
       pf::Keyboard::kWillShowNotification, nullptr, [weak](const pf::Notification& note) {
         if (auto screen = weak.lock()) screen->keyboardWillShow(note);

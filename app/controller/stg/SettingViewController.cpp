@@ -36,7 +36,7 @@ SettingViewController::~SettingViewController() = default;
 
 void SettingViewController::initService() {
   BaseViewController::initService();
-  courseSyncService_ = std::make_shared<CourseSyncService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  courseSyncService_ = std::make_shared<CourseSyncService>(sharedAs<ServiceDelegate>());
 }
 
 void SettingViewController::viewDidLoad() {
@@ -83,7 +83,7 @@ std::shared_ptr<pf::TableViewCell> SettingViewController::cellForRowAtIndexPath(
   if (!cell) return nullptr;
   const int row = static_cast<int>(indexPath.row);
   const Row& entry = resouceArr_.at(indexPath.row);
-  cell->delegate = std::dynamic_pointer_cast<SettingViewCellDelegate>(shared_from_this());
+  cell->delegate = sharedAs<SettingViewCellDelegate>();
   if (auto picture = cell->imgView.lock()) picture->setImage(settingPicture(entry.image));
   if (auto title = cell->content.lock()) {
     if (row == kLogout) {

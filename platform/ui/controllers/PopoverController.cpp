@@ -100,7 +100,7 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, const std::shar
   const bool wasVisible = isPopoverVisible();
   removeViews();
   const Rect target = view->convertRectToView(rect, nullptr);
-  std::weak_ptr<PopoverController> weak = std::static_pointer_cast<PopoverController>(shared_from_this());
+  std::weak_ptr<PopoverController> weak = sharedAs<PopoverController>();
   shield_ = std::make_shared<Shield>(window->bounds(), weak);
   box_ = std::make_shared<View>(boxFrame(target, window->bounds(), arrowDirections));
   box_->setBackgroundColor(Color::fromWhite(0.1, 0.95));
@@ -150,7 +150,7 @@ void PopoverController::touchedOutside() {
   auto delegate = delegate_.lock();
   if (delegate && !delegate->popoverControllerShouldDismissPopover(*this)) return;
   // The delegate may drop its popover when told.
-  auto self = std::static_pointer_cast<PopoverController>(shared_from_this());
+  auto self = sharedAs<PopoverController>();
   dismissPopoverAnimated(true);
   if (delegate) delegate->popoverControllerDidDismissPopover(*this);
 }

@@ -253,14 +253,14 @@ void ViewController::addChildViewController(const std::shared_ptr<ViewController
   if (child->parentViewController()) child->removeFromParentViewController();
   child->willMoveToParentViewController(this);
   children_.push_back(child);
-  child->parent_ = std::static_pointer_cast<ViewController>(shared_from_this());
+  child->parent_ = sharedAs<ViewController>();
   ChangeObservers::didChange(*child, "parentViewController");
 }
 
 void ViewController::removeFromParentViewController() {
   auto parent = parent_.lock();
   if (!parent) return;
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto self = sharedAs<ViewController>();
   auto& siblings = parent->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
   parent_.reset();
@@ -272,7 +272,7 @@ void ViewController::replaceChildren(std::vector<std::shared_ptr<ViewController>
   const auto contains = [](const auto& list, const std::shared_ptr<ViewController>& c) {
     return std::find(list.begin(), list.end(), c) != list.end();
   };
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto self = sharedAs<ViewController>();
   for (auto& leaver : children_) {
     if (!contains(children, leaver)) leaver->willMoveToParentViewController(nullptr);
   }
@@ -315,7 +315,7 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
 }
 
 std::shared_ptr<ViewController> ViewController::presentationRoot() {
-  auto root = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto root = sharedAs<ViewController>();
   while (auto parent = root->parent_.lock()) root = parent;
   return root;
 }
@@ -376,7 +376,7 @@ void ViewController::finishModalTransition() {
 
 void ViewController::showPresented(const std::shared_ptr<ViewController>& presented, bool animated,
                                    Completion completion) {
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto self = sharedAs<ViewController>();
   auto ownView = view();
   auto window = ownView->window();
   if (!window) {
@@ -457,7 +457,7 @@ void ViewController::hidePresented(bool animated, Completion completion) {
   auto presented = presented_;
   if (!presented) return;
   if (presented->presented_) presented->hidePresented(false, {});
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto self = sharedAs<ViewController>();
   const bool curl = presentedCurl_;
   auto shown = presented->view();
   auto lifted = topAncestor(view());
@@ -579,7 +579,7 @@ void ViewController::rotateTo(Orientation orientation, bool animated) {
   Application::sharedApplication().setStatusBarOrientation(orientation, animated);
   std::vector<std::shared_ptr<View>> turned{view()};
   for (auto shown = presented_; shown; shown = shown->presented_) turned.push_back(shown->view());
-  auto self = std::static_pointer_cast<ViewController>(shared_from_this());
+  auto self = sharedAs<ViewController>();
   animateOrApply(
       duration > 0,
       [&] {

@@ -101,7 +101,7 @@ long AlertView::firstOtherButtonIndex() const {
 }
 
 void AlertView::show() {
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  auto self = sharedAs<AlertView>();
   if (!RunLoop::isMainThread()) {
     DispatchQueue::main()->async([self] { self->show(); });
     return;
@@ -122,7 +122,7 @@ void AlertView::show() {
 }
 
 long AlertView::showModal() {
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+  auto self = sharedAs<AlertView>();
   show();
   const auto loop = RunLoop::main();
   // A stop meant for an outer run does not end this wait; only the answer (or a reset) does.
@@ -151,7 +151,7 @@ void AlertView::buildMessageLabel() {
 void AlertView::buildButtons() {
   for (const auto& button : buttons_) button->removeFromSuperview();
   buttons_.clear();
-  std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(shared_from_this());
+  std::weak_ptr<AlertView> weak = sharedAs<AlertView>();
   for (long index = 0; index < numberOfButtons(); ++index) {
     auto button = Button::buttonWithType(Button::Type::Custom);
     button->setTitle(buttonTitles_[static_cast<size_t>(index)], Control::kNormal);
@@ -238,7 +238,7 @@ void AlertView::dismissByCode(long buttonIndex, bool animated) {
 
 void AlertView::dismiss(long buttonIndex, bool clicked) {
   if (!visible_ || dismissing_) return;
-  auto self = std::static_pointer_cast<AlertView>(shared_from_this());  // the delegate may drop its own
+  auto self = sharedAs<AlertView>();  // the delegate may drop its own
   dismissing_ = true;
   if (clicked) answer_ = buttonIndex;
   const auto delegate = delegate_.lock();

@@ -117,7 +117,7 @@ void BarButtonItem::performAction() {
     target = target_.lock();
     if (!target) return;
   }
-  auto self = std::static_pointer_cast<BarButtonItem>(shared_from_this());
+  auto self = sharedAs<BarButtonItem>();
   action_(*this);
 }
 
@@ -126,7 +126,7 @@ std::shared_ptr<View> BarButtonItem::view() {
   if (isSpace()) return nullptr;
   if (!button_) {
     button_ = Button::buttonWithType(Button::Type::Custom);
-    std::weak_ptr<BarButtonItem> weak = std::static_pointer_cast<BarButtonItem>(shared_from_this());
+    std::weak_ptr<BarButtonItem> weak = sharedAs<BarButtonItem>();
     button_->addAction(
         [weak](Control&, unsigned) {
           if (auto item = weak.lock()) item->performAction();

@@ -76,11 +76,6 @@ class GestureRecognizer : public Object {
   // Called by the view that adds or removes it.
   void setView(const std::shared_ptr<View>& view);
 
-  template <typename T>
-  std::shared_ptr<T> sharedAs() {
-    return std::static_pointer_cast<T>(shared_from_this());
-  }
-
  protected:
   friend class TouchDispatcher;
 

@@ -47,16 +47,6 @@ class Responder : public Object {
   // Sends the key along the chain from the first responder, or from the key window when there is
   // none. Hosts call it.
   static bool sendKeyStroke(const KeyStroke& press);
-
-  // The responder itself as the derived type it is known to be.
-  template <typename T>
-  std::shared_ptr<T> sharedAs() {
-    return std::static_pointer_cast<T>(shared_from_this());
-  }
-  template <typename T>
-  std::shared_ptr<const T> sharedAs() const {
-    return std::static_pointer_cast<const T>(shared_from_this());
-  }
 };
 
 // A responder that takes typed text (text fields and views). Hosts send keys to the first responder

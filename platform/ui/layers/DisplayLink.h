@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/SharedFromThis.h"
+
 namespace pf {
 
 class RunLoop;
 class Timer;
 
-class DisplayLink : public std::enable_shared_from_this<DisplayLink> {
+class DisplayLink : public SharedFromThis<DisplayLink> {
  public:
   using Action = std::function<void(DisplayLink&)>;
   static constexpr double kFrameDuration = 1.0 / 60.0;

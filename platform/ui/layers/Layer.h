@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/ContentMode.h"
@@ -30,7 +31,7 @@ class Image;
 class LayerDelegate;
 class Path;
 
-class Layer : public std::enable_shared_from_this<Layer> {
+class Layer : public SharedFromThis<Layer> {
  public:
   Layer();
   virtual ~Layer();

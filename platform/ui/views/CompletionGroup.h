@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 
+#include "platform/foundation/SharedFromThis.h"
+
 namespace pf {
 
 class Animation;
 
-class CompletionGroup : public std::enable_shared_from_this<CompletionGroup> {
+class CompletionGroup : public SharedFromThis<CompletionGroup> {
  public:
   using Block = std::function<void(bool finished)>;
 

@@ -100,7 +100,7 @@ void BlgBlogRows::showPicture(BaseUIImageView& view, const Blog* blog, double he
                                    pf::Image::named(kPicturePlaceholder, pf::Screen::mainScreen().scale()),
                                    static_cast<float>(height));
   // The manager installs once per view however often the row is filled.
-  if (zoom) zoom->installOnView(std::static_pointer_cast<pf::View>(view.shared_from_this()));
+  if (zoom) zoom->installOnView(view.sharedAs<pf::View>());
 }
 
 std::shared_ptr<pf::ViewController> BlgBlogRows::screenForLink(const std::string& content, BlgUserService& users,

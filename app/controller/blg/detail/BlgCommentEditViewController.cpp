@@ -14,7 +14,7 @@ BlgCommentEditViewController::BlgCommentEditViewController(std::string nibName)
 BlgCommentEditViewController::~BlgCommentEditViewController() = default;
 
 void BlgCommentEditViewController::initService() {
-  blogService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  blogService = std::make_shared<BlgService>(sharedAs<ServiceDelegate>());
 }
 
 void BlgCommentEditViewController::rightBtnPressed() {

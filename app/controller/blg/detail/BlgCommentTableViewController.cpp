@@ -17,7 +17,7 @@ BlgCommentTableViewController::~BlgCommentTableViewController() = default;
 
 void BlgCommentTableViewController::initService() {
   BlgBaseTableViewController::initService();
-  blogCommentService = std::make_shared<BlgCommentService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  blogCommentService = std::make_shared<BlgCommentService>(sharedAs<ServiceDelegate>());
 }
 
 BlgBaseTableViewController::PageFetch BlgCommentTableViewController::pageFetch() const {

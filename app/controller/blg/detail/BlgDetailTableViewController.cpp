@@ -28,7 +28,7 @@ BlgDetailTableViewController::BlgDetailTableViewController() = default;
 BlgDetailTableViewController::~BlgDetailTableViewController() = default;
 
 void BlgDetailTableViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   userService = std::make_shared<BlgUserService>(self);
   commonService = std::make_shared<CommonService>(self);
 }
@@ -36,14 +36,14 @@ void BlgDetailTableViewController::initService() {
 void BlgDetailTableViewController::viewDidLoad() {
   BlgBaseTableViewController::viewDidLoad();
   focusManager = std::make_shared<PhotoZoomManager>();
-  focusManager->setDelegate(std::dynamic_pointer_cast<PhotoZoomDelegate>(shared_from_this()));
+  focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
 }
 
 long BlgDetailTableViewController::numberOfRowsInSection(pf::TableView&, long) { return currentBlog ? 1 : 0; }
 
 std::shared_ptr<BlgDetailTableViewCell> BlgDetailTableViewController::makeCell(pf::TableView* tableView) {
   auto cell = reusableCell<BlgDetailTableViewCell>(tableView);
-  cell->detailDelegate = std::dynamic_pointer_cast<BlgDetailTableViewDelegate>(shared_from_this());
+  cell->detailDelegate = sharedAs<BlgDetailTableViewDelegate>();
   return cell;
 }
 
@@ -63,7 +63,7 @@ std::optional<double> BlgDetailTableViewController::heightForRowAtIndexPath(pf::
 }
 
 void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const Blog& blog, bool installZoom) {
-  const std::weak_ptr<RichLabelDelegate> delegate = std::dynamic_pointer_cast<RichLabelDelegate>(shared_from_this());
+  const std::weak_ptr<RichLabelDelegate> delegate = sharedAs<RichLabelDelegate>();
   auto content = cell.contentLabel.lock();
   content->setDelegate(delegate);
   content->setText(blog.content ? KivRichLabelExtension::updateBlgContentStringWithString(blog.content, true) : "");

@@ -42,7 +42,7 @@ BlgDetailViewController::~BlgDetailViewController() {
 }
 
 void BlgDetailViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   blogService = std::make_shared<BlgService>(self);
   blogUserService = std::make_shared<BlgUserService>(self);
 }
@@ -75,7 +75,7 @@ void BlgDetailViewController::installActionBar() {
   for (const auto& [title, tag] : titles) items_.push_back(std::make_shared<pf::TabBarItem>(std::string(title), nullptr, tag));
   collectTabBarItem = items_.back();
   bar->setItems(items_);
-  bar->setDelegate(std::dynamic_pointer_cast<pf::TabBarDelegate>(shared_from_this()));
+  bar->setDelegate(sharedAs<pf::TabBarDelegate>());
 }
 
 void BlgDetailViewController::loadData() {

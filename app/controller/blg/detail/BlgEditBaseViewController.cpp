@@ -95,7 +95,7 @@ void BlgEditBaseViewController::finishSending() {
   sent_ = true;
   BlgSentWatcher::announce();
   showErrorInfoWithMessage(BlgEditorText::kPostedMessage,
-                           std::dynamic_pointer_cast<ProgressHUDDelegate>(shared_from_this()));
+                           sharedAs<ProgressHUDDelegate>());
 }
 
 void BlgEditBaseViewController::hudWasHidden(ProgressHUD&) {

@@ -14,7 +14,7 @@ BlgForwardEditViewController::BlgForwardEditViewController(std::string nibName)
 BlgForwardEditViewController::~BlgForwardEditViewController() = default;
 
 void BlgForwardEditViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   blogService = std::make_shared<BlgService>(self);
   commonService = std::make_shared<CommonService>(self);
 }

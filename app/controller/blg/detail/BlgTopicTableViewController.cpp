@@ -17,7 +17,7 @@ BlgTopicTableViewController::BlgTopicTableViewController() = default;
 BlgTopicTableViewController::~BlgTopicTableViewController() = default;
 
 void BlgTopicTableViewController::initService() {
-  topicService = std::make_shared<TopicService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  topicService = std::make_shared<TopicService>(sharedAs<ServiceDelegate>());
 }
 
 BlgBaseTableViewController::PageFetch BlgTopicTableViewController::pageFetch() const {

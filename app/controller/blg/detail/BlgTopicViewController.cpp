@@ -16,7 +16,7 @@ void BlgTopicViewController::viewDidLoad() {
   setNavgationItemTitle(kTitle);
   auto list = std::make_shared<BlgTopicTableViewController>();
   CmnEmbeddedChild::embed(*this, list, listContainer.lock());
-  list->baseTableViewDelegate = std::dynamic_pointer_cast<BaseTableViewControllerdelegate>(shared_from_this());
+  list->baseTableViewDelegate = sharedAs<BaseTableViewControllerdelegate>();
   list->parentController = parentController;
   topicTableViewController = list;
   list->willBeginRefreshData();

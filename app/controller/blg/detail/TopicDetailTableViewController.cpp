@@ -11,7 +11,7 @@ TopicDetailTableViewController::~TopicDetailTableViewController() = default;
 
 void TopicDetailTableViewController::initService() {
   BlgMainTableViewController::initService();
-  blgService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  blgService = std::make_shared<BlgService>(sharedAs<ServiceDelegate>());
 }
 
 BlgMainTableViewController::PageFetch TopicDetailTableViewController::pageFetch() const {

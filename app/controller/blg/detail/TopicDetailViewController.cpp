@@ -32,7 +32,7 @@ TopicDetailViewController::~TopicDetailViewController() {
 }
 
 void TopicDetailViewController::initService() {
-  topicService = std::make_shared<TopicService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  topicService = std::make_shared<TopicService>(sharedAs<ServiceDelegate>());
 }
 
 void TopicDetailViewController::viewDidLoad() {
@@ -59,7 +59,7 @@ void TopicDetailViewController::installActionBar() {
             std::make_shared<pf::TabBarItem>(std::string("写微博"), nullptr, kWriteTag)};
   followTabBarItem = items_.front();
   bar->setItems(items_);
-  bar->setDelegate(std::dynamic_pointer_cast<pf::TabBarDelegate>(shared_from_this()));
+  bar->setDelegate(sharedAs<pf::TabBarDelegate>());
 }
 
 void TopicDetailViewController::rightBtnPressed() {

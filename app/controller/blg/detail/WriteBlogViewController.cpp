@@ -50,7 +50,7 @@ WriteBlogViewController::~WriteBlogViewController() {
 }
 
 void WriteBlogViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   blogService = std::make_shared<BlgService>(self);
   commonService = std::make_shared<CommonService>(self);
 }
@@ -197,7 +197,7 @@ void WriteBlogViewController::didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& 
     return;
   }
   if (item.tag() != kPhotoTag) return;
-  sheet_ = std::make_shared<pf::ActionSheet>(std::nullopt, std::dynamic_pointer_cast<pf::ActionSheetDelegate>(shared_from_this()),
+  sheet_ = std::make_shared<pf::ActionSheet>(std::nullopt, sharedAs<pf::ActionSheetDelegate>(),
                                              std::string("取消"), std::nullopt,
                                              std::vector<std::string>{"相册", "拍照"});
   sheet_->showInView(view());
@@ -232,7 +232,7 @@ void WriteBlogViewController::photoalbumr() {
     return;
   }
   auto picker = std::make_shared<pf::ImagePickerController>();
-  picker->setDelegate(std::dynamic_pointer_cast<pf::ImagePickerControllerDelegate>(shared_from_this()));
+  picker->setDelegate(sharedAs<pf::ImagePickerControllerDelegate>());
   picker->setSourceType(Source::PhotoLibrary);
   if (writeBlogOnTablet()) {
     popover = std::make_shared<pf::PopoverController>(picker);
@@ -256,7 +256,7 @@ void WriteBlogViewController::photocamera() {
   auto root = ViewUtil::getWindowRootViewController();
   if (!root) return;
   auto picker = std::make_shared<pf::ImagePickerController>();
-  picker->setDelegate(std::dynamic_pointer_cast<pf::ImagePickerControllerDelegate>(shared_from_this()));
+  picker->setDelegate(sharedAs<pf::ImagePickerControllerDelegate>());
   picker->setSourceType(Source::Camera);
   picker->setModalTransitionStyle(pf::ViewController::ModalTransitionStyle::CoverVertical);
   root->presentViewController(picker, true);
@@ -325,7 +325,7 @@ void WriteBlogViewController::sendImageViewTap() {
       ViewUtil::viewControllerFromNibOfClass(WblgShowImageViewController::kClassName));
   auto navigation = navigationController();
   if (!preview || !navigation || !sendImage) return;
-  preview->delegate = std::dynamic_pointer_cast<WblgShowImageDelegate>(shared_from_this());
+  preview->delegate = sharedAs<WblgShowImageDelegate>();
   preview->img = sendImage->image();
   preview->parentController = parentController;
   navigation->pushViewController(preview, true);
@@ -369,7 +369,7 @@ void WriteBlogViewController::rightBtnPressed() {
   sent_ = true;
   BlgSentWatcher::announce();
   showErrorInfoWithMessage(BlgEditorText::kPostedMessage,
-                           std::dynamic_pointer_cast<ProgressHUDDelegate>(shared_from_this()));
+                           sharedAs<ProgressHUDDelegate>());
 }
 
 void WriteBlogViewController::hudWasHidden(ProgressHUD&) {

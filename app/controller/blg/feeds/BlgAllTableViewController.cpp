@@ -6,7 +6,7 @@ namespace app {
 
 void BlgAllTableViewController::initService() {
   BlgMainTableViewController::initService();
-  blgService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  blgService = std::make_shared<BlgService>(sharedAs<ServiceDelegate>());
 }
 
 BlgMainTableViewController::PageFetch BlgAllTableViewController::pageFetch() const {

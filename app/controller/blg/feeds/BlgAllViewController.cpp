@@ -30,7 +30,7 @@ void BlgAllViewController::viewDidLoad() {
   setRightBtnWithBgImageN("BLG_ABLG_write_n.png", "BLG_ABLG_write_p.png", std::nullopt, std::nullopt);
   installTitleView();
   list_ = std::make_shared<BlgAllTableViewController>();
-  list_->baseTableViewDelegate = std::dynamic_pointer_cast<BaseTableViewControllerdelegate>(shared_from_this());
+  list_->baseTableViewDelegate = sharedAs<BaseTableViewControllerdelegate>();
   CmnEmbeddedChild::embed(*this, list_, listContainer.lock());
   allTableViewController = list_;
   reloadList();

@@ -34,14 +34,14 @@ void BlgMainViewController::viewDidLoad() {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true);
   becomeDeckDelegate();
   tabBarController = std::make_shared<pf::TabBarController>();
-  tabBarController->setDelegate(std::dynamic_pointer_cast<pf::TabBarControllerDelegate>(shared_from_this()));
+  tabBarController->setDelegate(sharedAs<pf::TabBarControllerDelegate>());
   addChildViewController(tabBarController);
   tabBarController->view()->setFrame(view()->bounds());
   tabBarController->view()->setAutoresizingMask(pf::View::kFlexibleWidth | pf::View::kFlexibleHeight);
   view()->addSubview(tabBarController->view());
   tabBarController->didMoveToParentViewController(this);
 
-  auto self = std::dynamic_pointer_cast<BlgMainViewController>(shared_from_this());
+  auto self = sharedAs<BlgMainViewController>();
   if ((blgAllViewController = blgMainTabScreen<BlgAllViewController>())) blgAllViewController->blgAllDelegate = self;
   if ((blgSquareViewController = blgMainTabScreen<BlgSquareViewController>()))
     blgSquareViewController->blgSquareDelegate = self;
@@ -64,13 +64,13 @@ void BlgMainViewController::viewDidLoad() {
   std::vector<std::shared_ptr<pf::ViewController>> stacks;
   for (const auto& tab : tabs) {
     if (!tab.screen) continue;
-    tab.screen->baseDelegate = std::dynamic_pointer_cast<BaseViewDelegate>(shared_from_this());
+    tab.screen->baseDelegate = sharedAs<BaseViewDelegate>();
     tab.screen->tabBarItem()->setTitle(std::string(tab.title));
     tab.screen->tabBarItem()->setImage(pf::Image::named(tab.image, pf::Screen::mainScreen().scale()));
     auto stack = std::make_shared<pf::NavigationController>(tab.screen);
     stack->tabBarItem()->setTitle(std::string(tab.title));
     stack->tabBarItem()->setImage(pf::Image::named(tab.image, pf::Screen::mainScreen().scale()));
-    tab.screen->setParentController(std::static_pointer_cast<pf::ViewController>(shared_from_this()));
+    tab.screen->setParentController(sharedAs<pf::ViewController>());
     stacks.push_back(stack);
   }
   tabBarController->setViewControllers(stacks);
@@ -94,7 +94,7 @@ void BlgMainViewController::viewDidAppear(bool animated) {
 
 void BlgMainViewController::becomeDeckDelegate() {
   if (auto deck = panelDeckController(*this))
-    deck->setDelegate(std::dynamic_pointer_cast<PanelDeckControllerDelegate>(shared_from_this()));
+    deck->setDelegate(sharedAs<PanelDeckControllerDelegate>());
 }
 
 bool BlgMainViewController::showAppNavigatorView() {

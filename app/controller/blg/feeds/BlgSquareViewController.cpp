@@ -24,7 +24,7 @@ void BlgSquareViewController::viewDidLoad() {
   BlgBaseViewController::viewDidLoad();
   setShowBackBtn(false);
   setNavgationItemTitle(kTitle);
-  auto self = std::dynamic_pointer_cast<BaseTableViewControllerdelegate>(shared_from_this());
+  auto self = sharedAs<BaseTableViewControllerdelegate>();
   blogList_ = std::make_shared<SearchBlogViewController>();
   CmnEmbeddedChild::embed(*this, blogList_, nullptr);
   placeList(*blogList_->view());
@@ -40,7 +40,7 @@ void BlgSquareViewController::viewDidLoad() {
   for (const auto& button : {leftBtn.lock(), rightBtn.lock()})
     if (button) styleSegment(*button);
   if (auto field = searchTextField.lock()) {
-    field->setDelegate(std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this()));
+    field->setDelegate(sharedAs<pf::TextFieldDelegate>());
     if (pf::Device::currentDevice().userInterfaceIdiom() != pf::Device::Idiom::Pad) installKeyboardBar(*field);
   }
   setCurrentBtnIndex(0);

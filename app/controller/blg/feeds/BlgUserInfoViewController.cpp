@@ -46,7 +46,7 @@ BlgUserInfoViewController::BlgUserInfoViewController(std::string nibName)
 BlgUserInfoViewController::~BlgUserInfoViewController() = default;
 
 void BlgUserInfoViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   commonService = std::make_shared<CommonService>(self);
   userService = std::make_shared<BlgUserService>(self);
 }

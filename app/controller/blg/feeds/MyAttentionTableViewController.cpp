@@ -12,7 +12,7 @@
 namespace app {
 
 void MyAttentionTableViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   userService = std::make_shared<BlgUserService>(self);
   commonService = std::make_shared<CommonService>(self);
 }
@@ -32,7 +32,7 @@ long MyAttentionTableViewController::numberOfRowsInSection(pf::TableView&, long)
 std::shared_ptr<pf::TableViewCell> MyAttentionTableViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                         const pf::IndexPath& indexPath) {
   auto cell = reusableCell<MyAttentionCell>(&tableView);
-  cell->attentionDelegate = std::dynamic_pointer_cast<BlgAttentionCellDelegate>(shared_from_this());
+  cell->attentionDelegate = sharedAs<BlgAttentionCellDelegate>();
   const auto& user = *resourceArr->at(indexPath.row);
   cell->userName.lock()->setText(user.nickName.value_or(""));
   BlgUserRows::showFace(cell->userPic.lock(), user.faceUrl);

@@ -6,7 +6,7 @@ namespace app {
 
 void SearchBlogViewController::initService() {
   BlgMainTableViewController::initService();
-  blgService = std::make_shared<BlgService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  blgService = std::make_shared<BlgService>(sharedAs<ServiceDelegate>());
 }
 
 // The filter is read when the call starts: a later search does not change a page in flight.

@@ -11,7 +11,7 @@
 namespace app {
 
 void SearchPeopleViewController::initService() {
-  blogUserService = std::make_shared<BlgUserService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  blogUserService = std::make_shared<BlgUserService>(sharedAs<ServiceDelegate>());
 }
 
 BlgBaseTableViewController::PageFetch SearchPeopleViewController::pageFetch() const {

@@ -38,8 +38,8 @@ void CmsAllViewController::viewDidLoad() {
   setNavgationItemTitle(kTitle);
   auto list = std::make_shared<CmsAllTableViewController>();
   CmnEmbeddedChild::embed(*this, list, listContainer.lock());
-  list->courseDelegate = std::dynamic_pointer_cast<CmsCourseTableViewDelegate>(shared_from_this());
-  list->delegate = std::dynamic_pointer_cast<CmsAllTableViewDelegate>(shared_from_this());
+  list->courseDelegate = sharedAs<CmsCourseTableViewDelegate>();
+  list->delegate = sharedAs<CmsAllTableViewDelegate>();
   allCoursetableViewCon = list;
   list->willBeginRefreshData();
   list->refreshData();

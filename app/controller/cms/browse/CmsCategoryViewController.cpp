@@ -19,7 +19,7 @@ CmsCategoryViewController::CmsCategoryViewController(std::string nibName) : Base
 CmsCategoryViewController::~CmsCategoryViewController() = default;
 
 void CmsCategoryViewController::initService() {
-  categoryService = std::make_shared<CmsCategoryService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  categoryService = std::make_shared<CmsCategoryService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsCategoryViewController::viewDidLoad() {

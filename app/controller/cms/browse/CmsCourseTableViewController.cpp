@@ -31,7 +31,7 @@ CmsCourseTableViewController::CmsCourseTableViewController() = default;
 CmsCourseTableViewController::~CmsCourseTableViewController() = default;
 
 void CmsCourseTableViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   courseService = std::make_shared<CourseService>(self);
   courseSyncService = std::make_shared<CourseSyncService>(self);
 }

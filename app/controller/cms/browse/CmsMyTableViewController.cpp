@@ -21,7 +21,7 @@ CmsMyTableViewController::~CmsMyTableViewController() {
 
 void CmsMyTableViewController::initService() {
   CmsCourseTableViewController::initService();
-  commonService = std::make_shared<CommonService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  commonService = std::make_shared<CommonService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsMyTableViewController::viewDidLoad() {

@@ -32,8 +32,8 @@ void CmsMyViewController::viewDidLoad() {
   setNavgationItemTitle(kTitle);
   auto list = std::make_shared<CmsMyTableViewController>();
   CmnEmbeddedChild::embed(*this, list, listContainer.lock());
-  list->delegate = std::dynamic_pointer_cast<MyTableViewDelegate>(shared_from_this());
-  list->courseDelegate = std::dynamic_pointer_cast<CmsCourseTableViewDelegate>(shared_from_this());
+  list->delegate = sharedAs<MyTableViewDelegate>();
+  list->courseDelegate = sharedAs<CmsCourseTableViewDelegate>();
   myTabelViewController = list;
 }
 

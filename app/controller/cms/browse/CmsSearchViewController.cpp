@@ -22,7 +22,7 @@ CmsSearchViewController::CmsSearchViewController(std::string nibName) : BaseView
 CmsSearchViewController::~CmsSearchViewController() = default;
 
 void CmsSearchViewController::initService() {
-  searchService = std::make_shared<CmsSearchService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  searchService = std::make_shared<CmsSearchService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsSearchViewController::viewDidLoad() {

@@ -37,7 +37,7 @@ void CmsBriefViewController::setCourseViewInfo(std::shared_ptr<CourseViewInfo> i
   CmsDetailBaseViewController::setCourseViewInfo(info);
   if (!courseServer || !info) return;
   const int read = ++pendingReads_;
-  std::weak_ptr<CmsBriefViewController> weak = std::static_pointer_cast<CmsBriefViewController>(shared_from_this());
+  std::weak_ptr<CmsBriefViewController> weak = sharedAs<CmsBriefViewController>();
   pf::DispatchQueue::global()->async([weak, service = courseServer, courseId = info->id, read] {
     auto text = service->courseBriefOfCourse(courseId);
     pf::DispatchQueue::main()->async([weak, text, read] {

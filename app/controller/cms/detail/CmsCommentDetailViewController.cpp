@@ -34,7 +34,7 @@ const std::vector<std::shared_ptr<Discuss>>& CmsCommentDetailViewController::rep
 
 void CmsCommentDetailViewController::viewDidLoad() {
   CmsDetailBaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<CmsCommentDetailViewController>(shared_from_this());
+  auto self = sharedAs<CmsCommentDetailViewController>();
   std::weak_ptr<CmsCommentDetailViewController> weak = self;
   navigationItem()->setLeftBarButtonItem(std::make_shared<CmnNaviBtnItem>(
       std::string("CMN_NAVI_back_n.png"), std::string("CMN_NAVI_back_p.png"), std::nullopt, std::string("返回"), self,
@@ -81,7 +81,7 @@ void CmsCommentDetailViewController::reply() {
   editor->viewType = CmsCommentReplyViewController::kViewTypeReply;
   editor->courseViewInfo = courseViewInfo();
   editor->comment = comment_;
-  editor->commentDelegate = std::static_pointer_cast<CmsCommentDetailViewController>(shared_from_this());
+  editor->commentDelegate = sharedAs<CmsCommentDetailViewController>();
   editor->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(editor, true);
 }

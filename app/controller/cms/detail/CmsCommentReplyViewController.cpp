@@ -50,7 +50,7 @@ std::string CmsCommentReplyViewController::draftKey() const {
 }
 
 void CmsCommentReplyViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   courseServer = std::make_shared<CourseService>(self);
   commonServer = std::make_shared<CommonService>(self);
 }
@@ -58,7 +58,7 @@ void CmsCommentReplyViewController::initService() {
 void CmsCommentReplyViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   shouldSaveToDraft = true;
-  auto self = std::static_pointer_cast<CmsCommentReplyViewController>(shared_from_this());
+  auto self = sharedAs<CmsCommentReplyViewController>();
   if (auto text = commentReplyView.lock()) {
     text->setDelegate(std::weak_ptr<pf::TextViewDelegate>(self));
     text->becomeFirstResponder();
@@ -107,7 +107,7 @@ void CmsCommentReplyViewController::textViewDidChange(pf::TextView& textView) {
     return;
   }
   auto alert = std::make_shared<pf::AlertView>(std::nullopt, pf::format(kTooLongFormat, static_cast<int>(kMaxLength)),
-                                               std::dynamic_pointer_cast<pf::AlertViewDelegate>(shared_from_this()),
+                                               sharedAs<pf::AlertViewDelegate>(),
                                                std::string("确定"));
   alertPromptType = 0;
   alert->show();
@@ -145,8 +145,8 @@ void CmsCommentReplyViewController::distribute() {
   const std::string content = limitedText(commentReplyView.lock()->text());
   posting_ = true;
   std::weak_ptr<CmsCommentReplyViewController> weak =
-      std::static_pointer_cast<CmsCommentReplyViewController>(shared_from_this());
-  auto delegateOfService = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+      sharedAs<CmsCommentReplyViewController>();
+  auto delegateOfService = sharedAs<ServiceDelegate>();
   const std::optional<std::string> courseId = courseViewInfo ? courseViewInfo->id : std::nullopt;
   const std::optional<std::string> idPath = comment ? comment->idPath : std::nullopt;
   const std::string key = draftKey();
@@ -180,7 +180,7 @@ void CmsCommentReplyViewController::showResult(bool success) {
   leaving_ = true;
   auto hud = std::make_shared<ProgressHUD>(view()->bounds());
   hud->setMode(ProgressHUD::kCustomView);
-  hud->setDelegate(std::dynamic_pointer_cast<ProgressHUDDelegate>(shared_from_this()));
+  hud->setDelegate(sharedAs<ProgressHUDDelegate>());
   hud->setLabelText(std::string(!success ? kPostFailed : viewType == kViewTypeComment ? kCommentDone : kReplyDone));
   view()->addSubview(hud);
   hud->show(true);

@@ -25,7 +25,7 @@ void CmsCommentViewController::viewDidLoad() {
   currentPage = std::make_shared<Page>();
   currentPage->pageNo = 1;
   currentPage->autoCount = true;
-  discussServer = std::make_shared<OpenDiscussService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  discussServer = std::make_shared<OpenDiscussService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsCommentViewController::setCourseViewInfo(std::shared_ptr<CourseViewInfo> info) {
@@ -60,7 +60,7 @@ void CmsCommentViewController::fetchPage(std::uint32_t pageNo, bool append) {
   page->pageNo = pageNo;
   page->pageSize = currentPage->pageSize;
   page->autoCount = true;
-  std::weak_ptr<CmsCommentViewController> weak = std::static_pointer_cast<CmsCommentViewController>(shared_from_this());
+  std::weak_ptr<CmsCommentViewController> weak = sharedAs<CmsCommentViewController>();
   pf::DispatchQueue::global()->async([weak, service = discussServer, page, courseId = courseViewInfo()->id,
                                       generation = generation_, append] {
     auto answer = service->loadDiscuss(page, courseId);
@@ -100,7 +100,7 @@ void CmsCommentViewController::rightBtnPressed() {
   if (!editor || !navigation) return;
   editor->viewType = CmsCommentReplyViewController::kViewTypeComment;
   editor->courseViewInfo = courseViewInfo();
-  editor->commentDelegate = std::static_pointer_cast<CmsCommentViewController>(shared_from_this());
+  editor->commentDelegate = sharedAs<CmsCommentViewController>();
   navigation->pushViewController(editor, false);
 }
 
@@ -137,7 +137,7 @@ void CmsCommentViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
   detail->setTitle(std::string(CmsCommentDetailViewController::kTitle));
   detail->setComment(comments[static_cast<size_t>(indexPath.row)]);
   detail->setCourseViewInfo(courseViewInfo());
-  detail->detailDelegate = std::static_pointer_cast<CmsCommentViewController>(shared_from_this());
+  detail->detailDelegate = sharedAs<CmsCommentViewController>();
   navigation->pushViewController(detail, true);
 }
 

@@ -11,7 +11,7 @@ void CmsCourseUnSelectedPromptView::awakeFromNib() {
   pf::View::awakeFromNib();
   alertView = std::make_shared<pf::AlertView>(
       std::nullopt, std::string(kAlertMessage),
-      std::dynamic_pointer_cast<pf::AlertViewDelegate>(shared_from_this()), std::string(kAlertSelect),
+      sharedAs<pf::AlertViewDelegate>(), std::string(kAlertSelect),
       std::vector<std::string>{kAlertCancel});
   setHideAlert(true);
 }
@@ -19,7 +19,7 @@ void CmsCourseUnSelectedPromptView::awakeFromNib() {
 void CmsCourseUnSelectedPromptView::setHideAlert(bool hide) {
   hideAlert_ = hide;
   if (!hide && alertView) {
-    alertView->setDelegate(std::dynamic_pointer_cast<pf::AlertViewDelegate>(shared_from_this()));
+    alertView->setDelegate(sharedAs<pf::AlertViewDelegate>());
     alertView->show();
   }
   if (auto label = promptLabel.lock()) label->setHidden(!hide);

@@ -37,7 +37,7 @@ void CmsDetailBaseViewController::viewDidLoad() {
   progressHUD = ProgressHUD::initWithView(view());
   progressHUD->setMode(ProgressHUD::kCustomView);
   view()->addSubview(progressHUD);
-  auto self = std::static_pointer_cast<CmsDetailBaseViewController>(shared_from_this());
+  auto self = sharedAs<CmsDetailBaseViewController>();
   commonServer = std::make_shared<CommonService>();
   courseServer = std::make_shared<CourseService>(std::weak_ptr<ServiceDelegate>(self));
   loadType = 0;
@@ -55,7 +55,7 @@ void CmsDetailBaseViewController::rightBtnPressed() {
   if (courseHasSelected) {
     auto alert = std::make_shared<pf::AlertView>(
         std::string(kRemoveTitle), std::string(kRemoveMessage),
-        std::dynamic_pointer_cast<pf::AlertViewDelegate>(shared_from_this()), std::string(kRemoveConfirm),
+        sharedAs<pf::AlertViewDelegate>(), std::string(kRemoveConfirm),
         std::vector<std::string>{kRemoveCancel});
     alert->show();
     return;
@@ -70,7 +70,7 @@ void CmsDetailBaseViewController::selectCourse() {
   progressHUD->show(true);
   isRequestingEditSelectingCourse = true;
   std::weak_ptr<CmsDetailBaseViewController> weak =
-      std::static_pointer_cast<CmsDetailBaseViewController>(shared_from_this());
+      sharedAs<CmsDetailBaseViewController>();
   pf::DispatchQueue::global()->async([weak, service = courseServer, course = courseViewInfo_, start, end] {
     auto answer = service->addSelectCourse(course, start, end);
     pf::DispatchQueue::main()->async([weak, answer] {
@@ -93,7 +93,7 @@ void CmsDetailBaseViewController::removeCourse() {
   progressHUD->show(true);
   isRequestingEditSelectingCourse = true;
   std::weak_ptr<CmsDetailBaseViewController> weak =
-      std::static_pointer_cast<CmsDetailBaseViewController>(shared_from_this());
+      sharedAs<CmsDetailBaseViewController>();
   pf::DispatchQueue::global()->async([weak, service = courseServer, courseId = courseViewInfo_->id] {
     const bool removed = service->removeSelectCourse(courseId);
     pf::DispatchQueue::main()->async([weak, removed] {

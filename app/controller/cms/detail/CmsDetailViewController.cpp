@@ -53,7 +53,7 @@ std::shared_ptr<pf::ViewController> CmsDetailViewController::makeDownloadTab() {
 
 void CmsDetailViewController::viewDidLoad() {
   pf::TabBarController::viewDidLoad();
-  auto self = std::static_pointer_cast<CmsDetailViewController>(shared_from_this());
+  auto self = sharedAs<CmsDetailViewController>();
   setDelegate(std::weak_ptr<pf::TabBarControllerDelegate>(self));
   study_ = std::make_shared<CmsStudyViewController>();
   study_->delegate = self;
@@ -94,7 +94,7 @@ void CmsDetailViewController::goback() {
 }
 
 void CmsDetailViewController::didSelectViewController(pf::TabBarController&, pf::ViewController& controller) {
-  dressTab(std::static_pointer_cast<pf::ViewController>(controller.shared_from_this()));
+  dressTab(controller.sharedAs<pf::ViewController>());
 }
 
 std::shared_ptr<CmnNaviBtnItem> CmsDetailViewController::barItem(const std::optional<std::string>& icon,
@@ -121,7 +121,7 @@ std::shared_ptr<CmnNaviBtnItem> CmsDetailViewController::selectItemFor(
 void CmsDetailViewController::dressTab(const std::shared_ptr<pf::ViewController>& tab) {
   if (!tab) return;
   auto item = navigationItem();
-  auto self = std::static_pointer_cast<CmsDetailViewController>(shared_from_this());
+  auto self = sharedAs<CmsDetailViewController>();
   item->setLeftBarButtonItem(ViewUtil::backBtnItemWithTarget(self));
   std::shared_ptr<CmnNaviBtnItem> right;
   if (tab == study_ || tab == brief_) {

@@ -26,7 +26,7 @@ CmsRecommandViewController::CmsRecommandViewController(std::string nibName) : Ba
 CmsRecommandViewController::~CmsRecommandViewController() = default;
 
 void CmsRecommandViewController::initService() {
-  courseService = std::make_shared<CourseService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  courseService = std::make_shared<CourseService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsRecommandViewController::viewDidLoad() {
@@ -35,7 +35,7 @@ void CmsRecommandViewController::viewDidLoad() {
   setShowBackBtn(false);
   if (auto pages = pageControl.lock()) pages->setHidden(true);
   if (auto scroll = scrollView.lock())
-    scroll->setDelegate(std::dynamic_pointer_cast<pf::ScrollViewDelegate>(shared_from_this()));
+    scroll->setDelegate(sharedAs<pf::ScrollViewDelegate>());
   nodataBgView = std::dynamic_pointer_cast<NodataBgView>(ViewUtil::viewFromNibOfClass(NodataBgView::kClassName));
   if (nodataBgView) {
     nodataBgView->setHidden(true);
@@ -61,7 +61,7 @@ void CmsRecommandViewController::refreshData() {
   hud->setLabelText(std::string(kLoading));
   host->addSubview(hud);
   std::weak_ptr<CmsRecommandViewController> weak =
-      std::static_pointer_cast<CmsRecommandViewController>(shared_from_this());
+      sharedAs<CmsRecommandViewController>();
   auto answer = std::make_shared<pf::ArrayPtr>();
   hud->showAnimated(
       true, [service = courseService, answer] { *answer = service->getRecommendResource(); },
@@ -89,7 +89,7 @@ void CmsRecommandViewController::showPages() {
     if (std::dynamic_pointer_cast<CmsRecommandView>(old)) old->removeFromSuperview();
   const pf::Rect bounds = view()->bounds();
   scroll->setContentSize({bounds.width() * static_cast<double>(resourceArr.size()), bounds.height()});
-  auto self = std::static_pointer_cast<CmsRecommandViewController>(shared_from_this());
+  auto self = sharedAs<CmsRecommandViewController>();
   const auto placeholder = pf::Image::named("CMS_RECM_book.png", pf::Screen::mainScreen().scale());
   for (size_t index = 0; index < resourceArr.size(); ++index) {
     const auto& resource = *resourceArr[index];
@@ -129,7 +129,7 @@ void CmsRecommandViewController::pressedBtnWithTag(long tag) {
   hud->setLabelText(std::string(kLoading));
   navigation->view()->addSubview(hud);
   std::weak_ptr<CmsRecommandViewController> weak =
-      std::static_pointer_cast<CmsRecommandViewController>(shared_from_this());
+      sharedAs<CmsRecommandViewController>();
   auto course = std::make_shared<std::shared_ptr<CourseViewInfo>>();
   hud->showAnimated(
       true,

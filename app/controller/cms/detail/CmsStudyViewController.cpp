@@ -54,7 +54,7 @@ void CmsStudyViewController::viewWillDisappear(bool animated) {
 bool CmsStudyViewController::refreshData() {
   if (!CmsDetailBaseViewController::refreshData()) return false;
   auto course = courseViewInfo();
-  std::weak_ptr<CmsStudyViewController> weak = std::static_pointer_cast<CmsStudyViewController>(shared_from_this());
+  std::weak_ptr<CmsStudyViewController> weak = sharedAs<CmsStudyViewController>();
   pf::DispatchQueue::global()->async([weak, service = courseServer, course, selected = courseHasSelected] {
     auto units = service->synScoInfoWithCourseViewInfo(course, selected);
     pf::DispatchQueue::main()->async([weak, course, units] {
@@ -130,7 +130,7 @@ void CmsStudyViewController::showPrompt() {
   }
   window->addSubview(unSelectPromptVC);
   unSelectPromptVC->setHideAlert(true);
-  unSelectPromptVC->delegate = std::static_pointer_cast<CmsDetailBaseViewController>(shared_from_this());
+  unSelectPromptVC->delegate = sharedAs<CmsDetailBaseViewController>();
 }
 
 }  // namespace app

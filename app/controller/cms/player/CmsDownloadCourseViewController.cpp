@@ -101,14 +101,14 @@ CmsDownloadCourseViewController::~CmsDownloadCourseViewController() {
 }
 
 void CmsDownloadCourseViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   courseServer = std::make_shared<CourseService>(self);
   commonServer = std::make_shared<CommonService>(self);
 }
 
 void CmsDownloadCourseViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this());
+  auto self = sharedAs<CmsDownloadCourseViewController>();
   setNavgationItemTitle(kTitle);
   setShowBackBtn(false);
   std::weak_ptr<CmsDownloadCourseViewController> weak = self;
@@ -157,7 +157,7 @@ std::shared_ptr<pf::ViewController> CmsDownloadCourseViewController::tabRoot() c
 // The course download tab takes the observer while it shows; it comes back here.
 void CmsDownloadCourseViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  dServer->setDownloadDelegete(std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this()));
+  dServer->setDownloadDelegete(sharedAs<CmsDownloadCourseViewController>());
   placeDeleteBar();
   setDownType(downType_);
   refreshCounts();
@@ -217,7 +217,7 @@ void CmsDownloadCourseViewController::onNextTurn(bool CmsDownloadCourseViewContr
   if (this->*pending) return;
   this->*pending = true;
   std::weak_ptr<CmsDownloadCourseViewController> weak =
-      std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this());
+      sharedAs<CmsDownloadCourseViewController>();
   pf::RunLoop::main()->post([weak, pending, step] {
     auto self = weak.lock();
     if (!self) return;
@@ -350,7 +350,7 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadCourseViewController::moreUnitsCel
   if (more) {
     more->setTotalCount(selectedCourseInfo ? selectedCourseInfo->totalCount : 0);
     more->setDownloadedCount(static_cast<int>(unitRowsShown()));
-    more->delegate = std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this());
+    more->delegate = sharedAs<CmsDownloadCourseViewController>();
   }
   return more;
 }
@@ -406,7 +406,7 @@ void CmsDownloadCourseViewController::tapDownloading(size_t index) {
     downloadSco = unit;
     pendingAlert_ = std::make_shared<pf::AlertView>(
         std::nullopt, std::string(kCellularPrompt),
-        std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this()), std::string("取消"),
+        sharedAs<CmsDownloadCourseViewController>(), std::string("取消"),
         std::vector<std::string>{"确定"});
     pendingAlert_->setTag(kCellularTag);
     return pendingAlert_->show();
@@ -467,7 +467,7 @@ void CmsDownloadCourseViewController::rightItemDidSelected() {
   if (!deleteBar || deleteBar->deleteCount() <= 0) return;
   pendingAlert_ = std::make_shared<pf::AlertView>(
       std::nullopt, std::string(kDeletePrompt),
-      std::static_pointer_cast<CmsDownloadCourseViewController>(shared_from_this()), std::string("取消"),
+      sharedAs<CmsDownloadCourseViewController>(), std::string("取消"),
       std::vector<std::string>{"确定"});
   pendingAlert_->setTag(kDeleteTag);
   pendingAlert_->show();

@@ -48,13 +48,13 @@ void CmsDownloadViewCotnroller::viewDidLoad() {
   CmsDetailBaseViewController::viewDidLoad();
   setTitle(std::string(kTitle));
   dServer = DownloadService::instance();
-  dServer->setDownloadDelegete(std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this()));
+  dServer->setDownloadDelegete(sharedAs<CmsDownloadViewCotnroller>());
 }
 
 std::shared_ptr<DownloadDelegate> CmsDownloadViewCotnroller::observer() {
   if (fromViewType == kInsideDetail)
     if (auto shell = std::dynamic_pointer_cast<DownloadDelegate>(tabBarController())) return shell;
-  return std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this());
+  return sharedAs<CmsDownloadViewCotnroller>();
 }
 
 void CmsDownloadViewCotnroller::viewWillAppear(bool animated) {
@@ -75,7 +75,7 @@ bool CmsDownloadViewCotnroller::refreshData() {
   if (course && courseServer)
     if (auto units = courseServer->synScoInfoWithCourseViewInfo(course, course->selected)) course->scoInfoList = *units;
   std::weak_ptr<CmsDownloadViewCotnroller> weak =
-      std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this());
+      sharedAs<CmsDownloadViewCotnroller>();
   pf::DispatchQueue::global()->async([weak] {
     pf::DispatchQueue::main()->after(0.2, [weak] {
       auto self = weak.lock();
@@ -97,7 +97,7 @@ std::shared_ptr<pf::TableViewCell> CmsDownloadViewCotnroller::cellForRowAtIndexP
   auto unit = CmsUnitRows::unitAtRow(course.get(), indexPath.row);
   if (!unit) return CmsUnitRows::infoCell(tableView, course.get());
   auto cell = ViewUtil::cell<CmsDetailDownloadCell>(tableView);
-  cell->delegate = std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this());
+  cell->delegate = sharedAs<CmsDownloadViewCotnroller>();
   cell->setHasSelectedCourse(courseHasSelected);
   cell->setHasBeninDownloading(unit->hasDownload);
   cell->setScoViewInfo(unit);
@@ -126,7 +126,7 @@ bool CmsDownloadViewCotnroller::checkCourseHasSelected() {
   const pf::Rect screen = pf::Screen::mainScreen().bounds();
   unSelectPromptVC->setFrame({0, 0, screen.width(), screen.height()});
   window->addSubview(unSelectPromptVC);
-  unSelectPromptVC->delegate = std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this());
+  unSelectPromptVC->delegate = sharedAs<CmsDownloadViewCotnroller>();
   unSelectPromptVC->setHideAlert(false);
   return false;
 }
@@ -142,7 +142,7 @@ void CmsDownloadViewCotnroller::startDownloadSco(const std::shared_ptr<ScoViewIn
     scoViewInfo = unit;
     cellularAlert_ = std::make_shared<pf::AlertView>(
         std::nullopt, std::string(kCellularPrompt),
-        std::static_pointer_cast<CmsDownloadViewCotnroller>(shared_from_this()), std::string("取消"),
+        sharedAs<CmsDownloadViewCotnroller>(), std::string("取消"),
         std::vector<std::string>{"确定"});
     cellularAlert_->show();
     return tableView()->reloadData();

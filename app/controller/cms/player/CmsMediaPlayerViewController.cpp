@@ -78,7 +78,7 @@ double CmsMediaPlayerViewController::forwardKeyTarget(double now) const {
 
 void CmsMediaPlayerViewController::initService() {
   downloadService = DownloadService::instance();
-  playerService = std::make_shared<CoursePlayerService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  playerService = std::make_shared<CoursePlayerService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsMediaPlayerViewController::viewDidLoad() {
@@ -147,7 +147,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   const double W = screen.width();
   const double H = screen.height();
   const double viewWidth = view()->bounds().width();
-  auto self = std::dynamic_pointer_cast<CmsMediaPlayerViewController>(shared_from_this());
+  auto self = sharedAs<CmsMediaPlayerViewController>();
 
   if (headerView) headerView->removeFromSuperview();
   headerView = std::dynamic_pointer_cast<CmsMediaPlayerHeaderView>(
@@ -274,7 +274,7 @@ void CmsMediaPlayerViewController::moviePlayBackDidFinish(int reason) {
     pf::Log::write("An error was encountered during playback");
     removeMovieViewFromViewHierarchy();
     std::weak_ptr<CmsMediaPlayerViewController> weak =
-        std::static_pointer_cast<CmsMediaPlayerViewController>(shared_from_this());
+        sharedAs<CmsMediaPlayerViewController>();
     pf::DispatchQueue::main()->async([weak] {
       if (auto self = weak.lock()) self->showTipToUserWithMessage(kVideoMissing, weak);
     });
@@ -315,7 +315,7 @@ void CmsMediaPlayerViewController::hiddenToolBar(bool hidden) {
 void CmsMediaPlayerViewController::restartHiddenTimer() {
   if (hiddenTimer) hiddenTimer->invalidate();
   std::weak_ptr<CmsMediaPlayerViewController> weak =
-      std::static_pointer_cast<CmsMediaPlayerViewController>(shared_from_this());
+      sharedAs<CmsMediaPlayerViewController>();
   hiddenTimer = pf::Timer::scheduled(kHideInterval, false, [weak](pf::Timer&) {
     if (auto self = weak.lock()) self->hiddenToolBar(true);
   });
@@ -324,7 +324,7 @@ void CmsMediaPlayerViewController::restartHiddenTimer() {
 void CmsMediaPlayerViewController::restartProgressTimer() {
   if (progressTimer) progressTimer->invalidate();
   std::weak_ptr<CmsMediaPlayerViewController> weak =
-      std::static_pointer_cast<CmsMediaPlayerViewController>(shared_from_this());
+      sharedAs<CmsMediaPlayerViewController>();
   progressTimer = pf::Timer::scheduled(kProgressInterval, true, [weak](pf::Timer&) {
     if (auto self = weak.lock()) self->updateBottomView();
   });

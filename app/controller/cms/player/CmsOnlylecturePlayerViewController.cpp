@@ -20,7 +20,7 @@ CmsOnlylecturePlayerViewController::CmsOnlylecturePlayerViewController() = defau
 CmsOnlylecturePlayerViewController::~CmsOnlylecturePlayerViewController() = default;
 
 void CmsOnlylecturePlayerViewController::initService() {
-  playerService = std::make_shared<CoursePlayerService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  playerService = std::make_shared<CoursePlayerService>(sharedAs<ServiceDelegate>());
 }
 
 void CmsOnlylecturePlayerViewController::viewDidLoad() {
@@ -30,7 +30,7 @@ void CmsOnlylecturePlayerViewController::viewDidLoad() {
   const double W = screen.width();
   const double H = screen.height();
   view()->setBackgroundColor(pf::Color::clear());
-  auto self = std::static_pointer_cast<CmsOnlylecturePlayerViewController>(shared_from_this());
+  auto self = sharedAs<CmsOnlylecturePlayerViewController>();
   headerView = std::dynamic_pointer_cast<CmsMediaPlayerHeaderView>(
       ViewUtil::viewFromNibOfClass(CmsMediaPlayerHeaderView::kClassName));
   CmsMediaPlayerRotation::turnIntoPlace(*headerView, H, kBarHeight, view()->bounds().width() - kBarHeight, 0);
@@ -84,7 +84,7 @@ void CmsOnlylecturePlayerViewController::showMissingLecture() {
   auto navigation = navigationController();
   auto host = navigation ? navigation->view() : view();
   auto hud = ProgressHUD::showHUDAddedTo(host, true);
-  hud->setDelegate(std::static_pointer_cast<CmsOnlylecturePlayerViewController>(shared_from_this()));
+  hud->setDelegate(sharedAs<CmsOnlylecturePlayerViewController>());
   CmsMediaPlayerRotation::turn(*hud);
   ProgressHUDKivExtension::showAndDismissWithMessage(*hud, kMissingLecture);
 }

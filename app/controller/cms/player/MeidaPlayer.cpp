@@ -87,7 +87,7 @@ void MeidaPlayer::createAndPlayMovieForURL(const std::string& url, Movie::Source
 
 void MeidaPlayer::installMovieNotificationObservers() {
   auto& center = pf::NotificationCenter::defaultCenter();
-  std::weak_ptr<MeidaPlayer> weak = std::static_pointer_cast<MeidaPlayer>(shared_from_this());
+  std::weak_ptr<MeidaPlayer> weak = sharedAs<MeidaPlayer>();
   const void* player = moviePlayerController.get();
   auto hook = [&](const char* name, void (MeidaPlayer::*method)()) {
     observers_.push_back(center.addObserver(name, player, [weak, method](const pf::Notification&) {
