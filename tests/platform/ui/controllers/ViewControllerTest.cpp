@@ -20,8 +20,8 @@
 #include "platform/ui/layers/CurrentContext.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
-#include "tests/platform/ui/ControllerJournal.h"
 #include "tests/platform/ui/UiTest.h"
+#include "tests/platform/ui/controllers/ControllerJournal.h"
 
 namespace {
 
