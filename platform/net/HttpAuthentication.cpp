@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Md5.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/net/NtlmV2Response.h"
@@ -74,7 +75,10 @@ std::shared_ptr<HttpAuthentication> HttpAuthentication::fromResponse(int statusC
       strongest(HttpAuthChallenge::parseFields(fields, proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
   if (!candidate) return nullptr;
   std::shared_ptr<HttpAuthentication> authentication(new HttpAuthentication(proxy, std::move(sources)));
-  authentication->adopt(std::move(*candidate));
+  {
+    MutexLock lock(authentication->mutex_);
+    authentication->adopt(std::move(*candidate));
+  }
   return authentication;
 }
 
@@ -130,7 +134,7 @@ std::string HttpAuthentication::headerName() const {
 }
 
 std::string HttpAuthentication::method() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   switch (scheme_) {
     case Scheme::Basic:
       return kBasic;
@@ -143,17 +147,17 @@ std::string HttpAuthentication::method() const {
 }
 
 std::optional<std::string> HttpAuthentication::realm() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return realm_;
 }
 
 bool HttpAuthentication::requiresAccountDomain() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return scheme_ == Scheme::Ntlm;
 }
 
 bool HttpAuthentication::isValid(ErrorPtr* error) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (error) *error = error_;
   return !error_;
 }
@@ -163,7 +167,7 @@ void HttpAuthentication::fail(long code, const std::string& description) {
 }
 
 void HttpAuthentication::update(const HttpAuthChallenge::Fields& fields) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (error_) return;
   auto challenges =
       HttpAuthChallenge::parseFields(fields, proxy_ ? "Proxy-Authenticate" : "WWW-Authenticate");
@@ -208,7 +212,7 @@ bool HttpAuthentication::continues(const HttpAuthChallenge& challenge) {
 std::optional<std::string> HttpAuthentication::applyCredentials(const Credentials& credentials,
                                                                 std::string_view method,
                                                                 std::string_view requestUri) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (error_) return std::nullopt;
   std::optional<std::string> value;
   switch (scheme_) {
