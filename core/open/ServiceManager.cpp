@@ -15,6 +15,7 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
 
@@ -22,8 +23,8 @@ namespace core {
 
 namespace {
 
-std::mutex configurationMutex;
-std::shared_ptr<const ServiceConfiguration> installedConfiguration;
+pf::Mutex configurationMutex;
+std::shared_ptr<const ServiceConfiguration> installedConfiguration GUARDED_BY(configurationMutex);
 
 void log(const std::string& message) {
   pf::logf("%@", message);
@@ -42,12 +43,12 @@ void ServiceManager::initConfiguration(const ServiceConfiguration& configuration
   // Answers decode into these by name, so they must be known before the first call.
   pf::registerClass<ErrorInfo>();
   pf::registerClass<OpenResult>();
-  std::lock_guard lock(configurationMutex);
+  pf::MutexLock lock(configurationMutex);
   installedConfiguration = std::make_shared<const ServiceConfiguration>(configuration);
 }
 
 std::shared_ptr<const ServiceConfiguration> ServiceManager::configuration() {
-  std::lock_guard lock(configurationMutex);
+  pf::MutexLock lock(configurationMutex);
   return installedConfiguration;
 }
 
@@ -91,7 +92,7 @@ bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic
 // may work in that session is the sign-in's decision (it forgets a session that is not the user's).
 pf::Value ServiceManager::login(ParamDic& paramDic, const std::string& returnType,
                                 const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure) {
-  std::lock_guard lock(sessionMutex());
+  pf::MutexLock lock(sessionMutex_);
   pf::Value answer = performRemoteMethodCore(kLoginUri, paramDic, returnType, delegate, failure);
   if (const std::string* sessionId = answer.string()) {
     sessionCache().resetWithLoginParamDic(paramDic, *sessionId, pf::Date::now());
@@ -103,7 +104,7 @@ pf::Value ServiceManager::login(ParamDic& paramDic, const std::string& returnTyp
 // goes on regardless, and the next call tries again.
 void ServiceManager::checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate) {
   if (sessionCache().isFresh(pf::Date::now(), kSessionRenewalSeconds)) return;
-  std::lock_guard lock(sessionMutex());
+  pf::MutexLock lock(sessionMutex_);
   // Whoever held the lock may just have renewed.
   if (sessionCache().isFresh(pf::Date::now(), kSessionRenewalSeconds)) return;
   ParamDic loginParamDic = sessionCache().loginParamDic();
@@ -181,11 +182,6 @@ void ServiceManager::alertError(const pf::ErrorPtr& error, const std::string& re
                                 const std::shared_ptr<ServiceDelegate>& delegate) {
   if (!delegate) return;
   pf::DispatchQueue::main()->async([error, requestUri, delegate] { delegate->onError(error, requestUri); });
-}
-
-std::mutex& ServiceManager::sessionMutex() {
-  static std::mutex mutex;
-  return mutex;
 }
 
 }  // namespace core

@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "core/open/ServiceDelegate.h"
 #include "core/open/SessionCache.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 
 namespace core {
@@ -50,15 +50,16 @@ class ServiceManager {
   static pf::Value performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                        const std::string& returnType,
                                        const std::shared_ptr<ServiceDelegate>& delegate,
-                                       pf::ErrorPtr* failure = nullptr);
+                                       pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
   // A call answering {"success": ...}; false also when the call failed or answered null.
   static bool performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
-                                  const std::shared_ptr<ServiceDelegate>& delegate);
+                                  const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
 
  private:
   static pf::Value login(ParamDic& paramDic, const std::string& returnType,
-                         const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure);
-  static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate);
+                         const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure)
+      EXCLUDES(sessionMutex_);
+  static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
   static pf::Value performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                            const std::string& returnType,
                                            const std::shared_ptr<ServiceDelegate>& delegate,
@@ -69,7 +70,8 @@ class ServiceManager {
   static std::string currentTimestampStr();
   static void alertError(const pf::ErrorPtr& error, const std::string& requestUri,
                          const std::shared_ptr<ServiceDelegate>& delegate);
-  static std::mutex& sessionMutex();
+  // Held by a login or a renewal for its whole exchange, so they run one at a time.
+  static inline pf::Mutex sessionMutex_;
 };
 
 }  // namespace core
