@@ -59,7 +59,8 @@ class ServiceManager {
   static pf::Value login(ParamDic& paramDic, const std::string& returnType,
                          const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure)
       EXCLUDES(sessionMutex_);
-  static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
+  static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate)
+      EXCLUDES(sessionMutex_);
   static pf::Value performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                            const std::string& returnType,
                                            const std::shared_ptr<ServiceDelegate>& delegate,

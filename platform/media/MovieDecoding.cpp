@@ -263,7 +263,7 @@ void MovieDecoding::post(std::function<void()> task) {
   });
 }
 
-void MovieDecoding::workGiven() {
+void MovieDecoding::workGivenLocked() {
   if (!busy_ && !ended_ && !failed_) busy_.emplace();
   wake_.notify_all();
 }
@@ -272,7 +272,7 @@ std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
   MutexLock lock(mutex_);
   arrivalPosted_ = false;
   auto due = queue_.takeDue(seconds);
-  if (due) workGiven();
+  if (due) workGivenLocked();
   return due;
 }
 
@@ -399,7 +399,7 @@ MovieDecoding::Movie MovieDecoding::describe(Decoding& d) {
 
 bool MovieDecoding::audioRoom(const Decoding& d) const { return d.sound && audio_->room() > 0; }
 
-bool MovieDecoding::hasWork(const Decoding& d) const {
+bool MovieDecoding::hasWorkLocked(const Decoding& d) const {
   if (stopping_ || seekTarget_) return true;
   if (!d.videoEnded && queue_.hasRoom()) return true;
   return audioRoom(d) &&
@@ -411,7 +411,7 @@ void MovieDecoding::decode(Decoding& d) {
   MutexLock lock(mutex_);
   for (;;) {
     // A wake-up without work (room the thread has nothing for) leaves the clock free again.
-    while (!hasWork(d)) {
+    while (!hasWorkLocked(d)) {
       busy_.reset();
       lock.wait(wake_);
     }
@@ -433,7 +433,7 @@ void MovieDecoding::decode(Decoding& d) {
     if (!step(d, generation, videoRoom, made)) return fail(d.error);
     lock.relock();
     if (generation != generation_) continue;  // a seek came meanwhile: these pictures are stale
-    deliver(d, made);
+    deliverLocked(d, made);
   }
 }
 
@@ -482,7 +482,7 @@ bool MovieDecoding::readPacket(Decoding& d) {
 }
 
 // Under the lock, for the generation the pictures were made in.
-void MovieDecoding::deliver(const Decoding& d, std::vector<VideoFrame>& made) {
+void MovieDecoding::deliverLocked(const Decoding& d, std::vector<VideoFrame>& made) {
   for (auto& frame : made) queue_.push(std::move(frame));
   if (d.videoEnded) ended_ = true;
   if ((!made.empty() || d.videoEnded) && !arrivalPosted_) {

@@ -81,11 +81,11 @@ class MovieDecoding {
   bool readPacket(Decoding& d);
   void fail(const std::string& why) EXCLUDES(mutex_);
   bool audioRoom(const Decoding& d) const;
-  bool hasWork(const Decoding& d) const REQUIRES(mutex_);
-  void deliver(const Decoding& d, std::vector<VideoFrame>& made) REQUIRES(mutex_);
+  bool hasWorkLocked(const Decoding& d) const REQUIRES(mutex_);
+  void deliverLocked(const Decoding& d, std::vector<VideoFrame>& made) REQUIRES(mutex_);
   void writeWaitingSound(Decoding& d, unsigned generation) EXCLUDES(mutex_);
   void post(std::function<void()> task);
-  void workGiven() REQUIRES(mutex_);
+  void workGivenLocked() REQUIRES(mutex_);
 
   std::string url_;
   double timeout_;

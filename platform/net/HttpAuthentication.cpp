@@ -77,7 +77,7 @@ std::shared_ptr<HttpAuthentication> HttpAuthentication::fromResponse(int statusC
   std::shared_ptr<HttpAuthentication> authentication(new HttpAuthentication(proxy, std::move(sources)));
   {
     MutexLock lock(authentication->mutex_);
-    authentication->adopt(std::move(*candidate));
+    authentication->adoptLocked(std::move(*candidate));
   }
   return authentication;
 }
@@ -120,7 +120,7 @@ std::optional<HttpAuthentication::Candidate> HttpAuthentication::strongest(
   return best;
 }
 
-void HttpAuthentication::adopt(Candidate candidate) {
+void HttpAuthentication::adoptLocked(Candidate candidate) {
   scheme_ = candidate.scheme;
   realm_ = std::move(candidate.realm);
   digest_ = std::move(candidate.digest);
@@ -162,7 +162,7 @@ bool HttpAuthentication::isValid(ErrorPtr* error) const {
   return !error_;
 }
 
-void HttpAuthentication::fail(long code, const std::string& description) {
+void HttpAuthentication::failLocked(long code, const std::string& description) {
   error_ = Error::make(kErrorDomain, code, description);
 }
 
@@ -174,17 +174,17 @@ void HttpAuthentication::update(const HttpAuthChallenge::Fields& fields) {
   if (!answered_) {
     // Nothing was sent for the last challenge; this one simply replaces it.
     auto candidate = strongest(challenges);
-    if (candidate) return adopt(std::move(*candidate));
-    return fail(kTypeUnsupported, "No supported authentication challenge");
+    if (candidate) return adoptLocked(std::move(*candidate));
+    return failLocked(kTypeUnsupported, "No supported authentication challenge");
   }
   for (const HttpAuthChallenge& challenge : challenges) {
-    if (continues(challenge)) return;
+    if (continuesLocked(challenge)) return;
   }
-  fail(answeredUser_.empty() ? kBadUserName : kBadPassword, "Bad user name or password");
+  failLocked(answeredUser_.empty() ? kBadUserName : kBadPassword, "Bad user name or password");
 }
 
 // Whether the challenge carries the exchange on rather than refusing what was sent.
-bool HttpAuthentication::continues(const HttpAuthChallenge& challenge) {
+bool HttpAuthentication::continuesLocked(const HttpAuthChallenge& challenge) {
   if (scheme_ == Scheme::Digest && challenge.isScheme(kDigest)) {
     if (text::lowercase(challenge.parameter("stale").value_or("")) != "true") return false;
     auto digest = DigestAuthorizer::fromChallenge(challenge);
@@ -199,7 +199,7 @@ bool HttpAuthentication::continues(const HttpAuthChallenge& challenge) {
     auto message = decodeToken(*challenge.token68());
     if (message) ntlmChallenge_ = NtlmMessage::parseChallenge(*message);
     if (!message || !ntlmChallenge_) {
-      fail(kParseFailure, "Unreadable NTLM challenge");
+      failLocked(kParseFailure, "Unreadable NTLM challenge");
       return true;
     }
     ntlmStep_ = NtlmStep::Respond;
@@ -220,10 +220,10 @@ std::optional<std::string> HttpAuthentication::applyCredentials(const Credential
       value = basicValue(credentials);
       break;
     case Scheme::Digest:
-      value = digestValue(credentials, method, requestUri);
+      value = digestValueLocked(credentials, method, requestUri);
       break;
     case Scheme::Ntlm:
-      value = ntlmValue(credentials);
+      value = ntlmValueLocked(credentials);
       break;
   }
   if (value) {
@@ -242,17 +242,17 @@ std::optional<std::string> HttpAuthentication::basicValue(const Credentials& cre
   return "Basic " + base64::encode(credentials.username + ":" + credentials.password);
 }
 
-std::optional<std::string> HttpAuthentication::digestValue(const Credentials& credentials,
-                                                           std::string_view method,
-                                                           std::string_view requestUri) {
+std::optional<std::string> HttpAuthentication::digestValueLocked(const Credentials& credentials,
+                                                                 std::string_view method,
+                                                                 std::string_view requestUri) {
   auto clientNonce = sources_.digestClientNonce();
   if (!clientNonce) return std::nullopt;
   return digest_->authorization(credentials.username, credentials.password, method, requestUri, *clientNonce);
 }
 
-std::optional<std::string> HttpAuthentication::ntlmValue(const Credentials& credentials) {
+std::optional<std::string> HttpAuthentication::ntlmValueLocked(const Credentials& credentials) {
   if (ntlmStep_ == NtlmStep::Respond) {
-    auto value = ntlmAuthenticateValue(credentials);
+    auto value = ntlmAuthenticateValueLocked(credentials);
     // A challenge answers once; a later attempt starts the handshake again.
     if (value) ntlmStep_ = NtlmStep::Negotiate;
     return value;
@@ -261,7 +261,7 @@ std::optional<std::string> HttpAuthentication::ntlmValue(const Credentials& cred
   return "NTLM " + base64::encode(NtlmMessage::negotiate());
 }
 
-std::optional<std::string> HttpAuthentication::ntlmAuthenticateValue(const Credentials& credentials) {
+std::optional<std::string> HttpAuthentication::ntlmAuthenticateValueLocked(const Credentials& credentials) {
   auto clientChallenge = sources_.ntlmClientChallenge();
   if (!clientChallenge) return std::nullopt;
   const NtlmMessage::Challenge& challenge = *ntlmChallenge_;

@@ -107,15 +107,15 @@ class HttpAuthentication {
 
   static std::optional<Candidate> candidateFor(const HttpAuthChallenge& challenge);
   static std::optional<Candidate> strongest(const std::vector<HttpAuthChallenge>& challenges);
-  void adopt(Candidate candidate) REQUIRES(mutex_);
-  bool continues(const HttpAuthChallenge& challenge) REQUIRES(mutex_);
-  void fail(long code, const std::string& description) REQUIRES(mutex_);
+  void adoptLocked(Candidate candidate) REQUIRES(mutex_);
+  bool continuesLocked(const HttpAuthChallenge& challenge) REQUIRES(mutex_);
+  void failLocked(long code, const std::string& description) REQUIRES(mutex_);
 
   std::optional<std::string> basicValue(const Credentials& credentials) const;
-  std::optional<std::string> digestValue(const Credentials& credentials, std::string_view method,
-                                         std::string_view requestUri) REQUIRES(mutex_);
-  std::optional<std::string> ntlmValue(const Credentials& credentials) REQUIRES(mutex_);
-  std::optional<std::string> ntlmAuthenticateValue(const Credentials& credentials) REQUIRES(mutex_);
+  std::optional<std::string> digestValueLocked(const Credentials& credentials, std::string_view method,
+                                               std::string_view requestUri) REQUIRES(mutex_);
+  std::optional<std::string> ntlmValueLocked(const Credentials& credentials) REQUIRES(mutex_);
+  std::optional<std::string> ntlmAuthenticateValueLocked(const Credentials& credentials) REQUIRES(mutex_);
 
   const bool proxy_;
   const Sources sources_;
