@@ -3,13 +3,24 @@
 // on the calling thread.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "core/open/RemoteTransport.h"
 
 class HttpRemoteTransport : public RemoteTransport {
  public:
-  // Far above any real answer; a larger one fails the call instead of exhausting memory.
+  // Far above any ordinary answer; a larger one fails the call instead of exhausting memory, unless
+  // the call reads it from a file.
   static constexpr std::uint64_t kMaxAnswerBytes = 32ull * 1024 * 1024;
 
+  // spoolFolder: where answers past the limit go for calls that allow it (default: the caches folder).
+  explicit HttpRemoteTransport(std::uint64_t maxAnswerBytes = kMaxAnswerBytes,
+                               std::optional<std::string> spoolFolder = std::nullopt);
+
   Answer send(const Request& request) override;
+
+ private:
+  const std::uint64_t maxAnswerBytes_;
+  const std::optional<std::string> spoolFolder_;
 };
