@@ -233,7 +233,8 @@ bool CourseSyncService::syncCourseStudy(VelkDBHelper& db) {
     peakRecordsHeld_ = std::max(peakRecordsHeld_, batch.records.size());
     if (batch.records.size() >= recordsPerBatch_) writeBatch(batch, db);
   });
-  if (!batch.failed && !batch.records.empty()) writeBatch(batch, db);
+  // After an answer that failed midway only whole batches stay: the next sync brings the rest.
+  if (answered && !batch.failed && !batch.records.empty()) writeBatch(batch, db);
   if (batch.written == 0) return false;
   courseService_->updateCourseReminder();
   return answered && !batch.failed;

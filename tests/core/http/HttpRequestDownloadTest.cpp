@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/http/GzipCompressor.h"
+#include "core/http/ResponseSpool.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
 namespace {
@@ -186,6 +187,51 @@ TEST_F(HttpRequestDownloadTest, BodiesInMemoryStopAtTheirLimitAndFilesDoNot) {
     } else {
       EXPECT_EQ(body(*request), fits);
     }
+  }
+}
+
+// A caller that reads bodies from a file gets one past the limit whole, in a file without a name: it
+// leaves nothing in the folder, and none is made for a body that fits.
+TEST_F(HttpRequestDownloadTest, BodiesPastTheLimitGoOnIntoANamelessFileWhenAllowed) {
+  constexpr std::uint64_t kLimit = 4000;
+  const std::string small = randomText(kLimit);
+  const std::string large = randomText(kLimit * 16);
+  const struct {
+    const char* name;
+    devserver::Handler answer;
+    const std::string& body;
+    bool spooled;
+  } cases[] = {
+      {"within the limit", text(200, small), small, false},
+      {"announced beyond it", text(200, large), large, true},
+      {"chunked beyond it", devserver::answers::chunked({small, large.substr(kLimit)}), large, true},
+      {"inflating beyond it", text(200, gzip(large), {{"Content-Encoding", "gzip"}}), large, true},
+  };
+  const std::string folder = home.file("spool");
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/spooled" + std::to_string(&c - cases);
+    server.route(path, c.answer);
+    auto request = get(path);
+    request->maxResponseDataSize = kLimit;
+    request->responseSpoolFolder.set(folder);
+    request->startSynchronous();
+    ASSERT_EQ(errorCode(*request), 0);
+    std::shared_ptr<ResponseSpool> spool = request->takeResponseSpool();
+    ASSERT_EQ(spool != nullptr, c.spooled);
+    if (!spool) {
+      EXPECT_EQ(body(*request), c.body);
+      continue;
+    }
+    EXPECT_TRUE(body(*request).empty()) << "nothing of it stays in memory";
+    EXPECT_EQ(spool->size(), c.body.size());
+    const std::unique_ptr<std::istream> reader = spool->reader();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*reader), {}), c.body);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the file has no name to leave behind";
+    EXPECT_EQ(ResponseSpool::openCount(), 1);
+    spool.reset();
+    EXPECT_EQ(ResponseSpool::openCount(), 0);
   }
 }
 
