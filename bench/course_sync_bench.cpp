@@ -49,15 +49,18 @@ constexpr int kUnits = 20;
 constexpr int kRounds = 3;
 constexpr char kUser[] = "U0001";
 
-// The HTTP engine, timing each exchange.
+// The HTTP engine, timing each exchange and noting the first that failed.
 class TimedTransport : public RemoteTransport {
  public:
   Answer send(const Request& request) override {
     Answer answer;
     seconds += bench::seconds([&] { answer = engine_.send(request); });
+    if (failure.empty() && answer.error) failure = answer.error->localizedDescription();
+    if (failure.empty() && !answer.error && answer.statusCode != 200) failure = answer.statusLine;
     return answer;
   }
   double seconds = 0;
+  std::string failure;
 
  private:
   HttpRemoteTransport engine_;
@@ -311,8 +314,10 @@ long peakKilobytes() {
 struct Best {
   double seconds = 1e9;
   double exchanges = 0;
+  // Why a sync of this row failed, when one did: it then has no time.
+  std::string failure;
   void take(double time, double exchangeTime) {
-    if (time >= seconds) return;
+    if (!failure.empty() || time >= seconds) return;
     seconds = time;
     exchanges = exchangeTime;
   }
@@ -345,7 +350,9 @@ bool measure(const std::filesystem::path& folder, const devserver::OpenDataFolde
     }
     for (Best* best : {&figures.oursNew, &figures.oursUpdate}) {
       transport->seconds = 0;
+      transport->failure.clear();
       const double time = bench::seconds([] { CourseSyncService().syncCourseInfoAndStudyRecord(); });
+      if (!transport->failure.empty()) best->failure = transport->failure;
       best->take(time, transport->seconds);
       if (storedCount("course_study_record") != courses || storedCount("sco_study_record") != courses * kUnits) {
         std::fprintf(stderr, "the sync stored %d records and %d unit records\n", storedCount("course_study_record"),
@@ -383,6 +390,10 @@ void print(const Figures& figures, int courses, int rounds, const Figures* base,
   for (const auto& row : rows) {
     const Best& ours = figures.*row.ours;
     const Best& raw = figures.*row.raw;
+    if (!ours.failure.empty()) {
+      std::printf("course sync: %s%s  fails: %s\n", size.c_str(), row.what, ours.failure.c_str());
+      continue;
+    }
     bench::printRatioLine("course sync", size + row.what, ours.seconds * 1e3, "SQLite", raw.seconds * 1e3);
     const double client = (ours.seconds - ours.exchanges) / raw.seconds;
     std::printf("course sync: %s%s, client's share (HTTP left out) %.2f\n", size.c_str(), row.what, client);
