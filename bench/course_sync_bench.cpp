@@ -28,6 +28,7 @@
 
 #include "app/service/cms/CourseSyncService.h"
 #include "app/service/cms/DownloadService.h"
+#include "app/service/cms/OpenPhoneCourseStudyRecordService.h"
 #include "bench/support/AppBench.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
@@ -57,10 +58,17 @@ class TimedTransport : public RemoteTransport {
     seconds += bench::seconds([&] { answer = engine_.send(request); });
     if (failure.empty() && answer.error) failure = answer.error->localizedDescription();
     if (failure.empty() && !answer.error && answer.statusCode != 200) failure = answer.statusLine;
+    if (request.url.find(OpenPhoneCourseStudyRecordService::kSyncPath) != std::string::npos) {
+      answerInMemory = answer.body.size();
+      answerInFile = answer.spooledBody ? answer.spooledBody->size() : 0;
+    }
     return answer;
   }
   double seconds = 0;
   std::string failure;
+  // How the study records' answer came: its bytes held in memory, and those read from a file.
+  std::uint64_t answerInMemory = 0;
+  std::uint64_t answerInFile = 0;
 
  private:
   HttpRemoteTransport engine_;
@@ -303,6 +311,11 @@ int storedCount(const char* table) {
       .intValue();
 }
 
+// From now on the peak resident memory counts from what is resident now.
+void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 long peakKilobytes() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -316,6 +329,12 @@ struct Best {
   double exchanges = 0;
   // Why a sync of this row failed, when one did: it then has no time.
   std::string failure;
+  // Memory of the last sync: the answer's bytes in memory and in a file, the most records it held at
+  // once, the process's peak resident memory while it ran (the stand-in's included).
+  std::uint64_t answerInMemory = 0;
+  std::uint64_t answerInFile = 0;
+  std::size_t recordsHeld = 0;
+  long peakDuringSync = 0;
   void take(double time, double exchangeTime) {
     if (!failure.empty() || time >= seconds) return;
     seconds = time;
@@ -351,7 +370,13 @@ bool measure(const std::filesystem::path& folder, const devserver::OpenDataFolde
     for (Best* best : {&figures.oursNew, &figures.oursUpdate}) {
       transport->seconds = 0;
       transport->failure.clear();
-      const double time = bench::seconds([] { CourseSyncService().syncCourseInfoAndStudyRecord(); });
+      CourseSyncService sync;
+      resetPeakMemory();
+      const double time = bench::seconds([&sync] { sync.syncCourseInfoAndStudyRecord(); });
+      best->peakDuringSync = peakKilobytes();
+      best->answerInMemory = transport->answerInMemory;
+      best->answerInFile = transport->answerInFile;
+      best->recordsHeld = sync.peakRecordsHeld();
       if (!transport->failure.empty()) best->failure = transport->failure;
       best->take(time, transport->seconds);
       if (storedCount("course_study_record") != courses || storedCount("sco_study_record") != courses * kUnits) {
@@ -397,6 +422,11 @@ void print(const Figures& figures, int courses, int rounds, const Figures* base,
     bench::printRatioLine("course sync", size + row.what, ours.seconds * 1e3, "SQLite", raw.seconds * 1e3);
     const double client = (ours.seconds - ours.exchanges) / raw.seconds;
     std::printf("course sync: %s%s, client's share (HTTP left out) %.2f\n", size.c_str(), row.what, client);
+    std::printf(
+        "course sync: %s%s, memory: the answer %.1f MB, %.1f MB of it held in memory; at most %zu records "
+        "held at once; peak resident during the sync %.0f MB (the stand-in's included)\n",
+        size.c_str(), row.what, (ours.answerInMemory + ours.answerInFile) / 1e6, ours.answerInMemory / 1e6,
+        ours.recordsHeld, ours.peakDuringSync / 1024.0);
     if (base)
       bench::printGrowthLine("course sync", size + row.what, scale, ours.seconds, ((*base).*row.ours).seconds,
                              raw.seconds, ((*base).*row.raw).seconds);

@@ -31,7 +31,7 @@ class CourseSyncService : public BaseService {
  public:
   using Records = std::vector<std::shared_ptr<CourseStudyRecord>>;
 
-  static constexpr std::size_t kRecordsPerBatch = 200;
+  static constexpr std::size_t kRecordsPerBatch = 1000;
 
   explicit CourseSyncService(std::weak_ptr<ServiceDelegate> delegate = {},
                              std::size_t recordsPerBatch = kRecordsPerBatch);
