@@ -1,7 +1,8 @@
 // The sync of 500 courses of 20 units each through CourseSyncService against the loopback stand-in:
 // first onto an empty device (every row new), then again (every row an update). Against raw SQLite
-// running the sync's statements on the same rows, in the same transactions, on a database of the same
-// schema, without the network: the reads the sync makes (held courses, the records it sends with their
+// running the sync's statements on the same rows, on a database of the same schema, without the
+// network, in one transaction per kind of row where the sync writes the study records a batch of
+// records to a transaction: the reads the sync makes (held courses, the records it sends with their
 // units, held record ids, the unfinished count), then
 //   new:    one transaction replacing the 500 courses, one inserting the 500 records, one inserting the
 //           10,000 unit records;
@@ -316,12 +317,16 @@ void resetPeakMemory() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-long peakKilobytes() {
+long statusKilobytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return 0;
+}
+
+long peakKilobytes() {
+  return statusKilobytes("VmHWM:");
 }
 
 struct Best {
@@ -335,6 +340,7 @@ struct Best {
   std::uint64_t answerInFile = 0;
   std::size_t recordsHeld = 0;
   long peakDuringSync = 0;
+  long residentAtStart = 0;
   void take(double time, double exchangeTime) {
     if (!failure.empty() || time >= seconds) return;
     seconds = time;
@@ -372,6 +378,7 @@ bool measure(const std::filesystem::path& folder, const devserver::OpenDataFolde
       transport->failure.clear();
       CourseSyncService sync;
       resetPeakMemory();
+      best->residentAtStart = statusKilobytes("VmRSS:");
       const double time = bench::seconds([&sync] { sync.syncCourseInfoAndStudyRecord(); });
       best->peakDuringSync = peakKilobytes();
       best->answerInMemory = transport->answerInMemory;
@@ -424,9 +431,10 @@ void print(const Figures& figures, int courses, int rounds, const Figures* base,
     std::printf("course sync: %s%s, client's share (HTTP left out) %.2f\n", size.c_str(), row.what, client);
     std::printf(
         "course sync: %s%s, memory: the answer %.1f MB, %.1f MB of it held in memory; at most %zu records "
-        "held at once; peak resident during the sync %.0f MB (the stand-in's included)\n",
+        "held at once; peak resident during the sync %.0f MB, %.0f MB above its start (the stand-in's "
+        "included)\n",
         size.c_str(), row.what, (ours.answerInMemory + ours.answerInFile) / 1e6, ours.answerInMemory / 1e6,
-        ours.recordsHeld, ours.peakDuringSync / 1024.0);
+        ours.recordsHeld, ours.peakDuringSync / 1024.0, (ours.peakDuringSync - ours.residentAtStart) / 1024.0);
     if (base)
       bench::printGrowthLine("course sync", size + row.what, scale, ours.seconds, ((*base).*row.ours).seconds,
                              raw.seconds, ((*base).*row.raw).seconds);

@@ -397,7 +397,8 @@ void HttpRequest::handleStreamComplete() {
   } else if (!failure && !hasDataHandler()) {
     failure = inflateResponseInMemory();
   }
-  if (!didUseCachedResponse && !failure) storeResponseInCache();
+  // A body in a file is its reader's alone: the cache would keep it empty.
+  if (!didUseCachedResponse && !failure && !responseSpool_.get()) storeResponseInCache();
   releaseConnection();
   if (authenticationNeeded == 0) destroyReadStream();
   if (needsRedirect || authenticationNeeded != 0 || didUseCachedResponse) return;
