@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/http/GzipCompressor.h"
+#include "core/http/HttpDownloadCache.h"
 #include "core/http/ResponseSpool.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
@@ -191,7 +192,8 @@ TEST_F(HttpRequestDownloadTest, BodiesInMemoryStopAtTheirLimitAndFilesDoNot) {
 }
 
 // A caller that reads bodies from a file gets one past the limit whole, in a file without a name: it
-// leaves nothing in the folder, and none is made for a body that fits.
+// leaves nothing in the folder, and none is made for a body that fits. The download cache keeps only
+// a body in memory (it would keep the other empty).
 TEST_F(HttpRequestDownloadTest, BodiesPastTheLimitGoOnIntoANamelessFileWhenAllowed) {
   constexpr std::uint64_t kLimit = 4000;
   const std::string small = randomText(kLimit);
@@ -209,6 +211,8 @@ TEST_F(HttpRequestDownloadTest, BodiesPastTheLimitGoOnIntoANamelessFileWhenAllow
   };
   const std::string folder = home.file("spool");
   std::filesystem::create_directories(folder);
+  const auto cache = std::make_shared<HttpDownloadCache>();
+  cache->setStoragePath(home.file("cache"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = "/spooled" + std::to_string(&c - cases);
@@ -216,8 +220,10 @@ TEST_F(HttpRequestDownloadTest, BodiesPastTheLimitGoOnIntoANamelessFileWhenAllow
     auto request = get(path);
     request->maxResponseDataSize = kLimit;
     request->responseSpoolFolder.set(folder);
+    request->downloadCache.set(cache);
     request->startSynchronous();
     ASSERT_EQ(errorCode(*request), 0);
+    EXPECT_EQ(cache->cachedResponseDataForURL(*request->url()).has_value(), !c.spooled);
     std::shared_ptr<ResponseSpool> spool = request->takeResponseSpool();
     ASSERT_EQ(spool != nullptr, c.spooled);
     if (!spool) {
