@@ -1,5 +1,7 @@
 #include "core/open/HttpRemoteTransport.h"
 
+#include <algorithm>
+
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/Url.h"
@@ -15,7 +17,10 @@ RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   for (const auto& [name, value] : request.headers) http->addRequestHeader(name, value);
   http->postBody.set(request.body);
   http->maxResponseDataSize = maxAnswerBytes_;
-  if (request.spoolLargeAnswer) http->responseSpoolFolder.set(spoolFolder_.value_or(pf::Sandbox::cachesPath()));
+  if (request.spoolLargeAnswer) {
+    http->maxResponseDataSize = std::min(maxAnswerBytes_, kSpoolPastBytes);
+    http->responseSpoolFolder.set(spoolFolder_.value_or(pf::Sandbox::cachesPath()));
+  }
   http->startSynchronous();
 
   Answer answer;

@@ -13,8 +13,11 @@ class HttpRemoteTransport : public RemoteTransport {
   // Far above any ordinary answer; a larger one fails the call instead of exhausting memory, unless
   // the call reads it from a file.
   static constexpr std::uint64_t kMaxAnswerBytes = 32ull * 1024 * 1024;
+  // A call that reads its answer from a file keeps no more than this of it in memory.
+  static constexpr std::uint64_t kSpoolPastBytes = 2ull * 1024 * 1024;
 
-  // spoolFolder: where answers past the limit go for calls that allow it (default: the caches folder).
+  // spoolFolder: where the answers of calls that read them from a file go past kSpoolPastBytes (or
+  // past maxAnswerBytes when lower); default: the caches folder.
   explicit HttpRemoteTransport(std::uint64_t maxAnswerBytes = kMaxAnswerBytes,
                                std::optional<std::string> spoolFolder = std::nullopt);
 
