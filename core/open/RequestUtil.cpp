@@ -48,11 +48,11 @@ pf::Value fail(pf::ErrorPtr* error, pf::ErrorPtr failure) {
 
 pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Data postData,
                                            const std::string& returnType, pf::ErrorPtr* error) {
-  const std::optional<RemoteTransport::Answer> answer = exchange(requestUri, std::move(postData), false, error);
+  const std::shared_ptr<const ServiceConfiguration> configuration = ServiceManager::requireConfiguration();
+  const std::optional<RemoteTransport::Answer> answer =
+      exchange(requestUri, *configuration, std::move(postData), false, error);
   if (!answer) return {};
-  if (requestUri == ServiceManager::kLoginUri) {
-    return loginAnswer(answer->body, *ServiceManager::requireConfiguration(), error);
-  }
+  if (requestUri == ServiceManager::kLoginUri) return loginAnswer(answer->body, *configuration, error);
   pf::ErrorPtr decodeError;
   pf::Value decoded;
   try {
@@ -67,7 +67,8 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Da
 pf::Value RequestUtil::performRemoteListMethod(const std::string& requestUri, pf::Data postData,
                                                const std::string& returnType, const JsonUtil::ElementSink& take,
                                                pf::ErrorPtr* error) {
-  const std::optional<RemoteTransport::Answer> answer = exchange(requestUri, std::move(postData), true, error);
+  const std::optional<RemoteTransport::Answer> answer =
+      exchange(requestUri, *ServiceManager::requireConfiguration(), std::move(postData), true, error);
   if (!answer) return {};
   pf::ErrorPtr decodeError;
   pf::Value decoded;
@@ -86,10 +87,11 @@ pf::Value RequestUtil::performRemoteListMethod(const std::string& requestUri, pf
   return decodeError ? unreadableAnswer(*decodeError, error) : decoded;
 }
 
-std::optional<RemoteTransport::Answer> RequestUtil::exchange(const std::string& requestUri, pf::Data postData,
-                                                             bool spoolLargeAnswer, pf::ErrorPtr* error) {
-  const std::shared_ptr<const ServiceConfiguration> configuration = ServiceManager::requireConfiguration();
-  RemoteTransport::Request request = createRequest(requestUri, *configuration, std::move(postData));
+std::optional<RemoteTransport::Answer> RequestUtil::exchange(const std::string& requestUri,
+                                                             const ServiceConfiguration& configuration,
+                                                             pf::Data postData, bool spoolLargeAnswer,
+                                                             pf::ErrorPtr* error) {
+  RemoteTransport::Request request = createRequest(requestUri, configuration, std::move(postData));
   request.spoolLargeAnswer = spoolLargeAnswer;
   RemoteTransport::Answer answer = transport()->send(request);
   if (answer.error) {
@@ -124,7 +126,7 @@ std::optional<RemoteTransport::Answer> RequestUtil::exchange(const std::string& 
     fail(error, serverError(answer.body));
     return std::nullopt;
   }
-  if (requestUri != ServiceManager::kLoginUri && configuration->autoresetSession) {
+  if (requestUri != ServiceManager::kLoginUri && configuration.autoresetSession) {
     ServiceManager::refreshSessionCacheTime();
   }
   return answer;

@@ -43,8 +43,10 @@ class RequestUtil {
 
  private:
   // The exchange up to a successful answer to decode; nullopt with *error set when it failed.
-  static std::optional<RemoteTransport::Answer> exchange(const std::string& requestUri, pf::Data postData,
-                                                         bool spoolLargeAnswer, pf::ErrorPtr* error);
+  static std::optional<RemoteTransport::Answer> exchange(const std::string& requestUri,
+                                                         const ServiceConfiguration& configuration,
+                                                         pf::Data postData, bool spoolLargeAnswer,
+                                                         pf::ErrorPtr* error);
   static pf::Value unreadableAnswer(const pf::Error& decodeError, pf::ErrorPtr* error);
   static RemoteTransport::Request createRequest(const std::string& requestUri,
                                                 const ServiceConfiguration& configuration,
