@@ -7,9 +7,10 @@
 // phase 1 answered.
 //
 // The server's records are written as its answer is read, kRecordsPerBatch at a time, each batch in
-// one transaction: a sync that fails midway (an answer cut short or unreadable, a write refused)
-// leaves every batch it wrote whole, each record with its unit records, and the next sync, which
-// sends what is stored and gets the server's records again, completes it.
+// one transaction, so memory holds a batch rather than the answer and the players' writes wait for a
+// batch at most. A sync that fails midway (an answer cut short or unreadable, a write refused) leaves
+// every batch it wrote whole, each record with its unit records, and the next sync, which sends what
+// is stored and gets the server's records again, completes it.
 //
 // Threads: synchronous, on the caller's background queue, which it blocks until both phases end. At
 // most one sync runs in the process; a second call meanwhile returns at once. Store calls of the
@@ -47,7 +48,7 @@ class CourseSyncService : public BaseService {
   // Phase 2, the study records; false when the server gave none.
   bool syncCourseStudy(VelkDBHelper& db);
   // Records of courses the learner has no record of yet, with their unit records, under new keys.
-  // false when the store refused them (nothing of them written).
+  // false when the store refused some of them (a caller's transaction then rolls them back).
   bool insertCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db);
   // The server's values over the learner's records, but not over rows changed since `sent` was read.
   void updateCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db, const Records& sent = {});
