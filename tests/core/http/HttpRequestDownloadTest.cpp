@@ -241,6 +241,42 @@ TEST_F(HttpRequestDownloadTest, BodiesPastTheLimitGoOnIntoANamelessFileWhenAllow
   }
 }
 
+// The file of a body that breaks off or is cancelled midway closes, so it is gone, with the request.
+TEST_F(HttpRequestDownloadTest, TheFileOfABodyThatEndsMidwayGoesWithIt) {
+  constexpr std::uint64_t kLimit = 4000;
+  const std::string large = randomText(kLimit * 16);
+  const struct {
+    const char* name;
+    devserver::Handler answer;
+    bool cancel;
+    long code;
+  } cases[] = {
+      {"the connection breaks", devserver::answers::resetMidBody(large, kLimit * 4), false, 1},
+      {"cancelled", devserver::answers::stallMidBody(large, kLimit * 4, 30), true, 4},
+  };
+  const std::string folder = home.file("spool");
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/broken" + std::to_string(&c - cases);
+    server.route(path, c.answer);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto request = get(path);
+    request->maxResponseDataSize = kLimit;
+    request->responseSpoolFolder.set(folder);
+    request->setDelegate(delegate);
+    request->startAsynchronous();
+    if (c.cancel) {
+      ASSERT_TRUE(runMainUntil([] { return ResponseSpool::openCount() == 1; }));
+      request->cancel();
+    }
+    ASSERT_TRUE(runMainUntil([&] { return delegate->ended(); }));
+    EXPECT_EQ(errorCode(*request), c.code);
+    EXPECT_FALSE(request->takeResponseSpool());
+    EXPECT_EQ(ResponseSpool::openCount(), 0);
+  }
+}
+
 TEST_F(HttpRequestDownloadTest, AFolderInTheDestinationsPlaceIsNeverDeleted) {
   server.route("/file", text(200, "content"));
   std::filesystem::create_directories(destination);
