@@ -91,8 +91,8 @@ void answerBlogMedia(Exchange& exchange) {
 
 class BlogDemo {
  public:
-  BlogDemo(const Json& data, long long startedAt, const OpenServer& server)
-      : startedAt_(startedAt), server_(server) {
+  BlogDemo(const Json& data, long long startedAt, const OpenServer& server, std::shared_ptr<DemoReads> reads)
+      : startedAt_(startedAt), server_(server), reads_(reads ? std::move(reads) : std::make_shared<DemoReads>()) {
     const auto at = [startedAt](const Json& object) {
       const Json days = object.value("createDays", Json(0));
       return startedAt +
@@ -517,6 +517,7 @@ class BlogDemo {
     std::vector<const Json*> kept;
     for (const std::size_t at : tally().newestFirst) {
       const Json& blog = blogs_[at];
+      ++reads_->blogs;
       if (keep(blog) && contains(text(blog, "content"), content)) kept.push_back(&blog);
     }
     // Only the page's rows are made into views.
@@ -601,6 +602,7 @@ class BlogDemo {
   const long long startedAt_;
   // Owns this demo through its methods; asked for addresses only once it serves.
   const OpenServer& server_;
+  const std::shared_ptr<DemoReads> reads_;
   std::map<std::string, Json> profiles_;
   std::vector<Json> topics_;
   std::vector<Json> blogs_;
@@ -615,9 +617,9 @@ class BlogDemo {
 
 }  // namespace
 
-void installDemoBlg(OpenServer& server, const std::string& dataFolder) {
+void installDemoBlg(OpenServer& server, const std::string& dataFolder, std::shared_ptr<DemoReads> reads) {
   const Json data = readFile(dataFolder + "/blg/blogs.json");
-  auto demo = std::make_shared<BlogDemo>(data.is_object() ? data : Json::object(), nowMilliseconds(), server);
+  auto demo = std::make_shared<BlogDemo>(data.is_object() ? data : Json::object(), nowMilliseconds(), server, std::move(reads));
   const std::pair<const char*, BlogDemo::Method> methods[] = {
       {"/v1/wb/blog/get", &BlogDemo::get},
       {"/v1/wb/blog/post", &BlogDemo::post},

@@ -39,7 +39,7 @@ class BlgServicesTest : public AppSandbox {
     pf::RunLoop::setMainThread();
     server.addUser({"demo", "learner", "learner123", "U0001"});
     devserver::installDemoFiles(server, MARLUNE_DEMO_DATA);
-    devserver::installDemoBlg(server, MARLUNE_DEMO_DATA);
+    devserver::installDemoBlg(server, MARLUNE_DEMO_DATA, reads);
     ASSERT_TRUE(server.start());
     ServiceConfiguration configuration;
     configuration.appKey = kAppKey;
@@ -105,6 +105,8 @@ class BlgServicesTest : public AppSandbox {
   }
 
   devserver::OpenServer server{{kAppKey, kSecret, 900, 600, {}}};
+  // The blogs the stand-in's feeds read for their pages.
+  const std::shared_ptr<devserver::DemoReads> reads = std::make_shared<devserver::DemoReads>();
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
   std::shared_ptr<Page> page = std::make_shared<Page>();
   std::unique_ptr<BlgService> blogs;
@@ -328,6 +330,38 @@ TEST_F(BlgServicesTest, FeedsHoldThePostsOfTheirUserTopicOrSourceNewestFirst) {
   };
   for (const auto& c : cases) EXPECT_EQ(idsOf(c.load(), blogIdOf), c.expected) << c.what;
   EXPECT_EQ(reportedCodes(), std::vector<std::string>{});
+}
+
+// Catches: a feed page that looks at every blog held to find its own rows, so paging a feed of
+// 100,000 posts to its end looks at all of them 5,000 times.
+TEST_F(BlgServicesTest, AFeedPageReadsOnlyItsOwnPosts) {
+  OpenBlogService open{delegate};
+  using Load = std::function<std::shared_ptr<Page>(const std::shared_ptr<Page>&)>;
+  const struct {
+    const char* what;
+    Load load;
+  } cases[] = {
+      {"the company's", [&](const auto& p) { return open.loadCorpBlogs(std::nullopt, p); }},
+      {"the followed", [&](const auto& p) { return open.loadMyConcernBlogs(std::nullopt, p); }},
+      {"a user's", [&](const auto& p) { return open.loadUserBlogs("U9104", std::nullopt, p); }},
+      {"a topic's", [&](const auto& p) { return open.loadTopicBlogs("WT-001", std::nullopt, p); }},
+      {"the reposts", [&](const auto& p) { return open.loadRespostBlogs("WB-001", std::nullopt, p); }},
+      {"the collected", [&](const auto& p) { return open.loadMyCollectedBlogs(std::nullopt, p); }},
+      {"the learner's own", [&](const auto& p) { return open.loadMyBlogs(std::nullopt, p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto asked = std::make_shared<Page>();
+    asked->pageSize = 2;
+    for (const bool last : {false, true}) {
+      const long long before = reads->blogs;
+      const auto answer = c.load(asked);
+      ASSERT_TRUE(answer && answer->rows && !answer->rows->empty()) << (last ? "last page" : "first page");
+      EXPECT_LE(reads->blogs - before, static_cast<long long>(answer->rows->size())) << (last ? "last page" : "first page");
+      asked->pageNo = answer->totalPages();
+      asked->autoCount = false;
+    }
+  }
 }
 
 TEST_F(BlgServicesTest, EachCallSendsItsParameterNames) {
