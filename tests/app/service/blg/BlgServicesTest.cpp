@@ -364,6 +364,38 @@ TEST_F(BlgServicesTest, AFeedPageReadsOnlyItsOwnPosts) {
   }
 }
 
+// Catches: feeds kept apart from the blogs (so a page is a slice) that miss a change made after they
+// were first asked: a new post, a follow given up or made, a collection made or given up.
+TEST_F(BlgServicesTest, FeedsAskedBeforeAChangeShowItAfterwards) {
+  OpenBlogService open{delegate};
+  BlgUserService users{delegate};
+  auto three = std::make_shared<Page>();
+  three->pageSize = 3;
+  const auto followed = [&] { return idsOf(open.loadMyConcernBlogs(std::nullopt, three), blogIdOf); };
+  const auto collected = [&] { return idsOf(open.loadMyCollectedBlogs(std::nullopt, three), blogIdOf); };
+  EXPECT_EQ(followed(), (Ids{"WB-005", "WB-004", "WB-006"}));
+  EXPECT_EQ(collected(), (Ids{"WB-001"}));
+  const struct {
+    const char* change;
+    std::function<bool()> make;
+    std::function<Ids()> feed;
+    Ids expected;
+  } steps[] = {
+      {"following U9102", [&] { return users.followUserWithID("U9102"); }, followed, {"WB-005", "WB-004", "WB-003"}},
+      {"giving up U9101", [&] { return users.cancelFollowWithID("U9101"); }, followed, {"WB-005", "WB-003", "WB-006"}},
+      {"posting", [&] { return blogs->postBlog(newBlog("新的一条", ""), std::nullopt) != nullptr; }, followed,
+       {"WB-1", "WB-005", "WB-003"}},
+      {"collecting WB-002", [&] { return blogs->collectBlogWithBlogID("WB-002"); }, collected, {"WB-002", "WB-001"}},
+      {"giving up WB-001", [&] { return blogs->cancelCollectBlogWithBlogID("WB-001"); }, collected, {"WB-002"}},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(step.make()) << step.change;
+    EXPECT_EQ(step.feed(), step.expected) << "after " << step.change;
+  }
+  EXPECT_EQ(idsOf(open.loadMyBlogs(std::nullopt, three), blogIdOf), (Ids{"WB-1", "WB-005"}));
+  EXPECT_EQ(reportedCodes(), std::vector<std::string>{});
+}
+
 TEST_F(BlgServicesTest, EachCallSendsItsParameterNames) {
   OpenBlogService open{delegate};
   OpenTopicService topics{delegate};
