@@ -91,6 +91,8 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   std::string currentMode() const;
   // Drops every posted task and invalidates every timer (a fresh start for tests).
   void clear();
+  // How many timers wait on this loop (every turn looks at each of them).
+  std::size_t timerCount() const;
 
  private:
   friend class Timer;
