@@ -7,24 +7,21 @@ namespace devserver {
 
 void BlogTimeline::add(std::size_t position, double time) {
   const Entry entry{time, position};
-  // A new post is nearly always the latest: appended without moving the others.
+  // A new post is nearly always the latest, and a generated one the earliest: neither moves the others.
   if (oldestFirst_.empty() || oldestFirst_.back() < entry) {
     oldestFirst_.push_back(entry);
+    return;
+  }
+  if (entry < oldestFirst_.front()) {
+    oldestFirst_.push_front(entry);
     return;
   }
   const auto at = std::lower_bound(oldestFirst_.begin(), oldestFirst_.end(), entry);
   if (at == oldestFirst_.end() || *at != entry) oldestFirst_.insert(at, entry);
 }
 
-void BlogTimeline::remove(std::size_t position, double time) {
-  const Entry entry{time, position};
-  const auto at = std::lower_bound(oldestFirst_.begin(), oldestFirst_.end(), entry);
-  if (at != oldestFirst_.end() && *at == entry) oldestFirst_.erase(at);
-}
-
 void BlogTimeline::addAll(const BlogTimeline& other) {
-  std::vector<Entry> both;
-  both.reserve(oldestFirst_.size() + other.oldestFirst_.size());
+  std::deque<Entry> both;
   std::set_union(oldestFirst_.begin(), oldestFirst_.end(), other.oldestFirst_.begin(), other.oldestFirst_.end(),
                  std::back_inserter(both));
   oldestFirst_ = std::move(both);

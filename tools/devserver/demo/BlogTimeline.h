@@ -1,18 +1,17 @@
 #pragma once
 // Positions of stored blogs, newest first (among equal times the later stored first), kept in that
-// order as blogs are added and taken out, so a page of a feed is a slice of it and counting the blogs
+// order as blogs are added, so a page of a feed is a slice of it and counting the blogs
 // after a moment is a binary search.
 
 #include <compare>
 #include <cstddef>
-#include <vector>
+#include <deque>
 
 namespace devserver {
 
 class BlogTimeline {
  public:
   void add(std::size_t position, double time);
-  void remove(std::size_t position, double time);
   // Adds the other's blogs that this one does not hold.
   void addAll(const BlogTimeline& other);
 
@@ -28,7 +27,8 @@ class BlogTimeline {
     std::size_t position = 0;
     auto operator<=>(const Entry&) const = default;
   };
-  std::vector<Entry> oldestFirst_;
+  // A deque: the demo's generated posts come newest first, each going in at the front.
+  std::deque<Entry> oldestFirst_;
 };
 
 }  // namespace devserver
