@@ -21,18 +21,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/blg/BlgAllTableViewController.h"
-#include "app/controller/blg/BlgAllViewController.h"
-#include "app/controller/blg/BlgDetailViewClasses.h"
-#include "app/controller/blg/BlgFeedViewClasses.h"
-#include "app/controller/blg/BlgMainViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewClasses.h"
+#include "app/controller/blg/feeds/BlgAllTableViewController.h"
+#include "app/controller/blg/feeds/BlgAllViewController.h"
+#include "app/controller/blg/feeds/BlgFeedViewClasses.h"
+#include "app/controller/blg/feeds/BlgMainViewController.h"
 #include "app/controller/cmn/CmnViewClasses.h"
-#include "app/controller/cms/CmsAllTableViewController.h"
-#include "app/controller/cms/CmsAllViewController.h"
-#include "app/controller/cms/CmsBrowseViewClasses.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsMainViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/browse/CmsAllTableViewController.h"
+#include "app/controller/cms/browse/CmsAllViewController.h"
+#include "app/controller/cms/browse/CmsBrowseViewClasses.h"
+#include "app/controller/cms/browse/CmsMainViewController.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/util/ViewUtil.h"
 #include "bench/support/AppBench.h"
 #include "bench/support/DeckWindow.h"
@@ -45,12 +45,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/views/Window.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "ui/deck/PanelDeckController.h"
+
+using namespace app;
 
 namespace {
 

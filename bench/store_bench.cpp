@@ -23,6 +23,8 @@
 #include "core/db/VelkDBHelper.h"
 #include "platform/runtime/ClassBuilder.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kRows = 10000;

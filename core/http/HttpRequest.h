@@ -50,6 +50,8 @@ class OperationQueue;
 struct ProxyEntry;
 }  // namespace pf
 
+namespace core {
+
 class GzipDecompressor;
 class HttpDownloadCache;
 class HttpRequestQueue;
@@ -690,3 +692,5 @@ class HttpRequest : public pf::Operation {
   // A compressed body in memory, inflated once it was complete.
   AtomicProperty<std::optional<pf::Data>> inflatedResponseData_;
 };
+
+}  // namespace core

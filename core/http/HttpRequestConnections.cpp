@@ -13,6 +13,8 @@
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 
+namespace core {
+
 namespace {
 
 constexpr double kIndicatorHideDelay = 0.5;
@@ -184,3 +186,5 @@ void HttpRequest::hideNetworkActivityIndicatorAfterDelay() {
 void HttpRequest::hideNetworkActivityIndicatorIfNeeeded() {
   if (!ConnectionPool::shared().hasOpenStreams()) hideNetworkActivityIndicator();
 }
+
+}  // namespace core

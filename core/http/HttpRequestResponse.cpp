@@ -19,6 +19,8 @@
 #include "platform/net/HttpReadStream.h"
 #include "platform/net/StreamError.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::size_t kLargeRead = 262144;
@@ -464,3 +466,5 @@ std::optional<std::string> HttpRequest::responseString() const {
   if (!data) return std::nullopt;
   return decodeText(*data, responseEncoding);
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class BodyLog {
  public:
   static constexpr std::size_t kShownBytes = 2048;
@@ -19,3 +21,5 @@ class BodyLog {
   // past its first kShownBytes (and the slack the masking needs), masked or not.
   static std::string text(std::string_view body);
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "core/http/HttpRequest.h"
 #include "platform/net/Url.h"
 
+namespace core {
+
 RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   // An address the URL parser refuses leaves the request without URL; it then fails with code 5.
   const HttpRequest::Ptr http = HttpRequest::requestWithURL(pf::Url::parse(request.url));
@@ -23,3 +25,5 @@ RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   answer.body = http->takeResponseData().value_or(pf::Data{});
   return answer;
 }
+
+}  // namespace core

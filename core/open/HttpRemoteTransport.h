@@ -6,6 +6,8 @@
 
 #include "core/open/RemoteTransport.h"
 
+namespace core {
+
 class HttpRemoteTransport : public RemoteTransport {
  public:
   // Far above any real answer; a larger one fails the call instead of exhausting memory.
@@ -13,3 +15,5 @@ class HttpRemoteTransport : public RemoteTransport {
 
   Answer send(const Request& request) override;
 };
+
+}  // namespace core

@@ -15,6 +15,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextReading.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kSystemError[] = "open.system.error";
@@ -183,3 +185,5 @@ void RequestUtil::customOpenErrorHandler(ErrorInfo& errorInfo) {
   errorInfo.setDescription(errorInfo.cause);
   errorInfo.cause = kSystemErrorCause;
 }
+
+}  // namespace core

@@ -22,6 +22,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class ServiceManager {
  public:
   // Parameter name to parameter text (a JSON text).
@@ -69,3 +71,5 @@ class ServiceManager {
                          const std::shared_ptr<ServiceDelegate>& delegate);
   static std::mutex& sessionMutex();
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 namespace {
 
 pf::Value dateValue(const std::optional<pf::Date>& date) {
@@ -239,3 +241,5 @@ void CourseSyncService::updateCourseStudyRecordWithArr(const Records& records, V
     }
   });
 }
+
+}  // namespace app

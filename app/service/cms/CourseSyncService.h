@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
@@ -21,6 +22,8 @@
 #include "app/service/cms/OpenCourseInfoService.h"
 #include "app/service/cms/OpenCourseStudyRecordService.h"
 #include "app/service/cms/OpenPhoneCourseStudyRecordService.h"
+
+namespace app {
 
 class CourseSyncService : public BaseService {
  public:
@@ -52,3 +55,5 @@ class CourseSyncService : public BaseService {
 
   static std::atomic<bool> syncing_;
 };
+
+}  // namespace app

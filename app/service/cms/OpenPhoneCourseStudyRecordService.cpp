@@ -4,6 +4,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 pf::ArrayPtr OpenPhoneCourseStudyRecordService::sync(const pf::ArrayPtr& clientRecords) {
   ServiceManager::ParamDic params{{"clientRecords", openValue(pf::Value(clientRecords))}};
   ReflectionUtil::setArrayType(ScoStudyRecord::kClassName, "scoStudyRecordList",
@@ -13,3 +15,5 @@ pf::ArrayPtr OpenPhoneCourseStudyRecordService::sync(const pf::ArrayPtr& clientR
   if (!answer.isNil() && !answer.isArray()) reportUnexpectedAnswer(kSyncPath, "list of study records");
   return answer.array();
 }
+
+}  // namespace app

@@ -3,9 +3,12 @@
 // the server's records of the user. One blocking remote call; a failure answers null and reaches the
 // delegate with the path.
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenPhoneCourseStudyRecordService : public OpenService {
  public:
@@ -17,3 +20,5 @@ class OpenPhoneCourseStudyRecordService : public OpenService {
   // CourseStudyRecord objects of the user, each with its unit records.
   pf::ArrayPtr sync(const pf::ArrayPtr& clientRecords);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "core/http/ConnectionPool.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::raw;
@@ -194,3 +196,5 @@ TEST_F(HttpRequestConnectionTest, RequestsEndingTogetherLeaveOneLookAtTheIndicat
 }
 
 }  // namespace
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "core/http/GzipCompressor.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::ranged;
@@ -308,3 +310,5 @@ TEST_F(HttpRequestDownloadTest, ADelegateThatTakesTheDataKeepsItFromTheFile) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -26,6 +26,8 @@
 #include "tools/devserver/demo/DemoBlg.h"
 #include "tools/devserver/demo/DemoFiles.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kAppKey[] = "6F1A0C2B9D8E4F7A8B3C5D6E7F8091A2";
@@ -562,3 +564,5 @@ TEST_F(BlgServicesTest, TopicsAreListedByPostCountAndFilteredByTitleOrFollower) 
 }
 
 }  // namespace
+
+}  // namespace app

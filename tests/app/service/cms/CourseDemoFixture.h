@@ -13,6 +13,8 @@
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/demo/DemoReads.h"
 
+namespace app {
+
 class CourseDemoFixture : public OpenServerFixture {
  protected:
   void SetUp() override {
@@ -53,3 +55,5 @@ class CourseDemoFixture : public OpenServerFixture {
   // The courses the stand-in's catalogue read for its pages.
   const std::shared_ptr<devserver::DemoReads> reads = std::make_shared<devserver::DemoReads>();
 };
+
+}  // namespace app

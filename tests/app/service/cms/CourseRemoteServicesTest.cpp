@@ -19,6 +19,8 @@
 #include "core/http/HttpRequest.h"
 #include "tests/app/service/cms/CourseDemoFixture.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<CourseInfo> courseWithId(const std::string& id) {
@@ -458,3 +460,5 @@ TEST_F(CourseRemoteServices, RefusedCallsAnswerNothingAndTellTheDelegateThePath)
 }
 
 }  // namespace
+
+}  // namespace app
