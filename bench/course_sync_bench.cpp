@@ -44,6 +44,8 @@
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kCourses = 500;

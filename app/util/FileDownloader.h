@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/DownloadInfo.h"
 #include "app/util/TransferIndex.h"
 #include "core/http/HttpProgressDelegate.h"
@@ -20,6 +21,8 @@
 #include "core/http/HttpRequestDelegate.h"
 #include "core/http/HttpRequestQueue.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class FileDownloader {
  public:
@@ -62,3 +65,5 @@ class FileDownloader {
   std::weak_ptr<HttpRequestDelegate> downloadDelegete_;
   int maxConcurrentOperationCount_ = 0;
 };
+
+}  // namespace app

@@ -50,6 +50,8 @@ class OperationQueue;
 struct ProxyEntry;
 }  // namespace pf
 
+namespace core {
+
 class GzipDecompressor;
 class HttpDownloadCache;
 class ResponseSpool;
@@ -705,3 +707,5 @@ class HttpRequest : public pf::Operation {
   // The body past maxResponseDataSize, when responseSpoolFolder allowed it.
   AtomicProperty<std::shared_ptr<ResponseSpool>> responseSpool_;
 };
+
+}  // namespace core

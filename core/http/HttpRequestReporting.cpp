@@ -5,6 +5,8 @@
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestQueue.h"
 
+namespace core {
+
 namespace {
 
 void onMainThread(std::function<void()> block) {
@@ -231,3 +233,5 @@ void HttpRequest::updateProgressIndicator(const std::weak_ptr<HttpProgressDelega
     target->setProgress(ofTotal == 0 ? 0.0f : static_cast<float>(withProgress) / static_cast<float>(ofTotal));
   });
 }
+
+}  // namespace core

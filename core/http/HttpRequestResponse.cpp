@@ -20,6 +20,8 @@
 #include "platform/net/HttpReadStream.h"
 #include "platform/net/StreamError.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::size_t kLargeRead = 262144;
@@ -499,3 +501,5 @@ std::optional<std::string> HttpRequest::responseString() const {
   if (!data) return std::nullopt;
   return decodeText(*data, responseEncoding);
 }
+
+}  // namespace core

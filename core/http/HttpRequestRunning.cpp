@@ -18,6 +18,8 @@
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kSynchronousMode[] = "HttpRequestRunLoopMode";
@@ -52,7 +54,7 @@ bool keepsRecordOnFailure(const pf::ErrorPtr& error) {
 }  // namespace
 
 HttpRequest::Ptr HttpRequest::selfPtr() {
-  return std::static_pointer_cast<HttpRequest>(shared_from_this());
+  return sharedAs<HttpRequest>();
 }
 
 std::shared_ptr<pf::RunLoop> HttpRequest::threadForRequest(const Ptr& request) {
@@ -464,3 +466,5 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
 void HttpRequest::wakeRequestRunLoop() {
   if (const std::shared_ptr<pf::RunLoop> loop = requestRunLoop_.lock()) loop->wake();
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "core/http/HttpFileError.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 namespace {
 
 std::atomic<int> spoolsOpen{0};
@@ -92,3 +94,5 @@ std::string ResponseSpool::head(std::size_t length) const {
 int ResponseSpool::openCount() {
   return spoolsOpen.load();
 }
+
+}  // namespace core

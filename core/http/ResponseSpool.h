@@ -11,6 +11,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 class ResponseSpool {
  public:
   // An empty spool in that folder; null with a code-8 error when no file can be made there.
@@ -37,3 +39,5 @@ class ResponseSpool {
   int descriptor_;
   std::uint64_t size_ = 0;
 };
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "platform/foundation/JsonWriter.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 namespace {
 
 // Writes a value, model objects included, straight into JSON text. Members that cannot be written are
@@ -281,3 +283,5 @@ unsigned JsonUtil::jsonTypeFromTypeCode(unsigned typeCode) {
     default: return JsonKind::None;
   }
 }
+
+}  // namespace core

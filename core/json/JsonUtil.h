@@ -13,6 +13,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class JsonUtil {
  public:
   // UTF-8 JSON, or nullopt with the writer's error.
@@ -46,3 +48,5 @@ class JsonUtil {
   static unsigned jsonTypeFromTypeCode(unsigned typeCode);
   static bool isSingleValueForTypeCode(unsigned typeCode) { return typeCode >= 1 && typeCode <= 199; }
 };
+
+}  // namespace core

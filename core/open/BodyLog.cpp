@@ -6,6 +6,8 @@
 
 #include "core/http/RequestLogRedactor.h"
 
+namespace core {
+
 namespace {
 
 std::atomic<bool>& bodyLogWhole() {
@@ -49,3 +51,5 @@ std::string BodyLog::text(std::string_view body, std::size_t size) {
   shown += "… (" + std::to_string(size) + " bytes in all; MARLUNE_LOG_BODIES=1 logs bodies whole)";
   return shown;
 }
+
+}  // namespace core

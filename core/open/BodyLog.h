@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class BodyLog {
  public:
   static constexpr std::size_t kShownBytes = 2048;
@@ -24,3 +26,5 @@ class BodyLog {
   // whatever the setting.
   static std::string text(std::string_view head, std::size_t size);
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/net/Url.h"
 
+namespace core {
+
 HttpRemoteTransport::HttpRemoteTransport(std::uint64_t maxAnswerBytes, std::optional<std::string> spoolFolder)
     : maxAnswerBytes_(maxAnswerBytes), spoolFolder_(std::move(spoolFolder)) {}
 
@@ -34,3 +36,5 @@ RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   answer.spooledBody = http->takeResponseSpool();
   return answer;
 }
+
+}  // namespace core

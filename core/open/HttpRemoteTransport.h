@@ -8,6 +8,8 @@
 
 #include "core/open/RemoteTransport.h"
 
+namespace core {
+
 class HttpRemoteTransport : public RemoteTransport {
  public:
   // Far above any ordinary answer; a larger one fails the call instead of exhausting memory, unless
@@ -27,3 +29,5 @@ class HttpRemoteTransport : public RemoteTransport {
   const std::uint64_t maxAnswerBytes_;
   const std::optional<std::string> spoolFolder_;
 };
+
+}  // namespace core

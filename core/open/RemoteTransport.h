@@ -15,6 +15,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class RemoteTransport {
  public:
   using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -48,3 +50,5 @@ class RemoteTransport {
   // Runs the exchange to its end on the calling thread.
   virtual Answer send(const Request& request) = 0;
 };
+
+}  // namespace core

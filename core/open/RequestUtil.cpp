@@ -15,6 +15,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextReading.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kSystemError[] = "open.system.error";
@@ -235,3 +237,5 @@ void RequestUtil::customOpenErrorHandler(ErrorInfo& errorInfo) {
   errorInfo.setDescription(errorInfo.cause);
   errorInfo.cause = kSystemErrorCause;
 }
+
+}  // namespace core

@@ -19,6 +19,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class RequestUtil {
  public:
   // The decoded answer (nil for a JSON null), or nil with *error set.
@@ -59,3 +61,5 @@ class RequestUtil {
   static pf::ErrorPtr serverError(const pf::Data& body);
   static void customOpenErrorHandler(ErrorInfo& errorInfo);
 };
+
+}  // namespace core

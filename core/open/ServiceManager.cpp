@@ -18,6 +18,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
 
+namespace core {
+
 namespace {
 
 std::mutex configurationMutex;
@@ -197,3 +199,5 @@ std::mutex& ServiceManager::sessionMutex() {
   static std::mutex mutex;
   return mutex;
 }
+
+}  // namespace core

@@ -23,6 +23,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class ServiceManager {
  public:
   // Parameter name to parameter text (a JSON text).
@@ -78,3 +80,5 @@ class ServiceManager {
                          const std::shared_ptr<ServiceDelegate>& delegate);
   static std::mutex& sessionMutex();
 };
+
+}  // namespace core

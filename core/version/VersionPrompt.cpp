@@ -17,11 +17,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+
+namespace core {
 
 namespace {
 
@@ -362,3 +364,5 @@ void VersionPrompt::cancelLookup() {
 VersionCheckRecord VersionPrompt::record() {
   return VersionCheckRecord(pf::UserDefaults::standardUserDefaults());
 }
+
+}  // namespace core

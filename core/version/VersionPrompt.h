@@ -21,11 +21,14 @@
 #include "core/version/VersionCheckRecord.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
+#include "platform/foundation/SharedFromThis.h"
+#include "platform/ui/controls/AlertView.h"
+
+namespace core {
 
 class HttpRequest;
 
-class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_from_this<VersionPrompt> {
+class VersionPrompt : public pf::AlertViewDelegate, public pf::SharedFromThis<VersionPrompt> {
  public:
   using VersionNotes = std::map<std::string, std::string>;
 
@@ -127,3 +130,5 @@ class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_fr
   bool lookupCancelled_ = false;
   std::thread lookupThread_;
 };
+
+}  // namespace core

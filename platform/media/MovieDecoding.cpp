@@ -245,7 +245,7 @@ MovieDecoding::MovieDecoding(std::string url, double timeout, Listener listener)
 }
 
 MovieDecoding::~MovieDecoding() {
-  *alive_ = false;
+  life_.end();
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -257,8 +257,8 @@ MovieDecoding::~MovieDecoding() {
 }
 
 void MovieDecoding::post(std::function<void()> task) {
-  RunLoop::main()->post([alive = alive_, task = std::move(task)] {
-    if (*alive) task();
+  RunLoop::main()->post([life = lifeWatch_, task = std::move(task)] {
+    if (life.alive()) task();
   });
 }
 

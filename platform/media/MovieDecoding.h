@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/LifeToken.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Captions.h"
 #include "platform/media/FrameQueue.h"
@@ -90,7 +91,10 @@ class MovieDecoding {
   std::string url_;
   double timeout_;
   Listener listener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Ended on the main thread by the destructor; the decoding thread only copies the watch taken
+  // before it started, so the two never touch the same pointer.
+  pf::LifeToken life_;
+  const pf::LifeToken::Watch lifeWatch_ = life_.watch();
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   FrameQueue queue_{kQueuedPictures};

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/net/HostResolver.h"
 #include "platform/net/HttpBodyDecoder.h"
 #include "platform/net/HttpMessage.h"
@@ -38,7 +39,7 @@
 
 namespace pf {
 
-class HttpReadStream : public std::enable_shared_from_this<HttpReadStream> {
+class HttpReadStream : public SharedFromThis<HttpReadStream> {
  public:
   enum Event : unsigned {
     kOpenCompleted = 1,

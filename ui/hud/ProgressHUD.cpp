@@ -10,19 +10,21 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Gradient.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/layers/CurrentContext.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ProgressView.h"
+#include "platform/ui/views/Window.h"
 #include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
+
+namespace ui {
 
 namespace {
 
@@ -358,7 +360,7 @@ void ProgressHUD::onMain(const std::string& key) {
     applyObservedChange(key);
     return;
   }
-  std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(shared_from_this());
+  std::weak_ptr<ProgressHUD> weak = sharedAs<ProgressHUD>();
   pf::DispatchQueue::main()->async([weak, key] {
     if (const auto hud = weak.lock()) hud->applyObservedChange(key);
   });
@@ -668,3 +670,5 @@ ProgressHUD::Block ProgressHUD::completionBlock() const {
 void ProgressHUD::setCompletionBlock(Block block) {
   store(completionBlock_, std::move(block));
 }
+
+}  // namespace ui

@@ -25,7 +25,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/text/Font.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class DispatchQueue;
@@ -33,6 +34,8 @@ class Label;
 class Timer;
 class Window;
 }  // namespace pf
+
+namespace ui {
 
 class ProgressHUD;
 
@@ -229,3 +232,5 @@ class ProgressHUD : public pf::View {
   pf::AffineTransform rotationTransform_;
   pf::NotificationCenter::Observation orientationObservation_;
 };
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "core/util/CommonUtil.h"
 #include "platform/runtime/Class.h"
 
+namespace app {
+
 namespace {
 
 bool isRecordedScreen(const pf::Object& object) {
@@ -51,3 +53,5 @@ void SystemLogRecordSevice::keep(std::shared_ptr<ViewLogRecord> record) {
   records_.push_back(std::move(record));
   if (records_.size() > kRecordsKept) records_.pop_front();
 }
+
+}  // namespace app

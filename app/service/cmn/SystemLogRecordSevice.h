@@ -10,8 +10,11 @@
 #include <mutex>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/ViewLogRecord.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class SystemLogRecordSevice {
  public:
@@ -38,3 +41,5 @@ class SystemLogRecordSevice {
   mutable std::mutex mutex_;
   std::deque<std::shared_ptr<ViewLogRecord>> records_;
 };
+
+}  // namespace app

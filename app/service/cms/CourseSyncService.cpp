@@ -11,6 +11,8 @@
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Log.h"
 
+namespace app {
+
 namespace {
 
 pf::Value dateValue(const std::optional<pf::Date>& date) {
@@ -283,3 +285,5 @@ void CourseSyncService::updateCourseStudyRecordWithArr(const Records& records, V
                                                        const Records& sent) {
   courseSyncMergeRecords(records, db, courseSyncSentByCourse(sent), commonService_->getCurrentUserId());
 }
+
+}  // namespace app

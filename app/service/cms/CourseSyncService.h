@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
@@ -27,6 +28,8 @@
 #include "app/service/cms/OpenCourseInfoService.h"
 #include "app/service/cms/OpenCourseStudyRecordService.h"
 #include "app/service/cms/OpenPhoneCourseStudyRecordService.h"
+
+namespace app {
 
 class CourseSyncService : public BaseService {
  public:
@@ -71,3 +74,5 @@ class CourseSyncService : public BaseService {
 
   static std::atomic<bool> syncing_;
 };
+
+}  // namespace app

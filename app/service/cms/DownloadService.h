@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/SelectedObject.h"
 #include "app/model/cms/CourseDownloadInfo.h"
 #include "app/model/cms/CourseInfo.h"
@@ -38,6 +39,8 @@
 #include "app/util/FileDownloader.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
+
+namespace app {
 
 class DownloadService : public BaseService, public HttpRequestDelegate, public HttpProgressDelegate {
  public:
@@ -198,3 +201,5 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   // The learner the lists were loaded for, once loaded.
   std::optional<std::optional<std::string>> listsLearner_;
 };
+
+}  // namespace app

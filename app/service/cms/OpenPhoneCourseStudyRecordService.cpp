@@ -4,6 +4,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 pf::ArrayPtr OpenPhoneCourseStudyRecordService::sync(const pf::ArrayPtr& clientRecords) {
   ServiceManager::ParamDic params{{"clientRecords", openValue(pf::Value(clientRecords))}};
   ReflectionUtil::setArrayType(ScoStudyRecord::kClassName, "scoStudyRecordList",
@@ -27,3 +29,5 @@ bool OpenPhoneCourseStudyRecordService::sync(const pf::ArrayPtr& clientRecords, 
   if (!answer.isNil() && !answer.isArray()) reportUnexpectedAnswer(kSyncPath, "list of study records");
   return answer.isArray();
 }
+
+}  // namespace app

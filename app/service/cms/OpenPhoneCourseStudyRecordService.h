@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenPhoneCourseStudyRecordService : public OpenService {
  public:
@@ -24,3 +27,5 @@ class OpenPhoneCourseStudyRecordService : public OpenService {
   using RecordSink = std::function<void(std::shared_ptr<CourseStudyRecord> record)>;
   bool sync(const pf::ArrayPtr& clientRecords, const RecordSink& take);
 };
+
+}  // namespace app

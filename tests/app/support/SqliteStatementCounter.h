@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace app {
+
 class SqliteStatementCounter {
  public:
   SqliteStatementCounter() {
@@ -40,3 +42,5 @@ class SqliteStatementCounter {
     return 0;
   }
 };
+
+}  // namespace app

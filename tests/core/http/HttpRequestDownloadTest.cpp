@@ -9,6 +9,8 @@
 #include "core/http/ResponseSpool.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::ranged;
@@ -396,3 +398,5 @@ TEST_F(HttpRequestDownloadTest, ADelegateThatTakesTheDataKeepsItFromTheFile) {
 }
 
 }  // namespace
+
+}  // namespace core

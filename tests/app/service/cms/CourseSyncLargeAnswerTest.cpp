@@ -25,6 +25,8 @@
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kLargeSyncLearner[] = "U0001";
@@ -185,3 +187,5 @@ TEST_F(CourseSyncLargeAnswerTest, AnAnswerCutOffOrUnreadableMidwayLeavesWholeRec
 }
 
 }  // namespace
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/app/support/SqliteStatementCounter.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -120,3 +122,5 @@ TEST_F(DownloadManyRecordsTest, ProgressReportsRunNoStatementAndReachOnlyTheirRe
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app
