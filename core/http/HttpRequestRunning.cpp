@@ -7,6 +7,7 @@
 #include "core/http/BandwidthMeter.h"
 #include "core/http/ConnectionPool.h"
 #include "core/http/HttpRequest.h"
+#include "core/http/ResponseSpool.h"
 #include "core/http/RequestLogRedactor.h"
 #include "core/http/RequestThread.h"
 #include "core/http/ThrottledInputStream.h"
@@ -200,6 +201,7 @@ void HttpRequest::startRequest() {
   responseHeaders.set(std::nullopt);
   if (!downloadDestinationPath.get()) rawResponseData.set(pf::Data{});
   inflatedResponseData_.set(std::nullopt);
+  responseSpool_.set(nullptr);
   readStreamIsScheduled = false;
   if (!requestMessage) return failWithError(buildingError("Unable to create read stream"));
 
@@ -409,6 +411,7 @@ void HttpRequest::cancelLoad() {
   if (!downloadComplete && !downloadDestinationPath.get()) {
     rawResponseData.set(std::nullopt);
     inflatedResponseData_.set(std::nullopt);
+    responseSpool_.set(nullptr);
   }
   if (downloadDestinationPath.get()) {
     closeDownloadStreams();

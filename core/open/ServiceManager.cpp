@@ -80,6 +80,16 @@ pf::Value ServiceManager::performRemoteMethod(const std::string& requestUri, Par
   return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure);
 }
 
+pf::Value ServiceManager::performRemoteListMethod(const std::string& requestUri, ParamDic& paramDic,
+                                                  const std::string& returnType, const JsonUtil::ElementSink& take,
+                                                  const std::shared_ptr<ServiceDelegate>& delegate,
+                                                  pf::ErrorPtr* failure) {
+  std::optional<pf::TurnMonitor::Wait> wait;
+  if (pf::TurnMonitor::enabled() && pf::RunLoop::isMainThread()) wait.emplace(requestUri);
+  if (requireConfiguration()->autoresetSession) checkSessionCacheAndlogin(delegate);
+  return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure, &take);
+}
+
 bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                          const std::shared_ptr<ServiceDelegate>& delegate) {
   const auto result =
@@ -116,7 +126,7 @@ void ServiceManager::checkSessionCacheAndlogin(const std::shared_ptr<ServiceDele
 pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                                   const std::string& returnType,
                                                   const std::shared_ptr<ServiceDelegate>& delegate,
-                                                  pf::ErrorPtr* failure) {
+                                                  pf::ErrorPtr* failure, const JsonUtil::ElementSink* take) {
   requireConfiguration();
   log(pf::format("Request open service with uri: %@ on delegate %@.", requestUri, delegateText(delegate)));
   pf::ErrorPtr error;
@@ -128,7 +138,9 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
     return {};
   }
   pf::Log::write("Post json string: " + BodyLog::text(std::string_view(reinterpret_cast<const char*>(body->data()), body->size())));
-  pf::Value answer = RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
+  pf::Value answer =
+      take ? RequestUtil::performRemoteListMethod(requestUri, std::move(*body), returnType, *take, &error)
+           : RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
   if (answer.isNil() && error) {
     // One failure, one line: a failed exchange or an error answer was told where it was met.
     if (RequestUtil::isUnreadableAnswer(*error)) log("Error occurs when parsing received data.");

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "core/json/JsonUtil.h"
 #include "core/open/ServiceConfiguration.h"
 #include "core/open/ServiceDelegate.h"
 #include "core/open/SessionCache.h"
@@ -51,6 +52,12 @@ class ServiceManager {
                                        const std::string& returnType,
                                        const std::shared_ptr<ServiceDelegate>& delegate,
                                        pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
+  // The same for a call answering a list of returnType: its elements go to take one at a time as the
+  // answer is read (one too large for memory is read from a file), and the list answered is empty.
+  static pf::Value performRemoteListMethod(const std::string& requestUri, ParamDic& paramDic,
+                                           const std::string& returnType, const JsonUtil::ElementSink& take,
+                                           const std::shared_ptr<ServiceDelegate>& delegate,
+                                           pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
   // A call answering {"success": ...}; false also when the call failed or answered null.
   static bool performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                   const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
@@ -61,10 +68,12 @@ class ServiceManager {
       EXCLUDES(sessionMutex_);
   static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate)
       EXCLUDES(sessionMutex_);
+  // take: the list's elements go there (performRemoteListMethod).
   static pf::Value performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                            const std::string& returnType,
                                            const std::shared_ptr<ServiceDelegate>& delegate,
-                                           pf::ErrorPtr* failure = nullptr);
+                                           pf::ErrorPtr* failure = nullptr,
+                                           const JsonUtil::ElementSink* take = nullptr);
   static std::optional<pf::Data> postData(ParamDic& paramDic, const std::string& requestUri,
                                           pf::ErrorPtr* error);
   static std::string generateSign(const std::string& requestUri, const std::string& secret);

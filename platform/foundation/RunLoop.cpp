@@ -223,6 +223,11 @@ void RunLoop::clear() {
   for (auto& scheduled : timers) scheduled.timer->invalidate();
 }
 
+std::size_t RunLoop::timerCount() const {
+  std::lock_guard lock(mutex_);
+  return timers_.size();
+}
+
 void RunLoop::wakeAll() {
   for (auto& loop : liveLoops()) loop->wake();
 }

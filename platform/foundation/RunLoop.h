@@ -92,6 +92,8 @@ class RunLoop : public SharedFromThis<RunLoop> {
   std::string currentMode() const;
   // Drops every posted task and invalidates every timer (a fresh start for tests).
   void clear();
+  // How many timers wait on this loop (every turn looks at each of them).
+  std::size_t timerCount() const;
 
  private:
   friend class Timer;

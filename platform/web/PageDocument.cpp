@@ -1,6 +1,7 @@
 #include "platform/web/PageDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <string_view>
@@ -284,6 +285,21 @@ std::optional<std::string> PageDocument::linkAt(Point point) const {
     const char* tag = element->get_tagName();
     const char* href = element->get_attr("href");
     if (tag && std::string_view(tag) == "a" && href) return std::string(href);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> PageDocument::detailsAt(Point point) const {
+  if (!impl_->document) return std::nullopt;
+  const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
+  for (auto element = impl_->document->root()->get_element_by_point(x, y, x, y); element;
+       element = element->parent()) {
+    const char* tag = element->get_tagName();
+    const char* number = element->get_attr(PageSource::kDetailsAttribute);
+    if (!tag || std::string_view(tag) != "summary" || !number) continue;
+    std::size_t value = 0;
+    const std::string_view text(number);
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) return value;
   }
   return std::nullopt;
 }

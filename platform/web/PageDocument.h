@@ -46,6 +46,8 @@ class PageDocument {
 
   // The address of the link under the point, as written.
   std::optional<std::string> linkAt(Point point) const;
+  // The number of the <details> whose summary lies under the point (PageSource::read flips it).
+  std::optional<std::size_t> detailsAt(Point point) const;
   // The top of the element a fragment names (its id, or an anchor's name).
   std::optional<double> fragmentTop(const std::string& fragment) const;
   // The border boxes of the elements the CSS selector matches, in page space.

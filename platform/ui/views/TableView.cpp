@@ -395,9 +395,14 @@ void TableView::applyUpdate(const Update& update) {
   }
   checkUpdate(update, oldRows, newRows);
   auto selection = shiftedSelection(update);
-  const std::optional<KnownHeights> known = heightsKeptThrough(update);
-  recycleAll();
-  rebuildSections(known ? &*known : nullptr);
+  if (appendsToLastSection(update)) {
+    recycleAll();
+    appendRows(update.insertedRows.front().section, update.insertedRows.size());
+  } else {
+    const std::optional<KnownHeights> known = heightsKeptThrough(update);
+    recycleAll();
+    rebuildSections(known ? &*known : nullptr);
+  }
   selected_.clear();
   for (const auto& path : selection) {
     if (isValid(path)) selected_.insert(path);
@@ -439,6 +444,45 @@ void TableView::checkUpdate(const Update& update, const std::vector<long>& oldRo
       throw ContractViolation(rowsMessage(keptNew[i], now, oldRows[keptOld[i]], inserted, deleted));
     }
   }
+}
+
+// Rows added after the last row of the last section, and nothing else: a list's next page.
+bool TableView::appendsToLastSection(const Update& update) const {
+  if (update.insertedRows.empty() || !update.deletedRows.empty() || !update.reloadedRows.empty() ||
+      !update.insertedSections.empty() || !update.deletedSections.empty() || !update.reloadedSections.empty() ||
+      sections_.empty())
+    return false;
+  const long last = numberOfSections() - 1;
+  std::vector<long> rows;
+  for (const auto& path : update.insertedRows) {
+    if (path.section != last) return false;
+    rows.push_back(path.row);
+  }
+  std::sort(rows.begin(), rows.end());
+  const long first = sections_.back().rows;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] != first + static_cast<long>(i)) return false;
+  return true;
+}
+
+// A page appended costs its own rows: only their heights are asked and only they are placed; the
+// rows above and the sections before keep their place.
+void TableView::appendRows(long sectionIndex, std::size_t count) {
+  Section& section = sections_[static_cast<size_t>(sectionIndex)];
+  auto d = delegate();
+  double y = section.end() - section.footerHeight;
+  for (std::size_t i = 0; i < count; ++i) {
+    const IndexPath path{sectionIndex, section.rows};
+    const std::optional<double> height = d ? d->heightForRowAtIndexPath(*this, path) : std::nullopt;
+    section.rowTops.push_back(y);
+    section.rowHeights.push_back(std::max(0.0, height.value_or(rowHeight_)));
+    y += section.rowHeights.back();
+    ++section.rows;
+  }
+  y += section.footerHeight;
+  if (tableFooterView_) y += tableFooterView_->frame().height();
+  setContentSize({bounds().width(), y});
+  placeDecorations();
 }
 
 // An update of rows only keeps the heights of the rows it does not name, so a list that grows a page

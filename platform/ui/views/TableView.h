@@ -197,6 +197,8 @@ class TableView : public ScrollView {
   using KnownHeights = std::vector<std::vector<std::optional<double>>>;
   void rebuildSections(const KnownHeights* known = nullptr);
   std::optional<KnownHeights> heightsKeptThrough(const Update& update) const;
+  bool appendsToLastSection(const Update& update) const;
+  void appendRows(long section, std::size_t count);
   std::shared_ptr<View> sectionLabel(const std::optional<std::string>& title, bool header) const;
   void layoutRows();
   void placeDecorations();

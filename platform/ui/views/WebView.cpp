@@ -148,8 +148,12 @@ std::string WebView::resolveLink(const std::string& link) const {
 void WebView::handleTap() {
   if (!page_ || pageScale_ <= 0) return;
   const Point at = tap_->locationInView(scrollView_.get());
-  const auto href = page_->linkAt({at.x / pageScale_, at.y / pageScale_});
-  if (!href) return;
+  const Point onPage{at.x / pageScale_, at.y / pageScale_};
+  const auto href = page_->linkAt(onPage);
+  if (!href) {
+    if (const auto details = page_->detailsAt(onPage)) flipDetails(*details);
+    return;
+  }
   const std::string url = resolveLink(*href);
   if (url.empty() || (webWithoutFragment(url) == webWithoutFragment(url_) && url.find('#') != std::string::npos))
     return scrollToFragment(webFragmentOf(*href));
@@ -162,6 +166,23 @@ void WebView::handleTap() {
     return;
   }
   navigate(url, WebViewDelegate::NavigationType::LinkClicked);
+}
+
+// A tapped summary opens or closes its <details>: the page is read again with it flipped and built
+// with the sheets it had, keeping its place.
+void WebView::flipDetails(std::size_t number) {
+  if (!flippedDetails_.erase(number)) flippedDetails_.insert(number);
+  std::weak_ptr<WebView> weak = sharedAs<WebView>();
+  DispatchQueue::global()->async(
+      [weak, generation = generation_, html = html_, limits = limits_, flipped = flippedDetails_] {
+        auto source = std::make_shared<const PageSource>(PageSource::read(html, limits, flipped));
+        DispatchQueue::main()->async([weak, generation, source] {
+          auto self = weak.lock();
+          if (!self || generation != self->generation_) return;
+          self->source_ = source;
+          self->build(generation, self->styleSheets_);
+        });
+      });
 }
 
 // A mail or telephone link, or another application's, goes to the desktop once the delegate allows it;
@@ -207,6 +228,8 @@ void WebView::stopLoading() {
 void WebView::start(const std::string& url, std::string html, bool fromFile) {
   url_ = url;
   fromFile_ = fromFile;
+  styleSheets_.clear();
+  flippedDetails_.clear();
   loading_ = true;
   picturesAwaited_ = 0;
   built_ = styled_ = false;
@@ -315,6 +338,7 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
 void WebView::styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets) {
   if (generation != generation_ || styled_) return;
   styled_ = true;
+  styleSheets_ = styleSheets;
   build(generation, std::move(styleSheets));
 }
 

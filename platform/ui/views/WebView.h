@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,7 @@ class WebView : public View {
   void attachScrollView();
   void navigate(const std::string& url, WebViewDelegate::NavigationType type);
   void handleTap();
+  void flipDetails(std::size_t number);
   void openOutside(const std::string& url);
   void start(const std::string& url, std::string html, bool fromFile);
   void finishLoad(unsigned generation, const std::string& html, bool fromFile);
@@ -159,6 +161,10 @@ class WebView : public View {
   std::string title_;
   std::string bodyHtml_;
   std::shared_ptr<const PageSource> source_;
+  // The sheets the page was built with, for building it again; the <details> a reader opened or
+  // closed (PageSource::read).
+  std::map<std::string, std::string> styleSheets_;
+  std::set<std::size_t> flippedDetails_;
   PageLimits limits_;
   int viewportWidth_ = 0;
   int laidOutWidth_ = 0;

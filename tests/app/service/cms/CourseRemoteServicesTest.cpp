@@ -229,6 +229,26 @@ TEST_F(CourseRemoteServices, CataloguePagesFilterByCategoryTreeKeywordsAndPhoneS
   EXPECT_EQ(second->totalPages(), 8u);
 }
 
+// Catches: a catalogue page that makes (and counts the comments of) every course the query finds
+// before cutting its page out, so paging to the end costs the square of the catalogue.
+TEST_F(CourseRemoteServices, ACataloguePageReadsOnlyItsOwnCourses) {
+  const struct {
+    std::optional<std::string> categoryId;
+    bool supportMobile;
+    std::uint32_t lastPage;  // of two courses a page
+  } cases[] = {{std::nullopt, true, 12}, {std::nullopt, false, 13}, {"CAT-MGT", true, 6}, {"CAT-SAFE", false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.categoryId.value_or("all"));
+    for (const std::uint32_t pageNo : {1u, c.lastPage}) {
+      const long long before = reads->courses;
+      const auto answer = courseInfo.loadCourseInfoList(page(pageNo, 2), c.categoryId, std::nullopt, c.supportMobile);
+      ASSERT_TRUE(answer && answer->rows);
+      EXPECT_FALSE(answer->rows->empty()) << "page " << pageNo;
+      EXPECT_LE(reads->courses - before, static_cast<long long>(answer->rows->size())) << "page " << pageNo;
+    }
+  }
+}
+
 TEST_F(CourseRemoteServices, TheCategoryTreeIsCategoriesAtEveryLevel) {
   const auto root = categories.getCourseCategory();
   ASSERT_TRUE(root);

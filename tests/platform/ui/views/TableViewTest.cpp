@@ -317,6 +317,39 @@ TEST_F(TableViewTest, RowUpdatesAskOnlyTheHeightsOfTheRowsTheyName) {
   }
 }
 
+// A page appended to the last section is placed as a reload would place it (rows, the sections'
+// ends, the table's footer, the content's height), asking only the new rows' heights and keeping
+// the selection.
+TEST_F(TableViewTest, APageAppendedToTheLastSectionIsPlacedAsAReloadWould) {
+  auto grouped = std::make_shared<TableView>(Rect(0, 0, 320, 480), TableView::Style::Grouped);
+  grouped->setDataSource(rows);
+  grouped->setDelegate(rows);
+  grouped->setTableHeaderView(std::make_shared<View>(Rect(0, 0, 320, 30)));
+  grouped->setTableFooterView(std::make_shared<View>(Rect(0, 0, 320, 40)));
+  window->addSubview(grouped);
+  rows->rows = {Rows::named("a", 3), Rows::named("b", 4)};
+  rows->heights = {{"b1", 70}, {"n1", 25}};
+  grouped->reloadData();
+  grouped->selectRowAtIndexPath({1, 2}, false, TableView::ScrollPosition::None);
+  rows->log.clear();
+  rows->rows[1].insert(rows->rows[1].end(), {"n0", "n1", "n2"});
+  grouped->insertRowsAtIndexPaths({{1, 5}, {1, 4}, {1, 6}});
+  std::vector<std::string> asked;
+  for (const auto& entry : rows->log)
+    if (entry.rfind("height", 0) == 0) asked.push_back(entry);
+  EXPECT_EQ(asked, (std::vector<std::string>{"height 1-4", "height 1-5", "height 1-6"}));
+  EXPECT_EQ(grouped->indexPathForSelectedRow(), (IndexPath{1, 2}));
+  const auto placing = [&] {
+    std::vector<Rect> rects{grouped->tableFooterView()->frame(), grouped->rectForSection(0),
+                            grouped->rectForSection(1), Rect({0, 0}, grouped->contentSize())};
+    for (long r = 0; r < 7; ++r) rects.push_back(grouped->rectForRowAtIndexPath({1, r}));
+    return rects;
+  };
+  const auto appended = placing();
+  grouped->reloadData();
+  EXPECT_EQ(appended, placing());
+}
+
 TEST_F(TableViewTest, ReloadingWhileDeceleratingKeepsTheOffsetInRange) {
   rows->rows = {Rows::named("r", 1000)};
   table->reloadData();

@@ -67,6 +67,14 @@ class WebViewTest : public UiTest {
     loop->runUntilTrue([&] { return !web->isLoading(); }, 30);
     drain();
   }
+  // A point on the first characters of the element the selector names, in the window.
+  pf::Point onElement(const std::string& selector) const {
+    const auto boxes = web->page()->boxesOf(selector);
+    EXPECT_EQ(boxes.size(), 1u) << selector;
+    const double scale = web->pageScale();
+    const pf::Point inContent{(boxes.at(0).minX() + 8) * scale, (boxes.at(0).minY() + 8) * scale};
+    return web->scrollView()->convertPointToView(inContent, nullptr);
+  }
   std::shared_ptr<PageLog> log = std::make_shared<PageLog>();
   std::shared_ptr<WebView> web;
 };
@@ -199,13 +207,7 @@ class WebLinkTest : public WebViewTest {
   }
   std::string url(const std::string& name) const { return "file://" + (folder / name).string(); }
   // A point on the first characters of a block, in the window.
-  pf::Point onBlock(size_t index) const {
-    const auto boxes = web->page()->boxesOf("#b" + std::to_string(index));
-    EXPECT_EQ(boxes.size(), 1u);
-    const double scale = web->pageScale();
-    const pf::Point inContent{(boxes.at(0).minX() + 8) * scale, (boxes.at(0).minY() + 8) * scale};
-    return web->scrollView()->convertPointToView(inContent, nullptr);
-  }
+  pf::Point onBlock(size_t index) const { return onElement("#b" + std::to_string(index)); }
   std::filesystem::path folder;
 };
 
@@ -373,6 +375,42 @@ namespace web_view_http_test {
 // Lecture pages come from the server: a page answered 404 must still finish with its body (the
 // player looks for "404 Not Found" in it), a refused connection must fail, and a load replaced while
 // its answer is on the way must not finish over the newer page.
+// A tap on a summary opens its <details> and another closes it, where the page is, each one alone:
+// one inside a closed one does not shift the others' numbers.
+TEST_F(WebViewTest, TappingASummaryOpensAndClosesItsDetails) {
+  std::string html = "<body style='font:16px/20px sans-serif'>";
+  for (int i = 0; i < 30; ++i) html += "<p>Before " + std::to_string(i) + "</p>";
+  html +=
+      "<details><summary id=outer>Outer</summary><details><summary>Inner</summary>deep</details></details>"
+      "<details open><summary id=shown>Shown</summary><p>shown body</p></details>"
+      "<details><summary id=later>Later</summary><p>later body</p></details>";
+  for (int i = 0; i < 30; ++i) html += "<p>After " + std::to_string(i) + "</p>";
+  web->loadHTMLString(html, "");
+  settle();
+  web->layoutIfNeeded();
+  const double place = std::floor(web->page()->boxesOf("#outer").at(0).minY() * web->pageScale()) - 100;
+  web->scrollView()->setContentOffset({0, place});
+  web->layoutIfNeeded();
+  pf::HeadlessHost host(window);
+  const auto text = [&] { return web->page()->text(); };
+  const auto tapAndWait = [&](const std::string& selector, const std::string& until) {
+    host.tap(onElement(selector));
+    return loop->runUntilTrue([&] { return web->page() && text().find(until) != std::string::npos; }, 30);
+  };
+  ASSERT_EQ(text().find("later body"), std::string::npos);
+
+  ASSERT_TRUE(tapAndWait("#later", "later body")) << "a tap opens it";
+  EXPECT_NE(text().find("\u25BE\u00A0Later"), std::string::npos);
+  EXPECT_EQ(web->scrollView()->contentOffset().y, place) << "the page keeps its place";
+  ASSERT_TRUE(tapAndWait("#outer", "Inner"));
+  EXPECT_NE(text().find("later body"), std::string::npos) << "opening one leaves the others as they were";
+  EXPECT_EQ(text().find("deep"), std::string::npos) << "the inner one stays closed";
+  ASSERT_TRUE(tapAndWait("#shown", "\u25B8\u00A0Shown")) << "an open one closes";
+  EXPECT_EQ(text().find("shown body"), std::string::npos);
+  EXPECT_NE(text().find("later body"), std::string::npos);
+  EXPECT_EQ(log->events.back(), "finish ") << "no new load";
+}
+
 TEST_F(WebViewTest, HttpPagesFinishWithTheirBodyWhateverTheStatus) {
   devserver::DevServer server;
   server.route("/page.html", [](devserver::Exchange& exchange) {
