@@ -110,9 +110,11 @@ class RunLoop : public SharedFromThis<RunLoop> {
 
   Result runFrame(const std::string& mode, double deadline, bool deadlineIsTimer,
                   const std::function<bool()>& finished, bool once);
-  Step step(Frame& frame, double deadline, bool deadlineIsTimer);
+  std::uint64_t wakeupCount() const;
+  // `seen`: the wake-ups counted before the frame last read its condition; a later one ends a wait.
+  Step step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen);
   Step waitForWork(std::unique_lock<std::mutex>& lock, const std::string& mode, double now, double deadline,
-                   bool deadlineIsTimer);
+                   bool deadlineIsTimer, std::uint64_t seen);
   bool tryAdvance(std::unique_lock<std::mutex>& lock, VirtualClock& clock, double timerAt, double now,
                   double deadline, bool deadlineIsTimer);
   bool waitReal(std::unique_lock<std::mutex>& lock, std::uint64_t seen, double seconds);
