@@ -1,7 +1,7 @@
 #pragma once
 // Holds a Mutex for its scope, as the analysis sees it. unlock() and relock() let a scope step out of
-// the lock (to call out, or to close a stream) and back; wait() waits on a condition with the lock
-// released meanwhile, held again when it returns.
+// the lock (to call out, or to close a stream) and back, unlocked() for one call; wait() waits on a
+// condition with the lock released meanwhile, held again when it returns.
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +20,17 @@ class SCOPED_CAPABILITY MutexLock {
 
   void unlock() RELEASE() { lock_.unlock(); }
   void relock() ACQUIRE() { lock_.lock(); }
+  // Runs the call with the lock released, held again after (also when it throws). For a helper handed
+  // the lock, which the analysis does not let unlock() it; a lambda's body is checked as run unlocked.
+  template <class Call>
+  auto unlocked(Call call) {
+    lock_.unlock();
+    struct Relock {
+      std::unique_lock<std::mutex>& lock;
+      ~Relock() { lock.lock(); }
+    } relock{lock_};
+    return call();
+  }
 
   void wait(std::condition_variable& condition) { condition.wait(lock_); }
   template <class Predicate>

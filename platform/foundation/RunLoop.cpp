@@ -21,7 +21,7 @@ constexpr double kLongestWait = 1e7;
 
 std::atomic<int> pendingWork{0};
 std::atomic<RunLoop*> mainLoopIdentity{nullptr};
-std::mutex registryMutex;
+Mutex registryMutex;
 thread_local std::shared_ptr<RunLoop> threadLoop;
 
 // Never destroyed: pool threads may still finish work while the process exits.
@@ -36,7 +36,7 @@ std::shared_ptr<RunLoop>& mainLoopSlot() {
 }
 
 std::vector<std::shared_ptr<RunLoop>> liveLoops() {
-  std::lock_guard lock(registryMutex);
+  MutexLock lock(registryMutex);
   std::vector<std::shared_ptr<RunLoop>> loops;
   for (auto& weak : threadLoops()) {
     if (auto loop = weak.lock()) loops.push_back(std::move(loop));
@@ -68,14 +68,14 @@ struct RunLoop::ScheduledTimer {
 class RunLoop::FrameScope {
  public:
   FrameScope(RunLoop& loop, Frame& frame) : loop_(loop) {
-    std::lock_guard lock(loop_.mutex_);
+    MutexLock lock(loop_.mutex_);
     loop_.frames_.push_back(&frame);
-    loop_.markBusy();
+    loop_.markBusyLocked();
   }
   ~FrameScope() {
-    std::lock_guard lock(loop_.mutex_);
+    MutexLock lock(loop_.mutex_);
     loop_.frames_.pop_back();
-    if (loop_.frames_.empty()) loop_.markIdle();
+    if (loop_.frames_.empty()) loop_.markIdleLocked();
   }
   FrameScope(const FrameScope&) = delete;
   FrameScope& operator=(const FrameScope&) = delete;
@@ -107,7 +107,7 @@ std::shared_ptr<RunLoop> RunLoop::current() {
     static std::once_flag listening;
     std::call_once(listening, [] { VirtualClock::addAdvanceListener(&RunLoop::wakeAll); });
     threadLoop = std::shared_ptr<RunLoop>(new RunLoop());
-    std::lock_guard lock(registryMutex);
+    MutexLock lock(registryMutex);
     std::erase_if(threadLoops(), [](const std::weak_ptr<RunLoop>& loop) { return loop.expired(); });
     threadLoops().push_back(threadLoop);
   }
@@ -116,11 +116,11 @@ std::shared_ptr<RunLoop> RunLoop::current() {
 
 std::shared_ptr<RunLoop> RunLoop::main() {
   {
-    std::lock_guard lock(registryMutex);
+    MutexLock lock(registryMutex);
     if (mainLoopSlot()) return mainLoopSlot();
   }
   auto loop = current();
-  std::lock_guard lock(registryMutex);
+  MutexLock lock(registryMutex);
   if (!mainLoopSlot()) {
     mainLoopSlot() = loop;
     mainLoopIdentity = loop.get();
@@ -130,27 +130,27 @@ std::shared_ptr<RunLoop> RunLoop::main() {
 
 void RunLoop::setMainThread() {
   auto loop = current();
-  std::lock_guard lock(registryMutex);
+  MutexLock lock(registryMutex);
   mainLoopSlot() = loop;
   mainLoopIdentity = loop.get();
 }
 
 bool RunLoop::isMainThread() {
-  std::lock_guard lock(registryMutex);
+  MutexLock lock(registryMutex);
   return mainLoopSlot() && mainLoopSlot()->owner_ == std::this_thread::get_id();
 }
 
 void RunLoop::post(std::function<void()> task, const std::string& mode, CallSite site) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   tasks_.push_back(Task{std::move(task), mode, site});
-  signal();
+  signalLocked();
 }
 
 void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, const std::string& mode) {
   if (!timer || !timer->isValid()) return;
   if (!timer->attach(shared_from_this()))
     throw ContractViolation("a timer can be scheduled on one run loop only");
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   auto entry = std::find_if(timers_.begin(), timers_.end(),
                             [&](const ScheduledTimer& scheduled) { return scheduled.timer == timer; });
   if (entry == timers_.end()) {
@@ -158,7 +158,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, const std::string& m
   } else {
     entry->modes.insert(mode);
   }
-  signal();
+  signalLocked();
 }
 
 std::shared_ptr<Timer> RunLoop::performAfter(double delay, std::function<void()> task,
@@ -169,9 +169,9 @@ std::shared_ptr<Timer> RunLoop::performAfter(double delay, std::function<void()>
 }
 
 void RunLoop::addCommonMode(const std::string& mode) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   commonModes_.insert(mode);
-  signal();
+  signalLocked();
 }
 
 void RunLoop::run() {
@@ -192,23 +192,23 @@ RunLoop::Result RunLoop::runOnce(double timeout, const std::string& mode) {
 }
 
 void RunLoop::stop() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!frames_.empty()) frames_.back()->stopped = true;
-  signal();
+  signalLocked();
 }
 
 void RunLoop::wake() {
-  std::lock_guard lock(mutex_);
-  signal();
+  MutexLock lock(mutex_);
+  signalLocked();
 }
 
 bool RunLoop::isRunning() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return !frames_.empty();
 }
 
 std::string RunLoop::currentMode() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return frames_.empty() ? std::string() : frames_.back()->mode;
 }
 
@@ -216,7 +216,7 @@ void RunLoop::clear() {
   std::deque<Task> tasks;
   std::vector<ScheduledTimer> timers;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     tasks.swap(tasks_);
     timers.swap(timers_);
   }
@@ -224,7 +224,7 @@ void RunLoop::clear() {
 }
 
 std::size_t RunLoop::timerCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return timers_.size();
 }
 
@@ -235,7 +235,7 @@ void RunLoop::wakeAll() {
 void RunLoop::wakeMainLoop() {
   std::shared_ptr<RunLoop> loop;
   {
-    std::lock_guard lock(registryMutex);
+    MutexLock lock(registryMutex);
     loop = mainLoopSlot();
   }
   if (loop) loop->wake();
@@ -274,22 +274,22 @@ RunLoop::Result RunLoop::runFrame(const std::string& mode, double deadline, bool
 }
 
 std::uint64_t RunLoop::wakeupCount() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return wakeups_;
 }
 
 RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen) {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   if (frame.stopped) return Step::Stopped;
   const double now = Clock::now();
-  if (auto timer = takeDueTimer(frame.mode, now)) {
+  if (auto timer = takeDueTimerLocked(frame.mode, now)) {
     lock.unlock();
     std::optional<TurnMonitor::Turn> turn;
     if (TurnMonitor::enabled() && isMain()) turn.emplace(timer->site());
     fire(timer);
     return Step::Handled;
   }
-  if (auto task = takeTask(frame.mode); task && task->run) {
+  if (auto task = takeTaskLocked(frame.mode); task && task->run) {
     lock.unlock();
     std::optional<TurnMonitor::Turn> turn;
     if (TurnMonitor::enabled() && isMain()) turn.emplace(task->site);
@@ -297,28 +297,28 @@ RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer,
     return Step::Handled;
   }
   if (now >= deadline) return Step::TimedOut;
-  return waitForWork(lock, frame.mode, now, deadline, deadlineIsTimer, seen);
+  return waitForWorkLocked(lock, frame.mode, now, deadline, deadlineIsTimer, seen);
 }
 
-RunLoop::Step RunLoop::waitForWork(std::unique_lock<std::mutex>& lock, const std::string& mode, double now,
-                                   double deadline, bool deadlineIsTimer, std::uint64_t seen) {
-  const double timerAt = earliestTimer(mode);
+RunLoop::Step RunLoop::waitForWorkLocked(MutexLock& lock, const std::string& mode, double now, double deadline,
+                                         bool deadlineIsTimer, std::uint64_t seen) {
+  const double timerAt = earliestTimerLocked(mode);
   const auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(Clock::current());
-  markIdle();
+  markIdleLocked();
   if (!virtualClock) {
-    waitReal(lock, seen, std::min(timerAt, deadline) - now);
-  } else if (!(isMain() && tryAdvance(lock, *virtualClock, timerAt, now, deadline, deadlineIsTimer))) {
+    waitRealLocked(lock, seen, std::min(timerAt, deadline) - now);
+  } else if (!(isMain() && pendingWork == 0 && lock.unlocked([&] {
+                 return advanceClock(*virtualClock, timerAt, now, deadline, deadlineIsTimer);
+               }))) {
     // Time will not move by itself: wait for posted work, a clock move, or give up at the guard.
-    if (!waitReal(lock, seen, deadline - now)) return Step::TimedOut;
+    if (!waitRealLocked(lock, seen, deadline - now)) return Step::TimedOut;
   }
-  markBusy();
+  markBusyLocked();
   return Step::Woken;
 }
 
-bool RunLoop::tryAdvance(std::unique_lock<std::mutex>& lock, VirtualClock& clock, double timerAt, double now,
-                         double deadline, bool deadlineIsTimer) {
-  if (pendingWork > 0) return false;
-  lock.unlock();
+bool RunLoop::advanceClock(VirtualClock& clock, double timerAt, double now, double deadline,
+                           bool deadlineIsTimer) {
   double target = timerAt;
   for (auto& loop : liveLoops()) {
     if (loop.get() != this) target = std::min(target, loop->earliestRunningTimer());
@@ -326,18 +326,22 @@ bool RunLoop::tryAdvance(std::unique_lock<std::mutex>& lock, VirtualClock& clock
   if (deadlineIsTimer) target = std::min(target, deadline);
   const bool jump = target > now && target <= deadline && target < kForever && pendingWork == 0;
   if (jump) clock.advanceTo(target);
-  lock.lock();
   return jump;
 }
 
-bool RunLoop::waitReal(std::unique_lock<std::mutex>& lock, std::uint64_t seen, double seconds) {
-  const auto woken = [&] { return wakeups_ != seen; };
+bool RunLoop::waitRealLocked(MutexLock& lock, std::uint64_t seen, double seconds) {
   if (!(seconds < kLongestWait)) {
-    wakeUp_.wait(lock, woken);
+    while (wakeups_ == seen) lock.wait(wakeUp_);
     return true;
   }
-  if (seconds <= 0) return woken();
-  return wakeUp_.wait_for(lock, std::chrono::duration<double>(seconds), woken);
+  if (seconds <= 0) return wakeups_ != seen;
+  using SteadyDuration = std::chrono::steady_clock::duration;
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::ceil<SteadyDuration>(std::chrono::duration<double>(seconds));
+  while (wakeups_ == seen) {
+    if (!lock.waitUntil(wakeUp_, until)) return wakeups_ != seen;
+  }
+  return true;
 }
 
 void RunLoop::fire(const std::shared_ptr<Timer>& timer) {
@@ -346,7 +350,7 @@ void RunLoop::fire(const std::shared_ptr<Timer>& timer) {
     const std::shared_ptr<Timer>& timer;
     ~Done() {
       {
-        std::lock_guard lock(loop.mutex_);
+        MutexLock lock(loop.mutex_);
         for (auto& scheduled : loop.timers_) {
           if (scheduled.timer == timer) scheduled.firing = false;
         }
@@ -359,7 +363,7 @@ void RunLoop::fire(const std::shared_ptr<Timer>& timer) {
 
 void RunLoop::removeTimer(const Timer* timer) {
   std::vector<ScheduledTimer> removed;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (auto it = timers_.begin(); it != timers_.end();) {
     if (it->timer.get() == timer) {
       removed.push_back(std::move(*it));
@@ -379,25 +383,31 @@ bool RunLoop::isMain() const {
 }
 
 double RunLoop::earliestRunningTimer() const {
-  std::lock_guard lock(mutex_);
-  return frames_.empty() ? kForever : earliestTimer(frames_.back()->mode);
+  MutexLock lock(mutex_);
+  return frames_.empty() ? kForever : earliestTimerLocked(frames_.back()->mode);
 }
 
-std::optional<RunLoop::Task> RunLoop::takeTask(const std::string& mode) {
-  auto task = std::find_if(tasks_.begin(), tasks_.end(), [&](const Task& t) { return inMode(t.mode, mode); });
+std::optional<RunLoop::Task> RunLoop::takeTaskLocked(const std::string& mode) {
+  auto task = std::find_if(tasks_.begin(), tasks_.end(), [&](const Task& t) {
+    mutex_.assertHeld();
+    return inModeLocked(t.mode, mode);
+  });
   if (task == tasks_.end()) return std::nullopt;
   Task taken = std::move(*task);
   tasks_.erase(task);
   return taken;
 }
 
-std::shared_ptr<Timer> RunLoop::takeDueTimer(const std::string& mode, double now) {
+std::shared_ptr<Timer> RunLoop::takeDueTimerLocked(const std::string& mode, double now) {
   ScheduledTimer* due = nullptr;
   for (auto& scheduled : timers_) {
     const auto& timer = *scheduled.timer;
     if (!timer.isValid() || scheduled.firing || timer.fireDate() > now) continue;
     if (std::none_of(scheduled.modes.begin(), scheduled.modes.end(),
-                     [&](const std::string& m) { return inMode(m, mode); }))
+                     [&](const std::string& m) {
+                       mutex_.assertHeld();
+                       return inModeLocked(m, mode);
+                     }))
       continue;
     if (!due || timer.fireDate() < due->timer->fireDate()) due = &scheduled;
   }
@@ -407,39 +417,39 @@ std::shared_ptr<Timer> RunLoop::takeDueTimer(const std::string& mode, double now
   return due->timer;
 }
 
-double RunLoop::earliestTimer(const std::string& mode) const {
+double RunLoop::earliestTimerLocked(const std::string& mode) const {
   double earliest = kForever;
   for (const auto& scheduled : timers_) {
     if (!scheduled.timer->isValid() || scheduled.firing) continue;
     for (const auto& m : scheduled.modes) {
-      if (inMode(m, mode)) earliest = std::min(earliest, scheduled.timer->fireDate());
+      if (inModeLocked(m, mode)) earliest = std::min(earliest, scheduled.timer->fireDate());
     }
   }
   return earliest;
 }
 
 bool RunLoop::isCommonMode(const std::string& mode) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return commonModes_.contains(mode);
 }
 
-bool RunLoop::inMode(const std::string& itemMode, const std::string& runMode) const {
+bool RunLoop::inModeLocked(const std::string& itemMode, const std::string& runMode) const {
   return itemMode == runMode || (itemMode == kCommonModes && commonModes_.contains(runMode));
 }
 
-void RunLoop::signal() {
+void RunLoop::signalLocked() {
   ++wakeups_;
-  markBusy();
+  markBusyLocked();
   wakeUp_.notify_all();
 }
 
-void RunLoop::markBusy() {
+void RunLoop::markBusyLocked() {
   if (busy_ || frames_.empty() || isMain()) return;
   busy_ = true;
   ++pendingWork;
 }
 
-void RunLoop::markIdle() {
+void RunLoop::markIdleLocked() {
   if (!busy_) return;
   busy_ = false;
   releasePendingWork();

@@ -17,7 +17,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "platform/foundation/CallSite.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/SharedFromThis.h"
 
 namespace pf {
@@ -62,38 +62,40 @@ class RunLoop : public SharedFromThis<RunLoop> {
   static bool isMainThread();
 
   // The call site labels the task for the turn monitor (TurnMonitor).
-  void post(std::function<void()> task, const std::string& mode = kCommonModes, CallSite site = CallSite::here());
+  void post(std::function<void()> task, const std::string& mode = kCommonModes, CallSite site = CallSite::here())
+      EXCLUDES(mutex_);
   // A timer belongs to one loop; adding it in another mode of the same loop widens where it fires.
-  void addTimer(const std::shared_ptr<Timer>& timer, const std::string& mode = kDefaultMode);
+  void addTimer(const std::shared_ptr<Timer>& timer, const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
   // Runs the task once after the delay; invalidate the returned timer to cancel.
   std::shared_ptr<Timer> performAfter(double delay, std::function<void()> task,
-                                      const std::string& mode = kDefaultMode, CallSite site = CallSite::here());
+                                      const std::string& mode = kDefaultMode, CallSite site = CallSite::here())
+      EXCLUDES(mutex_);
   // Makes kCommonModes items fire in this mode too (the default mode is always common).
-  void addCommonMode(const std::string& mode);
+  void addCommonMode(const std::string& mode) EXCLUDES(mutex_);
 
   // Runs in the default mode until stopped.
-  void run();
+  void run() EXCLUDES(mutex_);
   // Runs until stopped or the clock reaches the deadline.
-  Result runUntil(double deadline, const std::string& mode = kDefaultMode);
+  Result runUntil(double deadline, const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
   // Runs until done() holds (checked after every task, timer and wake-up), stopped, or the timeout
   // passed; answers done(). Under a virtual clock the timeout is never jumped to: when nothing can
   // move time the loop waits for posted work, giving up after that many real seconds.
   bool runUntilTrue(const std::function<bool()>& done, double timeout,
-                    const std::string& mode = kDefaultMode);
+                    const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
   // Handles one task or timer, waiting for one up to the timeout (the virtual-clock rule above).
-  Result runOnce(double timeout, const std::string& mode = kDefaultMode);
+  Result runOnce(double timeout, const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
   // Ends the innermost run in progress; does nothing when the loop is not running.
-  void stop();
+  void stop() EXCLUDES(mutex_);
   // Makes a waiting loop look again at its tasks, timers and predicate.
-  void wake();
+  void wake() EXCLUDES(mutex_);
 
-  bool isRunning() const;
+  bool isRunning() const EXCLUDES(mutex_);
   // Mode of the innermost run, empty when not running.
-  std::string currentMode() const;
+  std::string currentMode() const EXCLUDES(mutex_);
   // Drops every posted task and invalidates every timer (a fresh start for tests).
-  void clear();
+  void clear() EXCLUDES(mutex_);
   // How many timers wait on this loop (every turn looks at each of them).
-  std::size_t timerCount() const;
+  std::size_t timerCount() const EXCLUDES(mutex_);
 
  private:
   friend class Timer;
@@ -109,42 +111,43 @@ class RunLoop : public SharedFromThis<RunLoop> {
   static void releasePendingWork();
 
   Result runFrame(const std::string& mode, double deadline, bool deadlineIsTimer,
-                  const std::function<bool()>& finished, bool once);
-  std::uint64_t wakeupCount() const;
+                  const std::function<bool()>& finished, bool once) EXCLUDES(mutex_);
+  std::uint64_t wakeupCount() const EXCLUDES(mutex_);
   // `seen`: the wake-ups counted before the frame last read its condition; a later one ends a wait.
-  Step step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen);
-  Step waitForWork(std::unique_lock<std::mutex>& lock, const std::string& mode, double now, double deadline,
-                   bool deadlineIsTimer, std::uint64_t seen);
-  bool tryAdvance(std::unique_lock<std::mutex>& lock, VirtualClock& clock, double timerAt, double now,
-                  double deadline, bool deadlineIsTimer);
-  bool waitReal(std::unique_lock<std::mutex>& lock, std::uint64_t seen, double seconds);
-  void fire(const std::shared_ptr<Timer>& timer);
-  void removeTimer(const Timer* timer);
+  Step step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen) EXCLUDES(mutex_);
+  Step waitForWorkLocked(MutexLock& lock, const std::string& mode, double now, double deadline,
+                         bool deadlineIsTimer, std::uint64_t seen) REQUIRES(mutex_);
+  // Moves the virtual clock to the next timer of any running loop; false when it stays.
+  bool advanceClock(VirtualClock& clock, double timerAt, double now, double deadline, bool deadlineIsTimer)
+      EXCLUDES(mutex_);
+  bool waitRealLocked(MutexLock& lock, std::uint64_t seen, double seconds) REQUIRES(mutex_);
+  void fire(const std::shared_ptr<Timer>& timer) EXCLUDES(mutex_);
+  void removeTimer(const Timer* timer) EXCLUDES(mutex_);
   void checkOwnThread() const;
   bool isMain() const;
   // Whether a run in the mode lets in work posted for the common modes.
-  bool isCommonMode(const std::string& mode) const;
+  bool isCommonMode(const std::string& mode) const EXCLUDES(mutex_);
   // Earliest timer of the innermost run's mode; infinity when not running.
-  double earliestRunningTimer() const;
+  double earliestRunningTimer() const EXCLUDES(mutex_);
 
-  // The helpers below expect mutex_ held.
-  std::optional<Task> takeTask(const std::string& mode);
-  std::shared_ptr<Timer> takeDueTimer(const std::string& mode, double now);
-  double earliestTimer(const std::string& mode) const;
-  bool inMode(const std::string& itemMode, const std::string& runMode) const;
-  void signal();
-  void markBusy();
-  void markIdle();
+  std::optional<Task> takeTaskLocked(const std::string& mode) REQUIRES(mutex_);
+  std::shared_ptr<Timer> takeDueTimerLocked(const std::string& mode, double now) REQUIRES(mutex_);
+  double earliestTimerLocked(const std::string& mode) const REQUIRES(mutex_);
+  bool inModeLocked(const std::string& itemMode, const std::string& runMode) const REQUIRES(mutex_);
+  void signalLocked() REQUIRES(mutex_);
+  void markBusyLocked() REQUIRES(mutex_);
+  void markIdleLocked() REQUIRES(mutex_);
 
   const std::thread::id owner_;
-  mutable std::mutex mutex_;
+  mutable Mutex mutex_;
   std::condition_variable wakeUp_;
-  std::uint64_t wakeups_ = 0;
-  bool busy_ = false;
-  std::deque<Task> tasks_;
-  std::vector<ScheduledTimer> timers_;
-  std::vector<Frame*> frames_;
-  std::set<std::string> commonModes_{kDefaultMode};
+  std::uint64_t wakeups_ GUARDED_BY(mutex_) = 0;
+  bool busy_ GUARDED_BY(mutex_) = false;
+  std::deque<Task> tasks_ GUARDED_BY(mutex_);
+  std::vector<ScheduledTimer> timers_ GUARDED_BY(mutex_);
+  // A frame's stop flag is written and read under mutex_ too.
+  std::vector<Frame*> frames_ GUARDED_BY(mutex_);
+  std::set<std::string> commonModes_ GUARDED_BY(mutex_){kDefaultMode};
 };
 
 }  // namespace pf
