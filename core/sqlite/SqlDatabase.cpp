@@ -11,6 +11,7 @@
 #include "core/sqlite/SqlStatement.h"
 #include "core/sqlite/SqlTransaction.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace core {
 
@@ -614,19 +615,19 @@ pf::Value SqlDatabase::pathValue() const {
 // ---- Open result sets
 
 void SqlDatabase::registerResultSet(const std::shared_ptr<SqlResultSet>& resultSet) {
-  std::lock_guard lock(openResultSetsMutex_);
+  pf::MutexLock lock(openResultSetsMutex_);
   openResultSets_.emplace(resultSet.get(), resultSet);
 }
 
 bool SqlDatabase::hasOpenResultSets() const {
-  std::lock_guard lock(openResultSetsMutex_);
+  pf::MutexLock lock(openResultSetsMutex_);
   return !openResultSets_.empty();
 }
 
 void SqlDatabase::closeOpenResultSets() {
   std::unordered_map<const SqlResultSet*, std::weak_ptr<SqlResultSet>> open;
   {
-    std::lock_guard lock(openResultSetsMutex_);
+    pf::MutexLock lock(openResultSetsMutex_);
     open.swap(openResultSets_);
   }
   for (const auto& [key, weak] : open) {
@@ -638,7 +639,7 @@ void SqlDatabase::closeOpenResultSets() {
 }
 
 void SqlDatabase::resultSetDidClose(const SqlResultSet* resultSet) {
-  std::lock_guard lock(openResultSetsMutex_);
+  pf::MutexLock lock(openResultSetsMutex_);
   openResultSets_.erase(resultSet);
 }
 

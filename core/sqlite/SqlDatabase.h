@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +23,7 @@
 #include "core/sqlite/SqlTextHash.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LifeToken.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
 
@@ -162,9 +162,9 @@ class SqlDatabase : public pf::SharedFromThis<SqlDatabase> {
   std::string description() const;
 
   // Result sets handed out and not yet closed; the connection knows them without owning them.
-  bool hasOpenResultSets() const;
-  void closeOpenResultSets();
-  void resultSetDidClose(const SqlResultSet* resultSet);
+  bool hasOpenResultSets() const EXCLUDES(openResultSetsMutex_);
+  void closeOpenResultSets() EXCLUDES(openResultSetsMutex_);
+  void resultSetDidClose(const SqlResultSet* resultSet) EXCLUDES(openResultSetsMutex_);
 
   // The statement cache, keyed by the exact SQL text.
   bool shouldCacheStatements() const { return shouldCacheStatements_; }
@@ -259,7 +259,7 @@ class SqlDatabase : public pf::SharedFromThis<SqlDatabase> {
   int bindObject(const pf::Value& object, int toColumn, sqlite3_stmt* inStatement, bool copyValues);
   int stepUpdate(sqlite3_stmt* statement);
   void finishUpdate(const std::shared_ptr<SqlStatement>& statement, bool fromCache, std::string_view sql);
-  void registerResultSet(const std::shared_ptr<SqlResultSet>& resultSet);
+  void registerResultSet(const std::shared_ptr<SqlResultSet>& resultSet) EXCLUDES(openResultSetsMutex_);
   bool finishOpen(int rc, sqlite3* handle);
   void setHandle(sqlite3* db);
   void finalizeLeakedStatements();
@@ -283,8 +283,9 @@ class SqlDatabase : public pf::SharedFromThis<SqlDatabase> {
   // The entry of the last cache hit: a loop running one SQL text finds it again without hashing.
   mutable const StatementCache::value_type* lastCacheHit_ = nullptr;
   // Result sets close from whichever thread drops them, so their list has its own lock.
-  mutable std::mutex openResultSetsMutex_;
-  std::unordered_map<const SqlResultSet*, std::weak_ptr<SqlResultSet>> openResultSets_;
+  mutable pf::Mutex openResultSetsMutex_;
+  std::unordered_map<const SqlResultSet*, std::weak_ptr<SqlResultSet>> openResultSets_
+      GUARDED_BY(openResultSetsMutex_);
   std::vector<std::unique_ptr<SqlFunction>> openFunctions_;
   std::shared_ptr<SqlDateFormatter> dateFormat_;
 };

@@ -22,12 +22,13 @@ SqlDatabaseQueue::Turn::Turn(SqlDatabaseQueue& queue) : queue_(queue) {
   if (queue.owner_ == std::this_thread::get_id()) {
     throw pf::ContractViolation("SqlDatabaseQueue: a block called back into its own queue");
   }
-  lock_ = std::unique_lock(queue.mutex_);
+  queue.mutex_.lock();
   queue.owner_ = std::this_thread::get_id();
 }
 
 SqlDatabaseQueue::Turn::~Turn() {
   queue_.owner_ = std::thread::id();
+  queue_.mutex_.unlock();
 }
 
 std::shared_ptr<SqlDatabaseQueue> SqlDatabaseQueue::databaseQueueWithPath(std::optional<std::string> path) {
@@ -42,7 +43,7 @@ std::shared_ptr<SqlDatabaseQueue> SqlDatabaseQueue::databaseQueueWithPath(std::o
 SqlDatabaseQueue::SqlDatabaseQueue(Private, std::optional<std::string> path, std::shared_ptr<SqlDatabase> db)
     : path_(std::move(path)), db_(std::move(db)) {}
 
-std::shared_ptr<SqlDatabase> SqlDatabaseQueue::database() {
+std::shared_ptr<SqlDatabase> SqlDatabaseQueue::databaseLocked() {
   if (!db_) {
     std::shared_ptr<SqlDatabase> db = SqlDatabase::databaseWithPath(path_);
     if (!db->open()) {
@@ -56,7 +57,7 @@ std::shared_ptr<SqlDatabase> SqlDatabaseQueue::database() {
 
 void SqlDatabaseQueue::inDatabase(const Block& block) {
   Turn turn(*this);
-  std::shared_ptr<SqlDatabase> db = database();
+  std::shared_ptr<SqlDatabase> db = databaseLocked();
   block(db);
   if (db && db->hasOpenResultSets()) {
     pf::logf(
@@ -75,14 +76,14 @@ bool SqlDatabaseQueue::inDeferredTransaction(const TransactionBlock& block) {
 
 bool SqlDatabaseQueue::beginTransaction(bool useDeferred, const TransactionBlock& withBlock) {
   Turn turn(*this);
-  std::shared_ptr<SqlDatabase> db = database();
+  std::shared_ptr<SqlDatabase> db = databaseLocked();
   if (!db) return false;
   return SqlTransaction::run(*db, useDeferred, [&](bool& rollback) { withBlock(db, rollback); });
 }
 
 pf::ErrorPtr SqlDatabaseQueue::inSavePoint(const TransactionBlock& block) {
   Turn turn(*this);
-  std::shared_ptr<SqlDatabase> db = database();
+  std::shared_ptr<SqlDatabase> db = databaseLocked();
   if (!db) {
     return pf::Error::make(
         "SqlDatabase", SQLITE_CANTOPEN,

@@ -6,12 +6,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 
 namespace core {
 
@@ -33,37 +33,37 @@ class SqlDatabaseQueue {
   const std::optional<std::string>& path() const { return path_; }
 
   // The block receives nullptr when the connection, closed before, cannot be opened again.
-  void inDatabase(const Block& block);
+  void inDatabase(const Block& block) EXCLUDES(mutex_);
   // Answer false when the transaction could not begin (the block is then not run) or could not be
   // committed or rolled back as the block asked.
-  bool inTransaction(const TransactionBlock& block);
-  bool inDeferredTransaction(const TransactionBlock& block);
-  bool beginTransaction(bool useDeferred, const TransactionBlock& withBlock);
+  bool inTransaction(const TransactionBlock& block) EXCLUDES(mutex_);
+  bool inDeferredTransaction(const TransactionBlock& block) EXCLUDES(mutex_);
+  bool beginTransaction(bool useDeferred, const TransactionBlock& withBlock) EXCLUDES(mutex_);
   // The error of starting or ending the savepoint; nullptr on success.
-  pf::ErrorPtr inSavePoint(const TransactionBlock& block);
+  pf::ErrorPtr inSavePoint(const TransactionBlock& block) EXCLUDES(mutex_);
   // Closes the connection; the next piece of work opens it again.
-  void close();
+  void close() EXCLUDES(mutex_);
 
  private:
-  // One caller's turn on the connection.
-  class Turn {
+  // One caller's turn on the connection: holds the queue's lock for its scope.
+  class SCOPED_CAPABILITY Turn {
    public:
-    explicit Turn(SqlDatabaseQueue& queue);
-    ~Turn();
+    explicit Turn(SqlDatabaseQueue& queue) ACQUIRE(queue.mutex_);
+    ~Turn() RELEASE();
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
 
    private:
     SqlDatabaseQueue& queue_;
-    std::unique_lock<std::mutex> lock_;
   };
 
-  std::shared_ptr<SqlDatabase> database();
+  std::shared_ptr<SqlDatabase> databaseLocked() REQUIRES(mutex_);
 
-  std::optional<std::string> path_;
-  std::mutex mutex_;
+  const std::optional<std::string> path_;
+  pf::Mutex mutex_;
+  // The thread whose turn it is; read without the lock to refuse a block calling back in.
   std::atomic<std::thread::id> owner_;
-  std::shared_ptr<SqlDatabase> db_;
+  std::shared_ptr<SqlDatabase> db_ GUARDED_BY(mutex_);
 };
 
 }  // namespace core
