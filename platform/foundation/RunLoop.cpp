@@ -24,13 +24,14 @@ std::atomic<RunLoop*> mainLoopIdentity{nullptr};
 Mutex registryMutex;
 thread_local std::shared_ptr<RunLoop> threadLoop;
 
-// Never destroyed: pool threads may still finish work while the process exits.
-std::vector<std::weak_ptr<RunLoop>>& threadLoops() {
+// The registry, under registryMutex. Never destroyed: pool threads may still finish work while the
+// process exits.
+std::vector<std::weak_ptr<RunLoop>>& threadLoops() REQUIRES(registryMutex) {
   static auto* loops = new std::vector<std::weak_ptr<RunLoop>>;
   return *loops;
 }
 
-std::shared_ptr<RunLoop>& mainLoopSlot() {
+std::shared_ptr<RunLoop>& mainLoopSlot() REQUIRES(registryMutex) {
   static auto* loop = new std::shared_ptr<RunLoop>;
   return *loop;
 }
