@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -163,6 +164,21 @@ TEST_F(RunLoopTest, AWakeUpJustAfterTheConditionWasReadEndsTheWait) {
   EXPECT_TRUE(loop->runUntilTrue(condition, 60));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the loop waited out its time";
   EXPECT_EQ(reads, 3) << "read once before the wake-up, once after, once by runUntilTrue";
+}
+
+// Nothing can move virtual time: the run waits for posted work, gives up after its timeout in real
+// seconds and leaves the clock where it was. The watchdog only ends a run that would never give up.
+TEST_F(RunLoopTest, WithNothingToMoveVirtualTimeARunGivesUpInRealTime) {
+  std::promise<void> returned;
+  std::thread watchdog([&, done = returned.get_future()] {
+    if (done.wait_for(30s) == std::future_status::timeout) loop->stop();
+  });
+  const RunLoop::Result result = loop->runOnce(0.05);
+  returned.set_value();
+  watchdog.join();
+
+  EXPECT_EQ(result, RunLoop::Result::TimedOut);
+  EXPECT_EQ(Clock::now(), 0.0);
 }
 
 TEST_F(RunLoopTest, VirtualTimeHoldsStillWhileWorkIsUnderWay) {
