@@ -301,16 +301,14 @@ RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer,
   return waitForWorkLocked(lock, frame.mode, now, deadline, deadlineIsTimer, seen);
 }
 
-RunLoop::Step RunLoop::waitForWorkLocked(MutexLock& lock, const std::string& mode, double now, double deadline,
-                                         bool deadlineIsTimer, std::uint64_t seen) {
+RunLoop::Step RunLoop::waitForWorkLocked(MutexLock& lock, const std::string& mode, double now,
+                                         double deadline, bool deadlineIsTimer, std::uint64_t seen) {
   const double timerAt = earliestTimerLocked(mode);
   const auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(Clock::current());
   markIdleLocked();
   if (!virtualClock) {
     waitRealLocked(lock, seen, std::min(timerAt, deadline) - now);
-  } else if (!(isMain() && pendingWork == 0 && lock.unlocked([&] {
-                 return advanceClock(*virtualClock, timerAt, now, deadline, deadlineIsTimer);
-               }))) {
+  } else if (!(isMain() && tryAdvanceLocked(lock, *virtualClock, timerAt, now, deadline, deadlineIsTimer))) {
     // Time will not move by itself: wait for posted work, a clock move, or give up at the guard.
     if (!waitRealLocked(lock, seen, deadline - now)) return Step::TimedOut;
   }
@@ -318,16 +316,20 @@ RunLoop::Step RunLoop::waitForWorkLocked(MutexLock& lock, const std::string& mod
   return Step::Woken;
 }
 
-bool RunLoop::advanceClock(VirtualClock& clock, double timerAt, double now, double deadline,
-                           bool deadlineIsTimer) {
-  double target = timerAt;
-  for (auto& loop : liveLoops()) {
-    if (loop.get() != this) target = std::min(target, loop->earliestRunningTimer());
-  }
-  if (deadlineIsTimer) target = std::min(target, deadline);
-  const bool jump = target > now && target <= deadline && target < kForever && pendingWork == 0;
-  if (jump) clock.advanceTo(target);
-  return jump;
+bool RunLoop::tryAdvanceLocked(MutexLock& lock, VirtualClock& clock, double timerAt, double now,
+                               double deadline, bool deadlineIsTimer) {
+  if (pendingWork > 0) return false;
+  // Moving the clock wakes every loop, this one too.
+  return lock.unlocked([&] {
+    double target = timerAt;
+    for (auto& loop : liveLoops()) {
+      if (loop.get() != this) target = std::min(target, loop->earliestRunningTimer());
+    }
+    if (deadlineIsTimer) target = std::min(target, deadline);
+    const bool jump = target > now && target <= deadline && target < kForever && pendingWork == 0;
+    if (jump) clock.advanceTo(target);
+    return jump;
+  });
 }
 
 bool RunLoop::waitRealLocked(MutexLock& lock, std::uint64_t seen, double seconds) {
@@ -337,8 +339,8 @@ bool RunLoop::waitRealLocked(MutexLock& lock, std::uint64_t seen, double seconds
   }
   if (seconds <= 0) return wakeups_ != seen;
   using SteadyDuration = std::chrono::steady_clock::duration;
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::ceil<SteadyDuration>(std::chrono::duration<double>(seconds));
+  const auto until = std::chrono::steady_clock::now() +
+                     std::chrono::ceil<SteadyDuration>(std::chrono::duration<double>(seconds));
   while (wakeups_ == seen) {
     if (!lock.waitUntil(wakeUp_, until)) return wakeups_ != seen;
   }
@@ -404,11 +406,10 @@ std::shared_ptr<Timer> RunLoop::takeDueTimerLocked(const std::string& mode, doub
   for (auto& scheduled : timers_) {
     const auto& timer = *scheduled.timer;
     if (!timer.isValid() || scheduled.firing || timer.fireDate() > now) continue;
-    if (std::none_of(scheduled.modes.begin(), scheduled.modes.end(),
-                     [&](const std::string& m) {
-                       mutex_.assertHeld();
-                       return inModeLocked(m, mode);
-                     }))
+    if (std::none_of(scheduled.modes.begin(), scheduled.modes.end(), [&](const std::string& m) {
+          mutex_.assertHeld();
+          return inModeLocked(m, mode);
+        }))
       continue;
     if (!due || timer.fireDate() < due->timer->fireDate()) due = &scheduled;
   }

@@ -62,14 +62,14 @@ class RunLoop : public SharedFromThis<RunLoop> {
   static bool isMainThread();
 
   // The call site labels the task for the turn monitor (TurnMonitor).
-  void post(std::function<void()> task, const std::string& mode = kCommonModes, CallSite site = CallSite::here())
-      EXCLUDES(mutex_);
+  void post(std::function<void()> task, const std::string& mode = kCommonModes,
+            CallSite site = CallSite::here()) EXCLUDES(mutex_);
   // A timer belongs to one loop; adding it in another mode of the same loop widens where it fires.
   void addTimer(const std::shared_ptr<Timer>& timer, const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
   // Runs the task once after the delay; invalidate the returned timer to cancel.
   std::shared_ptr<Timer> performAfter(double delay, std::function<void()> task,
-                                      const std::string& mode = kDefaultMode, CallSite site = CallSite::here())
-      EXCLUDES(mutex_);
+                                      const std::string& mode = kDefaultMode,
+                                      CallSite site = CallSite::here()) EXCLUDES(mutex_);
   // Makes kCommonModes items fire in this mode too (the default mode is always common).
   void addCommonMode(const std::string& mode) EXCLUDES(mutex_);
 
@@ -80,8 +80,8 @@ class RunLoop : public SharedFromThis<RunLoop> {
   // Runs until done() holds (checked after every task, timer and wake-up), stopped, or the timeout
   // passed; answers done(). Under a virtual clock the timeout is never jumped to: when nothing can
   // move time the loop waits for posted work, giving up after that many real seconds.
-  bool runUntilTrue(const std::function<bool()>& done, double timeout,
-                    const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
+  bool runUntilTrue(const std::function<bool()>& done, double timeout, const std::string& mode = kDefaultMode)
+      EXCLUDES(mutex_);
   // Handles one task or timer, waiting for one up to the timeout (the virtual-clock rule above).
   Result runOnce(double timeout, const std::string& mode = kDefaultMode) EXCLUDES(mutex_);
   // Ends the innermost run in progress; does nothing when the loop is not running.
@@ -117,9 +117,9 @@ class RunLoop : public SharedFromThis<RunLoop> {
   Step step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen) EXCLUDES(mutex_);
   Step waitForWorkLocked(MutexLock& lock, const std::string& mode, double now, double deadline,
                          bool deadlineIsTimer, std::uint64_t seen) REQUIRES(mutex_);
-  // Moves the virtual clock to the next timer of any running loop; false when it stays.
-  bool advanceClock(VirtualClock& clock, double timerAt, double now, double deadline, bool deadlineIsTimer)
-      EXCLUDES(mutex_);
+  // Moves the virtual clock to the next timer of any running loop, out of the lock; false when it stays.
+  bool tryAdvanceLocked(MutexLock& lock, VirtualClock& clock, double timerAt, double now, double deadline,
+                        bool deadlineIsTimer) REQUIRES(mutex_);
   bool waitRealLocked(MutexLock& lock, std::uint64_t seen, double seconds) REQUIRES(mutex_);
   void fire(const std::shared_ptr<Timer>& timer) EXCLUDES(mutex_);
   void removeTimer(const Timer* timer) EXCLUDES(mutex_);
