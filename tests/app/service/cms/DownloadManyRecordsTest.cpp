@@ -118,5 +118,54 @@ TEST_F(DownloadManyRecordsTest, ProgressReportsRunNoStatementAndReachOnlyTheirRe
   EXPECT_EQ(observer->progressReports, 200);
 }
 
+// Would catch a finish writing its row and reading its course's summary on the main thread, on
+// connections opened for each statement: every finish then synced the disk and read the schema again
+// while the main loop (and every tap) waited, ten milliseconds a unit.
+TEST_F(DownloadManyRecordsTest, FinishesTouchTheStoreOffTheMainThreadOnAKeptConnection) {
+  addCourse();
+  service->getDownloadInfos();
+  SqliteStatementCounter counter;
+  std::vector<pf::ObjectPtr> units;
+  for (int i = 0; i < 6; ++i) {
+    auto sco = unit("H" + std::to_string(i), "/held/h" + std::to_string(i) + ".mp4");
+    ASSERT_TRUE(VelkDBHelper::instance()->insertObject(sco));
+    units.push_back(sco);
+  }
+  service->startDownloadingScos(units);
+  ASSERT_TRUE(runUntil([&] { return heldHalves == 2; }));
+  SqliteStatementCounter::reset();
+  gate.open();
+  ASSERT_TRUE(runUntil([&] { return observer->of("finished").size() == units.size(); }));
+
+  EXPECT_EQ(SqliteStatementCounter::mainThreadStatements, 0);
+  EXPECT_EQ(SqliteStatementCounter::connections, 0) << "every row written on the connection kept open";
+  EXPECT_GT(SqliteStatementCounter::statements, 0);
+  for (int i = 0; i < 6; ++i) {
+    const std::string scoId = "H" + std::to_string(i);
+    EXPECT_EQ(storedState(scoId), DownloadInfo::kFinished)
+        << scoId << " was told finished before it was stored";
+  }
+  ASSERT_EQ(service->downloadedCourses().size(), 1u);
+  EXPECT_EQ(service->downloadedCourses()[0]->downloadChapterCount, 6);
+}
+
+// Would catch a start committing each record alone: thousands of starts held the main loop for half
+// a minute, a disk sync each.
+TEST_F(DownloadManyRecordsTest, StartingManyUnitsWritesTheirRecordsInOneTransaction) {
+  service->getDownloadInfos();
+  std::vector<pf::ObjectPtr> units;
+  for (int i = 0; i < 50; ++i)
+    units.push_back(unit("M" + std::to_string(i), "/held/m" + std::to_string(i) + ".mp4"));
+  SqliteStatementCounter counter;
+  service->startDownloadingScos(units);
+  EXPECT_EQ(SqliteStatementCounter::commits, 1);
+  EXPECT_EQ(VelkDBHelper::instance()
+                ->queryForSingleResult(101, "select count(*) from sco_download_info")
+                .intValue(),
+            50);
+  EXPECT_EQ(service->downloadingScos().size(), 50u);
+  EXPECT_EQ(stateOf("M49"), DownloadInfo::kWaiting);
+}
+
 }  // namespace
 }  // namespace download_test
