@@ -1,5 +1,7 @@
 #include "core/db/VelkDBWriteQueue.h"
 
+#include <chrono>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -20,17 +22,23 @@ struct CommittedWrite {
   bool written = false;
 };
 
+// Completions run in one turn of the main loop before the rest wait for the next: a large batch's
+// would otherwise hold the loop, and every tap, for as long as all of them take.
+constexpr std::chrono::milliseconds kCompletionsPerTurn{8};
+
 }  // namespace
 
 struct VelkDBWriteQueue::State {
-  explicit State(std::shared_ptr<VelkDBHelper> store) : kept(std::move(store)) {}
+  explicit State(std::shared_ptr<VelkDBHelper> store)
+      : kept(std::move(store)), queue(pf::DispatchQueue::makeSerial("store writes")) {}
 
   VelkDBKeptConnection kept;
+  const std::shared_ptr<pf::DispatchQueue> queue;
   pf::Mutex mutex;
   std::vector<QueuedWrite> pending GUARDED_BY(mutex);
   // A drain is queued or running: writes handed over meanwhile join its next transaction.
   bool draining GUARDED_BY(mutex) = false;
-  std::vector<CommittedWrite> committed GUARDED_BY(mutex);
+  std::deque<CommittedWrite> committed GUARDED_BY(mutex);
   bool deliveryPosted GUARDED_BY(mutex) = false;
 
   bool commitOne(const Write& work) {
@@ -58,45 +66,70 @@ struct VelkDBWriteQueue::State {
     return written;
   }
 
-  static void drain(const std::shared_ptr<State>& state) {
-    for (;;) {
-      std::vector<QueuedWrite> batch;
-      {
-        pf::MutexLock lock(state->mutex);
-        if (state->pending.empty()) {
-          state->draining = false;
-          return;
-        }
-        batch.swap(state->pending);
-      }
-      const std::vector<bool> written = state->commit(batch);
+  // On the queue: commits every write waiting, in one transaction; false when none was.
+  static bool commitPending(const std::shared_ptr<State>& state) {
+    std::vector<QueuedWrite> batch;
+    {
       pf::MutexLock lock(state->mutex);
-      for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (batch[i].done) state->committed.push_back({std::move(batch[i].done), written[i]});
-      }
-      if (state->committed.empty() || state->deliveryPosted) continue;
-      state->deliveryPosted = true;
-      pf::DispatchQueue::main()->async([state] { state->deliver(); });
+      if (state->pending.empty()) return false;
+      batch.swap(state->pending);
     }
+    const std::vector<bool> written = state->commit(batch);
+    pf::MutexLock lock(state->mutex);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].done) state->committed.push_back({std::move(batch[i].done), written[i]});
+    }
+    if (!state->committed.empty() && !state->deliveryPosted) {
+      state->deliveryPosted = true;
+      postDelivery(state);
+    }
+    return true;
   }
 
-  void deliver() {
-    std::vector<CommittedWrite> due;
-    {
-      pf::MutexLock lock(mutex);
-      due.swap(committed);
-      deliveryPosted = false;
+  // One batch a block: a caller waiting on the queue (writeNow, flush) waits for one commit, not for
+  // a stream of writes that keeps coming.
+  static void drain(const std::shared_ptr<State>& state) {
+    commitPending(state);
+    pf::MutexLock lock(state->mutex);
+    if (state->pending.empty()) {
+      state->draining = false;
+      return;
     }
-    for (CommittedWrite& write : due) write.done(write.written);
+    state->queue->async([state] { drain(state); });
+  }
+
+  static void postDelivery(const std::shared_ptr<State>& state) {
+    pf::DispatchQueue::main()->async([state] { deliver(state, false); });
+  }
+
+  // Runs the completions due, all of them or a turn's share (then the rest in a turn posted after).
+  static void deliver(const std::shared_ptr<State>& state, bool all) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+      CommittedWrite next;
+      {
+        pf::MutexLock lock(state->mutex);
+        if (state->committed.empty()) {
+          state->deliveryPosted = false;
+          return;
+        }
+        if (!all && std::chrono::steady_clock::now() - start > kCompletionsPerTurn) {
+          postDelivery(state);
+          return;
+        }
+        next = std::move(state->committed.front());
+        state->committed.pop_front();
+      }
+      next.done(next.written);
+    }
   }
 };
 
 VelkDBWriteQueue::VelkDBWriteQueue(std::shared_ptr<VelkDBHelper> store)
-    : state_(std::make_shared<State>(std::move(store))),
-      queue_(pf::DispatchQueue::makeSerial("store writes")) {}
+    : state_(std::make_shared<State>(std::move(store))), queue_(state_->queue) {}
 
 VelkDBWriteQueue::~VelkDBWriteQueue() {
-  queue_->sync([] {});
+  queue_->sync([&] { State::commitPending(state_); });
 }
 
 void VelkDBWriteQueue::write(Write work, Done done) {
@@ -111,12 +144,15 @@ bool VelkDBWriteQueue::writeNow(const Write& work) {
   // Inside another writeNow's work: part of its transaction.
   if (queue_->isCurrent()) return state_->commitOne(work);
   bool written = false;
-  // Behind the drain of every write handed over before, which sync waits for.
-  queue_->sync([&] { written = state_->commitOne(work); });
+  // After the writes handed over before: committed already, or still waiting, and committed first.
+  queue_->sync([&] {
+    State::commitPending(state_);
+    written = state_->commitOne(work);
+  });
   return written;
 }
 
 void VelkDBWriteQueue::flush() {
-  if (!queue_->isCurrent()) queue_->sync([] {});
-  state_->deliver();
+  if (!queue_->isCurrent()) queue_->sync([&] { State::commitPending(state_); });
+  State::deliver(state_, true);
 }
