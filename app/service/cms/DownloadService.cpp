@@ -635,7 +635,10 @@ void DownloadService::finishRecord(const Record& record, const std::optional<Sto
 // The unit's captions go with its file, so they show offline; a unit without them keeps none.
 void DownloadService::keepCaptions(const DownloadInfo& record) {
   if (isEmpty(record.downloadUrlStr) || isEmpty(record.savePath)) return;
-  pf::DispatchQueue::global()->async(
+  // One fetch at a time: a burst of finished units must not hold every thread of the shared pool in
+  // its synchronous requests, which the screens' service calls wait for.
+  static const auto captionFetches = pf::DispatchQueue::makeSerial("unit captions");
+  captionFetches->async(
       [url = *record.downloadUrlStr, path = *record.savePath] { UnitCaptions::keepBeside(url, path); });
 }
 
