@@ -64,7 +64,7 @@ class Signal {
   bool raised_ = false;
 };
 
-TEST_F(VelkDBWriteQueueTest, WritesHandedOverDuringACommitShareTheNextAndAreToldOnceStored) {
+TEST_F(VelkDBWriteQueueTest, ConcurrencyWritesHandedOverDuringACommitShareTheNextAndAreToldOnceStored) {
   pf::RunLoop::setMainThread();
   CommitCounter counter;
   VelkDBWriteQueue writes(sharedStore());
