@@ -115,7 +115,10 @@ void DownloadService::unload() {
     service = std::move(downloadServer);
     downloadServer.reset();
   }
-  if (service) service->pauseAllTasks();
+  if (!service) return;
+  service->pauseAllTasks();
+  // Captions still waiting to be fetched go with the service, and do not hold the end of the process.
+  *service->keepingCaptions_ = false;
 }
 
 DownloadService::DownloadService()
@@ -638,8 +641,9 @@ void DownloadService::keepCaptions(const DownloadInfo& record) {
   // One fetch at a time: a burst of finished units must not hold every thread of the shared pool in
   // its synchronous requests, which the screens' service calls wait for.
   static const auto captionFetches = pf::DispatchQueue::makeSerial("unit captions");
-  captionFetches->async(
-      [url = *record.downloadUrlStr, path = *record.savePath] { UnitCaptions::keepBeside(url, path); });
+  captionFetches->async([wanted = keepingCaptions_, url = *record.downloadUrlStr, path = *record.savePath] {
+    if (*wanted) UnitCaptions::keepBeside(url, path);
+  });
 }
 
 void DownloadService::requestFailed(const HttpRequest::Ptr& request) {

@@ -24,6 +24,7 @@
 // running its loop. Observer calls always arrive on the main thread. Records answered are the service's own
 // objects: read them on the main queue.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -227,6 +228,8 @@ class DownloadService : public BaseService,
   const std::shared_ptr<FileDownloader> downloader_;
   std::weak_ptr<DownloadDelegate> downloadDelegete_;
   const std::unique_ptr<VelkDBWriteQueue> recordWrites_;
+  // Cleared when the service is unloaded: captions not yet fetched are dropped.
+  const std::shared_ptr<std::atomic<bool>> keepingCaptions_ = std::make_shared<std::atomic<bool>>(true);
   // Main queue only: finishes stored and not yet reported.
   std::vector<StoredFinish> storedFinishes_;
 
