@@ -262,6 +262,10 @@ DownloadService::Records DownloadService::downloadingScos() {
   return onMainQueue([&] { return downloadingScos_ ? downloadingScos_->records() : Records{}; });
 }
 
+std::size_t DownloadService::downloadingCount() {
+  return onMainQueue([&]() -> std::size_t { return downloadingScos_ ? downloadingScos_->size() : 0; });
+}
+
 std::vector<std::shared_ptr<CourseInfo>> DownloadService::courseInfos() {
   return onMainQueue([&] { return courseInfos_.value_or(std::vector<std::shared_ptr<CourseInfo>>{}); });
 }

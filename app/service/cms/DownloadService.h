@@ -80,6 +80,8 @@ class DownloadService : public BaseService,
   Records downloadInfos();
   // The records not complete when loaded plus incomplete ones started since; empty until loaded.
   Records downloadingScos();
+  // How many downloadingScos answers, without copying them: the manager's counts ask on every report.
+  std::size_t downloadingCount();
   std::vector<std::shared_ptr<CourseInfo>> courseInfos();
   std::vector<std::shared_ptr<CourseSco>> scoInfos();
   std::vector<std::shared_ptr<ScoStudyRecord>> scoStudyRecords();
