@@ -14,9 +14,10 @@
 // other record refers to it.
 //
 // The records' rows are written off the main thread, in the order the service hands them over: a
-// transfer's head, finish or failure changes its record, and tells the observer, only once its row is
-// committed, so a unit reported finished is on disk. Operations that act on the records (starts,
-// pauses, removals, reloads) first wait for rows still being written and apply them.
+// transfer's head, finish or failure changes its record only once its row is committed, and a finish
+// (and a failure) is told only then, so a unit reported finished is on disk. Operations that act on
+// the records (starts, pauses, removals, reloads) first wait for rows still being written and apply
+// them.
 //
 // Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation
 // may be called from any thread: off the main thread it runs while holding the main queue
