@@ -1,7 +1,9 @@
 #include "core/db/VelkDBWriteQueue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,8 +15,9 @@
 namespace {
 
 struct QueuedWrite {
-  VelkDBWriteQueue::Write work;
+  VelkDBWriteQueue::Write work;  // none: only waits for the writes before it
   VelkDBWriteQueue::Done done;
+  std::thread::id from;
 };
 
 struct CommittedWrite {
@@ -42,6 +45,7 @@ struct VelkDBWriteQueue::State {
   bool deliveryPosted GUARDED_BY(mutex) = false;
 
   bool commitOne(const Write& work) {
+    if (!work) return true;
     bool undone = false;
     const bool ended =
         kept.queueInTransaction([&](VelkDBHelper& db, bool& rollback) { rollback = undone = !work(db); });
@@ -50,10 +54,12 @@ struct VelkDBWriteQueue::State {
 
   // One transaction for the batch; when it fails, each write alone, so one bad row spoils no other.
   std::vector<bool> commit(const std::vector<QueuedWrite>& batch) {
+    if (std::none_of(batch.begin(), batch.end(), [](const QueuedWrite& item) { return bool(item.work); }))
+      return std::vector<bool>(batch.size(), true);
     bool undone = false;
     const bool ended = kept.queueInTransaction([&](VelkDBHelper& db, bool& rollback) {
       for (const QueuedWrite& item : batch) {
-        if (!item.work(db)) {
+        if (item.work && !item.work(db)) {
           rollback = undone = true;
           return;
         }
@@ -66,13 +72,19 @@ struct VelkDBWriteQueue::State {
     return written;
   }
 
-  // On the queue: commits every write waiting, in one transaction; false when none was.
+  // On the queue: commits the writes waiting that one thread handed over in a row, in one
+  // transaction; false when none was waiting. Another thread's writes go into the next one, so the
+  // transactions a thread's writes make do not depend on how other threads' writes fall among them.
   static bool commitPending(const std::shared_ptr<State>& state) {
     std::vector<QueuedWrite> batch;
     {
       pf::MutexLock lock(state->mutex);
       if (state->pending.empty()) return false;
-      batch.swap(state->pending);
+      const std::thread::id from = state->pending.front().from;
+      const auto end = std::find_if(state->pending.begin(), state->pending.end(),
+                                    [&](const QueuedWrite& item) { return item.from != from; });
+      batch.assign(std::make_move_iterator(state->pending.begin()), std::make_move_iterator(end));
+      state->pending.erase(state->pending.begin(), end);
     }
     const std::vector<bool> written = state->commit(batch);
     pf::MutexLock lock(state->mutex);
@@ -129,12 +141,19 @@ VelkDBWriteQueue::VelkDBWriteQueue(std::shared_ptr<VelkDBHelper> store)
     : state_(std::make_shared<State>(std::move(store))), queue_(state_->queue) {}
 
 VelkDBWriteQueue::~VelkDBWriteQueue() {
-  queue_->sync([&] { State::commitPending(state_); });
+  queue_->sync([&] {
+    while (State::commitPending(state_)) {
+    }
+  });
+}
+
+void VelkDBWriteQueue::afterWrites(Done done) {
+  write(nullptr, std::move(done));
 }
 
 void VelkDBWriteQueue::write(Write work, Done done) {
   pf::MutexLock lock(state_->mutex);
-  state_->pending.push_back({std::move(work), std::move(done)});
+  state_->pending.push_back({std::move(work), std::move(done), std::this_thread::get_id()});
   if (state_->draining) return;
   state_->draining = true;
   queue_->async([state = state_] { State::drain(state); });
@@ -146,13 +165,19 @@ bool VelkDBWriteQueue::writeNow(const Write& work) {
   bool written = false;
   // After the writes handed over before: committed already, or still waiting, and committed first.
   queue_->sync([&] {
-    State::commitPending(state_);
+    while (State::commitPending(state_)) {
+    }
     written = state_->commitOne(work);
   });
   return written;
 }
 
 void VelkDBWriteQueue::flush() {
-  if (!queue_->isCurrent()) queue_->sync([&] { State::commitPending(state_); });
+  if (!queue_->isCurrent()) {
+    queue_->sync([&] {
+      while (State::commitPending(state_)) {
+      }
+    });
+  }
   State::deliver(state_, true);
 }

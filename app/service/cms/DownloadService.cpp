@@ -548,14 +548,23 @@ void DownloadService::setProgress(float progress) {
 }
 
 void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
-  const Record record = recordOfRequest(request);
   const int status = request->responseStatusCode;
   // An error page is never a finished unit.
   if (!isSuccess(status))
-    return failTransfer(request, record, status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed,
-                        false);
-  const std::optional<StoredFinish> stored = takeStoredFinish(request);
-  if (record) finishRecord(record, stored);
+    return failTransfer(request, recordOfRequest(request),
+                        status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed, false);
+  std::optional<StoredFinish> stored = takeStoredFinish(request);
+  if (!stored) return reportFinish(request, std::nullopt);
+  // Told after the writes handed over before the finish reached the main thread (the head's size,
+  // which may come after the finished row), so nothing about the unit is still to be written.
+  recordWrites_->afterWrites([weak = weak_from_this(), request, stored = std::move(stored)](bool) {
+    if (const auto self = weak.lock()) self->onMainQueue([&] { self->reportFinish(request, stored); });
+  });
+}
+
+void DownloadService::reportFinish(const HttpRequest::Ptr& request,
+                                   const std::optional<StoredFinish>& stored) {
+  if (const Record record = recordOfRequest(request)) finishRecord(record, stored);
   const std::optional<std::string> scoId = scoIdOfRequest(*request);
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
   // The name the finish read with its row saves a query here.

@@ -207,6 +207,8 @@ class DownloadService : public BaseService,
   // course's summary read, by the record writer; the finish is reported once they are committed.
   void storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report);
   std::optional<StoredFinish> takeStoredFinish(const HttpRequest::Ptr& request);
+  // The finish told: the record becomes finished and the observer hears of it.
+  void reportFinish(const HttpRequest::Ptr& request, const std::optional<StoredFinish>& stored);
   // The record becomes finished; its row is written here unless storeFinish wrote it.
   void finishRecord(const Record& record, const std::optional<StoredFinish>& stored);
   // The record of a transfer that ended without its file: failed, or not found on 404.

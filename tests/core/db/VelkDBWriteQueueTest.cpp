@@ -88,14 +88,16 @@ TEST_F(VelkDBWriteQueueTest, ConcurrencyWritesHandedOverDuringACommitShareTheNex
       [&](bool) { told.push_back("first"); });
   ASSERT_TRUE(started.await());
   for (int i = 0; i < 20; ++i) insert("c" + std::to_string(i));
+  writes.afterWrites([&](bool) { told.push_back("after them"); });
   EXPECT_TRUE(told.empty());
   released.raise();
   writes.flush();
 
   EXPECT_EQ(CommitCounter::commits, 2) << "the first write's commit, then one for the twenty behind it";
-  ASSERT_EQ(told.size(), 21u);
+  ASSERT_EQ(told.size(), 22u);
   EXPECT_EQ(told.front(), "first");
-  EXPECT_EQ(told.back(), "c19");
+  EXPECT_EQ(told[20], "c19");
+  EXPECT_EQ(told.back(), "after them");
   EXPECT_EQ(count("course_info"), 21);
 }
 
