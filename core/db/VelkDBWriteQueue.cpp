@@ -72,8 +72,8 @@ struct VelkDBWriteQueue::State {
     return written;
   }
 
-  // On the queue: commits the writes waiting that one thread handed over in a row, in one
-  // transaction; false when none was waiting. Another thread's writes go into the next one, so the
+  // On the queue: commits the writes waiting that the first one's thread handed over, in one
+  // transaction; false when none was waiting. Other threads' writes go into the next one, so the
   // transactions a thread's writes make do not depend on how other threads' writes fall among them.
   static bool commitPending(const std::shared_ptr<State>& state) {
     std::vector<QueuedWrite> batch;
@@ -81,10 +81,10 @@ struct VelkDBWriteQueue::State {
       pf::MutexLock lock(state->mutex);
       if (state->pending.empty()) return false;
       const std::thread::id from = state->pending.front().from;
-      const auto end = std::find_if(state->pending.begin(), state->pending.end(),
-                                    [&](const QueuedWrite& item) { return item.from != from; });
-      batch.assign(std::make_move_iterator(state->pending.begin()), std::make_move_iterator(end));
-      state->pending.erase(state->pending.begin(), end);
+      const auto others = std::stable_partition(state->pending.begin(), state->pending.end(),
+                                                [&](const QueuedWrite& item) { return item.from == from; });
+      batch.assign(std::make_move_iterator(state->pending.begin()), std::make_move_iterator(others));
+      state->pending.erase(state->pending.begin(), others);
     }
     const std::vector<bool> written = state->commit(batch);
     pf::MutexLock lock(state->mutex);

@@ -5,7 +5,7 @@
 // costs about as much for one row as for a hundred, so under a stream of writes the transactions grow
 // instead of queueing up. Each write's completion runs on the main queue after its transaction has
 // committed: what it reports is on disk. A write that fails is undone and tried again alone, so it
-// takes no other write down with it. A transaction holds the writes of one thread handed over in a row.
+// takes no other write down with it. A transaction holds the writes of one thread.
 //
 // Threads: write and writeNow from any thread, flush on the main thread (or while holding the main
 // queue). Writes handed over by one thread run in that order; completions run in the order of their
@@ -34,7 +34,8 @@ class VelkDBWriteQueue {
   VelkDBWriteQueue& operator=(const VelkDBWriteQueue&) = delete;
 
   void write(Write work, Done done = {});
-  // A completion that runs once every write handed over before it has committed; no transaction.
+  // A completion that runs once every write the calling thread handed over before it has committed;
+  // it opens no transaction.
   void afterWrites(Done done);
   // Runs the work on the calling thread after every write handed over before it, in a transaction of
   // its own (inside another writeNow's work: a savepoint of its transaction), and answers whether it
