@@ -10,12 +10,14 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 bool AppDelegate::didFinishLaunching(pf::Application&) {
   window = std::make_shared<pf::Window>(pf::Screen::mainScreen().bounds());
@@ -80,3 +82,5 @@ void AppDelegate::applicationWillTerminate(pf::Application&) {
   if (!downloadsAvailable()) return;
   DownloadService::instance()->pauseAllTasks();
 }
+
+}  // namespace app

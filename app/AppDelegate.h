@@ -13,13 +13,16 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "app/service/cmn/InitService.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 namespace pf {
 class ViewController;
 class Window;
 }
+
+namespace app {
 
 class AppDelegate : public pf::ApplicationDelegate {
  public:
@@ -45,3 +48,5 @@ class AppDelegate : public pf::ApplicationDelegate {
 
   std::optional<InitService::DatabaseStart> databaseStart_;
 };
+
+}  // namespace app

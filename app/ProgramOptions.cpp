@@ -2,6 +2,8 @@
 
 #include "app/service/cmn/ServerSettings.h"
 
+namespace app {
+
 namespace {
 
 // The value after an option at index; none when it is missing or is itself an option.
@@ -70,3 +72,5 @@ std::string ProgramOptions::usage() {
          "The server is taken from --server, else MARLUNE_SERVER_HOST, else the settings file\n"
          "(marlune.conf: \"server = host:port\"), else the one the program ships with.\n";
 }
+
+}  // namespace app

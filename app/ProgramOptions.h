@@ -1,9 +1,13 @@
 #pragma once
+
+#include "app/Namespace.h"
 // What the command line asks of the program. Parsing only: main acts on the result.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace app {
 
 struct ProgramOptions {
   enum class Mode { Window, Headless, Tour, Walkthrough, Help, Version };
@@ -17,3 +21,5 @@ struct ProgramOptions {
   static std::optional<ProgramOptions> parse(const std::vector<std::string>& args, std::string* error);
   static std::string usage();
 };
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kTransferTimeout = 120;
@@ -223,3 +225,5 @@ void Walkthrough::signOut() {
   LoginService::signOut();
   say("- signed out: no current user, no session, download lists dropped");
 }
+
+}  // namespace app

@@ -10,9 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "core/open/ServiceDelegate.h"
+
+namespace app {
 
 class Walkthrough {
  public:
@@ -40,3 +43,5 @@ class Walkthrough {
   std::shared_ptr<CourseViewInfo> course_;
   std::shared_ptr<ScoViewInfo> unit_;
 };
+
+}  // namespace app

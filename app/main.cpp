@@ -26,8 +26,8 @@
 #include "app/controller/ScreenClasses.h"
 #include "app/service/cmn/InitService.h"
 #include "app/service/cmn/ServerSettings.h"
-#include "app/util/SettingsFile.h"
 #include "app/tour/TourCommand.h"
+#include "app/util/SettingsFile.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/PortalFileChooser.h"
 #include "platform/desktop/SessionBus.h"
@@ -40,9 +40,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/host/window/WindowHost.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
+
+namespace app {
 
 namespace {
 
@@ -214,7 +216,7 @@ int run(const ProgramOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   std::string error;
   const std::optional<ProgramOptions> options =
       ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
@@ -232,4 +234,10 @@ int main(int argc, char** argv) {
   }
   pf::RunLoop::setMainThread();
   return endAfterBackgroundWork(run(*options));
+}
+
+}  // namespace app
+
+int main(int argc, char** argv) {
+  return app::runProgram(argc, argv);
 }

@@ -27,13 +27,15 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/Window.h"
 #include "tools/devserver/demo/DemoMethods.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
+
+using namespace app;
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "app/controller/ans/AnsListViewClasses.h"
 #include "app/controller/ans/AnsQuesViewController.h"
 #include "app/controller/cmn/CmnViewClasses.h"
-#include "app/controller/cms/CmsBrowseViewClasses.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsMainViewController.h"
-#include "app/controller/cms/CmsMyTableViewController.h"
-#include "app/controller/cms/CmsMyViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/browse/CmsBrowseViewClasses.h"
+#include "app/controller/cms/browse/CmsMainViewController.h"
+#include "app/controller/cms/browse/CmsMyTableViewController.h"
+#include "app/controller/cms/browse/CmsMyViewController.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/util/ViewUtil.h"
 #include "bench/support/AppBench.h"
 #include "bench/support/DeckWindow.h"
@@ -36,12 +36,14 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "ui/deck/PanelDeckController.h"
+
+using namespace app;
 
 namespace {
 

@@ -18,11 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/blg/BlgAllTableViewController.h"
-#include "app/controller/blg/BlgAllViewController.h"
-#include "app/controller/blg/BlgDetailViewClasses.h"
-#include "app/controller/blg/BlgFeedViewClasses.h"
-#include "app/controller/blg/BlgMainViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewClasses.h"
+#include "app/controller/blg/feeds/BlgAllTableViewController.h"
+#include "app/controller/blg/feeds/BlgAllViewController.h"
+#include "app/controller/blg/feeds/BlgFeedViewClasses.h"
+#include "app/controller/blg/feeds/BlgMainViewController.h"
 #include "app/controller/cmn/CmnViewClasses.h"
 #include "app/model/blg/Blog.h"
 #include "app/util/ViewUtil.h"
@@ -33,11 +33,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "ui/deck/PanelDeckController.h"
+
+using namespace app;
 
 namespace {
 

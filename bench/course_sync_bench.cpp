@@ -1,7 +1,8 @@
 // The sync of 500 courses of 20 units each through CourseSyncService against the loopback stand-in:
 // first onto an empty device (every row new), then again (every row an update). Against raw SQLite
-// running the sync's statements on the same rows, in the same transactions, on a database of the same
-// schema, without the network: the reads the sync makes (held courses, the records it sends with their
+// running the sync's statements on the same rows, on a database of the same schema, without the
+// network, in one transaction per kind of row where the sync writes the study records a batch of
+// records to a transaction: the reads the sync makes (held courses, the records it sends with their
 // units, held record ids, the unfinished count), then
 //   new:    one transaction replacing the 500 courses, one inserting the 500 records, one inserting the
 //           10,000 unit records;
@@ -28,6 +29,7 @@
 
 #include "app/service/cms/CourseSyncService.h"
 #include "app/service/cms/DownloadService.h"
+#include "app/service/cms/OpenPhoneCourseStudyRecordService.h"
 #include "bench/support/AppBench.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
@@ -42,6 +44,8 @@
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kCourses = 500;
@@ -49,15 +53,25 @@ constexpr int kUnits = 20;
 constexpr int kRounds = 3;
 constexpr char kUser[] = "U0001";
 
-// The HTTP engine, timing each exchange.
+// The HTTP engine, timing each exchange and noting the first that failed.
 class TimedTransport : public RemoteTransport {
  public:
   Answer send(const Request& request) override {
     Answer answer;
     seconds += bench::seconds([&] { answer = engine_.send(request); });
+    if (failure.empty() && answer.error) failure = answer.error->localizedDescription();
+    if (failure.empty() && !answer.error && answer.statusCode != 200) failure = answer.statusLine;
+    if (request.url.find(OpenPhoneCourseStudyRecordService::kSyncPath) != std::string::npos) {
+      answerInMemory = answer.body.size();
+      answerInFile = answer.spooledBody ? answer.spooledBody->size() : 0;
+    }
     return answer;
   }
   double seconds = 0;
+  std::string failure;
+  // How the study records' answer came: its bytes held in memory, and those read from a file.
+  std::uint64_t answerInMemory = 0;
+  std::uint64_t answerInFile = 0;
 
  private:
   HttpRemoteTransport engine_;
@@ -300,19 +314,37 @@ int storedCount(const char* table) {
       .intValue();
 }
 
-long peakKilobytes() {
+// From now on the peak resident memory counts from what is resident now.
+void resetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long statusKilobytes(const std::string& field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return 0;
+}
+
+long peakKilobytes() {
+  return statusKilobytes("VmHWM:");
 }
 
 struct Best {
   double seconds = 1e9;
   double exchanges = 0;
+  // Why a sync of this row failed, when one did: it then has no time.
+  std::string failure;
+  // Memory of the last sync: the answer's bytes in memory and in a file, the most records it held at
+  // once, the process's peak resident memory while it ran (the stand-in's included).
+  std::uint64_t answerInMemory = 0;
+  std::uint64_t answerInFile = 0;
+  std::size_t recordsHeld = 0;
+  long peakDuringSync = 0;
+  long residentAtStart = 0;
   void take(double time, double exchangeTime) {
-    if (time >= seconds) return;
+    if (!failure.empty() || time >= seconds) return;
     seconds = time;
     exchanges = exchangeTime;
   }
@@ -345,7 +377,16 @@ bool measure(const std::filesystem::path& folder, const devserver::OpenDataFolde
     }
     for (Best* best : {&figures.oursNew, &figures.oursUpdate}) {
       transport->seconds = 0;
-      const double time = bench::seconds([] { CourseSyncService().syncCourseInfoAndStudyRecord(); });
+      transport->failure.clear();
+      CourseSyncService sync;
+      resetPeakMemory();
+      best->residentAtStart = statusKilobytes("VmRSS:");
+      const double time = bench::seconds([&sync] { sync.syncCourseInfoAndStudyRecord(); });
+      best->peakDuringSync = peakKilobytes();
+      best->answerInMemory = transport->answerInMemory;
+      best->answerInFile = transport->answerInFile;
+      best->recordsHeld = sync.peakRecordsHeld();
+      if (!transport->failure.empty()) best->failure = transport->failure;
       best->take(time, transport->seconds);
       if (storedCount("course_study_record") != courses || storedCount("sco_study_record") != courses * kUnits) {
         std::fprintf(stderr, "the sync stored %d records and %d unit records\n", storedCount("course_study_record"),
@@ -383,9 +424,19 @@ void print(const Figures& figures, int courses, int rounds, const Figures* base,
   for (const auto& row : rows) {
     const Best& ours = figures.*row.ours;
     const Best& raw = figures.*row.raw;
+    if (!ours.failure.empty()) {
+      std::printf("course sync: %s%s  fails: %s\n", size.c_str(), row.what, ours.failure.c_str());
+      continue;
+    }
     bench::printRatioLine("course sync", size + row.what, ours.seconds * 1e3, "SQLite", raw.seconds * 1e3);
     const double client = (ours.seconds - ours.exchanges) / raw.seconds;
     std::printf("course sync: %s%s, client's share (HTTP left out) %.2f\n", size.c_str(), row.what, client);
+    std::printf(
+        "course sync: %s%s, memory: the answer %.1f MB, %.1f MB of it held in memory; at most %zu records "
+        "held at once; peak resident during the sync %.0f MB, %.0f MB above its start (the stand-in's "
+        "included)\n",
+        size.c_str(), row.what, (ours.answerInMemory + ours.answerInFile) / 1e6, ours.answerInMemory / 1e6,
+        ours.recordsHeld, ours.peakDuringSync / 1024.0, (ours.peakDuringSync - ours.residentAtStart) / 1024.0);
     if (base)
       bench::printGrowthLine("course sync", size + row.what, scale, ours.seconds, ((*base).*row.ours).seconds,
                              raw.seconds, ((*base).*row.raw).seconds);

@@ -18,6 +18,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kRounds = 3;

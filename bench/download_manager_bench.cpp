@@ -25,9 +25,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/controller/cmn/CmnViewClasses.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsDownloadCourseViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/player/CmsDownloadCourseViewController.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/service/cms/CourseService.h"
@@ -44,11 +44,13 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/net/ReachabilityFlags.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/Window.h"
 #include "tests/app/support/DownloadManagerTabs.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
+
+using namespace app;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 
+using namespace app;
+
 namespace {
 
 constexpr int kRounds = 3;

@@ -22,15 +22,17 @@
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 #include "ui/grid/GridView.h"
 #include "ui/grid/GridViewCell.h"
 #include "ui/grid/GridViewDataSource.h"
 #include "ui/grid/GridViewLayoutStrategy.h"
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
+
+using namespace ui;
 
 namespace {
 

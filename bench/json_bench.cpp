@@ -11,6 +11,8 @@
 #include "bench/support/RatioReporter.h"
 #include "core/json/JsonUtil.h"
 
+using namespace core;
+
 namespace {
 
 const std::string& answerText() {

@@ -5,8 +5,10 @@
 // through the same HTTP engine and parsed with nlohmann (no entities, nothing shown). With
 // MARLUNE_BENCH_SCALES also at 10 and 100 times (2,500 courses, 100,000 blogs), with the growth. Per
 // size it prints the mean time of the first and of the last ten pages, which stay alike when a page
-// costs the same wherever it falls, and the resident memory the paged rows added.
-//   list_paging_bench 2>/dev/null
+// costs the same wherever it falls, and the resident memory the paged rows added. --catalogue-only
+// leaves the blog feed out, for sizes of the catalogue whose blogs would not fit (MARLUNE_BENCH_SCALES=1000:
+// 25,000 courses).
+//   list_paging_bench [--catalogue-only] 2>/dev/null
 
 #include <cstdio>
 #include <filesystem>
@@ -19,18 +21,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/blg/BlgAllTableViewController.h"
-#include "app/controller/blg/BlgAllViewController.h"
-#include "app/controller/blg/BlgDetailViewClasses.h"
-#include "app/controller/blg/BlgFeedViewClasses.h"
-#include "app/controller/blg/BlgMainViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewClasses.h"
+#include "app/controller/blg/feeds/BlgAllTableViewController.h"
+#include "app/controller/blg/feeds/BlgAllViewController.h"
+#include "app/controller/blg/feeds/BlgFeedViewClasses.h"
+#include "app/controller/blg/feeds/BlgMainViewController.h"
 #include "app/controller/cmn/CmnViewClasses.h"
-#include "app/controller/cms/CmsAllTableViewController.h"
-#include "app/controller/cms/CmsAllViewController.h"
-#include "app/controller/cms/CmsBrowseViewClasses.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsMainViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/browse/CmsAllTableViewController.h"
+#include "app/controller/cms/browse/CmsAllViewController.h"
+#include "app/controller/cms/browse/CmsBrowseViewClasses.h"
+#include "app/controller/cms/browse/CmsMainViewController.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/util/ViewUtil.h"
 #include "bench/support/AppBench.h"
 #include "bench/support/DeckWindow.h"
@@ -43,12 +45,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/views/Window.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "ui/deck/PanelDeckController.h"
+
+using namespace app;
 
 namespace {
 
@@ -189,14 +193,14 @@ void registerScreens() {
 }
 
 // One size of both lists, each on a new device against a stand-in of its own data.
-bool measure(const std::filesystem::path& folder, int scale, Paging& courses, Paging& blogs) {
+bool measure(const std::filesystem::path& folder, int scale, bool withBlogs, Paging& courses, Paging& blogs) {
   const auto place = folder / std::to_string(scale);
   std::filesystem::create_directories(place);
   const auto data = bench::AppBench::copyDemoData(place);
   devserver::writeBrowsingCatalogue(data, kCourses * scale, 3, "我的课程", kUser);
   const auto blogsPath = data / "blg" / "blogs.json";
   nlohmann::json blogsData = nlohmann::json::parse(std::ifstream(blogsPath));
-  blogsData["generated"]["count"] = kBlogs * scale;
+  blogsData["generated"]["count"] = withBlogs ? kBlogs * scale : 0;
   std::ofstream(blogsPath) << blogsData.dump();
 
   bench::AppBench app;
@@ -206,12 +210,12 @@ bool measure(const std::filesystem::path& folder, int scale, Paging& courses, Pa
   pf::Clock::install(std::make_shared<pf::VirtualClock>(pf::Clock::current()->wall()));
   registerScreens();
   courses = catalogue(*transport);
-  blogs = blogFeed(*transport);
+  if (withBlogs) blogs = blogFeed(*transport);
   pf::RunLoop::main()->runUntil(pf::Clock::now() + 1);
   pf::Clock::install(nullptr);
   RequestUtil::setTransport(nullptr);
   app.stop();
-  return courses.ok && blogs.ok;
+  return courses.ok && (blogs.ok || !withBlogs);
 }
 
 void print(const char* list, const std::string& figure, const Paging& paging, const Paging* base, int scale) {
@@ -226,14 +230,15 @@ void print(const char* list, const std::string& figure, const Paging& paging, co
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool withBlogs = !(argc > 1 && std::string(argv[1]) == "--catalogue-only");
   pf::RunLoop::setMainThread();
   const bench::PrivateFolder folder("marlune-list-paging-bench");
   if (folder.path().empty()) return 1;
   Paging baseCourses, baseBlogs;
   for (const int scale : bench::scales()) {
     Paging courses, blogs;
-    if (!measure(folder.path(), scale, courses, blogs)) {
+    if (!measure(folder.path(), scale, withBlogs, courses, blogs)) {
       std::fprintf(stderr, "paging at %d times did not reach the end\n", scale);
       return 1;
     }
@@ -244,8 +249,9 @@ int main() {
     const bool grown = scale != 1 && baseCourses.ok;
     print("catalogue", bench::withCommas(kCourses * scale) + " courses paged to the end", courses,
           grown ? &baseCourses : nullptr, scale);
-    print("blog feed", bench::withCommas(kBlogs * scale) + " blogs paged to the end", blogs,
-          grown ? &baseBlogs : nullptr, scale);
+    if (withBlogs)
+      print("blog feed", bench::withCommas(kBlogs * scale) + " blogs paged to the end", blogs,
+            grown ? &baseBlogs : nullptr, scale);
   }
   return 0;
 }

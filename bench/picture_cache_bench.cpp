@@ -28,6 +28,8 @@
 #include "ui/webimage/ImageCache.h"
 #include "ui/webimage/WebImageManager.h"
 
+using namespace ui;
+
 namespace {
 
 constexpr int kCount = 200;

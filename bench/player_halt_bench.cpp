@@ -25,10 +25,10 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cmn/CmnViewClasses.h"
-#include "app/controller/cms/CmsMainMediaPlayerViewController.h"
-#include "app/controller/cms/CmsMediaPlayerBottomView.h"
-#include "app/controller/cms/CmsMediaPlayerViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/player/CmsMainMediaPlayerViewController.h"
+#include "app/controller/cms/player/CmsMediaPlayerBottomView.h"
+#include "app/controller/cms/player/CmsMediaPlayerViewController.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/service/cms/CoursePlayerService.h"
@@ -43,12 +43,14 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/media/MoviePlayerController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/views/Window.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
+
+using namespace app;
 
 namespace {
 

@@ -22,6 +22,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "tools/devserver/DevServer.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kCourses = 30000;

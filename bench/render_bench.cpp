@@ -18,12 +18,12 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/LayerRenderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/CurrentContext.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/LayerRenderer.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 

@@ -15,7 +15,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/text/Font.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
+
+using namespace app;
 
 namespace {
 

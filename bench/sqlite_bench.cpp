@@ -15,6 +15,8 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "core/sqlite/SqlResultSet.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kRows = 100000;

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "bench/support/Scales.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/runtime/ClassBuilder.h"
+
+using namespace core;
 
 namespace {
 
@@ -235,27 +238,44 @@ void BM_InsertStore(benchmark::State& state) {
   }
 }
 
+long minorPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Page faults a row of the timed queries took: memory handed back to the system after one query and
+// touched anew by the next (the result's objects, strings and array).
+void countFaultsPerRow(benchmark::State& state, long faultsBefore) {
+  const double rows = static_cast<double>(state.range(0)) * static_cast<double>(state.iterations());
+  state.counters["faults_per_row"] = static_cast<double>(minorPageFaults() - faultsBefore) / rows;
+}
+
 // The query's cases take the row count as their argument.
 void BM_QueryRaw(benchmark::State& state) {
   const auto rows = static_cast<std::size_t>(state.range(0));
   const std::string path = rawDatabase("raw-query.db");
   rawInsert(path, rawCourses(static_cast<int>(rows)));
+  const long faults = minorPageFaults();
   for (auto _ : state) {
     std::vector<RawCourse> courses = rawQuery(path);
     if (courses.size() != rows) std::abort();
     benchmark::DoNotOptimize(courses.data());
   }
+  countFaultsPerRow(state, faults);
 }
 
 void BM_QueryStore(benchmark::State& state) {
   const auto rows = static_cast<std::size_t>(state.range(0));
   std::unique_ptr<VelkDBHelper> store = storeDatabase("store-query.db");
   if (!store->insertObjectsUseBatch(storeCourses(rawCourses(static_cast<int>(rows))))) std::abort();
+  const long faults = minorPageFaults();
   for (auto _ : state) {
     pf::Array courses = store->queryForAll("BenchCourse");
     if (courses.size() != rows) std::abort();
     benchmark::DoNotOptimize(courses.data());
   }
+  countFaultsPerRow(state, faults);
 }
 
 void queryRows(benchmark::internal::Benchmark* b) {

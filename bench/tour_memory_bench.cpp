@@ -19,9 +19,11 @@
 #include "bench/support/LoopbackBench.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/DecodedPixels.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "ui/auth/AuthenticationDialog.h"
 #include "ui/deck/PanelDeckRouting.h"
+
+using namespace app;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "core/xml/HtmlFormattingFilter.h"
 #include "platform/foundation/Utf8.h"
 
+using namespace core;
+
 namespace {
 
 bool onlyPlainFormatting(const std::string& html) {

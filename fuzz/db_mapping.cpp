@@ -15,6 +15,8 @@
 #include "platform/foundation/Error.h"
 #include "tests/core/db/MappingTestClasses.h"
 
+using namespace core;
+
 namespace {
 
 // The mapping file as the serializer reads it: a path, here of an in-memory file.

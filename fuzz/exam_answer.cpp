@@ -14,6 +14,8 @@
 #include "app/model/ems/EmsAnswerCode.h"
 #include "app/model/ems/EmsQuestion.h"
 
+using namespace app;
+
 namespace {
 
 constexpr const char* kTypes[] = {EmsQuestion::kSingle, EmsQuestion::kMultiple, EmsQuestion::kJudgment,

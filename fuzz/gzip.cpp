@@ -10,6 +10,8 @@
 #include "core/http/GzipCompressor.h"
 #include "core/http/GzipDecompressor.h"
 
+using namespace core;
+
 namespace {
 
 constexpr std::uint64_t kMaxLength = 1 << 20;

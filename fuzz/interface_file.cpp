@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/NibDocument.h"
+#include "platform/ui/nib/NibDocument.h"
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "fuzz/support/JsonRoundTrip.h"
 #include "platform/foundation/DateFormatter.h"
 
+using namespace app;
+
 namespace {
 
 constexpr const char* kTypes[] = {"EmsExam", "EmsPaper", "EmsQuestion", "ExamSubmitResult", "EmsUserAnswer",

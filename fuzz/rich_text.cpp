@@ -13,6 +13,8 @@
 #include "app/components/richlabel/RichLabelMarkupParser.h"
 #include "platform/foundation/Utf16.h"
 
+using namespace app;
+
 namespace {
 
 void check(bool ok, const char* what, std::string_view markup) {

@@ -13,6 +13,8 @@
 #include "core/reflect/ReflectionUtil.h"
 #include "fuzz/support/JsonRoundTrip.h"
 
+using namespace app;
+
 namespace {
 
 constexpr const char* kSurveyAnswerTypes[] = {"SyncResult", "QsmSurvey", "QsmQuestion", "QuestionnaireUser"};

@@ -13,6 +13,8 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/Utf8.h"
 
+using namespace app;
+
 namespace {
 
 [[noreturn]] void topicTextFail(const char* what, const std::string& text) {

@@ -10,6 +10,8 @@
 #include "app/service/cms/ScoNameNumbering.h"
 #include "platform/foundation/Utf8.h"
 
+using namespace app;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string name(reinterpret_cast<const char*>(data), size);
   const std::string rest = ScoNameNumbering::withoutNumbering(name);

@@ -16,6 +16,8 @@
 #include "core/xml/XmlDocument.h"
 #include "core/xml/XmlElement.h"
 
+using namespace core;
+
 namespace {
 
 constexpr std::size_t kMaxNodes = 2000;

@@ -2,20 +2,22 @@
 
 #include "app/controller/ans/AnsDetailViewClasses.h"
 #include "app/controller/ans/AnsListViewClasses.h"
-#include "app/controller/blg/BlgDetailViewClasses.h"
-#include "app/controller/blg/BlgFeedViewClasses.h"
+#include "app/controller/blg/detail/BlgDetailViewClasses.h"
+#include "app/controller/blg/feeds/BlgFeedViewClasses.h"
 #include "app/controller/cmn/CmnViewClasses.h"
 #include "app/controller/cmn/NavigatorViewClasses.h"
-#include "app/controller/cms/CmsBrowseViewClasses.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/browse/CmsBrowseViewClasses.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/controller/ems/EmsViewClasses.h"
 #include "app/controller/lgn/LgnViewClasses.h"
 #include "app/controller/qsm/QsmViewClasses.h"
 #include "app/controller/stg/StgViewClasses.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "ui/base/BaseViewClasses.h"
+
+namespace app {
 
 void registerScreenClasses() {
   registerBaseViewClasses();
@@ -38,3 +40,5 @@ void registerScreenClasses() {
     return std::make_shared<pf::NavigationController>(std::dynamic_pointer_cast<pf::ViewController>(root));
   });
 }
+
+}  // namespace app

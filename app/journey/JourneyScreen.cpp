@@ -7,18 +7,20 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/IndexPath.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace {
 
@@ -224,3 +226,5 @@ void JourneyScreen::look() {
     alert->dismissWithClickedButtonIndex(alertAnswer_(message), false);
   }
 }
+
+}  // namespace app

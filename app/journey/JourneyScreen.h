@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Rect.h"
 
 namespace pf {
@@ -20,6 +21,8 @@ class Timer;
 class View;
 class Window;
 }  // namespace pf
+
+namespace app {
 
 class JourneyScreen {
  public:
@@ -84,3 +87,5 @@ class JourneyScreen {
   std::shared_ptr<pf::Timer> watcher_;
   std::vector<std::string> messages_;
 };
+
+}  // namespace app

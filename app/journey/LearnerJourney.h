@@ -22,12 +22,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/foundation/TurnMonitor.h"
 
 namespace pf {
 class ViewController;
 class Window;
 }  // namespace pf
+
+namespace app {
 
 class LearnerJourney {
  public:
@@ -78,3 +81,5 @@ class LearnerJourney {
 
   std::unique_ptr<Walk> walk_;
 };
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "app/model/lgn/LgnClasses.h"
 #include "app/model/qsm/QsmClasses.h"
 
+namespace app {
+
 void registerAppClasses() {
   registerCmnClasses();
   registerLgnClasses();
@@ -17,3 +19,5 @@ void registerAppClasses() {
   registerAnsClasses();
   registerBlgClasses();
 }
+
+}  // namespace app

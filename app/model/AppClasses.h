@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // Start-up registration of every runtime class of the application. Classes are registered explicitly
 // (static self-registration would be dropped from the static library): each module lists its own in
 // register<Module>Classes() (app/model/<module>/<Module>Classes.cpp) with pf::registerClass<T>(), and
@@ -6,3 +11,5 @@
 // the mapping names these classes. Safe to call more than once.
 
 void registerAppClasses();
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "core/util/StringUtil.h"
 #include "platform/foundation/TurnMonitor.h"
 
+namespace app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -178,3 +180,5 @@ std::string ContactSheet::writeIndex(const std::string& folder) {
   if (!contactSheetWrite(path, html(readSections(folder)))) return "";
   return path.string();
 }
+
+}  // namespace app

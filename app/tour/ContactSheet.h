@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The tour's contact sheet: one page, index.html, showing every screen's picture with the step that
 // led there, the screen's class and what was found wrong on it. Each profile's tour keeps its shots
 // in <folder>/<profile>/shots.json beside its pictures, so the phone and the tablet may be toured by
@@ -9,6 +11,8 @@
 
 #include <string>
 #include <vector>
+
+namespace app {
 
 class ContactSheet {
  public:
@@ -50,3 +54,5 @@ class ContactSheet {
   // Writes <folder>/index.html from every section under the folder; answers its path, or "" on failure.
   static std::string writeIndex(const std::string& folder);
 };
+
+}  // namespace app

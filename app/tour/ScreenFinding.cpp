@@ -1,5 +1,7 @@
 #include "app/tour/ScreenFinding.h"
 
+namespace app {
+
 std::string ScreenFinding::kindName(Kind kind) {
   switch (kind) {
     case Kind::ErrorBox:
@@ -13,3 +15,5 @@ std::string ScreenFinding::kindName(Kind kind) {
   }
   return "finding";
 }
+
+}  // namespace app

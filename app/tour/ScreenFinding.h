@@ -1,7 +1,11 @@
 #pragma once
+
+#include "app/Namespace.h"
 // One thing wrong on a screen as a person would see it: what kind, and a line saying where and what.
 
 #include <string>
+
+namespace app {
 
 struct ScreenFinding {
   enum class Kind { ErrorBox, EmptyList, CutText, MissingPicture };
@@ -14,3 +18,5 @@ struct ScreenFinding {
   std::string line() const { return kindName(kind) + ": " + what; }
   bool operator==(const ScreenFinding&) const = default;
 };
+
+}  // namespace app

@@ -8,13 +8,15 @@
 #include "platform/text/AttributedString.h"
 #include "platform/text/Framesetter.h"
 #include "platform/text/TextAttributes.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/View.h"
 #include "ui/grid/GridView.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace {
 
@@ -153,3 +155,5 @@ std::optional<std::string> ScreenInspector::cutText(const pf::Label& label) {
     return screenInspectorPrint("clipped: letters of %g points in a frame %g high", font->pointSize(), size.height);
   return std::nullopt;
 }
+
+}  // namespace app

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/tour/ScreenFinding.h"
 
 namespace pf {
 class Label;
 class View;
 }  // namespace pf
+
+namespace app {
 
 class ScreenInspector {
  public:
@@ -27,3 +30,5 @@ class ScreenInspector {
   // Why the label's text is cut by its frame, or nullopt when all of it shows.
   static std::optional<std::string> cutText(const pf::Label& label);
 };
+
+}  // namespace app

@@ -9,10 +9,12 @@
 #include "app/tour/TourTurns.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 namespace {
 
@@ -102,3 +104,5 @@ std::string ScreenTour::finish() {
   if (!ContactSheet::writeShots(folder_, section_)) return "";
   return ContactSheet::writeIndex(folder_);
 }
+
+}  // namespace app

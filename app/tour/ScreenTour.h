@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/tour/ContactSheet.h"
 #include "app/tour/ScreenFinding.h"
 #include "platform/foundation/TurnMonitor.h"
@@ -19,6 +20,8 @@ namespace pf {
 class ViewController;
 class Window;
 }  // namespace pf
+
+namespace app {
 
 class ScreenTour {
  public:
@@ -56,3 +59,5 @@ class ScreenTour {
   pf::TurnMonitor::Tally shotTurns_;
   pf::TurnMonitor::Tally allTurns_;
 };
+
+}  // namespace app

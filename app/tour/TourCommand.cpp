@@ -16,9 +16,11 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 namespace {
 
@@ -105,3 +107,5 @@ int TourCommand::run(const std::string& folder) {
               tour.findingLines().size(), problems, sheet.c_str());
   return tour.findingLines().empty() && problems == 0 ? 0 : 1;
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // `marlune --tour DIR`: launches the app without a window on the configured screen profile, walks the
 // learner's journey against the configured server and pictures every step (ScreenTour) into
 // DIR/<profile>/, with the contact sheet DIR/index.html. Prints one line per finding and per step
@@ -7,7 +9,11 @@
 
 #include <string>
 
+namespace app {
+
 class TourCommand {
  public:
   static int run(const std::string& folder);
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "app/util/FileUploader.h"
 
+namespace app {
+
 namespace {
 
 #if defined(__has_feature)
@@ -82,3 +84,5 @@ const TourTurns::AllowedWait* TourTurns::allowance(const pf::LongTurn& turn) {
 bool TourTurns::failsTheTour() {
   return kTourTurnsChecked;
 }
+
+}  // namespace app

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/foundation/TurnMonitor.h"
+
+namespace app {
 
 class TourTurns {
  public:
@@ -25,3 +28,5 @@ class TourTurns {
   // Whether a turn over kVeryLongTurn that is no allowed wait fails the tour in this build.
   static bool failsTheTour();
 };
+
+}  // namespace app

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "core/http/HttpRequest.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
+
+namespace app {
 
 static_assert(BackgroundTaskHost::kInvalid == pf::Application::kBackgroundTaskInvalid);
 
@@ -18,3 +20,5 @@ BackgroundTaskHost::Identifier ApplicationBackgroundTasks::begin(std::function<v
 void ApplicationBackgroundTasks::end(Identifier task) {
   pf::Application::sharedApplication().endBackgroundTask(task);
 }
+
+}  // namespace app

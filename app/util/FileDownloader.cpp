@@ -6,6 +6,8 @@
 #include "core/reachability/Reachability.h"
 #include "platform/foundation/Log.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kIdKey[] = "id";
@@ -95,3 +97,5 @@ void FileDownloader::stop(const std::vector<HttpRequest::Ptr>& requests) {
     }
   }
 }
+
+}  // namespace app

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/DownloadInfo.h"
 #include "app/util/TransferIndex.h"
 #include "core/http/HttpProgressDelegate.h"
@@ -21,6 +22,8 @@
 #include "core/http/HttpRequestDelegate.h"
 #include "core/http/HttpRequestQueue.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class FileDownloader {
  public:
@@ -68,3 +71,5 @@ class FileDownloader {
   FinishGate finishGate_;
   int maxConcurrentOperationCount_ = 0;
 };
+
+}  // namespace app

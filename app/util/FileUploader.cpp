@@ -9,6 +9,8 @@
 #include "platform/foundation/TurnMonitor.h"
 #include "platform/net/Url.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<UploadResult> send(const std::string& url, std::weak_ptr<HttpProgressDelegate> delegate,
@@ -47,3 +49,5 @@ std::shared_ptr<UploadResult> FileUploader::uploadFile(const std::string& url, c
   return send(url, std::move(delegate),
               [&filePath](FormDataRequest& request) { request.setFile(filePath, kFileField); });
 }
+
+}  // namespace app

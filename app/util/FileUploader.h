@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/util/UploadResult.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class FileUploader {
  public:
@@ -28,3 +31,5 @@ class FileUploader {
   static constexpr char kFileField[] = "file";
   static constexpr char kDataFileName[] = "image.jpg";
 };
+
+}  // namespace app

@@ -3,7 +3,9 @@
 #include "app/model/blg/Topic.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf8.h"
-#include "platform/ui/Device.h"
+#include "platform/ui/application/Device.h"
+
+namespace app {
 
 namespace {
 
@@ -119,3 +121,5 @@ std::string KivRichLabelExtension::rtNormalStrForTitle(const std::optional<std::
   return pf::format("<font size=%d color='%@' linebreakmode='wordwrap'>%@</font>", titleFontSize, titleColorHexStr,
                     escapedText(title));
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The one writer of the rich label's markup: a blog text whose mentions ("@name") become links, a row
 // of topic chips, and single link and plain spans. Shown text and titles are escaped ("<" as "&lt;",
 // ">" as "&gt;") so a user's text never opens a tag; link targets leave those characters out. Sizes
@@ -8,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace app {
 
 class Topic;
 
@@ -38,3 +42,5 @@ class KivRichLabelExtension {
   // A link target without "<" and ">"; nil is empty.
   static std::string hrefText(const std::optional<std::string>& text);
 };
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/LocalTime.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kNearFutureSeconds = 1800;
@@ -88,3 +90,5 @@ std::string MicroBlogUtils::caluteDateByCurrentDate(pf::Date date, pf::Date now)
   if (d.seconds) return pf::format("%d秒前", d.seconds);
   return dayFormat.stringFromDate(date);
 }
+
+}  // namespace app

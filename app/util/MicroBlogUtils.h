@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class MicroBlogUtils {
  public:
@@ -12,3 +15,5 @@ class MicroBlogUtils {
   // As above against a given now (tests and callers that hold one).
   static std::string caluteDateByCurrentDate(pf::Date date, pf::Date now);
 };
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Sandbox.h"
 
+namespace app {
+
 namespace {
 
 std::string trimmedSetting(const std::string& text) {
@@ -79,3 +81,5 @@ bool SettingsFile::setValue(const std::string& key, const std::string& value, st
   }
   return true;
 }
+
+}  // namespace app

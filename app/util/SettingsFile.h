@@ -1,10 +1,14 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The settings file a user may edit by hand ("marlune.conf" in the settings folder): lines of
 // "key = value", blank lines and "#" comments. Setting a value rewrites the file atomically and keeps
 // every other line as it was. Not thread-safe: used at launch on the main thread.
 
 #include <optional>
 #include <string>
+
+namespace app {
 
 class SettingsFile {
  public:
@@ -23,3 +27,5 @@ class SettingsFile {
  private:
   std::string path_;
 };
+
+}  // namespace app

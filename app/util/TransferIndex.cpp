@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace app {
+
 void TransferIndex::add(const std::string& id, const HttpRequest::Ptr& request) {
   requests_[id].push_back(request);
   // Each sweep waits until the ids have doubled, so its cost spreads over the adds since the last one.
@@ -36,3 +38,5 @@ void TransferIndex::sweep() {
   for (auto entry = requests_.begin(); entry != requests_.end();)
     entry = prune(entry->second) ? requests_.erase(entry) : std::next(entry);
 }
+
+}  // namespace app

@@ -12,7 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "core/http/HttpRequest.h"
+
+namespace app {
 
 class TransferIndex {
  public:
@@ -35,3 +38,5 @@ class TransferIndex {
   std::unordered_map<std::string, Held> requests_;
   std::size_t sweepAt_ = kFirstSweep;
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/util/UploadResult.h"
 
+namespace app {
+
 void UploadResult::declareProperties(pf::ClassBuilder<UploadResult>& b) {
   PF_PROPERTY(b, fsId);
   PF_PROPERTY(b, storedFileId);
@@ -18,3 +20,5 @@ void UploadResult::declareProperties(pf::ClassBuilder<UploadResult>& b) {
   PF_PROPERTY(b, responseFormat);
   PF_PROPERTY(b, uploadProcessorName);
 }
+
+}  // namespace app

@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class UploadResult : public pf::Object {
   PF_OBJECT(UploadResult, pf::Object)
@@ -34,3 +37,5 @@ class UploadResult : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<UploadResult>& b);
 };
+
+}  // namespace app

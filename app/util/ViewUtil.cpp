@@ -12,20 +12,22 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Nib.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/Toolbar.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/nib/Nib.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 namespace {
 
@@ -219,3 +221,5 @@ double ViewUtil::caculateLabelHeightForContent(const std::string& content, doubl
                                        {width, std::numeric_limits<double>::infinity()}, mode)
       .height;
 }
+
+}  // namespace app

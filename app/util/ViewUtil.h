@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/Object.h"
 #include "platform/text/ParagraphStyle.h"
 
@@ -28,6 +29,8 @@ class View;
 class ViewController;
 class Window;
 }  // namespace pf
+
+namespace app {
 
 class CmnNaviBtnItem;
 
@@ -121,3 +124,5 @@ class ViewUtil {
   static double caculateLabelHeightForContent(const std::string& content, double fontSize,
                                               pf::LineBreakMode mode);
 };
+
+}  // namespace app

@@ -23,6 +23,8 @@
 #include "tools/devserver/demo/DemoMethods.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+using namespace app;
+
 namespace bench {
 
 class AppBench {

@@ -13,6 +13,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/runtime/ClassBuilder.h"
 
+using namespace core;
+
 namespace bench {
 
 class BenchLesson : public pf::Object {

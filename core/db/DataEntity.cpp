@@ -1,5 +1,7 @@
 #include "core/db/DataEntity.h"
 
+namespace core {
+
 std::shared_ptr<DataProperty> DataEntity::propertyWithColumnName(const std::string& columnName) const {
   const auto found = propDic.find(columnName);
   return found != propDic.end() ? found->second : nullptr;
@@ -15,3 +17,5 @@ void DataEntity::declareProperties(pf::ClassBuilder<DataEntity>& b) {
   PF_PROPERTY(b, indexes);
   PF_PROPERTY(b, pkProp);
 }
+
+}  // namespace core

@@ -14,6 +14,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class DataEntity : public pf::Object {
   PF_OBJECT(DataEntity, pf::Object)
 
@@ -35,3 +37,5 @@ class DataEntity : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<DataEntity>& b);
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class DataIndex : public pf::Object {
   PF_OBJECT(DataIndex, pf::Object)
 
@@ -19,3 +21,5 @@ class DataIndex : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<DataIndex>& b);
 };
+
+}  // namespace core

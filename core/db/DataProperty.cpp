@@ -1,5 +1,7 @@
 #include "core/db/DataProperty.h"
 
+namespace core {
+
 void DataProperty::declareProperties(pf::ClassBuilder<DataProperty>& b) {
   PF_PROPERTY(b, name);
   PF_PROPERTY(b, columnName);
@@ -9,3 +11,5 @@ void DataProperty::declareProperties(pf::ClassBuilder<DataProperty>& b) {
   PF_PROPERTY(b, primaryKey);
   PF_PROPERTY(b, TypeCode);
 }
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class DataProperty : public pf::Object {
   PF_OBJECT(DataProperty, pf::Object)
 
@@ -22,3 +24,5 @@ class DataProperty : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<DataProperty>& b);
 };
+
+}  // namespace core

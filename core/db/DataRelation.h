@@ -8,6 +8,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class DataRelation : public pf::Object {
   PF_OBJECT(DataRelation, pf::Object)
 
@@ -17,3 +19,5 @@ class DataRelation : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<DataRelation>& b);
 };
+
+}  // namespace core

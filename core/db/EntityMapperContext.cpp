@@ -1,5 +1,7 @@
 #include "core/db/EntityMapperContext.h"
 
+namespace core {
+
 std::shared_ptr<DataEntity> EntityMapperContext::entityWithClassName(const std::string& className) const {
   const auto found = entityDic.find(className);
   return found != entityDic.end() ? found->second : nullptr;
@@ -18,3 +20,5 @@ void EntityMapperContext::declareProperties(pf::ClassBuilder<EntityMapperContext
   PF_PROPERTY(b, dataEntities);
   PF_PROPERTY(b, jsonEntities);
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class EntityMapperContext : public pf::Object {
   PF_OBJECT(EntityMapperContext, pf::Object)
 
@@ -27,3 +29,5 @@ class EntityMapperContext : public pf::Object {
   static void registerClasses();
   static void declareProperties(pf::ClassBuilder<EntityMapperContext>& b);
 };
+
+}  // namespace core

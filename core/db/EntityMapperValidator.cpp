@@ -10,6 +10,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/runtime/Class.h"
 
+namespace core {
+
 namespace {
 
 pf::Value valueOf(const std::optional<std::string>& text) {
@@ -128,3 +130,5 @@ unsigned EntityMapperValidator::typeCodeFromDBTypeText(const std::optional<std::
   if (type == "DOUBLE") return TypeCode::Double;
   return TypeCode::None;
 }
+
+}  // namespace core

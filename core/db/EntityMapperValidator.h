@@ -9,9 +9,13 @@
 
 #include "core/db/EntityMapperContext.h"
 
+namespace core {
+
 class EntityMapperValidator {
  public:
   static void checkAndInitEntityDicWithContext(EntityMapperContext& context);
   // The type code the store reads a column of that SQL type back with; 0 when the type is not supported.
   static unsigned typeCodeFromDBTypeText(const std::optional<std::string>& dbType);
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 namespace {
 
 std::string keyText(const pf::Value& key) {
@@ -133,3 +135,5 @@ std::vector<pf::ObjectPtr> EntityRelationWriter::storedFor(const pf::Value& key,
 bool EntityRelationWriter::adopt(const pf::ObjectPtr& child, const Link& link, const pf::Value& key) const {
   return child->setValueForKey(link.refProperty, key);
 }
+
+}  // namespace core

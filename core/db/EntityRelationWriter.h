@@ -14,6 +14,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class DataEntity;
 class VelkDBHelper;
 
@@ -46,3 +48,5 @@ class EntityRelationWriter {
   std::set<const pf::Object*> written_;
   std::set<std::pair<std::string, std::string>> removed_;
 };
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kGeneratedKeyType[] = "VARCHAR(32)";
@@ -129,3 +131,5 @@ pf::Array EntityRowMapper::readValues(SqlResultSet& rs, unsigned typeCode) {
   while (rs.next()) values.push_back(readColumn(rs, 0, typeCode));
   return values;
 }
+
+}  // namespace core

@@ -15,6 +15,8 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class SqlResultSet;
 
 class EntityRowMapper {
@@ -62,3 +64,5 @@ class EntityRowMapper {
   std::unordered_map<std::string, Column> columnIndex_;
   std::map<unsigned, std::string> statements_;
 };
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "core/util/StringUtil.h"
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 namespace {
 
 std::string entityName(const DataEntity& entity) {
@@ -134,3 +136,5 @@ void SqlBuilder::appendInWithColumnName(const std::string& columnName, unsigned 
   for (unsigned i = 1; i < argsCount; ++i) marks += ",?";
   *content_ += std::string(" ") + (hasWhere_ ? "AND" : "WHERE") + " " + columnName + " IN (" + marks + ")";
 }
+
+}  // namespace core

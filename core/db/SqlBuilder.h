@@ -8,6 +8,8 @@
 
 #include "core/db/DataEntity.h"
 
+namespace core {
+
 class SqlBuilder {
  public:
   static constexpr unsigned CreateTable = 1;
@@ -38,3 +40,5 @@ class SqlBuilder {
   std::optional<std::string> content_;
   bool hasWhere_ = false;
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "core/sqlite/SqlResultSet.h"
 
+namespace core {
+
 std::shared_ptr<SqlResultSet> SqlDatabaseKivExtensions::executeQuery(SqlDatabase& db, const std::string& sql,
                                                                      const pf::Array& withVAList) {
   return db.executeQuery(sql, nullptr, nullptr, &withVAList);
@@ -12,3 +14,5 @@ bool SqlDatabaseKivExtensions::executeUpdate(SqlDatabase& db, const std::string&
                                              const pf::Array& withVAList) {
   return db.executeUpdate(sql, error, nullptr, nullptr, &withVAList);
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class SqlDatabase;
 class SqlResultSet;
 
@@ -19,3 +21,5 @@ class SqlDatabaseKivExtensions {
   static bool executeUpdate(SqlDatabase& db, const std::string& sql, pf::ErrorPtr* error,
                             const pf::Array& withVAList);
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/sqlite/SqlTransaction.h"
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 namespace {
 
 constexpr int kBusyTimeoutMilliseconds = 10000;
@@ -88,3 +90,5 @@ void VelkDBConnection::prepare(SqlDatabase& db, const VelkDBHelper& store) {
     store.journalReady_ = true;
   }
 }
+
+}  // namespace core

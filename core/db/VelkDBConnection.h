@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace core {
+
 class SqlDatabase;
 class VelkDBHelper;
 
@@ -46,3 +48,5 @@ class VelkDBConnection {
   std::shared_ptr<SqlDatabase> db_;
   bool owned_ = false;
 };
+
+}  // namespace core

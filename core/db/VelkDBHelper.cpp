@@ -21,6 +21,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 // Keeps a connection's prepared statements for the scope, then drops them unless they were kept before.
@@ -503,3 +505,5 @@ std::optional<std::string> VelkDBHelper::valueForSettingKey(const std::string& k
   const auto setting = std::dynamic_pointer_cast<VelkSetting>(queryForObject(VelkSetting::kClassName, key));
   return setting ? setting->value : std::nullopt;
 }
+
+}  // namespace core

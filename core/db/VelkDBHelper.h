@@ -27,6 +27,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class EntityRelationWriter;
 class SqlDatabase;
 class SqlResultSet;
@@ -179,3 +181,5 @@ class VelkDBHelper {
   mutable pf::Mutex keptMutex_;
   std::vector<VelkDBKeptConnection*> kept_ GUARDED_BY(keptMutex_);
 };
+
+}  // namespace core

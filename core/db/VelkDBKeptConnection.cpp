@@ -8,6 +8,8 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 std::string logPath(const std::string& dbPath) {
@@ -109,3 +111,5 @@ std::shared_ptr<SqlDatabase> VelkDBKeptConnection::connection() {
   }
   return db_;
 }
+
+}  // namespace core

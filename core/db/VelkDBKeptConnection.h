@@ -24,6 +24,8 @@
 #include "core/db/VelkDBHelper.h"
 #include "platform/foundation/Mutex.h"
 
+namespace core {
+
 class SqlDatabase;
 
 class VelkDBKeptConnection {
@@ -67,3 +69,5 @@ class VelkDBKeptConnection {
   std::atomic<dev_t> openDevice_{0};
   std::atomic<ino_t> openInode_{0};
 };
+
+}  // namespace core

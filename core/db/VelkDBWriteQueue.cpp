@@ -12,6 +12,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 struct QueuedWrite {
@@ -181,3 +183,5 @@ void VelkDBWriteQueue::flush() {
   }
   State::deliver(state_, true);
 }
+
+}  // namespace core

@@ -14,11 +14,13 @@
 #include <functional>
 #include <memory>
 
-class VelkDBHelper;
-
 namespace pf {
 class DispatchQueue;
 }
+
+namespace core {
+
+class VelkDBHelper;
 
 class VelkDBWriteQueue {
  public:
@@ -49,3 +51,5 @@ class VelkDBWriteQueue {
   const std::shared_ptr<State> state_;
   const std::shared_ptr<pf::DispatchQueue> queue_;
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "core/db/XmlElementReflection.h"
 #include "core/xml/XmlDocument.h"
 
+namespace core {
+
 void VelkSerializer::loadFromFile(const std::string& path) {
   document_.reset();
   std::ifstream file(path, std::ios::binary);
@@ -23,3 +25,5 @@ std::shared_ptr<EntityMapperContext> VelkSerializer::loadEntitiesMapperContext()
   return std::dynamic_pointer_cast<EntityMapperContext>(
       XmlElementReflection::readObjectWithClassName(*root, "EntityMapperContext"));
 }
+
+}  // namespace core

@@ -8,6 +8,8 @@
 
 #include "core/db/EntityMapperContext.h"
 
+namespace core {
+
 class XmlDocument;
 
 class VelkSerializer {
@@ -20,3 +22,5 @@ class VelkSerializer {
  private:
   std::shared_ptr<XmlDocument> document_;
 };
+
+}  // namespace core

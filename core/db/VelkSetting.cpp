@@ -1,5 +1,7 @@
 #include "core/db/VelkSetting.h"
 
+namespace core {
+
 std::shared_ptr<VelkSetting> VelkSetting::settingWithKey(const std::optional<std::string>& key,
                                                          const std::optional<std::string>& value) {
   auto setting = std::make_shared<VelkSetting>();
@@ -12,3 +14,5 @@ void VelkSetting::declareProperties(pf::ClassBuilder<VelkSetting>& b) {
   PF_PROPERTY(b, key);
   PF_PROPERTY(b, value);
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class VelkSetting : public pf::Object {
   PF_OBJECT(VelkSetting, pf::Object)
 
@@ -21,3 +23,5 @@ class VelkSetting : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<VelkSetting>& b);
 };
+
+}  // namespace core

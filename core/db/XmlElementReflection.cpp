@@ -6,6 +6,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/runtime/Class.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kElementType[] = "elementType";
@@ -68,3 +70,5 @@ void XmlElementReflection::setObjectValues(const XmlElement& /*element*/, pf::Ob
   }
   ReflectionUtil::setValuesForKeysWithTextDictionary(object, texts);
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class XmlElementReflection {
  public:
   // A new object of the registered class, filled from the element. An unknown class is a contract fault.
@@ -22,3 +24,5 @@ class XmlElementReflection {
   static void setObjectValues(const XmlElement& element, pf::Object& object,
                               const std::vector<XmlNodePtr>& attributes);
 };
+
+}  // namespace core

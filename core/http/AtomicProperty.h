@@ -7,6 +7,8 @@
 
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 template <typename T>
 class AtomicProperty {
  public:
@@ -40,3 +42,5 @@ class AtomicProperty {
   mutable pf::Mutex mutex_;
   T value_ GUARDED_BY(mutex_){};
 };
+
+}  // namespace core

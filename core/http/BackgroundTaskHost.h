@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace core {
+
 class BackgroundTaskHost {
  public:
   using Identifier = unsigned long;
@@ -17,3 +19,5 @@ class BackgroundTaskHost {
   virtual Identifier begin(std::function<void()> expired) = 0;
   virtual void end(Identifier task) = 0;
 };
+
+}  // namespace core

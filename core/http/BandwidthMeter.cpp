@@ -5,6 +5,8 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 namespace {
 
 double now() {
@@ -123,3 +125,5 @@ std::optional<double> BandwidthMeter::throttleResumeDate() {
   measureLocked(now());
   return throttleResumeDate_;
 }
+
+}  // namespace core

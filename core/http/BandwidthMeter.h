@@ -10,6 +10,8 @@
 
 #include "platform/foundation/Mutex.h"
 
+namespace core {
+
 class BandwidthMeter {
  public:
   static constexpr unsigned long kWWANLimit = 14800;
@@ -49,3 +51,5 @@ class BandwidthMeter {
   unsigned long average_ GUARDED_BY(throttleGuard_) = 0;
   std::optional<double> throttleResumeDate_ GUARDED_BY(throttleGuard_);
 };
+
+}  // namespace core

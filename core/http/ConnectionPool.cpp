@@ -4,6 +4,8 @@
 
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 ConnectionPool& ConnectionPool::shared() {
   // Never destroyed: streams kept for reuse must not close during exit, after the platform's own
   // process-wide state is gone.
@@ -122,3 +124,5 @@ std::shared_ptr<ConnectionRecord> ConnectionPool::addRecord(const Server& server
 bool ConnectionPool::containsLocked(const std::shared_ptr<ConnectionRecord>& record) const {
   return std::find(records_.begin(), records_.end(), record) != records_.end();
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "core/http/ConnectionRecord.h"
 #include "platform/foundation/Mutex.h"
 
+namespace core {
+
 class ConnectionPool {
  public:
   static ConnectionPool& shared();
@@ -64,3 +66,5 @@ class ConnectionPool {
   unsigned openStreamCount_ GUARDED_BY(mutex_) = 0;
   bool shouldUpdateNetworkActivityIndicator_ GUARDED_BY(mutex_) = true;
 };
+
+}  // namespace core

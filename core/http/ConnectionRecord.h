@@ -11,6 +11,8 @@ namespace pf {
 class HttpReadStream;
 }  // namespace pf
 
+namespace core {
+
 struct ConnectionRecord {
   int id = 0;
   std::string host;
@@ -23,3 +25,5 @@ struct ConnectionRecord {
   // Seconds since 1970 after which the idle connection is dropped.
   std::optional<double> expires;
 };
+
+}  // namespace core

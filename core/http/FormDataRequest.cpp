@@ -12,6 +12,8 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/net/HttpMessage.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kOctetStream[] = "application/octet-stream";
@@ -295,3 +297,5 @@ void FormDataRequest::appendPostString(const std::string& string) {
   }
   appendPostData(*bytes);
 }
+
+}  // namespace core

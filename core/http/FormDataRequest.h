@@ -18,6 +18,8 @@
 
 #include "core/http/HttpRequest.h"
 
+namespace core {
+
 class FormDataRequest : public HttpRequest {
  public:
   using Ptr = std::shared_ptr<FormDataRequest>;
@@ -103,3 +105,5 @@ class FormDataRequest : public HttpRequest {
   // The form has gone into the body; a second build must not append it again.
   bool didBuildForm_ = false;
 };
+
+}  // namespace core

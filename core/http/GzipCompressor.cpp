@@ -7,6 +7,8 @@
 #include "core/http/GzipFileCoder.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::size_t kMinimumGrowth = 1024;
@@ -96,3 +98,5 @@ bool GzipCompressor::compressDataFromFile(const std::string& sourcePath, const s
 pf::ErrorPtr GzipCompressor::deflateErrorWithCode(int code) {
   return GzipFileCoder::error(pf::format("Compression of data failed with code %i", code));
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class GzipCompressor {
  public:
   // Files are read and compressed in chunks of this size.
@@ -46,3 +48,5 @@ class GzipCompressor {
 
   GzipStream stream_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "core/http/ResponseSizeLimit.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::size_t kMinimumInflateGrowth = 1024;
@@ -107,3 +109,5 @@ bool GzipDecompressor::uncompressDataFromFile(const std::string& sourcePath,
 pf::ErrorPtr GzipDecompressor::inflateErrorWithCode(int code) {
   return GzipFileCoder::error(pf::format("Decompression of data failed with code %i", code));
 }
+
+}  // namespace core

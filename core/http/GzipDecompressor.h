@@ -13,6 +13,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class GzipDecompressor {
  public:
   // Files are read and inflated in chunks of this size.
@@ -49,3 +51,5 @@ class GzipDecompressor {
   GzipStream stream_;
   bool reachedEnd_ = false;
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/http/HttpRequestError.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 namespace {
 
 // Reads until the buffer is full or the file ends; -1 on failure.
@@ -109,3 +111,5 @@ bool GzipFileCoder::codeChunks(const std::string& verb, const std::string& sourc
   if (!out.close()) return fail(unwritable);
   return true;
 }
+
+}  // namespace core

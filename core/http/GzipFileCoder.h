@@ -13,6 +13,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class GzipFileCoder {
  public:
   // Codes one chunk; last is set for the final call, which may come with no bytes when the file ends
@@ -31,3 +33,5 @@ class GzipFileCoder {
                          const std::string& destinationPath, std::size_t chunkSize, const ChunkCoder& coder,
                          pf::ErrorPtr* error);
 };
+
+}  // namespace core

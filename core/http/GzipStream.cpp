@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+namespace core {
+
 GzipStream::GzipStream(Direction direction, ErrorWithCode errorWithCode)
     : direction_(direction), errorWithCode_(errorWithCode), z_(std::make_unique<z_stream>()) {}
 
@@ -27,3 +29,5 @@ pf::ErrorPtr GzipStream::close() {
   const int rc = direction_ == Direction::Deflate ? deflateEnd(z_.get()) : inflateEnd(z_.get());
   return rc == Z_OK ? nullptr : errorWithCode_(rc);
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 struct z_stream_s;
 
+namespace core {
+
 class GzipStream {
  public:
   enum class Direction { Deflate, Inflate };
@@ -34,3 +36,5 @@ class GzipStream {
   const std::unique_ptr<z_stream_s> z_;
   std::atomic<bool> ready_{false};
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 std::optional<std::string> headerField(const pf::Dictionary& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (pf::text::equalsIgnoringCase(key, name) && value.string()) return *value.string();
@@ -12,3 +14,5 @@ std::optional<std::string> headerField(const pf::Dictionary& headers, std::strin
 std::optional<std::string> headerField(const std::optional<pf::Dictionary>& headers, std::string_view name) {
   return headers ? headerField(*headers, name) : std::nullopt;
 }
+
+}  // namespace core

@@ -7,6 +7,10 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 // The text of the header `name`; none when it is absent or not text.
 std::optional<std::string> headerField(const pf::Dictionary& headers, std::string_view name);
 std::optional<std::string> headerField(const std::optional<pf::Dictionary>& headers, std::string_view name);
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 namespace {
 
 // Reads the text from the front, one pattern field at a time.
@@ -100,3 +102,5 @@ std::optional<pf::Date> HttpDate::parseRfc1123(std::string_view text) {
   fields.tm_sec = second;
   return pf::Date{static_cast<double>(timegm(&fields) - *offset)};
 }
+
+}  // namespace core

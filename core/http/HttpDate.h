@@ -9,8 +9,12 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class HttpDate {
  public:
   // nullopt for text of any other form, or with a field out of range.
   static std::optional<pf::Date> parseRfc1123(std::string_view text);
 };
+
+}  // namespace core

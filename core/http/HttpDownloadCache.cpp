@@ -17,6 +17,8 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -423,3 +425,5 @@ void HttpDownloadCache::clearLocked(int storagePolicy) {
   }
   if (error) throw listingFailed();
 }
+
+}  // namespace core

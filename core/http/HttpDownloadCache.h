@@ -19,6 +19,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/Url.h"
 
+namespace core {
+
 class HttpRequest;
 
 class HttpDownloadCache {
@@ -129,3 +131,5 @@ class HttpDownloadCache {
   std::atomic<int> defaultCachePolicy_{kAskServerWhenStale};
   std::atomic<bool> shouldRespectCacheControlHeaders_{true};
 };
+
+}  // namespace core

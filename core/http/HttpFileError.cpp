@@ -6,6 +6,8 @@
 #include "platform/foundation/Uuid.h"
 #include "platform/net/StreamError.h"
 
+namespace core {
+
 std::string HttpFileError::temporaryFilePath() {
   return pf::path::appendingPathComponent(pf::Sandbox::temporaryPath(), pf::Uuid::random().text());
 }
@@ -16,3 +18,5 @@ pf::ErrorPtr HttpFileError::make(const std::string& description, const std::erro
   return std::make_shared<pf::Error>(NetworkRequestErrorDomain,
                                      static_cast<long>(HttpRequestErrorCode::FileManagement), std::move(info));
 }
+
+}  // namespace core

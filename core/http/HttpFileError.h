@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 class HttpFileError {
  public:
   // A fresh path in the sandbox's temporary folder.
@@ -14,3 +16,5 @@ class HttpFileError {
   // A file-management failure with the description shown to users and the system's cause, if any.
   static pf::ErrorPtr make(const std::string& description, const std::error_code& cause = {});
 };
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace core {
+
 class HttpRequest;
 
 class HttpProgressDelegate {
@@ -32,3 +34,5 @@ class HttpProgressDelegate {
     (void)newLength;
   }
 };
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/net/HttpMessage.h"
 
+namespace core {
+
 HttpRequest::HttpRequest(std::optional<pf::Url> url)
     : timeOutSeconds(defaultTimeOutSeconds()), downloadCache(defaultCache()), url_(std::move(url)) {}
 
@@ -96,7 +98,7 @@ HttpRequest::Ptr HttpRequest::HEADRequest() {
   Ptr head = makeRequestOfSameClass(url());
   head->setRequestMethod("HEAD");
   std::lock_guard lock(cancelledLock_);
-  head->mainRequest.set(std::static_pointer_cast<HttpRequest>(shared_from_this()));
+  head->mainRequest.set(sharedAs<HttpRequest>());
   head->requestHeaders.set(requestHeaders.get());
   head->requestCookies.set(requestCookies.get());
   head->useCookiePersistence = useCookiePersistence.load();
@@ -258,3 +260,5 @@ bool HttpRequest::hasBody() const {
   const bool inMemory = postBody.read([](const std::optional<pf::Data>& body) { return body && !body->empty(); });
   return inMemory || postBodyFilePath.get().has_value();
 }
+
+}  // namespace core

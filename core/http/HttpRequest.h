@@ -50,8 +50,11 @@ class OperationQueue;
 struct ProxyEntry;
 }  // namespace pf
 
+namespace core {
+
 class GzipDecompressor;
 class HttpDownloadCache;
+class ResponseSpool;
 class HttpRequestQueue;
 // A record of the persistent-connection pool.
 struct ConnectionRecord;
@@ -171,6 +174,9 @@ class HttpRequest : public pf::Operation {
   std::optional<pf::Data> responseData() const;
   // responseData moved out of the request, which keeps none: for a caller done with the request.
   std::optional<pf::Data> takeResponseData();
+  // The body that went on into a file past maxResponseDataSize (see responseSpoolFolder), moved out of
+  // the request; null when the body stayed in memory.
+  std::shared_ptr<ResponseSpool> takeResponseSpool();
   // responseData decoded with responseEncoding; nullopt without data.
   std::optional<std::string> responseString() const;
   bool isResponseCompressed() const;
@@ -447,6 +453,10 @@ class HttpRequest : public pf::Operation {
   // The largest body kept in memory, and the most a compressed one may inflate to there; past it the
   // request fails with code 12. Bodies written to a file have no limit.
   std::atomic<std::uint64_t> maxResponseDataSize{ResponseSizeLimit::kDefaultBytes};
+  // Set by a caller that can read a body from a file: past maxResponseDataSize the body kept so far and
+  // the rest go into a nameless file in this folder (takeResponseSpool) instead of failing, and a
+  // compressed body is inflated as it is read.
+  AtomicProperty<std::optional<std::string>> responseSpoolFolder;
   std::atomic<std::uint64_t> contentLength{0};
   std::atomic<std::uint64_t> totalBytesRead{0};
   std::atomic<pf::StringEncoding> responseEncoding{pf::StringEncoding::ISOLatin1};
@@ -609,6 +619,11 @@ class HttpRequest : public pf::Operation {
   bool isSuccessfulStatus() const;
   std::size_t readSize() const;
   void handleBytesAvailable();
+  // Keeps a piece of the body in memory, else in the spool when one is allowed; false when the request failed.
+  bool keepBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated);
+  bool spoolBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated);
+  // A compressed body kept whole and inflated once complete (not one inflated as it is read).
+  bool inflatesAtEnd() const;
   // Appends to the body in memory; false when that would pass maxResponseDataSize.
   bool appendToMemory(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated);
   std::uint64_t roomInMemory();
@@ -696,4 +711,8 @@ class HttpRequest : public pf::Operation {
   ReportGate finishReportGate_ GUARDED_BY(blocksMutex_);
   // A compressed body in memory, inflated once it was complete.
   AtomicProperty<std::optional<pf::Data>> inflatedResponseData_;
+  // The body past maxResponseDataSize, when responseSpoolFolder allowed it.
+  AtomicProperty<std::shared_ptr<ResponseSpool>> responseSpool_;
 };
+
+}  // namespace core

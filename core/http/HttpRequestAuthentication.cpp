@@ -14,6 +14,8 @@
 #include "platform/net/HttpMessage.h"
 #include "platform/net/UrlCredentialStorage.h"
 
+namespace core {
+
 namespace {
 
 constexpr int kProxyChallenge = 2;
@@ -62,7 +64,7 @@ CredentialState& credentialState() {
 }
 
 HttpRequest::Ptr pointerTo(HttpRequest& request) {
-  return std::static_pointer_cast<HttpRequest>(request.shared_from_this());
+  return request.sharedAs<HttpRequest>();
 }
 
 pf::ErrorPtr credentialError(const char* description) {
@@ -770,3 +772,5 @@ void HttpRequest::removeCredentialsForProxy(const std::string& proxy, int port,
   if (const auto credential = storage->defaultCredential(space))
     storage->removeCredential(*credential, space);
 }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 pf::Mutex hostMutex;
@@ -52,3 +54,5 @@ void HttpRequest::expireBackgroundTask() {
   endBackgroundTaskOnMainThread();
   cancel();
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/net/HttpCookieStorage.h"
 
+namespace core {
+
 void HttpRequest::buildPostBody() {
   std::lock_guard lock(cancelledLock_);
   if (haveBuiltPostBody) return;
@@ -167,3 +169,5 @@ void HttpRequest::updatePartialDownloadSize() {
   }
   if (const std::optional<std::uint64_t> size = fileSize(*temporary)) partialDownloadSize = *size;
 }
+
+}  // namespace core

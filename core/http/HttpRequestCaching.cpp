@@ -9,6 +9,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/net/HttpCookie.h"
 
+namespace core {
+
 namespace {
 
 // The cached body put where the caller wants its download, leaving the cache's copy in place.
@@ -121,3 +123,5 @@ bool HttpRequest::useCachedResponse(HttpRequest& target) {
   if (!target.willAskDelegateToConfirmRedirect()) target.performRedirect();
   return true;
 }
+
+}  // namespace core

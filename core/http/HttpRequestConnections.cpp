@@ -6,9 +6,14 @@
 
 #include "core/http/ConnectionPool.h"
 #include "core/http/HttpRequest.h"
+#include "platform/foundation/Mutex.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
+#include "platform/foundation/Timer.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
+
+namespace core {
 
 namespace {
 
@@ -17,6 +22,18 @@ constexpr double kIndicatorHideDelay = 0.5;
 std::atomic<bool>& indicatorVisible() {
   static std::atomic<bool> visible{false};
   return visible;
+}
+
+// The one look at the indicator waiting on the main loop, however many requests end meanwhile: a
+// timer per request piled up there while the loop's clock stood still, and every turn looked at each.
+struct PendingIndicatorHide {
+  pf::Mutex mutex;
+  std::weak_ptr<pf::Timer> timer GUARDED_BY(mutex);
+};
+
+PendingIndicatorHide& pendingIndicatorHide() {
+  static PendingIndicatorHide pending;
+  return pending;
 }
 
 // The integer after `key` in a "Keep-Alive" value; 0 when absent.
@@ -149,10 +166,25 @@ void HttpRequest::hideNetworkActivityIndicator() {
 
 void HttpRequest::hideNetworkActivityIndicatorAfterDelay() {
   // A request starting within the delay keeps the indicator on, so quick successions do not flicker.
-  pf::RunLoop::main()->performAfter(
-      kIndicatorHideDelay, [] { hideNetworkActivityIndicatorIfNeeeded(); }, pf::RunLoop::kCommonModes);
+  PendingIndicatorHide& pending = pendingIndicatorHide();
+  pf::MutexLock lock(pending.mutex);
+  if (const auto timer = pending.timer.lock(); timer && timer->isValid()) return;
+  pending.timer = pf::RunLoop::main()->performAfter(
+      kIndicatorHideDelay,
+      [] {
+        // Let go first: a request ending from here on asks for a look of its own.
+        {
+          PendingIndicatorHide& done = pendingIndicatorHide();
+          pf::MutexLock lockDone(done.mutex);
+          done.timer.reset();
+        }
+        hideNetworkActivityIndicatorIfNeeeded();
+      },
+      pf::RunLoop::kCommonModes);
 }
 
 void HttpRequest::hideNetworkActivityIndicatorIfNeeeded() {
   if (!ConnectionPool::shared().hasOpenStreams()) hideNetworkActivityIndicator();
 }
+
+}  // namespace core

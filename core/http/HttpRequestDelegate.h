@@ -9,6 +9,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/Url.h"
 
+namespace core {
+
 class HttpRequest;
 
 class HttpRequestDelegate {
@@ -45,3 +47,5 @@ class HttpRequestDelegate {
     (void)request;
   }
 };
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 namespace {
 
 // The largest error page kept in memory when a download is refused.
@@ -239,3 +241,5 @@ bool HttpRequest::removeTemporaryUploadFile() {
 bool HttpRequest::removeTemporaryCompressedUploadFile() {
   return removeTemporaryFile(compressedPostBodyFilePath, [this] { compressedPostBodyFilePath.reset(); });
 }
+
+}  // namespace core

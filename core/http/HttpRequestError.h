@@ -1,4 +1,7 @@
 #pragma once
+
+namespace core {
+
 // The error domain of the HTTP engine and its codes.
 
 inline constexpr char NetworkRequestErrorDomain[] = "HttpRequestErrorDomain";
@@ -18,3 +21,5 @@ enum class HttpRequestErrorCode : long {
   // A body, or what it inflates to, larger than the request may keep in memory.
   ResponseTooLarge = 12,
 };
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/net/PacScript.h"
 #include "platform/net/ProxySettings.h"
 
+namespace core {
+
 namespace {
 
 // Proxy scripts are read in pieces of this size.
@@ -242,3 +244,5 @@ void HttpRequest::runPACScript(const std::optional<std::string>& script) {
 void HttpRequest::startUnlessStopped() {
   if (!isCancelled() && !error.get()) startRequest();
 }
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 constexpr int kDefaultWidth = 4;
@@ -66,7 +68,7 @@ HttpRequestQueue::Ptr HttpRequestQueue::copy() const {
 }
 
 HttpRequestQueue::Ptr HttpRequestQueue::self() {
-  return std::static_pointer_cast<HttpRequestQueue>(shared_from_this());
+  return sharedAs<HttpRequestQueue>();
 }
 
 void HttpRequestQueue::go() {
@@ -294,3 +296,5 @@ void HttpRequestQueue::updateProgressIndicator(const std::weak_ptr<HttpProgressD
   // Totals shrink when requests are cancelled or resume less than announced: keep within 0 to 1.
   HttpRequest::updateProgressIndicator(indicator, std::min(progress, total), total);
 }
+
+}  // namespace core

@@ -22,6 +22,8 @@
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/OperationQueue.h"
 
+namespace core {
+
 class HttpRequestQueue : public pf::OperationQueue, public HttpRequestDelegate, public HttpProgressDelegate {
  public:
   using Ptr = std::shared_ptr<HttpRequestQueue>;
@@ -110,3 +112,5 @@ class HttpRequestQueue : public pf::OperationQueue, public HttpRequestDelegate, 
   std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_ GUARDED_BY(delegatesMutex_);
   std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_ GUARDED_BY(delegatesMutex_);
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "core/http/HttpRequestQueue.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 void onMainThread(std::function<void()> block) {
@@ -239,3 +241,5 @@ void HttpRequest::updateProgressIndicator(const std::weak_ptr<HttpProgressDelega
     target->setProgress(ofTotal == 0 ? 0.0f : static_cast<float>(withProgress) / static_cast<float>(ofTotal));
   });
 }
+
+}  // namespace core

@@ -12,12 +12,15 @@
 #include "core/http/HeaderField.h"
 #include "core/http/HttpRequest.h"
 #include "core/http/ResponseSizeLimit.h"
+#include "core/http/ResponseSpool.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/net/HttpCookieStorage.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 #include "platform/net/StreamError.h"
+
+namespace core {
 
 namespace {
 
@@ -251,9 +254,9 @@ void HttpRequest::handleBytesAvailable() {
   if (count == 0) return;
   const auto length = static_cast<std::size_t>(count);
 
-  const bool toMemory = !hasDataHandler() && !downloadDestinationPath.get();
+  const bool toMemory = !hasDataHandler() && !downloadDestinationPath.get() && !responseSpoolFolder.get();
   std::optional<pf::Data> inflated;
-  if (isResponseCompressed() && !shouldWaitToInflateCompressedResponses) {
+  if (isResponseCompressed() && !inflatesAtEnd()) {
     if (!dataDecompressor.get()) dataDecompressor.set(GzipDecompressor::decompressor());
     pf::ErrorPtr failure;
     const std::shared_ptr<GzipDecompressor> decompressor = dataDecompressor.get();
@@ -279,9 +282,43 @@ void HttpRequest::handleBytesAvailable() {
     return;
   }
   if (downloadDestinationPath.get()) return writeDownloadChunk(buffer, length, inflated);
-  if (!appendToMemory(buffer, length, inflated)) {
-    failWithError(ResponseSizeLimit::exceededError(maxResponseDataSize));
+  keepBody(buffer, length, inflated);
+}
+
+bool HttpRequest::keepBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated) {
+  if (!responseSpool_.get() && appendToMemory(bytes, length, inflated)) return true;
+  if (responseSpoolFolder.get()) return spoolBody(bytes, length, inflated);
+  failWithError(ResponseSizeLimit::exceededError(maxResponseDataSize));
+  return false;
+}
+
+// The body held so far moves into the file, which takes every later piece.
+bool HttpRequest::spoolBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated) {
+  pf::ErrorPtr failure;
+  std::shared_ptr<ResponseSpool> spool = responseSpool_.get();
+  if (!spool) {
+    spool = ResponseSpool::create(responseSpoolFolder.get().value_or(""), &failure);
+    const std::optional<pf::Data> held = rawResponseData.update(
+        [](std::optional<pf::Data>& data) { return std::exchange(data, pf::Data{}); });
+    if (spool && held) spool->append(held->data(), held->size(), &failure);
+    responseSpool_.set(spool);
   }
+  if (!failure) {
+    if (inflated) spool->append(inflated->data(), inflated->size(), &failure);
+    else spool->append(bytes, length, &failure);
+  }
+  if (!failure) return true;
+  responseSpool_.set(nullptr);
+  failWithError(failure);
+  return false;
+}
+
+bool HttpRequest::inflatesAtEnd() const {
+  return isResponseCompressed() && shouldWaitToInflateCompressedResponses && !responseSpoolFolder.get();
+}
+
+std::shared_ptr<ResponseSpool> HttpRequest::takeResponseSpool() {
+  return responseSpool_.update([](std::shared_ptr<ResponseSpool>& spool) { return std::exchange(spool, nullptr); });
 }
 
 std::uint64_t HttpRequest::roomInMemory() {
@@ -312,8 +349,7 @@ bool HttpRequest::appendToMemory(const std::uint8_t* bytes, std::size_t length,
 }
 
 pf::ErrorPtr HttpRequest::inflateResponseInMemory() {
-  if (!isResponseCompressed() || !shouldWaitToInflateCompressedResponses || needsRedirect ||
-      authenticationNeeded != 0) {
+  if (!inflatesAtEnd() || needsRedirect || authenticationNeeded != 0) {
     return nullptr;
   }
   pf::ErrorPtr failure;
@@ -363,7 +399,8 @@ void HttpRequest::handleStreamComplete() {
   } else if (!failure && !hasDataHandler()) {
     failure = inflateResponseInMemory();
   }
-  if (!didUseCachedResponse && !failure) storeResponseInCache();
+  // A body in a file is its reader's alone: the cache would keep it empty.
+  if (!didUseCachedResponse && !failure && !responseSpool_.get()) storeResponseInCache();
   releaseConnection();
   if (authenticationNeeded == 0) destroyReadStream();
   if (needsRedirect || authenticationNeeded != 0 || didUseCachedResponse) return;
@@ -442,7 +479,7 @@ bool HttpRequest::isResponseCompressed() const {
 std::optional<pf::Data> HttpRequest::responseData() const {
   if (std::optional<pf::Data> inflated = inflatedResponseData_.get()) return inflated;
   std::optional<pf::Data> raw = rawResponseData.get();
-  if (raw && !raw->empty() && isResponseCompressed() && shouldWaitToInflateCompressedResponses) {
+  if (raw && !raw->empty() && inflatesAtEnd()) {
     return GzipDecompressor::uncompressData(*raw, nullptr, maxResponseDataSize);
   }
   return raw;
@@ -453,7 +490,7 @@ std::optional<pf::Data> HttpRequest::takeResponseData() {
   std::optional<pf::Data> inflated = inflatedResponseData_.update(take);
   std::optional<pf::Data> raw = rawResponseData.update(take);
   if (inflated) return inflated;
-  if (raw && !raw->empty() && isResponseCompressed() && shouldWaitToInflateCompressedResponses) {
+  if (raw && !raw->empty() && inflatesAtEnd()) {
     return GzipDecompressor::uncompressData(*raw, nullptr, maxResponseDataSize);
   }
   return raw;
@@ -464,3 +501,5 @@ std::optional<std::string> HttpRequest::responseString() const {
   if (!data) return std::nullopt;
   return decodeText(*data, responseEncoding);
 }
+
+}  // namespace core

@@ -7,6 +7,7 @@
 #include "core/http/BandwidthMeter.h"
 #include "core/http/ConnectionPool.h"
 #include "core/http/HttpRequest.h"
+#include "core/http/ResponseSpool.h"
 #include "core/http/RequestLogRedactor.h"
 #include "core/http/RequestThread.h"
 #include "core/http/ThrottledInputStream.h"
@@ -16,6 +17,8 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
+
+namespace core {
 
 namespace {
 
@@ -51,7 +54,7 @@ bool keepsRecordOnFailure(const pf::ErrorPtr& error) {
 }  // namespace
 
 HttpRequest::Ptr HttpRequest::selfPtr() {
-  return std::static_pointer_cast<HttpRequest>(shared_from_this());
+  return sharedAs<HttpRequest>();
 }
 
 std::shared_ptr<pf::RunLoop> HttpRequest::threadForRequest(const Ptr& request) {
@@ -198,6 +201,7 @@ void HttpRequest::startRequest() {
   responseHeaders.set(std::nullopt);
   if (!downloadDestinationPath.get()) rawResponseData.set(pf::Data{});
   inflatedResponseData_.set(std::nullopt);
+  responseSpool_.set(nullptr);
   readStreamIsScheduled = false;
   if (!requestMessage) return failWithError(buildingError("Unable to create read stream"));
 
@@ -407,6 +411,7 @@ void HttpRequest::cancelLoad() {
   if (!downloadComplete && !downloadDestinationPath.get()) {
     rawResponseData.set(std::nullopt);
     inflatedResponseData_.set(std::nullopt);
+    responseSpool_.set(nullptr);
   }
   if (downloadDestinationPath.get()) {
     closeDownloadStreams();
@@ -461,3 +466,5 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
 void HttpRequest::wakeRequestRunLoop() {
   if (const std::shared_ptr<pf::RunLoop> loop = requestRunLoop_.lock()) loop->wake();
 }
+
+}  // namespace core

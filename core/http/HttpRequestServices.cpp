@@ -21,6 +21,8 @@
 #include "platform/foundation/TextHelpers.h"
 #include "platform/net/HttpCookieStorage.h"
 
+namespace core {
+
 namespace {
 
 struct ClassState {
@@ -246,3 +248,5 @@ const pf::ErrorPtr& HttpRequest::tooMuchRedirectionError() {
                                             "The request failed because it redirected too many times");
   return e;
 }
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/NotificationCenter.h"
 
+namespace core {
+
 namespace {
 
 // The watch on the internet connection while the mobile-network throttle is on.
@@ -108,3 +110,5 @@ void HttpRequest::performThrottling() {
     scheduleReadStream();
   }
 }
+
+}  // namespace core

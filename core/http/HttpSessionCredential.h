@@ -11,6 +11,8 @@
 #include "platform/net/HttpAuthentication.h"
 #include "platform/net/Url.h"
 
+namespace core {
+
 // Keys of a credential dictionary (requestCredentials, proxyCredentials).
 inline constexpr char kHttpCredentialUsernameKey[] = "Username";
 inline constexpr char kHttpCredentialPasswordKey[] = "Password";
@@ -27,3 +29,5 @@ struct HttpSessionCredential {
   std::string authenticationScheme;
   std::optional<std::string> authenticationRealm;
 };
+
+}  // namespace core

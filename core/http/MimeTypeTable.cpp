@@ -2,6 +2,8 @@
 
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 std::optional<std::string> MimeTypeTable::mimeTypeForExtension(std::string_view extension) {
   static constexpr struct {
     const char* extension;
@@ -49,3 +51,5 @@ std::optional<std::string> MimeTypeTable::mimeTypeForExtension(std::string_view 
   }
   return std::nullopt;
 }
+
+}  // namespace core

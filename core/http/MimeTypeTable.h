@@ -6,8 +6,12 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class MimeTypeTable {
  public:
   // Matched without regard to case; nullopt for an extension the table does not know.
   static std::optional<std::string> mimeTypeForExtension(std::string_view extension);
 };
+
+}  // namespace core

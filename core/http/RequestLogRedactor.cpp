@@ -4,6 +4,8 @@
 
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::string_view kSecretKeys[] = {"password", "loginName", "session_", "psw", "oldPsw"};
@@ -96,3 +98,5 @@ std::string RequestLogRedactor::redactedURL(const std::optional<pf::Url>& url) {
   }
   return redact(std::move(text));
 }
+
+}  // namespace core

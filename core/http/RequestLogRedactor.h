@@ -9,6 +9,8 @@
 
 #include "platform/net/Url.h"
 
+namespace core {
+
 class RequestLogRedactor {
  public:
   static constexpr char kMask[] = "***";
@@ -17,3 +19,5 @@ class RequestLogRedactor {
   static std::string redact(std::string text);
   static std::string redactedURL(const std::optional<pf::Url>& url);
 };
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 class State {
@@ -69,3 +71,5 @@ bool RequestThread::isCurrent() {
   pf::MutexLock lock(s.monitor);
   return s.loop && s.id == std::this_thread::get_id();
 }
+
+}  // namespace core

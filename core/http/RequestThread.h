@@ -7,9 +7,13 @@
 
 #include "platform/foundation/RunLoop.h"
 
+namespace core {
+
 class RequestThread {
  public:
   // The thread's run loop (the default mode runs the requests).
   static std::shared_ptr<pf::RunLoop> runLoop();
   static bool isCurrent();
 };
+
+}  // namespace core

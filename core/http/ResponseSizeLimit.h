@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 class ResponseSizeLimit {
  public:
   // Default for every request; remote calls and proxy scripts set lower ones.
@@ -15,3 +17,5 @@ class ResponseSizeLimit {
   // "The response is larger than the %llu bytes that may be kept in memory".
   static pf::ErrorPtr exceededError(std::uint64_t limit);
 };
+
+}  // namespace core

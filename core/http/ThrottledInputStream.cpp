@@ -6,6 +6,8 @@
 #include "platform/net/DataInputStream.h"
 #include "platform/net/FileInputStream.h"
 
+namespace core {
+
 namespace {
 
 // One throttling step at a time across all bodies being sent.
@@ -43,3 +45,5 @@ long long ThrottledInputStream::read(std::uint8_t* buffer, std::size_t maxLength
   if (count > 0) HttpRequest::incrementBandwidthUsedInLastSecond(static_cast<unsigned long>(count));
   return count;
 }
+
+}  // namespace core

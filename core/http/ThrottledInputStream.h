@@ -9,6 +9,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/InputStream.h"
 
+namespace core {
+
 class HttpRequest;
 
 class ThrottledInputStream : public pf::InputStream {
@@ -28,3 +30,5 @@ class ThrottledInputStream : public pf::InputStream {
   const std::shared_ptr<pf::InputStream> stream_;
   const std::weak_ptr<HttpRequest> request_;
 };
+
+}  // namespace core

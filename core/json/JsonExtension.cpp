@@ -9,6 +9,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/TextReading.h"
 
+namespace core {
+
 namespace {
 
 pf::Value millisecondsOf(const pf::Date& date) {
@@ -107,3 +109,5 @@ std::string JsonExtension::stringBetweenString(const std::string& text, std::str
   if (to == std::string::npos) return text;
   return text.substr(from, to - from);
 }
+
+}  // namespace core

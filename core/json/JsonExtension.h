@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class JsonExtension {
  public:
   // Kind of a value at run time (JsonKind); BOOL numbers are booleans, other numbers numbers.
@@ -31,3 +33,5 @@ class JsonExtension {
   // The text after the first start marker up to the next end marker; the whole text when either is missing.
   static std::string stringBetweenString(const std::string& text, std::string_view start, std::string_view end);
 };
+
+}  // namespace core

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace core {
+
 // The JSON kind of a value: what it becomes when written, and how a declared type code reads.
 
 namespace JsonKind {
@@ -14,3 +17,5 @@ inline constexpr unsigned Array = 101;
 inline constexpr unsigned ModelObject = 102;
 
 }  // namespace JsonKind
+
+}  // namespace core

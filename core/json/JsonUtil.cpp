@@ -11,6 +11,8 @@
 #include "platform/foundation/JsonWriter.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 namespace {
 
 // Writes a value, model objects included, straight into JSON text. Members that cannot be written are
@@ -163,19 +165,25 @@ pf::Value objectFromJsonArray(const pf::Array& array, const std::string& typeNam
   return pf::Value(result);
 }
 
+// Each element of a list mapped as it is read; an element that maps to nothing is left out.
+std::function<bool(pf::Value)> mappedElements(const std::string& typeName, unsigned typeCode,
+                                              const JsonUtil::ElementSink& take) {
+  return [&typeName, typeCode, &take](pf::Value element) {
+    pf::Value item = arrayElement(element, typeName, typeCode);
+    return item.isNil() || take(std::move(item));
+  };
+}
+
 // A list is mapped element by element as the text is read: only the results and the values of one
 // element are in memory at a time, never the values of the whole list.
 pf::Value objectsFromJsonList(std::string_view text, const std::string& typeName, unsigned typeCode,
                               pf::ErrorPtr* error) {
   auto result = std::make_shared<pf::Array>();
-  const bool read = pf::JsonSerialization::forEachArrayElement(
-      text,
-      [&](pf::Value element) {
-        pf::Value item = arrayElement(element, typeName, typeCode);
-        if (!item.isNil()) result->push_back(std::move(item));
-        return true;
-      },
-      error);
+  const JsonUtil::ElementSink keep = [&result](pf::Value item) {
+    result->push_back(std::move(item));
+    return true;
+  };
+  const bool read = pf::JsonSerialization::forEachArrayElement(text, mappedElements(typeName, typeCode, keep), error);
   return read ? pf::Value(result) : pf::Value();
 }
 
@@ -231,6 +239,23 @@ pf::Value JsonUtil::objectFromJsonText(std::string_view text, const std::string&
   return {};
 }
 
+pf::Value JsonUtil::objectsFromJsonText(std::string_view text, const std::string& typeName, const ElementSink& take,
+                                        pf::ErrorPtr* error) {
+  const unsigned typeCode = ReflectionUtil::typeCodeForTypeName(typeName);
+  const bool mapsElements = !isSingleValueForTypeCode(typeCode) && typeCode != TypeCode::Array &&
+                            typeCode != TypeCode::Dictionary;
+  if (!mapsElements || !startsAList(text)) return objectFromJsonText(text, typeName, error);
+  const bool read =
+      pf::JsonSerialization::forEachArrayElement(text, mappedElements(typeName, typeCode, take), error);
+  return read ? pf::Value(std::make_shared<pf::Array>()) : pf::Value();
+}
+
+bool JsonUtil::objectsFromJsonStream(std::istream& text, const std::string& typeName, const ElementSink& take,
+                                     pf::ErrorPtr* error) {
+  const unsigned typeCode = ReflectionUtil::typeCodeForTypeName(typeName);
+  return pf::JsonSerialization::forEachArrayElement(text, mappedElements(typeName, typeCode, take), error);
+}
+
 std::string JsonUtil::typeNameForObject(const pf::Value& object) {
   switch (object.kind()) {
     case pf::Value::Kind::Number: return std::string(1, object.number()->typeLetter());
@@ -258,3 +283,5 @@ unsigned JsonUtil::jsonTypeFromTypeCode(unsigned typeCode) {
     default: return JsonKind::None;
   }
 }
+
+}  // namespace core

@@ -4,12 +4,16 @@
 // class or scalar type the caller names, with list element types taken from the calling thread's
 // registry (ReflectionUtil::setArrayType).
 
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
+
+namespace core {
 
 class JsonUtil {
  public:
@@ -28,8 +32,21 @@ class JsonUtil {
   static pf::Value objectFromJsonText(std::string_view text, const std::string& typeName,
                                       pf::ErrorPtr* error = nullptr);
 
+  // Takes one decoded element of a list; false stops the reading.
+  using ElementSink = std::function<bool(pf::Value element)>;
+  // As objectFromJsonText, except that the elements of a list go to take one at a time as the text is
+  // read, none kept, and the list answered is empty.
+  static pf::Value objectsFromJsonText(std::string_view text, const std::string& typeName, const ElementSink& take,
+                                       pf::ErrorPtr* error = nullptr);
+  // The elements of a list read from a stream as it goes, each to take; false with an error for text
+  // that is not a JSON list, or when take stopped the reading.
+  static bool objectsFromJsonStream(std::istream& text, const std::string& typeName, const ElementSink& take,
+                                    pf::ErrorPtr* error = nullptr);
+
   // A number's type letter, "NSDate", "NSString", or the value's class name.
   static std::string typeNameForObject(const pf::Value& object);
   static unsigned jsonTypeFromTypeCode(unsigned typeCode);
   static bool isSingleValueForTypeCode(unsigned typeCode) { return typeCode >= 1 && typeCode <= 199; }
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "core/http/RequestLogRedactor.h"
 
+namespace core {
+
 namespace {
 
 std::atomic<bool>& bodyLogWhole() {
@@ -16,8 +18,6 @@ std::atomic<bool>& bodyLogWhole() {
   return whole;
 }
 
-// Read past the shown part so that a key starting in it is masked with the start of its value.
-constexpr std::size_t kMaskingSlack = 64;
 
 // The end of the shown part moved back to the start of a UTF-8 character.
 std::size_t bodyLogCut(std::string_view text, std::size_t at) {
@@ -36,14 +36,20 @@ void BodyLog::setLogsWholeBodies(bool whole) {
 }
 
 std::string BodyLog::text(std::string_view body) {
-  const std::size_t size = body.size();
-  if (logsWholeBodies() || size <= kShownBytes) return RequestLogRedactor::redact(std::string(body));
+  return text(body, body.size());
+}
+
+std::string BodyLog::text(std::string_view body, std::size_t size) {
+  const bool whole = body.size() == size;
+  if (whole && (logsWholeBodies() || size <= kShownBytes)) return RequestLogRedactor::redact(std::string(body));
   // The head is masked before the cut, so that a cut does not split a secret out of the redactor's
   // sight; a value running past the head is masked up to its end, and nothing past the head is shown,
   // even when masks shortened it.
   std::string shown =
-      RequestLogRedactor::redact(std::string(body.substr(0, bodyLogCut(body, kShownBytes + kMaskingSlack))));
+      RequestLogRedactor::redact(std::string(body.substr(0, bodyLogCut(body, kHeadBytes))));
   shown.resize(bodyLogCut(shown, std::min(shown.size(), kShownBytes)));
   shown += "… (" + std::to_string(size) + " bytes in all; MARLUNE_LOG_BODIES=1 logs bodies whole)";
   return shown;
 }
+
+}  // namespace core

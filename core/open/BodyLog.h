@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class BodyLog {
  public:
   static constexpr std::size_t kShownBytes = 2048;
@@ -18,4 +20,11 @@ class BodyLog {
   // The body as the log shows it. Only what is shown is masked and copied: a cut body shows nothing
   // past its first kShownBytes (and the slack the masking needs), masked or not.
   static std::string text(std::string_view body);
+  // What of a body's beginning the log may show, with the slack the masking needs.
+  static constexpr std::size_t kHeadBytes = kShownBytes + 64;
+  // The same from the first bytes of a body of `size` bytes not held whole (one in a file): cut
+  // whatever the setting.
+  static std::string text(std::string_view head, std::size_t size);
 };
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/open/ErrorInfo.h"
 
+namespace core {
+
 std::shared_ptr<ErrorInfo> ErrorInfo::errorInfoWithErrorCode(std::optional<std::string> errorCode,
                                                              std::optional<std::string> cause,
                                                              std::optional<std::string> description) {
@@ -19,3 +21,5 @@ void ErrorInfo::declareProperties(pf::ClassBuilder<ErrorInfo>& b) {
   PF_PROPERTY(b, cause);
   b.property("description", &ErrorInfo::description_);
 }
+
+}  // namespace core

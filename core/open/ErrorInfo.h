@@ -9,6 +9,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class ErrorInfo : public pf::Object {
   PF_OBJECT(ErrorInfo, pf::Object)
 
@@ -30,3 +32,5 @@ class ErrorInfo : public pf::Object {
   // Named apart from description(), which every object answers; the property is still "description".
   std::optional<std::string> description_;
 };
+
+}  // namespace core

@@ -1,7 +1,15 @@
 #include "core/open/HttpRemoteTransport.h"
 
+#include <algorithm>
+
 #include "core/http/HttpRequest.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/net/Url.h"
+
+namespace core {
+
+HttpRemoteTransport::HttpRemoteTransport(std::uint64_t maxAnswerBytes, std::optional<std::string> spoolFolder)
+    : maxAnswerBytes_(maxAnswerBytes), spoolFolder_(std::move(spoolFolder)) {}
 
 RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   // An address the URL parser refuses leaves the request without URL; it then fails with code 5.
@@ -10,7 +18,11 @@ RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   http->timeOutSeconds = request.timeoutSeconds;
   for (const auto& [name, value] : request.headers) http->addRequestHeader(name, value);
   http->postBody.set(request.body);
-  http->maxResponseDataSize = kMaxAnswerBytes;
+  http->maxResponseDataSize = maxAnswerBytes_;
+  if (request.spoolLargeAnswer) {
+    http->maxResponseDataSize = std::min(maxAnswerBytes_, kSpoolPastBytes);
+    http->responseSpoolFolder.set(spoolFolder_.value_or(pf::Sandbox::cachesPath()));
+  }
   http->startSynchronous();
 
   Answer answer;
@@ -21,5 +33,8 @@ RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
     answer.headers.emplace_back(name, value.description());
   }
   answer.body = http->takeResponseData().value_or(pf::Data{});
+  answer.spooledBody = http->takeResponseSpool();
   return answer;
 }
+
+}  // namespace core

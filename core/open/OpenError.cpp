@@ -2,6 +2,8 @@
 
 #include "core/http/HttpRequestError.h"
 
+namespace core {
+
 OpenError::ErrorInfos OpenError::errorInfos(const pf::Error& error) {
   ErrorInfos infos;
   const auto entry = error.userInfo().find(kOpenErrorsKey);
@@ -49,3 +51,5 @@ pf::Dictionary OpenError::errorUserInfoWithErrorInfos(const ErrorInfos& errorInf
   pf::Array list(errorInfos.begin(), errorInfos.end());
   return pf::Dictionary{{kOpenErrorsKey, pf::Value(std::move(list))}};
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/open/ErrorInfo.h"
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 inline constexpr char kOpenErrorDomain[] = "OpenErrorDomain";
 inline constexpr char kServiceErrorDomain[] = "ErrorDomainService";
 inline constexpr char kOpenErrorsKey[] = "OPEN_ERRORS";
@@ -48,3 +50,5 @@ class OpenError {
   static pf::ErrorPtr errorWithDomain(const std::string& domain, long code, const ErrorInfos& errorInfos);
   static pf::Dictionary errorUserInfoWithErrorInfos(const ErrorInfos& errorInfos);
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "core/json/JsonUtil.h"
 #include "platform/foundation/JsonSerialization.h"
 
+namespace core {
+
 std::string openValue(const pf::Value& value) {
   if (value.isNil()) return "null";
   if (value.isString()) {
@@ -13,3 +15,5 @@ std::string openValue(const pf::Value& value) {
   }
   return JsonUtil::jsonStringWithObject(value).value_or("null");
 }
+
+}  // namespace core

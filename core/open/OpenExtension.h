@@ -7,6 +7,10 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 // Text is escaped as JSON requires, so a quote or backslash a user typed cannot break the parameter.
 // A value the JSON writer refuses (NaN, for instance) becomes "null".
 std::string openValue(const pf::Value& value);
+
+}  // namespace core

@@ -4,6 +4,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class OpenResult : public pf::Object {
   PF_OBJECT(OpenResult, pf::Object)
 
@@ -11,3 +13,5 @@ class OpenResult : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<OpenResult>& b) { PF_PROPERTY(b, success); }
 };
+
+}  // namespace core

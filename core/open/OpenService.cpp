@@ -5,6 +5,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 OpenService::OpenService(std::weak_ptr<ServiceDelegate> delegate) : delegate_(std::move(delegate)) {}
 
 std::shared_ptr<ServiceDelegate> OpenService::delegate() const {
@@ -26,3 +28,5 @@ void OpenService::reportUnexpectedAnswer(const std::string& requestUri, const st
                                         pf::format("The answer is no %@", expected)));
   pf::DispatchQueue::main()->async([listener, error, requestUri] { listener->onError(error, requestUri); });
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/open/ServiceDelegate.h"
 #include "platform/foundation/Mutex.h"
 
+namespace core {
+
 class OpenService {
  public:
   explicit OpenService(std::weak_ptr<ServiceDelegate> delegate = {});
@@ -30,3 +32,5 @@ class OpenService {
   mutable pf::Mutex mutex_;
   std::weak_ptr<ServiceDelegate> delegate_ GUARDED_BY(mutex_);
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace core {
+
 namespace {
 
 bool sameLetters(std::string_view a, std::string_view b) {
@@ -18,3 +20,5 @@ std::optional<std::string> RemoteTransport::Answer::header(std::string_view name
   }
   return std::nullopt;
 }
+
+}  // namespace core

@@ -4,14 +4,18 @@
 //
 // Thread rules: send is called on the calling thread of each remote call, possibly several at once.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/http/ResponseSpool.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
+
+namespace core {
 
 class RemoteTransport {
  public:
@@ -23,6 +27,8 @@ class RemoteTransport {
     Headers headers;
     pf::Data body;
     double timeoutSeconds = 0;
+    // The caller reads an answer from a file: one too large for memory comes as spooledBody.
+    bool spoolLargeAnswer = false;
   };
 
   struct Answer {
@@ -33,6 +39,8 @@ class RemoteTransport {
     std::string statusLine;
     Headers headers;
     pf::Data body;
+    // Instead of body, an answer too large for memory when the request allowed it.
+    std::shared_ptr<ResponseSpool> spooledBody;
 
     // The first header of that name, matched without regard to case.
     std::optional<std::string> header(std::string_view name) const;
@@ -42,3 +50,5 @@ class RemoteTransport {
   // Runs the exchange to its end on the calling thread.
   virtual Answer send(const Request& request) = 0;
 };
+
+}  // namespace core

@@ -15,6 +15,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextReading.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kSystemError[] = "open.system.error";
@@ -49,19 +51,68 @@ pf::Value fail(pf::ErrorPtr* error, pf::ErrorPtr failure) {
 pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Data postData,
                                            const std::string& returnType, pf::ErrorPtr* error) {
   const std::shared_ptr<const ServiceConfiguration> configuration = ServiceManager::requireConfiguration();
-  const RemoteTransport::Answer answer =
-      transport()->send(createRequest(requestUri, *configuration, std::move(postData)));
-  if (answer.error) return fail(error, parseOpenErrorFromRequestError(*answer.error));
+  const std::optional<RemoteTransport::Answer> answer =
+      exchange(requestUri, *configuration, std::move(postData), false, error);
+  if (!answer) return {};
+  if (requestUri == ServiceManager::kLoginUri) return loginAnswer(answer->body, *configuration, error);
+  pf::ErrorPtr decodeError;
+  pf::Value decoded;
+  try {
+    decoded = JsonUtil::objectFromJsonData(answer->body, returnType, &decodeError);
+  } catch (const pf::ContractViolation& unreadable) {
+    // A list in the answer whose element type was never registered: the answer cannot be read.
+    decodeError = pf::Error::make(kOpenErrorDomain, kOpenResponseErrorCode, unreadable.what());
+  }
+  return decodeError ? unreadableAnswer(*decodeError, error) : decoded;
+}
+
+pf::Value RequestUtil::performRemoteListMethod(const std::string& requestUri, pf::Data postData,
+                                               const std::string& returnType, const JsonUtil::ElementSink& take,
+                                               pf::ErrorPtr* error) {
+  const std::optional<RemoteTransport::Answer> answer =
+      exchange(requestUri, *ServiceManager::requireConfiguration(), std::move(postData), true, error);
+  if (!answer) return {};
+  pf::ErrorPtr decodeError;
+  pf::Value decoded;
+  try {
+    if (answer->spooledBody) {
+      const std::unique_ptr<std::istream> text = answer->spooledBody->reader();
+      if (JsonUtil::objectsFromJsonStream(*text, returnType, take, &decodeError))
+        decoded = pf::Value(std::make_shared<pf::Array>());
+    } else {
+      const std::string_view text(reinterpret_cast<const char*>(answer->body.data()), answer->body.size());
+      decoded = JsonUtil::objectsFromJsonText(text, returnType, take, &decodeError);
+    }
+  } catch (const pf::ContractViolation& unreadable) {
+    decodeError = pf::Error::make(kOpenErrorDomain, kOpenResponseErrorCode, unreadable.what());
+  }
+  return decodeError ? unreadableAnswer(*decodeError, error) : decoded;
+}
+
+std::optional<RemoteTransport::Answer> RequestUtil::exchange(const std::string& requestUri,
+                                                             const ServiceConfiguration& configuration,
+                                                             pf::Data postData, bool spoolLargeAnswer,
+                                                             pf::ErrorPtr* error) {
+  RemoteTransport::Request request = createRequest(requestUri, configuration, std::move(postData));
+  request.spoolLargeAnswer = spoolLargeAnswer;
+  RemoteTransport::Answer answer = transport()->send(request);
+  if (answer.error) {
+    fail(error, parseOpenErrorFromRequestError(*answer.error));
+    return std::nullopt;
+  }
   if (answer.statusCode != 200) {
     pf::logf("Request %s failed with HTTP status %d", requestUri, answer.statusCode);
-    return fail(error, statusCodeError(answer));
+    fail(error, statusCodeError(answer));
+    return std::nullopt;
   }
 
   // The login answer is the session id itself. A long answer is logged with one copy of it, masked in
-  // place (the text before it holds no secret).
+  // place (the text before it holds no secret); one in a file with its beginning.
   std::string received = pf::format("Received json string of response status code %d : ", answer.statusCode);
   if (requestUri == ServiceManager::kLoginUri) {
     received += RequestLogRedactor::kMask;
+  } else if (answer.spooledBody) {
+    received += BodyLog::text(answer.spooledBody->head(BodyLog::kHeadBytes), answer.spooledBody->size());
   } else {
     received += BodyLog::text(std::string_view(reinterpret_cast<const char*>(answer.body.data()), answer.body.size()));
   }
@@ -69,24 +120,22 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Da
   if (hasException(answer)) {
     // Said in words of its own: the terminal of a window does not read the body logged above.
     pf::logf("The server answered %s with an error", requestUri);
-    return fail(error, serverError(answer.body));
+    // Error records are few: a body in a file is read up to the size kept in memory.
+    if (answer.spooledBody) {
+      const std::string head = answer.spooledBody->head(HttpRemoteTransport::kMaxAnswerBytes);
+      answer.body.assign(head.begin(), head.end());
+    }
+    fail(error, serverError(answer.body));
+    return std::nullopt;
   }
-  if (requestUri == ServiceManager::kLoginUri) return loginAnswer(answer.body, *configuration, error);
+  if (requestUri != ServiceManager::kLoginUri && configuration.autoresetSession) {
+    ServiceManager::refreshSessionCacheTime();
+  }
+  return answer;
+}
 
-  if (configuration->autoresetSession) ServiceManager::refreshSessionCacheTime();
-  pf::ErrorPtr decodeError;
-  pf::Value decoded;
-  try {
-    decoded = JsonUtil::objectFromJsonData(answer.body, returnType, &decodeError);
-  } catch (const pf::ContractViolation& unreadable) {
-    // A list in the answer whose element type was never registered: the answer cannot be read.
-    decodeError = pf::Error::make(kOpenErrorDomain, kOpenResponseErrorCode, unreadable.what());
-  }
-  if (decodeError) {
-    return fail(error, openError(kOpenResponseErrorCode, kJsonParseErrorCode, kJsonParseCause,
-                                 userInfoText(*decodeError)));
-  }
-  return decoded;
+pf::Value RequestUtil::unreadableAnswer(const pf::Error& decodeError, pf::ErrorPtr* error) {
+  return fail(error, openError(kOpenResponseErrorCode, kJsonParseErrorCode, kJsonParseCause, userInfoText(decodeError)));
 }
 
 // The session id is a JSON string. Anything else (a proxy's HTML page, null, an empty body, an object)
@@ -140,6 +189,11 @@ pf::ErrorPtr RequestUtil::parseOpenErrorFromRequestError(const pf::Error& reques
   if (code == static_cast<long>(HttpRequestErrorCode::TimedOut)) {
     return openError(code, kRequestTimeoutErrorCode, kRequestTimeoutCause, userInfoText(requestError));
   }
+  // A compressed answer that does not inflate came but cannot be read (one inflated as it is read
+  // fails here; one inflated at its end comes with no body to decode).
+  if (code == static_cast<long>(HttpRequestErrorCode::Compression)) {
+    return openError(code, kJsonParseErrorCode, kJsonParseCause, userInfoText(requestError));
+  }
   // An answer too large to read is the server's fault as far as the user can tell.
   if (code == static_cast<long>(HttpRequestErrorCode::ResponseTooLarge)) {
     return openError(code, kResponseTooLargeErrorCode, kResponseStatusCodeCause, userInfoText(requestError));
@@ -183,3 +237,5 @@ void RequestUtil::customOpenErrorHandler(ErrorInfo& errorInfo) {
   errorInfo.setDescription(errorInfo.cause);
   errorInfo.cause = kSystemErrorCause;
 }
+
+}  // namespace core

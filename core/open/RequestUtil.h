@@ -9,13 +9,17 @@
 // replaced from any thread; a call keeps the one it started with.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/json/JsonUtil.h"
 #include "core/open/ErrorInfo.h"
 #include "core/open/RemoteTransport.h"
 #include "core/open/ServiceConfiguration.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
+
+namespace core {
 
 class RequestUtil {
  public:
@@ -23,6 +27,12 @@ class RequestUtil {
   // The body is taken, not copied: a sync's is megabytes.
   static pf::Value performRemoteMethod(const std::string& requestUri, pf::Data postData,
                                        const std::string& returnType, pf::ErrorPtr* error);
+
+  // The same for an answer that is a list of returnType: its elements go to take one at a time as it
+  // is read, and the list answered is empty. An answer too large for memory is read from a file.
+  static pf::Value performRemoteListMethod(const std::string& requestUri, pf::Data postData,
+                                           const std::string& returnType, const JsonUtil::ElementSink& take,
+                                           pf::ErrorPtr* error);
 
   // Whether the error is of an answer that came but could not be read. Each other failure (the
   // exchange, a status, the server's error records) has been logged where it was met.
@@ -34,6 +44,12 @@ class RequestUtil {
   static void setTransport(std::shared_ptr<RemoteTransport> transport);
 
  private:
+  // The exchange up to a successful answer to decode; nullopt with *error set when it failed.
+  static std::optional<RemoteTransport::Answer> exchange(const std::string& requestUri,
+                                                         const ServiceConfiguration& configuration,
+                                                         pf::Data postData, bool spoolLargeAnswer,
+                                                         pf::ErrorPtr* error);
+  static pf::Value unreadableAnswer(const pf::Error& decodeError, pf::ErrorPtr* error);
   static RemoteTransport::Request createRequest(const std::string& requestUri,
                                                 const ServiceConfiguration& configuration,
                                                 pf::Data postData);
@@ -45,3 +61,5 @@ class RequestUtil {
   static pf::ErrorPtr serverError(const pf::Data& body);
   static void customOpenErrorHandler(ErrorInfo& errorInfo);
 };
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace core {
+
 struct ServiceConfiguration {
   // Sent with every request as "appKey_".
   std::string appKey;
@@ -17,3 +19,5 @@ struct ServiceConfiguration {
   // successful answer as activity.
   bool autoresetSession = false;
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 class ServiceDelegate {
  public:
   virtual ~ServiceDelegate() = default;
@@ -16,3 +18,5 @@ class ServiceDelegate {
     (void)requestUri;
   }
 };
+
+}  // namespace core

@@ -15,13 +15,16 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
 
+namespace core {
+
 namespace {
 
-std::mutex configurationMutex;
-std::shared_ptr<const ServiceConfiguration> installedConfiguration;
+pf::Mutex configurationMutex;
+std::shared_ptr<const ServiceConfiguration> installedConfiguration GUARDED_BY(configurationMutex);
 
 void log(const std::string& message) {
   pf::logf("%@", message);
@@ -40,12 +43,12 @@ void ServiceManager::initConfiguration(const ServiceConfiguration& configuration
   // Answers decode into these by name, so they must be known before the first call.
   pf::registerClass<ErrorInfo>();
   pf::registerClass<OpenResult>();
-  std::lock_guard lock(configurationMutex);
+  pf::MutexLock lock(configurationMutex);
   installedConfiguration = std::make_shared<const ServiceConfiguration>(configuration);
 }
 
 std::shared_ptr<const ServiceConfiguration> ServiceManager::configuration() {
-  std::lock_guard lock(configurationMutex);
+  pf::MutexLock lock(configurationMutex);
   return installedConfiguration;
 }
 
@@ -77,6 +80,16 @@ pf::Value ServiceManager::performRemoteMethod(const std::string& requestUri, Par
   return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure);
 }
 
+pf::Value ServiceManager::performRemoteListMethod(const std::string& requestUri, ParamDic& paramDic,
+                                                  const std::string& returnType, const JsonUtil::ElementSink& take,
+                                                  const std::shared_ptr<ServiceDelegate>& delegate,
+                                                  pf::ErrorPtr* failure) {
+  std::optional<pf::TurnMonitor::Wait> wait;
+  if (pf::TurnMonitor::enabled() && pf::RunLoop::isMainThread()) wait.emplace(requestUri);
+  if (requireConfiguration()->autoresetSession) checkSessionCacheAndlogin(delegate);
+  return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure, &take);
+}
+
 bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                          const std::shared_ptr<ServiceDelegate>& delegate) {
   const auto result =
@@ -89,7 +102,7 @@ bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic
 // may work in that session is the sign-in's decision (it forgets a session that is not the user's).
 pf::Value ServiceManager::login(ParamDic& paramDic, const std::string& returnType,
                                 const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure) {
-  std::lock_guard lock(sessionMutex());
+  pf::MutexLock lock(sessionMutex_);
   pf::Value answer = performRemoteMethodCore(kLoginUri, paramDic, returnType, delegate, failure);
   if (const std::string* sessionId = answer.string()) {
     sessionCache().resetWithLoginParamDic(paramDic, *sessionId, pf::Date::now());
@@ -101,7 +114,7 @@ pf::Value ServiceManager::login(ParamDic& paramDic, const std::string& returnTyp
 // goes on regardless, and the next call tries again.
 void ServiceManager::checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate) {
   if (sessionCache().isFresh(pf::Date::now(), kSessionRenewalSeconds)) return;
-  std::lock_guard lock(sessionMutex());
+  pf::MutexLock lock(sessionMutex_);
   // Whoever held the lock may just have renewed.
   if (sessionCache().isFresh(pf::Date::now(), kSessionRenewalSeconds)) return;
   ParamDic loginParamDic = sessionCache().loginParamDic();
@@ -113,7 +126,7 @@ void ServiceManager::checkSessionCacheAndlogin(const std::shared_ptr<ServiceDele
 pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                                   const std::string& returnType,
                                                   const std::shared_ptr<ServiceDelegate>& delegate,
-                                                  pf::ErrorPtr* failure) {
+                                                  pf::ErrorPtr* failure, const JsonUtil::ElementSink* take) {
   requireConfiguration();
   log(pf::format("Request open service with uri: %@ on delegate %@.", requestUri, delegateText(delegate)));
   pf::ErrorPtr error;
@@ -125,7 +138,9 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
     return {};
   }
   pf::Log::write("Post json string: " + BodyLog::text(std::string_view(reinterpret_cast<const char*>(body->data()), body->size())));
-  pf::Value answer = RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
+  pf::Value answer =
+      take ? RequestUtil::performRemoteListMethod(requestUri, std::move(*body), returnType, *take, &error)
+           : RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
   if (answer.isNil() && error) {
     // One failure, one line: a failed exchange or an error answer was told where it was met.
     if (RequestUtil::isUnreadableAnswer(*error)) log("Error occurs when parsing received data.");
@@ -181,7 +196,4 @@ void ServiceManager::alertError(const pf::ErrorPtr& error, const std::string& re
   pf::DispatchQueue::main()->async([error, requestUri, delegate] { delegate->onError(error, requestUri); });
 }
 
-std::mutex& ServiceManager::sessionMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+}  // namespace core

@@ -12,15 +12,18 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "core/json/JsonUtil.h"
 #include "core/open/ServiceConfiguration.h"
 #include "core/open/ServiceDelegate.h"
 #include "core/open/SessionCache.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
+
+namespace core {
 
 class ServiceManager {
  public:
@@ -48,24 +51,37 @@ class ServiceManager {
   static pf::Value performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                        const std::string& returnType,
                                        const std::shared_ptr<ServiceDelegate>& delegate,
-                                       pf::ErrorPtr* failure = nullptr);
+                                       pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
+  // The same for a call answering a list of returnType: its elements go to take one at a time as the
+  // answer is read (one too large for memory is read from a file), and the list answered is empty.
+  static pf::Value performRemoteListMethod(const std::string& requestUri, ParamDic& paramDic,
+                                           const std::string& returnType, const JsonUtil::ElementSink& take,
+                                           const std::shared_ptr<ServiceDelegate>& delegate,
+                                           pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
   // A call answering {"success": ...}; false also when the call failed or answered null.
   static bool performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
-                                  const std::shared_ptr<ServiceDelegate>& delegate);
+                                  const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
 
  private:
   static pf::Value login(ParamDic& paramDic, const std::string& returnType,
-                         const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure);
-  static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate);
+                         const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure)
+      EXCLUDES(sessionMutex_);
+  static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate)
+      EXCLUDES(sessionMutex_);
+  // take: the list's elements go there (performRemoteListMethod).
   static pf::Value performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                            const std::string& returnType,
                                            const std::shared_ptr<ServiceDelegate>& delegate,
-                                           pf::ErrorPtr* failure = nullptr);
+                                           pf::ErrorPtr* failure = nullptr,
+                                           const JsonUtil::ElementSink* take = nullptr);
   static std::optional<pf::Data> postData(ParamDic& paramDic, const std::string& requestUri,
                                           pf::ErrorPtr* error);
   static std::string generateSign(const std::string& requestUri, const std::string& secret);
   static std::string currentTimestampStr();
   static void alertError(const pf::ErrorPtr& error, const std::string& requestUri,
                          const std::shared_ptr<ServiceDelegate>& delegate);
-  static std::mutex& sessionMutex();
+  // Held by a login or a renewal for its whole exchange, so they run one at a time.
+  static inline pf::Mutex sessionMutex_;
 };
+
+}  // namespace core

@@ -1,6 +1,8 @@
 #include "core/open/SessionCache.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 std::optional<std::string> member(const SessionCache::ParamDic& dic, const std::string& key) {
@@ -95,3 +97,5 @@ void SessionCache::replacePassword(const std::string& loginName, const std::stri
   pf::MutexLock lock(mutex_);
   if (loginName_ == loginName) password_ = password;
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class SessionCache {
  public:
   using ParamDic = std::map<std::string, std::string>;
@@ -48,3 +50,5 @@ class SessionCache {
   std::optional<pf::Date> lastRefreshTime_ GUARDED_BY(mutex_);
   std::optional<std::string> sessionId_ GUARDED_BY(mutex_);
 };
+
+}  // namespace core

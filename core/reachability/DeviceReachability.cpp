@@ -7,6 +7,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkReachability.h"
 
+namespace core {
+
 namespace {
 
 std::unique_ptr<pf::NetworkReachability> makeLinkLocalReference() {
@@ -73,3 +75,5 @@ void DeviceReachability::unscheduleReachabilityWatcher() {
   }
   watcherReference.reset();
 }
+
+}  // namespace core

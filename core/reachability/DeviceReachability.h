@@ -8,6 +8,8 @@
 #include "core/reachability/ReachabilityWatcher.h"
 #include "platform/net/ReachabilityFlags.h"
 
+namespace core {
+
 class DeviceReachability {
  public:
   // Reads the flags of the link-local network 169.254.0.0; 0 when they cannot be read.
@@ -21,3 +23,5 @@ class DeviceReachability {
   static bool scheduleReachabilityWatcher(const std::shared_ptr<ReachabilityWatcher>& watcher);
   static void unscheduleReachabilityWatcher();
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/InterfaceScanner.h"
 
+namespace core {
+
 std::optional<std::string> NICInformation::macaddress(const std::optional<std::string>& interfaceName) {
   pf::InterfaceScanner scanner;
   std::optional<std::string> name = interfaceName ? interfaceName : scanner.defaultHardwareInterface();
@@ -23,3 +25,5 @@ std::optional<std::string> NICInformation::macaddress(const std::optional<std::s
                  [](unsigned char c) { return std::toupper(c); });
   return address;
 }
+
+}  // namespace core

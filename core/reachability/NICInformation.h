@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace core {
+
 class NICInformation {
  public:
   // 12 upper-case hexadecimal characters of the named interface's hardware address, by default of
@@ -11,3 +13,5 @@ class NICInformation {
   static std::optional<std::string> macaddress(
       const std::optional<std::string>& interfaceName = std::nullopt);
 };
+
+}  // namespace core

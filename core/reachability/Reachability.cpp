@@ -9,6 +9,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kLocalWiFiKey[] = "LocalWiFiConnection";
@@ -189,3 +191,5 @@ std::string Reachability::description() const {
   if (!reachabilityRef) throw pf::ContractViolation("-description called with NULL reachabilityRef");
   return pf::format("%@\n\t%@", key_, flagsText(reachabilityRef->flags().value_or(0)));
 }
+
+}  // namespace core

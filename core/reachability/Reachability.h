@@ -15,6 +15,8 @@
 #include "platform/net/ReachabilityFlags.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 enum class NetworkStatus { NotReachable = 0, ReachableViaWWAN = 1, ReachableViaWiFi = 2 };
 
 inline constexpr char kReachabilityChangedNotification[] = "NetworkReachabilityChangedNotification";
@@ -68,3 +70,5 @@ class Reachability : public pf::Object {
   std::string key_;
   std::unique_ptr<pf::NetworkReachability> reachabilityRef;
 };
+
+}  // namespace core

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace core {
+
 // Told when the device's reachability changes (see DeviceReachability::scheduleReachabilityWatcher).
 
 class ReachabilityWatcher {
@@ -6,3 +9,5 @@ class ReachabilityWatcher {
   virtual ~ReachabilityWatcher() = default;
   virtual void reachabilityChanged() = 0;
 };
+
+}  // namespace core

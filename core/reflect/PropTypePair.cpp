@@ -2,6 +2,8 @@
 
 #include "core/reflect/ReflectionUtil.h"
 
+namespace core {
+
 PropTypePair::PropTypePair(std::string propKey, std::string typeName)
     : propKey_(std::move(propKey)),
       typeName_(std::move(typeName)),
@@ -10,3 +12,5 @@ PropTypePair::PropTypePair(std::string propKey, std::string typeName)
 std::string PropTypePair::propKeyWithClassName(const std::string& className, const std::string& propName) {
   return className + "." + propName;
 }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace core {
+
 class PropTypePair {
  public:
   PropTypePair(std::string propKey, std::string typeName);
@@ -17,3 +19,5 @@ class PropTypePair {
   std::string typeName_;
   unsigned typeCode_;
 };
+
+}  // namespace core

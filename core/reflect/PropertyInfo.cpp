@@ -2,6 +2,8 @@
 
 #include "core/reflect/ReflectionUtil.h"
 
+namespace core {
+
 PropertyInfo::PropertyInfo(unsigned typeCode, std::string typeName)
     : typeName(std::move(typeName)), typeCode(typeCode) {}
 
@@ -22,3 +24,5 @@ void PropertyInfo::setArrTypeWithTypeName(const std::string& name) {
   arrTypeName = name;
   arrTypeCode = ReflectionUtil::typeCodeForTypeName(name);
 }
+
+}  // namespace core

@@ -8,6 +8,8 @@
 
 #include "platform/runtime/Class.h"
 
+namespace core {
+
 class PropertyInfo {
  public:
   PropertyInfo(unsigned typeCode, std::string typeName);
@@ -30,3 +32,5 @@ class PropertyInfo {
 
 using PropertyDictionary = std::map<std::string, PropertyInfo>;
 using PropertyDictionaryPtr = std::shared_ptr<const PropertyDictionary>;
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/TextReading.h"
 
+namespace core {
+
 namespace {
 
 const std::unordered_map<std::string, unsigned>& typeCodeTable() {
@@ -218,3 +220,5 @@ void ReflectionUtil::setValuesForKeysWithTextDictionary(pf::Object& object,
   PropertyDictionaryPtr dic = propDictionary(object);
   for (const auto& [key, text] : textDic) setValueWithText(object, text, key, dic.get());
 }
+
+}  // namespace core

@@ -16,6 +16,8 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 class ReflectionUtil {
  public:
   // The table's code for a type name; 202 for any name outside it.
@@ -56,3 +58,5 @@ class ReflectionUtil {
   static void setValuesForKeysWithTextDictionary(pf::Object& object,
                                                  const std::map<std::string, std::string>& textDic);
 };
+
+}  // namespace core

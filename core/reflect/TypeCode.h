@@ -1,4 +1,7 @@
 #pragma once
+
+namespace core {
+
 // The small numeric type codes shared by the object store and the JSON mapper. Each property type
 // (an encoding letter or a class name) reduces to one of them.
 
@@ -26,3 +29,5 @@ inline constexpr unsigned Array = 201;
 inline constexpr unsigned Object = 202;
 
 }  // namespace TypeCode
+
+}  // namespace core

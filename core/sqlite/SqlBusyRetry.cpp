@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Log.h"
 
+namespace core {
+
 bool SqlBusyRetry::again() {
   ++busyCount_;
   if (limit_ != 0 && busyCount_ - 1 > limit_) return false;
@@ -16,3 +18,5 @@ void SqlBusyRetry::logGiveUp(std::string_view operation, int position, const pf:
   pf::logf("%s:%d Database busy (%@)", std::string(operation), position, path);
   pf::logf("Database busy");
 }
+
+}  // namespace core

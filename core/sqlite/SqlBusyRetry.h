@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class SqlBusyRetry {
  public:
   explicit SqlBusyRetry(int limit) : limit_(limit) {}
@@ -20,3 +22,5 @@ class SqlBusyRetry {
   int limit_;
   int busyCount_ = 0;
 };
+
+}  // namespace core

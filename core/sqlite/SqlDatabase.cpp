@@ -12,6 +12,8 @@
 #include "core/sqlite/SqlTransaction.h"
 #include "platform/foundation/Log.h"
 
+namespace core {
+
 namespace {
 
 bool isBusy(int rc) {
@@ -743,3 +745,5 @@ pf::ErrorPtr SqlDatabase::inSavePoint(const SavePointBlock& block) {
   const std::string name = pf::format("dbSavePoint%ld", savePointCounter++);
   return SqlTransaction::runInSavePoint(*this, name, block);
 }
+
+}  // namespace core

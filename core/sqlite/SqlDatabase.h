@@ -24,12 +24,15 @@
 #include "core/sqlite/SqlTextHash.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/LifeToken.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_context;
 struct sqlite3_value;
+
+namespace core {
 
 class SqlDateFormatter;
 class SqlResultSet;
@@ -48,7 +51,7 @@ requires SqlArguments<Args...> pf::Array sqlArgumentList(const Args&... args) {
   return list;
 }
 
-class SqlDatabase : public std::enable_shared_from_this<SqlDatabase> {
+class SqlDatabase : public pf::SharedFromThis<SqlDatabase> {
   struct Private {};
 
  public:
@@ -285,3 +288,5 @@ class SqlDatabase : public std::enable_shared_from_this<SqlDatabase> {
   std::vector<std::unique_ptr<SqlFunction>> openFunctions_;
   std::shared_ptr<SqlDateFormatter> dateFormat_;
 };
+
+}  // namespace core

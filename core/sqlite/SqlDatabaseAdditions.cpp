@@ -7,6 +7,8 @@
 #include "core/sqlite/SqlResultSet.h"
 #include "platform/foundation/TextHelpers.h"
 
+namespace core {
+
 template <typename T>
 T SqlDatabase::firstValue(std::string_view sql, const pf::Array& arguments, T none,
                           const std::function<T(SqlResultSet&)>& read) {
@@ -99,3 +101,5 @@ bool SqlDatabase::validateSQL(std::string_view sql, pf::ErrorPtr* error) {
   if (error) *error = pf::Error::make("NSCocoaErrorDomain", lastErrorCode(), lastErrorMessage());
   return false;
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace core {
+
 namespace {
 
 std::atomic<long> poolSavePointCounter{0};
@@ -154,3 +156,5 @@ void SqlDatabasePool::executeLocked(const std::function<void()>& block) {
   pf::MutexLock lock(lock_);
   block();
 }
+
+}  // namespace core

@@ -14,6 +14,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Mutex.h"
 
+namespace core {
+
 class SqlDatabase;
 class SqlDatabasePoolDelegate;
 
@@ -66,3 +68,5 @@ class SqlDatabasePool {
   std::weak_ptr<SqlDatabasePoolDelegate> delegate_ GUARDED_BY(lock_);
   std::uint32_t maximumNumberOfDatabasesToCreate_ GUARDED_BY(lock_) = 0;
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+namespace core {
+
 class SqlDatabase;
 class SqlDatabasePool;
 
@@ -18,3 +20,5 @@ class SqlDatabasePoolDelegate {
     return true;
   }
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 #include "core/sqlite/SqlTransaction.h"
 #include "platform/foundation/Log.h"
 
+namespace core {
+
 namespace {
 
 std::atomic<long> queueSavePointCounter{0};
@@ -95,3 +97,5 @@ void SqlDatabaseQueue::close() {
   if (db_) db_->close();
   db_ = nullptr;
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 class SqlDatabase;
 
 class SqlDatabaseQueue {
@@ -63,3 +65,5 @@ class SqlDatabaseQueue {
   std::atomic<std::thread::id> owner_;
   std::shared_ptr<SqlDatabase> db_;
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+namespace core {
+
 std::string SqlDateFormatter::stringFromDate(pf::Date date) const {
   const std::time_t seconds = static_cast<std::time_t>(std::floor(date.seconds));
   std::tm utc{};
@@ -18,3 +20,5 @@ std::optional<pf::Date> SqlDateFormatter::dateFromString(const std::string& text
   if (!end || *end != '\0') return std::nullopt;
   return pf::Date{static_cast<double>(timegm(&utc))};
 }
+
+}  // namespace core

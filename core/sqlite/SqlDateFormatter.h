@@ -8,6 +8,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class SqlDateFormatter {
  public:
   explicit SqlDateFormatter(std::string format) : format_(std::move(format)) {}
@@ -21,3 +23,5 @@ class SqlDateFormatter {
  private:
   std::string format_;
 };
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "platform/foundation/TextHelpers.h"
 #include "platform/runtime/Object.h"
 
+namespace core {
+
 namespace {
 
 // Up to this many columns a name is found by scanning rather than hashing.
@@ -304,3 +306,5 @@ void SqlResultSet::kvcMagic(pf::Object& object) const {
     if (text) object.setValueForKey(columnNameForIndex(i), pf::Value(std::string(text)));
   }
 }
+
+}  // namespace core

@@ -23,10 +23,11 @@
 
 struct sqlite3_stmt;
 struct sqlite3_value;
-
 namespace pf {
 class Object;
 }
+
+namespace core {
 
 class SqlDatabase;
 class SqlStatement;
@@ -124,3 +125,5 @@ class SqlResultSet {
   // The same entries in a plain list: scanning a few short names beats hashing them on every read.
   std::vector<std::pair<std::string, int>> columnList_;
 };
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 SqlStatement::SqlStatement(sqlite3_stmt* statement, std::string query,
                            pf::LifeToken::Watch connectionAlive)
     : statement_(statement), query_(std::move(query)), connectionAlive_(std::move(connectionAlive)) {}
@@ -34,3 +36,5 @@ std::string SqlStatement::description() const {
   std::snprintf(self, sizeof self, "<SqlStatement: %p>", static_cast<const void*>(this));
   return pf::format("%@ %ld hit(s) for query %@", std::string(self), useCount_, query_);
 }
+
+}  // namespace core

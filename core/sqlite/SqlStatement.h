@@ -10,6 +10,8 @@
 
 struct sqlite3_stmt;
 
+namespace core {
+
 class SqlStatement {
  public:
   // connectionAlive says gone when the connection finalises every statement it still knows.
@@ -42,3 +44,5 @@ class SqlStatement {
   int useCount_ = 0;
   bool inUse_ = false;
 };
+
+}  // namespace core

@@ -5,7 +5,11 @@
 #include <functional>
 #include <string_view>
 
+namespace core {
+
 struct SqlTextHash {
   using is_transparent = void;
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
+
+}  // namespace core

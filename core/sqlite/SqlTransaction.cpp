@@ -4,6 +4,8 @@
 
 #include "core/sqlite/SqlDatabase.h"
 
+namespace core {
+
 namespace {
 
 // A failed commit may leave the transaction open (SQLite only rolls back by itself on some errors).
@@ -43,3 +45,5 @@ pf::ErrorPtr SqlTransaction::runInSavePoint(SqlDatabase& db, const std::string& 
   db.releaseSavePointWithName(name, &error);
   return error;
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 class SqlDatabase;
 
 class SqlTransaction {
@@ -23,3 +25,5 @@ class SqlTransaction {
   // success. Rolling back to the savepoint also releases it, which closes the transaction it opened.
   static pf::ErrorPtr runInSavePoint(SqlDatabase& db, const std::string& name, const Block& block);
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 bool ArrayExtension::isNullOrEmpty(const pf::ArrayPtr& array) {
   return !array || array->empty();
 }
@@ -22,3 +24,5 @@ pf::ArrayPtr ArrayExtension::select(const pf::Array& array,
   }
   return result;
 }
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class ArrayExtension {
  public:
   static bool isNullOrEmpty(const pf::ArrayPtr& array);
@@ -14,3 +16,5 @@ class ArrayExtension {
   // ("NSInvalidArgumentException"): arrays hold no nil.
   static pf::ArrayPtr select(const pf::Array& array, const std::function<pf::Value(const pf::Value&)>& block);
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Uuid.h"
 
+namespace core {
+
 namespace {
 
 // Weekday names from Sunday.
@@ -75,3 +77,5 @@ char CommonUtil::getAlphaFromInt(int index, int charCase) {
   // Unsigned arithmetic keeps the 8-bit result defined for any index.
   return static_cast<char>(static_cast<unsigned>(charCase != 0 ? 'a' : 'A') + static_cast<unsigned>(index));
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class CommonUtil {
  public:
   // Wi-Fi first; the mobile network only when there is no Wi-Fi.
@@ -39,3 +41,5 @@ class CommonUtil {
   // The letter index places after "a" (charCase non-zero) or "A" (charCase zero).
   static char getAlphaFromInt(int index, int charCase);
 };
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/util/DictionaryExtension.h"
 
+namespace core {
+
 bool DictionaryExtension::isNullOrEmpty(const pf::DictionaryPtr& dictionary) {
   return !dictionary || dictionary->empty();
 }
@@ -7,3 +9,5 @@ bool DictionaryExtension::isNullOrEmpty(const pf::DictionaryPtr& dictionary) {
 bool DictionaryExtension::isNullOrEmpty(const pf::Value& value) {
   return !value.isDictionary() || isNullOrEmpty(value.dictionary());
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
+namespace core {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -251,3 +253,5 @@ std::int64_t FileTool::freeSpace() {
            space.available / kBytesPerMiB);
   return static_cast<std::int64_t>(space.available);
 }
+
+}  // namespace core

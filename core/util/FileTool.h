@@ -13,6 +13,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class FileTool {
  public:
   static std::string getDocumentPath();
@@ -74,3 +76,5 @@ class FileTool {
   // Free bytes of the file system holding Documents (logged with its capacity); 0 on failure.
   static std::int64_t freeSpace();
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Md5.h"
 
+namespace core {
+
 std::string MD5HexDigest::MD5TO32Lower(std::string_view text) {
   return pf::md5::hex(text, pf::md5::LetterCase::Lower);
 }
@@ -17,3 +19,5 @@ std::string MD5HexDigest::MD5TO16Lower(std::string_view text) {
 std::string MD5HexDigest::MD5TO16Upper(std::string_view text) {
   return MD5TO32Upper(text).substr(8, 16);
 }
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class MD5HexDigest {
  public:
   static std::string MD5TO32Lower(std::string_view text);
@@ -13,3 +15,5 @@ class MD5HexDigest {
   static std::string MD5TO16Lower(std::string_view text);
   static std::string MD5TO16Upper(std::string_view text);
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace core {
+
 long long NumberExtension::longNumberFrom1970ToDate(pf::Date date) {
   // Whole microseconds first: a date read from N milliseconds is often a hair below N / 1000 as a double,
   // and a plain cut would then write N - 1.
@@ -14,3 +16,5 @@ long long NumberExtension::longNumberFrom1970ToDate(pf::Date date) {
   if (millis < -kLimit) return std::numeric_limits<long long>::min();
   return static_cast<long long>(millis);
 }
+
+}  // namespace core

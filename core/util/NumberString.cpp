@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace core {
+
 std::string StringWithFloat(float value, int digits) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
@@ -17,3 +19,5 @@ std::string StringWithFloat(float value, int digits) {
 std::string StringWithLongLong(long long value) {
   return std::to_string(value);
 }
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/PropertyList.h"
 
+namespace core {
+
 pf::DictionaryPtr PlistUtil::dictionaryFromPlistFile(const std::string& path) {
   if (!FileTool::fileExistAtPath(path)) {
     throw pf::ContractViolation(pf::format("Can not found plist file at path: %@ in main bundle!", path));
@@ -27,3 +29,5 @@ pf::DictionaryPtr PlistUtil::dicWithResourceName(const std::optional<std::string
 bool PlistUtil::savePlistFileWithDictionary(const pf::Dictionary& dictionary, const std::string& plistFile) {
   return pf::PropertyList::writeToFile(pf::Value(dictionary), plistFile, pf::PropertyList::Format::Xml);
 }
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class PlistUtil {
  public:
   static pf::DictionaryPtr dictionaryFromPlistFile(const std::string& path);
@@ -17,3 +19,5 @@ class PlistUtil {
   // Writes atomically, so a failed write leaves the previous file (or none) in place.
   static bool savePlistFileWithDictionary(const pf::Dictionary& dictionary, const std::string& plistFile);
 };
+
+}  // namespace core

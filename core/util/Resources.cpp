@@ -4,6 +4,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
 
+namespace core {
+
 Resources::Resources(const std::optional<std::string>& resourceName, const pf::Bundle& inBundle)
     : dic(PlistUtil::dicWithResourceName(resourceName, inBundle)), resourceName(resourceName.value_or("")) {}
 
@@ -35,3 +37,5 @@ pf::Value Resources::valueForResourceIndex(unsigned index, const std::string& in
   }
   return array[index];
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
 
+namespace core {
+
 class Resources {
  public:
   // Loads "<resourceName>.plist" of the bundle; throws as PlistUtil::dicWithResourceName does.
@@ -24,3 +26,5 @@ class Resources {
   pf::DictionaryPtr dic;
   std::string resourceName;
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 std::string StringUtil::dbColumnNameWithString(std::string_view propName) {
   if (propName.empty()) throw pf::ContractViolation("Parse propName can not be null or empty.");
   std::string column;
@@ -50,3 +52,5 @@ std::string StringUtil::htmlEscaped(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace core

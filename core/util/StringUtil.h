@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class StringUtil {
  public:
   // courseId gives course_id, URL gives u_r_l, Name gives name. Empty text is a contract fault.
@@ -15,3 +17,5 @@ class StringUtil {
   // The text as HTML shows it literally: & < > " and ' become entities.
   static std::string htmlEscaped(std::string_view text);
 };
+
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include "platform/foundation/Utf8.h"
 
+namespace core {
+
 namespace {
 
 std::string_view lookupTrimmed(std::string_view text) {
@@ -91,3 +93,5 @@ std::optional<std::string> StoreLookupScanner::valueForKey(std::string_view key,
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
   return lookupUnescaped(value);
 }
+
+}  // namespace core

@@ -8,8 +8,12 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class StoreLookupScanner {
  public:
   // nullopt when the key, its ":" or the value's end is missing.
   static std::optional<std::string> valueForKey(std::string_view key, std::string_view json);
 };
+
+}  // namespace core

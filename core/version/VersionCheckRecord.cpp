@@ -3,6 +3,8 @@
 #include "core/version/VersionText.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace core {
+
 VersionCheckRecord::VersionCheckRecord(std::shared_ptr<pf::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
 
 bool VersionCheckRecord::shouldCheck(pf::Date now, double checkPeriodDays, double remindPeriodDays) const {
@@ -47,3 +49,5 @@ void VersionCheckRecord::forgetReminder() {
 std::optional<std::string> VersionCheckRecord::ignoredVersion() const {
   return defaults_->stringForKey(kIgnoreVersionKey);
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@ namespace pf {
 class UserDefaults;
 }
 
+namespace core {
+
 class VersionCheckRecord {
  public:
   static constexpr char kLastCheckedKey[] = "VersionPromptLastChecked";
@@ -38,3 +40,5 @@ class VersionCheckRecord {
  private:
   std::shared_ptr<pf::UserDefaults> defaults_;
 };
+
+}  // namespace core

@@ -15,18 +15,21 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+
+namespace core {
 
 namespace {
 
-std::mutex& promptInstanceMutex() {
-  static std::mutex mutex;
+pf::Mutex& promptInstanceMutex() {
+  static pf::Mutex mutex;
   return mutex;
 }
 
@@ -73,7 +76,7 @@ bool promptIsLandscape(pf::Application::InterfaceOrientation orientation) {
 std::shared_ptr<VersionPrompt> VersionPrompt::sharedInstance() {
   std::shared_ptr<VersionPrompt> made;
   {
-    std::lock_guard lock(promptInstanceMutex());
+    pf::MutexLock lock(promptInstanceMutex());
     if (promptInstance()) return promptInstance();
     promptInstance().reset(new VersionPrompt());
     made = promptInstance();
@@ -89,7 +92,7 @@ std::shared_ptr<VersionPrompt> VersionPrompt::sharedInstance() {
 void VersionPrompt::resetSharedInstance() {
   std::shared_ptr<VersionPrompt> old;
   {
-    std::lock_guard lock(promptInstanceMutex());
+    pf::MutexLock lock(promptInstanceMutex());
     old = std::move(promptInstance());
   }
   if (old) old->cancelLookup();
@@ -186,25 +189,25 @@ void VersionPrompt::checkForNewVersion() {
   const LookupInput input = lookupInput();
   if (lookupThread_.joinable()) lookupThread_.join();  // the last lookup has ended its work
   {
-    std::lock_guard lock(requestMutex_);
+    pf::MutexLock lock(requestMutex_);
     lookupCancelled_ = false;
   }
   lookupThread_ = std::thread([self = shared_from_this(), input] { self->checkForNewVersionInBackground(input); });
 }
 
 void VersionPrompt::checkForNewVersionInBackground(const LookupInput& input) {
-  std::lock_guard running(lookupMutex_);
+  pf::MutexLock running(lookupMutex_);
   auto request = HttpRequest::requestWithURL(pf::Url::parse(input.address));
   request->timeOutSeconds = kLookupTimeoutSeconds;
   request->cachePolicy = HttpDownloadCache::kNeverReadFromCache | HttpDownloadCache::kNeverWriteToCache;
   {
-    std::lock_guard lock(requestMutex_);
+    pf::MutexLock lock(requestMutex_);
     if (lookupCancelled_) request->cancel();
     lookupRequest_ = request;
   }
   request->startSynchronous();
   {
-    std::lock_guard lock(requestMutex_);
+    pf::MutexLock lock(requestMutex_);
     lookupRequest_.reset();
   }
 
@@ -347,7 +350,7 @@ void VersionPrompt::resizeAlertView(pf::AlertView& alertView) const {
 
 void VersionPrompt::cancelLookup() {
   {
-    std::lock_guard lock(requestMutex_);
+    pf::MutexLock lock(requestMutex_);
     lookupCancelled_ = true;
     if (lookupRequest_) lookupRequest_->cancel();
   }
@@ -362,3 +365,5 @@ void VersionPrompt::cancelLookup() {
 VersionCheckRecord VersionPrompt::record() {
   return VersionCheckRecord(pf::UserDefaults::standardUserDefaults());
 }
+
+}  // namespace core

@@ -13,19 +13,22 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "core/version/VersionCheckRecord.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
+#include "platform/foundation/SharedFromThis.h"
+#include "platform/ui/controls/AlertView.h"
+
+namespace core {
 
 class HttpRequest;
 
-class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_from_this<VersionPrompt> {
+class VersionPrompt : public pf::AlertViewDelegate, public pf::SharedFromThis<VersionPrompt> {
  public:
   using VersionNotes = std::map<std::string, std::string>;
 
@@ -74,7 +77,7 @@ class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_fr
   bool currentlyChecking() const { return currentlyChecking_; }
 
   // Runs a lookup unless one runs already.
-  void checkForNewVersion();
+  void checkForNewVersion() EXCLUDES(requestMutex_);
   // The automatic checks.
   void applicationLaunched();
   void applicationWillEnterForeground();
@@ -106,13 +109,13 @@ class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_fr
   LookupInput lookupInput() const;
   void checkAutomatically();
   // On the lookup thread.
-  void checkForNewVersionInBackground(const LookupInput& input);
+  void checkForNewVersionInBackground(const LookupInput& input) EXCLUDES(lookupMutex_, requestMutex_);
   void downloadedVersionsData();
   void showErrorView(const std::string& message);
   void didRotate();
   std::string mostRecentVersion() const;
   std::optional<std::string> versionDetails() const;
-  void cancelLookup();
+  void cancelLookup() EXCLUDES(requestMutex_);
   // Over the standard user defaults of the moment.
   static VersionCheckRecord record();
 
@@ -120,10 +123,13 @@ class VersionPrompt : public pf::AlertViewDelegate, public std::enable_shared_fr
   bool checkAtLaunch_ = false;
   bool currentlyChecking_ = false;
   std::vector<pf::NotificationCenter::Observation> observations_;
-  // The lookup thread and the request it waits on; the mutex is held by a lookup for its whole run.
-  std::mutex lookupMutex_;
-  std::mutex requestMutex_;
-  std::shared_ptr<HttpRequest> lookupRequest_;
-  bool lookupCancelled_ = false;
+  // Held by a lookup for its whole run, so lookups never overlap.
+  pf::Mutex lookupMutex_;
+  // The request the lookup thread waits on, and whether it is to be cancelled.
+  pf::Mutex requestMutex_;
+  std::shared_ptr<HttpRequest> lookupRequest_ GUARDED_BY(requestMutex_);
+  bool lookupCancelled_ GUARDED_BY(requestMutex_) = false;
   std::thread lookupThread_;
 };
+
+}  // namespace core

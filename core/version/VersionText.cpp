@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace core {
+
 namespace {
 
 bool versionIsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -35,3 +37,5 @@ int VersionText::compareVersion(std::string_view a, std::string_view b) {
   if (j < b.size()) return -1;
   return 0;
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace core {
+
 class VersionText {
  public:
   // Negative when a is older than b, 0 when equal, positive when newer.
@@ -11,3 +13,5 @@ class VersionText {
   // The reverse, for sorting newest first.
   static int compareVersionDescending(std::string_view a, std::string_view b) { return compareVersion(b, a); }
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/xml/XmlParser.h"
 #include "platform/foundation/Utf8.h"
 
+namespace core {
+
 namespace {
 
 constexpr std::array<std::string_view, 11> kKeptElements = {"b", "strong", "i",  "em", "u",   "br",
@@ -117,3 +119,5 @@ std::string HtmlFormattingFilter::filtered(std::string_view html) {
   appendChildren(reinterpret_cast<const xmlNode*>(doc.get()), out);
   return out;
 }
+
+}  // namespace core

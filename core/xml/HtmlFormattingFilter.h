@@ -8,7 +8,11 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+
 class HtmlFormattingFilter {
  public:
   static std::string filtered(std::string_view html);
 };
+
+}  // namespace core

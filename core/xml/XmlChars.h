@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace core {
+
 inline const xmlChar* xmlChars(const std::string& text) {
   return reinterpret_cast<const xmlChar*>(text.c_str());
 }
@@ -14,3 +16,5 @@ inline const xmlChar* xmlChars(const std::string& text) {
 inline xmlNsPtr xmlNamespaceNode(xmlNodePtr node) {
   return reinterpret_cast<xmlNsPtr>(node);
 }
+
+}  // namespace core

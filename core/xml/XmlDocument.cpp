@@ -7,6 +7,8 @@
 #include "core/xml/XmlParser.h"
 #include "core/xml/XmlTreeOwner.h"
 
+namespace core {
+
 namespace {
 
 xmlChar* copyOrNull(const std::optional<std::string>& text) {
@@ -85,3 +87,5 @@ std::string XmlDocument::description() const {
 XmlNodePtr XmlDocument::documentNode() const {
   return std::make_shared<XmlNode>(reinterpret_cast<xmlNodePtr>(xmlDoc_), tree_, false);
 }
+
+}  // namespace core

@@ -15,6 +15,8 @@
 
 struct _xmlDoc;
 
+namespace core {
+
 class XmlDocument {
  public:
   // The options are ignored: the parser settings are fixed. nullptr with a code -1 error of kXmlErrorDomain
@@ -48,3 +50,5 @@ class XmlDocument {
   _xmlDoc* xmlDoc_;
   std::shared_ptr<XmlTreeOwner> tree_;
 };
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/xml/XmlParser.h"
 #include "core/xml/XmlTreeOwner.h"
 
+namespace core {
+
 namespace {
 
 bool equals(const xmlChar* chars, const std::string& text) {
@@ -283,3 +285,5 @@ void XmlElement::releaseCachedValues() {
   XmlNode::releaseCachedValues();
   cachedAttributes_.reset();
 }
+
+}  // namespace core

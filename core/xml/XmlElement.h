@@ -11,6 +11,8 @@
 
 struct _xmlAttr;
 
+namespace core {
+
 class XmlElement : public XmlNode {
  public:
   using XmlNode::XmlNode;
@@ -54,3 +56,5 @@ class XmlElement : public XmlNode {
  private:
   mutable std::optional<std::vector<XmlNodePtr>> cachedAttributes_;
 };
+
+}  // namespace core

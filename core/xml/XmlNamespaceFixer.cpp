@@ -10,6 +10,8 @@
 
 #include "core/xml/XmlTreeOwner.h"
 
+namespace core {
+
 namespace {
 
 xmlNsPtr namespaceOfNode(xmlNodePtr node) {
@@ -112,3 +114,5 @@ void XmlNamespaceFixer::fixUpNamespacesForNode(_xmlNode* node, _xmlNode* graftPo
   Run run(graftPoint, tree);
   run.fixUp(node);
 }
+
+}  // namespace core

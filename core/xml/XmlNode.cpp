@@ -10,6 +10,8 @@
 #include "core/xml/XmlTreeOwner.h"
 #include "core/xml/XmlXPathSearch.h"
 
+namespace core {
+
 namespace {
 
 std::optional<std::string> text(const xmlChar* chars) {
@@ -342,3 +344,5 @@ void XmlNode::releaseCachedValues() {
   cachedName_.reset();
   cachedChildren_.reset();
 }
+
+}  // namespace core

@@ -21,6 +21,8 @@
 
 struct _xmlNode;
 
+namespace core {
+
 class XmlNode;
 class XmlElement;
 class XmlTreeOwner;
@@ -138,3 +140,5 @@ class XmlNode {
   mutable std::optional<std::optional<std::string>> cachedName_;
   mutable std::optional<std::vector<XmlNodePtr>> cachedChildren_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 
 #include "core/xml/XmlNode.h"
 
+namespace core {
+
 namespace {
 
 // XML_PARSE_NOCDATA | XML_PARSE_NOBLANKS, plus no network and no error printing.
@@ -60,3 +62,5 @@ _xmlDoc* XmlParser::parse(const char* bytes, std::size_t size, pf::ErrorPtr* err
   if (doc == nullptr && error != nullptr) *error = parseError(xmlCtxtGetLastError(ctxt.get()));
   return doc;
 }
+
+}  // namespace core

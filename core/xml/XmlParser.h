@@ -9,6 +9,8 @@
 
 struct _xmlDoc;
 
+namespace core {
+
 class XmlParser {
  public:
   // A new document the caller owns, or nullptr with an error of the XML domain, code -1, whose
@@ -17,3 +19,5 @@ class XmlParser {
   // Sets up libxml2 once per process; safe from any thread.
   static void initialize();
 };
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <libxml/tree.h>
 
+namespace core {
+
 namespace {
 
 void freeAnyNode(xmlNodePtr node) {
@@ -42,3 +44,5 @@ void XmlTreeOwner::keepDetached(_xmlNode* node) {
 void XmlTreeOwner::keepDetached(_xmlNs* declarations) {
   if (declarations != nullptr) detachedDeclarations_.push_back(declarations);
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@ struct _xmlDoc;
 struct _xmlNode;
 struct _xmlNs;
 
+namespace core {
+
 class XmlTreeOwner {
  public:
   static std::shared_ptr<XmlTreeOwner> ofDocument(_xmlDoc* doc);
@@ -35,3 +37,5 @@ class XmlTreeOwner {
   std::vector<_xmlNode*> detached_;
   std::vector<_xmlNs*> detachedDeclarations_;
 };
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "core/xml/XmlNode.h"
 #include "core/xml/XmlParser.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kDefaultNamespacePrefix[] = "_def_ns";
@@ -160,3 +162,5 @@ std::optional<std::vector<_xmlNode*>> XmlXPathSearch::nodesForXPath(
   if (error != nullptr) *error = nullptr;
   return nodesOf(*result, temporary);
 }
+
+}  // namespace core

@@ -13,6 +13,8 @@
 
 struct _xmlNode;
 
+namespace core {
+
 class XmlXPathSearch {
  public:
   // The node-set's nodes, in its order; namespace nodes are fresh copies that the caller owns, every
@@ -21,3 +23,5 @@ class XmlXPathSearch {
       _xmlNode* context, const std::string& xpath, const std::map<std::string, std::string>* namespaces,
       pf::ErrorPtr* error);
 };
+
+}  // namespace core

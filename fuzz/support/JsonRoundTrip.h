@@ -11,6 +11,8 @@
 
 #include "core/json/JsonUtil.h"
 
+using namespace core;
+
 template <std::size_t kTypeCount, typename Check>
 int fuzzJsonRoundTrip(const std::uint8_t* bytes, std::size_t size, const char* const (&types)[kTypeCount],
                       Check&& check) {

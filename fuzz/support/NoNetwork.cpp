@@ -9,6 +9,8 @@
 #include "platform/net/HostResolver.h"
 #include "platform/net/InterfaceScanner.h"
 
+using namespace core;
+
 namespace {
 
 [[noreturn]] void reached(const char* what) {

@@ -21,11 +21,12 @@
 
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/ThreadPool.h"
 
 namespace pf {
 
-class DispatchQueue : public std::enable_shared_from_this<DispatchQueue> {
+class DispatchQueue : public SharedFromThis<DispatchQueue> {
  public:
   using Block = std::function<void()>;
   using Priority = ThreadPool::Priority;

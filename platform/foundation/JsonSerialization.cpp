@@ -110,17 +110,9 @@ class ValueBuilder {
   std::optional<std::size_t> position_;
 };
 
-}  // namespace
-
-Value JsonSerialization::JSONObjectWithData(const Data& data, unsigned options, ErrorPtr* error) {
-  return JSONObjectWithString(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                              options, error);
-}
-
-bool JsonSerialization::forEachArrayElement(std::string_view text, const std::function<bool(Value)>& take,
-                                            ErrorPtr* error) {
-  ValueBuilder builder(&take);
-  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+// The end of reading a list element by element: the parser's error, or a text that was no list.
+bool finishArrayElements(const ValueBuilder& builder, bool parsed, ErrorPtr* error) {
+  if (!parsed) {
     Dictionary extra;
     if (builder.position())
       extra["NSJSONSerializationErrorIndex"] = Value(static_cast<long long>(*builder.position()));
@@ -132,6 +124,25 @@ bool JsonSerialization::forEachArrayElement(std::string_view text, const std::fu
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+Value JsonSerialization::JSONObjectWithData(const Data& data, unsigned options, ErrorPtr* error) {
+  return JSONObjectWithString(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                              options, error);
+}
+
+bool JsonSerialization::forEachArrayElement(std::string_view text, const std::function<bool(Value)>& take,
+                                            ErrorPtr* error) {
+  ValueBuilder builder(&take);
+  return finishArrayElements(builder, Json::sax_parse(text.begin(), text.end(), &builder), error);
+}
+
+bool JsonSerialization::forEachArrayElement(std::istream& text, const std::function<bool(Value)>& take,
+                                            ErrorPtr* error) {
+  ValueBuilder builder(&take);
+  return finishArrayElements(builder, Json::sax_parse(text, &builder), error);
 }
 
 Value JsonSerialization::JSONObjectWithString(std::string_view text, unsigned options, ErrorPtr* error) {

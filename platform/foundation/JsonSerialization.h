@@ -6,6 +6,7 @@
 // Stateless; safe on any thread.
 
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class JsonSerialization {
   // take and is not kept, so a long list never stands in memory whole as values. false (with error)
   // when the text is not JSON or not an array, or when take answered false.
   static bool forEachArrayElement(std::string_view text, const std::function<bool(Value)>& take,
+                                  ErrorPtr* error = nullptr);
+  // The same, reading the text from a stream as it goes (a file too large to hold).
+  static bool forEachArrayElement(std::istream& text, const std::function<bool(Value)>& take,
                                   ErrorPtr* error = nullptr);
 
   // UTF-8 JSON text. Dates, data, objects, nil, NaN and infinite numbers and broken UTF-8 are errors.

@@ -10,13 +10,15 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/foundation/MutexLock.h"
+
 namespace pf {
 namespace {
 
 // The live captures. Never destroyed, so a message logged during exit still finds it.
 struct CaptureRegistry {
-  std::mutex mutex;
-  std::vector<Log::Capture*> captures;
+  Mutex mutex;
+  std::vector<Log::Capture*> captures GUARDED_BY(mutex);
 };
 
 CaptureRegistry& captureRegistry() {
@@ -26,8 +28,8 @@ CaptureRegistry& captureRegistry() {
 
 // The log file, when one is set; written under its lock.
 struct LogFile {
-  std::mutex mutex;
-  std::FILE* file = nullptr;
+  Mutex mutex;
+  std::FILE* file GUARDED_BY(mutex) = nullptr;
 };
 
 LogFile& logFile() {
@@ -62,14 +64,14 @@ std::string prefix() {
 void Log::write(std::string_view message) {
   {
     CaptureRegistry& r = captureRegistry();
-    std::lock_guard lock(r.mutex);
+    MutexLock lock(r.mutex);
     for (Capture* capture : r.captures) capture->add(message);
   }
   if (quiet()) return;
   const std::string start = prefix();
   {
     LogFile& log = logFile();
-    std::lock_guard lock(log.mutex);
+    MutexLock lock(log.mutex);
     if (log.file) {
       std::fwrite(start.data(), 1, start.size(), log.file);
       std::fwrite(message.data(), 1, message.size(), log.file);
@@ -95,7 +97,7 @@ bool Log::setFile(const std::string& path) {
     if (!opened) return false;
   }
   LogFile& log = logFile();
-  std::lock_guard lock(log.mutex);
+  MutexLock lock(log.mutex);
   if (log.file) std::fclose(log.file);
   log.file = opened;
   return true;
@@ -116,29 +118,29 @@ bool Log::isWarningOrError(std::string_view message) {
 
 Log::Capture::Capture() {
   CaptureRegistry& r = captureRegistry();
-  std::lock_guard lock(r.mutex);
+  MutexLock lock(r.mutex);
   r.captures.push_back(this);
 }
 
 Log::Capture::~Capture() {
   CaptureRegistry& r = captureRegistry();
-  std::lock_guard lock(r.mutex);
+  MutexLock lock(r.mutex);
   std::erase(r.captures, this);
 }
 
 std::vector<std::string> Log::Capture::lines() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return lines_;
 }
 
 bool Log::Capture::contains(std::string_view fragment) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return std::any_of(lines_.begin(), lines_.end(),
                      [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }
 
 void Log::Capture::add(std::string_view message) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   lines_.emplace_back(message);
 }
 

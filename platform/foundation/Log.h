@@ -3,12 +3,12 @@
 // A program with a window sends it to a file instead, and standard error then shows only the messages
 // that tell of a warning or an error. Tests capture what is logged with Log::Capture.
 
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -29,14 +29,14 @@ class Log {
     ~Capture();
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
-    std::vector<std::string> lines() const;
-    bool contains(std::string_view fragment) const;
+    std::vector<std::string> lines() const EXCLUDES(mutex_);
+    bool contains(std::string_view fragment) const EXCLUDES(mutex_);
 
    private:
     friend class Log;
-    void add(std::string_view message);
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    void add(std::string_view message) EXCLUDES(mutex_);
+    mutable Mutex mutex_;
+    std::vector<std::string> lines_ GUARDED_BY(mutex_);
   };
 };
 

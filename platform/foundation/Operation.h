@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "platform/foundation/Mutex.h"
+#include "platform/foundation/SharedFromThis.h"
 
 namespace pf {
 
 class OperationQueue;
 
-class Operation : public std::enable_shared_from_this<Operation> {
+class Operation : public SharedFromThis<Operation> {
  public:
   Operation() = default;
   // An operation whose main() runs the block.

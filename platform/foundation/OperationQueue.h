@@ -13,10 +13,11 @@
 
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/Operation.h"
+#include "platform/foundation/SharedFromThis.h"
 
 namespace pf {
 
-class OperationQueue : public std::enable_shared_from_this<OperationQueue> {
+class OperationQueue : public SharedFromThis<OperationQueue> {
  public:
   static constexpr int kNoLimit = -1;
 

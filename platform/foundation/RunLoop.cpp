@@ -223,6 +223,11 @@ void RunLoop::clear() {
   for (auto& scheduled : timers) scheduled.timer->invalidate();
 }
 
+std::size_t RunLoop::timerCount() const {
+  std::lock_guard lock(mutex_);
+  return timers_.size();
+}
+
 void RunLoop::wakeAll() {
   for (auto& loop : liveLoops()) loop->wake();
 }
@@ -248,8 +253,12 @@ RunLoop::Result RunLoop::runFrame(const std::string& mode, double deadline, bool
   // A nested run that lets other work in ends the turn that started it; a private mode's does not.
   std::optional<TurnMonitor::NestedRun> nested;
   if (TurnMonitor::enabled() && isMain() && isCommonMode(mode)) nested.emplace();
-  while (!(finished && finished())) {
-    switch (step(frame, deadline, deadlineIsTimer)) {
+  for (;;) {
+    // Counted before the caller's condition is read: a wake-up from a thread that meets it after the
+    // read then ends the wait instead of being taken as seen.
+    const std::uint64_t seen = wakeupCount();
+    if (finished && finished()) break;
+    switch (step(frame, deadline, deadlineIsTimer, seen)) {
       case Step::Stopped:
         return Result::Stopped;
       case Step::TimedOut:
@@ -264,7 +273,12 @@ RunLoop::Result RunLoop::runFrame(const std::string& mode, double deadline, bool
   return Result::Handled;
 }
 
-RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer) {
+std::uint64_t RunLoop::wakeupCount() const {
+  std::lock_guard lock(mutex_);
+  return wakeups_;
+}
+
+RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen) {
   std::unique_lock lock(mutex_);
   if (frame.stopped) return Step::Stopped;
   const double now = Clock::now();
@@ -283,12 +297,11 @@ RunLoop::Step RunLoop::step(Frame& frame, double deadline, bool deadlineIsTimer)
     return Step::Handled;
   }
   if (now >= deadline) return Step::TimedOut;
-  return waitForWork(lock, frame.mode, now, deadline, deadlineIsTimer);
+  return waitForWork(lock, frame.mode, now, deadline, deadlineIsTimer, seen);
 }
 
 RunLoop::Step RunLoop::waitForWork(std::unique_lock<std::mutex>& lock, const std::string& mode, double now,
-                                   double deadline, bool deadlineIsTimer) {
-  const std::uint64_t seen = wakeups_;
+                                   double deadline, bool deadlineIsTimer, std::uint64_t seen) {
   const double timerAt = earliestTimer(mode);
   const auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(Clock::current());
   markIdle();

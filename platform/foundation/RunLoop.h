@@ -25,13 +25,14 @@
 #include <vector>
 
 #include "platform/foundation/CallSite.h"
+#include "platform/foundation/SharedFromThis.h"
 
 namespace pf {
 
 class Timer;
 class VirtualClock;
 
-class RunLoop : public std::enable_shared_from_this<RunLoop> {
+class RunLoop : public SharedFromThis<RunLoop> {
  public:
   static constexpr char kDefaultMode[] = "NSDefaultRunLoopMode";
   // Not a mode to run in: tasks and timers added here fire in every common mode.
@@ -91,6 +92,8 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
   std::string currentMode() const;
   // Drops every posted task and invalidates every timer (a fresh start for tests).
   void clear();
+  // How many timers wait on this loop (every turn looks at each of them).
+  std::size_t timerCount() const;
 
  private:
   friend class Timer;
@@ -107,9 +110,11 @@ class RunLoop : public std::enable_shared_from_this<RunLoop> {
 
   Result runFrame(const std::string& mode, double deadline, bool deadlineIsTimer,
                   const std::function<bool()>& finished, bool once);
-  Step step(Frame& frame, double deadline, bool deadlineIsTimer);
+  std::uint64_t wakeupCount() const;
+  // `seen`: the wake-ups counted before the frame last read its condition; a later one ends a wait.
+  Step step(Frame& frame, double deadline, bool deadlineIsTimer, std::uint64_t seen);
   Step waitForWork(std::unique_lock<std::mutex>& lock, const std::string& mode, double now, double deadline,
-                   bool deadlineIsTimer);
+                   bool deadlineIsTimer, std::uint64_t seen);
   bool tryAdvance(std::unique_lock<std::mutex>& lock, VirtualClock& clock, double timerAt, double now,
                   double deadline, bool deadlineIsTimer);
   bool waitReal(std::unique_lock<std::mutex>& lock, std::uint64_t seen, double seconds);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/foundation/MutexLock.h"
 #include "platform/graphics/PixelMemory.h"
 
 namespace pf {
@@ -41,7 +42,7 @@ SparePixels::~SparePixels() {
 std::uint8_t* SparePixels::take(std::size_t bytes) {
   std::vector<std::pair<std::uint8_t*, std::size_t>> freed;
   if (bytes >= kSmallest) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     const auto found = kept_.find(bytes);
     if (found != kept_.end()) {
       std::uint8_t* buffer = found->second.back();
@@ -60,7 +61,7 @@ std::uint8_t* SparePixels::take(std::size_t bytes) {
 void SparePixels::give(std::uint8_t* pixels, std::size_t bytes) {
   if (!pixels) return;
   if (bytes >= kSmallest) {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (keptBytes_ + bytes <= budget_) {
       kept_[bytes].push_back(pixels);
       keptBytes_ += bytes;
@@ -74,14 +75,14 @@ void SparePixels::give(std::uint8_t* pixels, std::size_t bytes) {
 void SparePixels::releaseAll() {
   std::vector<std::pair<std::uint8_t*, std::size_t>> freed;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     freed = takeSparesLocked(keptBytes_);
   }
   freeAll(freed);
 }
 
 std::size_t SparePixels::keptBytes() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return keptBytes_;
 }
 

@@ -8,10 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -31,21 +32,21 @@ class SparePixels {
 
   // A kept buffer of exactly that many bytes (its contents left over); else nullptr, after freeing at
   // least as many spare bytes for the caller's own allocation.
-  std::uint8_t* take(std::size_t bytes);
+  std::uint8_t* take(std::size_t bytes) EXCLUDES(mutex_);
   // Keeps the buffer (from PixelMemory) when it is large and fits the budget, else gives it back.
-  void give(std::uint8_t* pixels, std::size_t bytes);
-  void releaseAll();
-  std::size_t keptBytes() const;
+  void give(std::uint8_t* pixels, std::size_t bytes) EXCLUDES(mutex_);
+  void releaseAll() EXCLUDES(mutex_);
+  std::size_t keptBytes() const EXCLUDES(mutex_);
 
  private:
   // Takes spares of any size totalling at least that many bytes (all there are, if fewer), each with
-  // its size; expects mutex_ held.
-  std::vector<std::pair<std::uint8_t*, std::size_t>> takeSparesLocked(std::size_t bytes);
+  // its size.
+  std::vector<std::pair<std::uint8_t*, std::size_t>> takeSparesLocked(std::size_t bytes) REQUIRES(mutex_);
 
   const std::size_t budget_;
-  mutable std::mutex mutex_;
-  std::unordered_map<std::size_t, std::vector<std::uint8_t*>> kept_;
-  std::size_t keptBytes_ = 0;
+  mutable Mutex mutex_;
+  std::unordered_map<std::size_t, std::vector<std::uint8_t*>> kept_ GUARDED_BY(mutex_);
+  std::size_t keptBytes_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace pf

@@ -10,8 +10,8 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/KeyStroke.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/events/KeyStroke.h"
+#include "platform/ui/events/Touch.h"
 
 namespace pf {
 

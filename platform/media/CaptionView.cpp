@@ -7,7 +7,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
 
 namespace pf {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpAuthentication.h"
 #include "platform/net/HttpCookie.h"
@@ -128,16 +129,18 @@ void HttpSource::setSeekPending(bool pending) {
 
 void HttpSource::wakeReader() {
   // The reading thread's loop, once it read: woken, it sees the cancel or the seek.
-  std::lock_guard lock(loopMutex_);
+  MutexLock lock(loopMutex_);
   if (loop_) loop_->wake();
+}
+
+std::shared_ptr<RunLoop> HttpSource::readerLoop() {
+  MutexLock lock(loopMutex_);
+  if (!loop_) loop_ = RunLoop::current();
+  return loop_;
 }
 
 long long HttpSource::readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t size) {
   if (isCancelled()) return -1;
-  if (!loop_) {
-    std::lock_guard lock(loopMutex_);
-    loop_ = RunLoop::current();
-  }
   if (!inPiece(offset)) {
     if (size_ && offset >= *size_) return 0;
     if (!reach(offset)) return -1;
@@ -253,7 +256,7 @@ bool HttpSource::send(std::int64_t offset) {
   stream_->setClient(HttpReadStream::kOpenCompleted | HttpReadStream::kHasBytesAvailable |
                          HttpReadStream::kErrorOccurred | HttpReadStream::kEndEncountered,
                      [](HttpReadStream::Event) {});  // the wait rechecks after each event
-  stream_->schedule(loop_, kMediaSourceMode);
+  stream_->schedule(readerLoop(), kMediaSourceMode);
   const bool opened = stream_->open();
   // Closing the old stream closes its connection unless the new one took it: an answer not yet read to
   // its end is abandoned here.
@@ -272,7 +275,7 @@ bool HttpSource::awaitHead() {
     return isCancelled() || stream_->responseHeader() || stream_->status() == HttpReadStream::Status::Error ||
            stream_->status() == HttpReadStream::Status::AtEnd;
   };
-  if (!loop_->runUntilTrue(ready, timeout_, kMediaSourceMode)) {
+  if (!readerLoop()->runUntilTrue(ready, timeout_, kMediaSourceMode)) {
     fail(url_.absoluteString() + " sent no answer within " + std::to_string(static_cast<int>(timeout_)) + " s");
     return false;
   }
@@ -387,7 +390,7 @@ bool HttpSource::await(bool yieldsToSeek) {
            stream_->status() == HttpReadStream::Status::Error ||
            stream_->status() == HttpReadStream::Status::AtEnd;
   };
-  if (loop_->runUntilTrue(ready, timeout_, kMediaSourceMode)) return !isCancelled();
+  if (readerLoop()->runUntilTrue(ready, timeout_, kMediaSourceMode)) return !isCancelled();
   fail(url_.absoluteString() + " sent nothing for " + std::to_string(static_cast<int>(timeout_)) + " s");
   return false;
 }

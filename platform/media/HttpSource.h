@@ -13,10 +13,10 @@
 // from any thread.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/media/MediaSource.h"
 #include "platform/net/ProxyEntry.h"
 #include "platform/net/Url.h"
@@ -37,8 +37,8 @@ class HttpSource : public MediaSource {
   long long readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t size) override;
   std::optional<std::int64_t> size() const override { return size_; }
   bool isStream() const override { return true; }
-  void cancel() override;
-  void setSeekPending(bool pending) override;
+  void cancel() override EXCLUDES(loopMutex_);
+  void setSeekPending(bool pending) override EXCLUDES(loopMutex_);
 
  private:
   bool inPiece(std::int64_t offset) const;
@@ -61,7 +61,9 @@ class HttpSource : public MediaSource {
   // Waits for bytes, the end or an error of the open response (or, yielding, a seek); false after the
   // time-out or a cancel.
   bool await(bool yieldsToSeek);
-  void wakeReader();
+  void wakeReader() EXCLUDES(loopMutex_);
+  // The reading thread's loop, taken by its first request.
+  std::shared_ptr<RunLoop> readerLoop() EXCLUDES(loopMutex_);
   void closeStream();
   std::optional<ProxyEntry> proxy();
   void fail(std::string why);
@@ -70,9 +72,9 @@ class HttpSource : public MediaSource {
   double timeout_;
   // Names this source's kept connection, which no other stream takes.
   const int streamId_;
-  std::mutex loopMutex_;
-  // The reading thread's loop, set by its first read.
-  std::shared_ptr<RunLoop> loop_;
+  Mutex loopMutex_;
+  // Other threads wake the reading thread's loop to have it see a cancel or a seek.
+  std::shared_ptr<RunLoop> loop_ GUARDED_BY(loopMutex_);
   std::shared_ptr<HttpReadStream> stream_;
   std::optional<ProxyEntry> proxy_;
   std::shared_ptr<HttpAuthentication> serverAuth_;

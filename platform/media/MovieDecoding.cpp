@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/MutexLock.h"
 #include "platform/media/AudioConverter.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioTempo.h"
@@ -245,9 +246,9 @@ MovieDecoding::MovieDecoding(std::string url, double timeout, Listener listener)
 }
 
 MovieDecoding::~MovieDecoding() {
-  *alive_ = false;
+  life_.end();
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     stopping_ = true;
   }
   if (source_) source_->cancel();
@@ -257,33 +258,33 @@ MovieDecoding::~MovieDecoding() {
 }
 
 void MovieDecoding::post(std::function<void()> task) {
-  RunLoop::main()->post([alive = alive_, task = std::move(task)] {
-    if (*alive) task();
+  RunLoop::main()->post([life = lifeWatch_, task = std::move(task)] {
+    if (life.alive()) task();
   });
 }
 
-void MovieDecoding::workGiven() {
+void MovieDecoding::workGivenLocked() {
   if (!busy_ && !ended_ && !failed_) busy_.emplace();
   wake_.notify_all();
 }
 
 std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   arrivalPosted_ = false;
   auto due = queue_.takeDue(seconds);
-  if (due) workGiven();
+  if (due) workGivenLocked();
   return due;
 }
 
 void MovieDecoding::setTempo(double tempo) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   tempo_ = std::clamp(tempo, AudioTempo::kSlowest, AudioTempo::kFastest);
   // As far ahead in time as at 1x: faster, the pictures are due sooner.
   queue_.setCapacity(static_cast<std::size_t>(std::ceil(kQueuedPictures * std::max(1.0, tempo_))));
 }
 
 void MovieDecoding::seek(double seconds) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   queue_.clear();
   // The sound of the old time goes now, not when the thread comes to the seek: until then the
   // device would go on telling the clock the old time.
@@ -300,14 +301,14 @@ void MovieDecoding::seek(double seconds) {
 }
 
 bool MovieDecoding::isStarving() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return queue_.empty() && !ended_ && !failed_ && !soundAlone_;
 }
 
 // As much of the waiting sound as the device has room for; the rest waits for the next room. Under
 // the lock, so no sound of before a seek reaches the device after the seek cleared it.
 void MovieDecoding::writeWaitingSound(Decoding& d, unsigned generation) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (generation != generation_) return;
   const std::size_t channels = static_cast<std::size_t>(d.converter->channels());
   const std::size_t frames = (d.soundWaiting.size() - d.heardFrom) / channels;
@@ -330,7 +331,7 @@ void MovieDecoding::run() {
 
 // The failure hand-off: the clock is freed and the main loop hears why; the thread stops after it.
 void MovieDecoding::fail(const std::string& why) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   failed_ = true;
   busy_.reset();
   post([failed = listener_.failed, why] { failed(why); });
@@ -361,7 +362,7 @@ std::optional<std::string> MovieDecoding::openSound(Decoding& d, bool hasPicture
     d.converter = std::make_unique<AudioConverter>(audio_->sampleRate(), audio_->channels());
     d.tempo = std::make_unique<AudioTempo>(audio_->sampleRate(), audio_->channels());
     audio_->setRoomListener([this] {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       // The thread may have sound to write: the virtual clock waits for it as for pictures.
       if (!busy_ && !failed_ && !stopping_) busy_.emplace();
       wake_.notify_all();
@@ -391,14 +392,14 @@ MovieDecoding::Movie MovieDecoding::describe(Decoding& d) {
   movie.frameInterval = kSoundTickSeconds;
   movie.cover = coverOf(*d.demuxer);
   d.videoEnded = true;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   soundAlone_ = true;
   return movie;
 }
 
 bool MovieDecoding::audioRoom(const Decoding& d) const { return d.sound && audio_->room() > 0; }
 
-bool MovieDecoding::hasWork(const Decoding& d) const {
+bool MovieDecoding::hasWorkLocked(const Decoding& d) const {
   if (stopping_ || seekTarget_) return true;
   if (!d.videoEnded && queue_.hasRoom()) return true;
   return audioRoom(d) &&
@@ -407,12 +408,12 @@ bool MovieDecoding::hasWork(const Decoding& d) const {
 
 // One piece of work at a time, out of the lock; a seek or a stop asked meanwhile is seen at the next.
 void MovieDecoding::decode(Decoding& d) {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   for (;;) {
     // A wake-up without work (room the thread has nothing for) leaves the clock free again.
-    while (!hasWork(d)) {
+    while (!hasWorkLocked(d)) {
       busy_.reset();
-      wake_.wait(lock);
+      lock.wait(wake_);
     }
     if (stopping_) return;
     const unsigned generation = generation_;
@@ -425,14 +426,14 @@ void MovieDecoding::decode(Decoding& d) {
 
     if (target) {
       if (!d.seek(*target, tempo)) return fail(d.error);
-      lock.lock();
+      lock.relock();
       continue;
     }
     std::vector<VideoFrame> made;
     if (!step(d, generation, videoRoom, made)) return fail(d.error);
-    lock.lock();
+    lock.relock();
     if (generation != generation_) continue;  // a seek came meanwhile: these pictures are stale
-    deliver(d, made);
+    deliverLocked(d, made);
   }
 }
 
@@ -481,7 +482,7 @@ bool MovieDecoding::readPacket(Decoding& d) {
 }
 
 // Under the lock, for the generation the pictures were made in.
-void MovieDecoding::deliver(const Decoding& d, std::vector<VideoFrame>& made) {
+void MovieDecoding::deliverLocked(const Decoding& d, std::vector<VideoFrame>& made) {
   for (auto& frame : made) queue_.push(std::move(frame));
   if (d.videoEnded) ended_ = true;
   if ((!made.empty() || d.videoEnded) && !arrivalPosted_) {

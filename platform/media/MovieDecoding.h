@@ -11,12 +11,13 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/LifeToken.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/Captions.h"
 #include "platform/media/FrameQueue.h"
@@ -57,12 +58,12 @@ class MovieDecoding {
   MovieDecoding& operator=(const MovieDecoding&) = delete;
 
   // Main thread.
-  std::optional<VideoFrame> takeDue(double seconds);
-  void seek(double seconds);
+  std::optional<VideoFrame> takeDue(double seconds) EXCLUDES(mutex_);
+  void seek(double seconds) EXCLUDES(mutex_);
   // The speed the sound is stretched to from the next seek on (the player seeks where it is).
-  void setTempo(double tempo);
+  void setTempo(double tempo) EXCLUDES(mutex_);
   // No picture waits and more will come: the screen is ahead of the decoding. Never for sound alone.
-  bool isStarving() const;
+  bool isStarving() const EXCLUDES(mutex_);
   // The movie comes over the network (only a stream can run dry).
   bool isStream() const { return source_ && source_->isStream(); }
   // The sound's device, once opened; nullptr for a silent movie or host.
@@ -71,39 +72,43 @@ class MovieDecoding {
  private:
   struct Decoding;
   // The decoding thread.
-  void run();
+  void run() EXCLUDES(mutex_);
   std::optional<std::string> open(Decoding& d);
   std::optional<std::string> openSound(Decoding& d, bool hasPictures);
-  Movie describe(Decoding& d);
-  void decode(Decoding& d);
-  bool step(Decoding& d, unsigned generation, bool videoRoom, std::vector<VideoFrame>& made);
+  Movie describe(Decoding& d) EXCLUDES(mutex_);
+  void decode(Decoding& d) EXCLUDES(mutex_);
+  bool step(Decoding& d, unsigned generation, bool videoRoom, std::vector<VideoFrame>& made) EXCLUDES(mutex_);
   bool readPacket(Decoding& d);
-  void fail(const std::string& why);
+  void fail(const std::string& why) EXCLUDES(mutex_);
   bool audioRoom(const Decoding& d) const;
-  // Under the lock.
-  bool hasWork(const Decoding& d) const;
-  void deliver(const Decoding& d, std::vector<VideoFrame>& made);
-  void writeWaitingSound(Decoding& d, unsigned generation);
+  bool hasWorkLocked(const Decoding& d) const REQUIRES(mutex_);
+  void deliverLocked(const Decoding& d, std::vector<VideoFrame>& made) REQUIRES(mutex_);
+  void writeWaitingSound(Decoding& d, unsigned generation) EXCLUDES(mutex_);
   void post(std::function<void()> task);
-  void workGiven();
+  void workGivenLocked() REQUIRES(mutex_);
 
   std::string url_;
   double timeout_;
   Listener listener_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  mutable std::mutex mutex_;
+  // Ended on the main thread by the destructor; the decoding thread only copies the watch taken
+  // before it started, so the two never touch the same pointer.
+  pf::LifeToken life_;
+  const pf::LifeToken::Watch lifeWatch_ = life_.watch();
+  mutable Mutex mutex_;
   std::condition_variable wake_;
-  FrameQueue queue_{kQueuedPictures};
-  std::optional<double> seekTarget_;
-  double tempo_ = 1;
-  unsigned generation_ = 0;
-  bool stopping_ = false;
-  bool ended_ = false;
-  bool failed_ = false;
-  bool arrivalPosted_ = false;
-  bool soundAlone_ = false;
-  std::optional<RunLoop::PendingWork> busy_;
+  FrameQueue queue_ GUARDED_BY(mutex_){kQueuedPictures};
+  std::optional<double> seekTarget_ GUARDED_BY(mutex_);
+  double tempo_ GUARDED_BY(mutex_) = 1;
+  unsigned generation_ GUARDED_BY(mutex_) = 0;
+  bool stopping_ GUARDED_BY(mutex_) = false;
+  bool ended_ GUARDED_BY(mutex_) = false;
+  bool failed_ GUARDED_BY(mutex_) = false;
+  bool arrivalPosted_ GUARDED_BY(mutex_) = false;
+  bool soundAlone_ GUARDED_BY(mutex_) = false;
+  // Holds the main loop's virtual clock while the thread has work.
+  std::optional<RunLoop::PendingWork> busy_ GUARDED_BY(mutex_);
   std::unique_ptr<MediaSource> source_;
+  // Made on the decoding thread and published by audioReady_; the main thread reaches it only after.
   std::unique_ptr<AudioOutput> audio_;
   std::atomic<bool> audioReady_{false};
   std::unique_ptr<Decoding> decoding_;

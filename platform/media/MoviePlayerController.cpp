@@ -16,7 +16,7 @@
 #include "platform/media/MovieDecoding.h"
 #include "platform/media/MovieView.h"
 #include "platform/media/MusicPlayerController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 

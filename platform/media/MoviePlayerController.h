@@ -149,7 +149,7 @@ class MoviePlayerController : public Object {
 
  private:
   std::weak_ptr<MoviePlayerController> weakSelf() {
-    return std::static_pointer_cast<MoviePlayerController>(shared_from_this());
+    return sharedAs<MoviePlayerController>();
   }
   void opened(double containerLength);
   void failed(const std::string& why);

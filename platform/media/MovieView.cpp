@@ -8,9 +8,9 @@
 #include "platform/media/CaptionView.h"
 #include "platform/media/FrameConverter.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/Label.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -10,7 +10,7 @@
 
 #include "platform/media/FrameQueue.h"
 #include "platform/media/PictureTurn.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/MutexLock.h"
+
 namespace pf {
 
 ConnectionPark& ConnectionPark::shared() {
@@ -12,7 +14,7 @@ ConnectionPark& ConnectionPark::shared() {
 void ConnectionPark::park(int streamId, std::string server, std::unique_ptr<SocketConnection> connection,
                           std::uint64_t owner) {
   std::vector<Entry> closing;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->streamId == streamId) {
       closing.push_back(std::move(*it));
@@ -21,7 +23,7 @@ void ConnectionPark::park(int streamId, std::string server, std::unique_ptr<Sock
       ++it;
     }
   }
-  removeStale(closing);
+  removeStaleLocked(closing);
   if (entries_.size() >= kMaxParked) {
     closing.push_back(std::move(entries_.front()));
     entries_.erase(entries_.begin());
@@ -34,8 +36,8 @@ std::unique_ptr<SocketConnection> ConnectionPark::take(int streamId, const std::
   std::vector<Entry> closing;
   std::unique_ptr<SocketConnection> connection;
   {
-    std::lock_guard lock(mutex_);
-    removeStale(closing);
+    MutexLock lock(mutex_);
+    removeStaleLocked(closing);
     auto it = std::find_if(entries_.begin(), entries_.end(),
                            [&](const Entry& e) { return e.streamId == streamId && e.server == server; });
     if (it == entries_.end()) return nullptr;
@@ -48,7 +50,7 @@ std::unique_ptr<SocketConnection> ConnectionPark::take(int streamId, const std::
 
 void ConnectionPark::discard(std::uint64_t owner) {
   std::vector<Entry> closing;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->owner == owner) {
       closing.push_back(std::move(*it));
@@ -59,7 +61,7 @@ void ConnectionPark::discard(std::uint64_t owner) {
   }
 }
 
-void ConnectionPark::removeStale(std::vector<Entry>& closing) {
+void ConnectionPark::removeStaleLocked(std::vector<Entry>& closing) {
   const auto limit =
       std::chrono::steady_clock::now() - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                              std::chrono::duration<double>(kMaxIdleSeconds));

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/SocketConnection.h"
 
 namespace pf {
@@ -27,11 +27,11 @@ class ConnectionPark {
   // server names the scheme, host, port and TLS checks the connection was made with; owner identifies
   // the parking stream. Replaces whatever was parked under the same id.
   void park(int streamId, std::string server, std::unique_ptr<SocketConnection> connection,
-            std::uint64_t owner);
+            std::uint64_t owner) EXCLUDES(mutex_);
   // The connection parked under the id for that server, if it is still usable.
-  std::unique_ptr<SocketConnection> take(int streamId, const std::string& server);
+  std::unique_ptr<SocketConnection> take(int streamId, const std::string& server) EXCLUDES(mutex_);
   // Closes what the owner parked and nobody took.
-  void discard(std::uint64_t owner);
+  void discard(std::uint64_t owner) EXCLUDES(mutex_);
 
  private:
   struct Entry {
@@ -43,10 +43,10 @@ class ConnectionPark {
   };
 
   // Moves entries out for closing outside the lock.
-  void removeStale(std::vector<Entry>& closing);
+  void removeStaleLocked(std::vector<Entry>& closing) REQUIRES(mutex_);
 
-  std::mutex mutex_;
-  std::vector<Entry> entries_;
+  Mutex mutex_;
+  std::vector<Entry> entries_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

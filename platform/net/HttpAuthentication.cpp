@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Md5.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/net/NtlmV2Response.h"
@@ -74,7 +75,10 @@ std::shared_ptr<HttpAuthentication> HttpAuthentication::fromResponse(int statusC
       strongest(HttpAuthChallenge::parseFields(fields, proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
   if (!candidate) return nullptr;
   std::shared_ptr<HttpAuthentication> authentication(new HttpAuthentication(proxy, std::move(sources)));
-  authentication->adopt(std::move(*candidate));
+  {
+    MutexLock lock(authentication->mutex_);
+    authentication->adoptLocked(std::move(*candidate));
+  }
   return authentication;
 }
 
@@ -116,7 +120,7 @@ std::optional<HttpAuthentication::Candidate> HttpAuthentication::strongest(
   return best;
 }
 
-void HttpAuthentication::adopt(Candidate candidate) {
+void HttpAuthentication::adoptLocked(Candidate candidate) {
   scheme_ = candidate.scheme;
   realm_ = std::move(candidate.realm);
   digest_ = std::move(candidate.digest);
@@ -130,7 +134,7 @@ std::string HttpAuthentication::headerName() const {
 }
 
 std::string HttpAuthentication::method() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   switch (scheme_) {
     case Scheme::Basic:
       return kBasic;
@@ -143,44 +147,44 @@ std::string HttpAuthentication::method() const {
 }
 
 std::optional<std::string> HttpAuthentication::realm() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return realm_;
 }
 
 bool HttpAuthentication::requiresAccountDomain() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return scheme_ == Scheme::Ntlm;
 }
 
 bool HttpAuthentication::isValid(ErrorPtr* error) const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (error) *error = error_;
   return !error_;
 }
 
-void HttpAuthentication::fail(long code, const std::string& description) {
+void HttpAuthentication::failLocked(long code, const std::string& description) {
   error_ = Error::make(kErrorDomain, code, description);
 }
 
 void HttpAuthentication::update(const HttpAuthChallenge::Fields& fields) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (error_) return;
   auto challenges =
       HttpAuthChallenge::parseFields(fields, proxy_ ? "Proxy-Authenticate" : "WWW-Authenticate");
   if (!answered_) {
     // Nothing was sent for the last challenge; this one simply replaces it.
     auto candidate = strongest(challenges);
-    if (candidate) return adopt(std::move(*candidate));
-    return fail(kTypeUnsupported, "No supported authentication challenge");
+    if (candidate) return adoptLocked(std::move(*candidate));
+    return failLocked(kTypeUnsupported, "No supported authentication challenge");
   }
   for (const HttpAuthChallenge& challenge : challenges) {
-    if (continues(challenge)) return;
+    if (continuesLocked(challenge)) return;
   }
-  fail(answeredUser_.empty() ? kBadUserName : kBadPassword, "Bad user name or password");
+  failLocked(answeredUser_.empty() ? kBadUserName : kBadPassword, "Bad user name or password");
 }
 
 // Whether the challenge carries the exchange on rather than refusing what was sent.
-bool HttpAuthentication::continues(const HttpAuthChallenge& challenge) {
+bool HttpAuthentication::continuesLocked(const HttpAuthChallenge& challenge) {
   if (scheme_ == Scheme::Digest && challenge.isScheme(kDigest)) {
     if (text::lowercase(challenge.parameter("stale").value_or("")) != "true") return false;
     auto digest = DigestAuthorizer::fromChallenge(challenge);
@@ -195,7 +199,7 @@ bool HttpAuthentication::continues(const HttpAuthChallenge& challenge) {
     auto message = decodeToken(*challenge.token68());
     if (message) ntlmChallenge_ = NtlmMessage::parseChallenge(*message);
     if (!message || !ntlmChallenge_) {
-      fail(kParseFailure, "Unreadable NTLM challenge");
+      failLocked(kParseFailure, "Unreadable NTLM challenge");
       return true;
     }
     ntlmStep_ = NtlmStep::Respond;
@@ -208,7 +212,7 @@ bool HttpAuthentication::continues(const HttpAuthChallenge& challenge) {
 std::optional<std::string> HttpAuthentication::applyCredentials(const Credentials& credentials,
                                                                 std::string_view method,
                                                                 std::string_view requestUri) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (error_) return std::nullopt;
   std::optional<std::string> value;
   switch (scheme_) {
@@ -216,10 +220,10 @@ std::optional<std::string> HttpAuthentication::applyCredentials(const Credential
       value = basicValue(credentials);
       break;
     case Scheme::Digest:
-      value = digestValue(credentials, method, requestUri);
+      value = digestValueLocked(credentials, method, requestUri);
       break;
     case Scheme::Ntlm:
-      value = ntlmValue(credentials);
+      value = ntlmValueLocked(credentials);
       break;
   }
   if (value) {
@@ -238,17 +242,17 @@ std::optional<std::string> HttpAuthentication::basicValue(const Credentials& cre
   return "Basic " + base64::encode(credentials.username + ":" + credentials.password);
 }
 
-std::optional<std::string> HttpAuthentication::digestValue(const Credentials& credentials,
-                                                           std::string_view method,
-                                                           std::string_view requestUri) {
+std::optional<std::string> HttpAuthentication::digestValueLocked(const Credentials& credentials,
+                                                                 std::string_view method,
+                                                                 std::string_view requestUri) {
   auto clientNonce = sources_.digestClientNonce();
   if (!clientNonce) return std::nullopt;
   return digest_->authorization(credentials.username, credentials.password, method, requestUri, *clientNonce);
 }
 
-std::optional<std::string> HttpAuthentication::ntlmValue(const Credentials& credentials) {
+std::optional<std::string> HttpAuthentication::ntlmValueLocked(const Credentials& credentials) {
   if (ntlmStep_ == NtlmStep::Respond) {
-    auto value = ntlmAuthenticateValue(credentials);
+    auto value = ntlmAuthenticateValueLocked(credentials);
     // A challenge answers once; a later attempt starts the handshake again.
     if (value) ntlmStep_ = NtlmStep::Negotiate;
     return value;
@@ -257,7 +261,7 @@ std::optional<std::string> HttpAuthentication::ntlmValue(const Credentials& cred
   return "NTLM " + base64::encode(NtlmMessage::negotiate());
 }
 
-std::optional<std::string> HttpAuthentication::ntlmAuthenticateValue(const Credentials& credentials) {
+std::optional<std::string> HttpAuthentication::ntlmAuthenticateValueLocked(const Credentials& credentials) {
   auto clientChallenge = sources_.ntlmClientChallenge();
   if (!clientChallenge) return std::nullopt;
   const NtlmMessage::Challenge& challenge = *ntlmChallenge_;

@@ -17,13 +17,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/net/DigestAuthorizer.h"
 #include "platform/net/HttpAuthChallenge.h"
 #include "platform/net/NtlmMessage.h"
@@ -72,21 +72,21 @@ class HttpAuthentication {
   // "Authorization" or "Proxy-Authorization".
   std::string headerName() const;
   // "Basic", "Digest" or "NTLM".
-  std::string method() const;
+  std::string method() const EXCLUDES(mutex_);
   // The challenge's realm; none for NTLM.
-  std::optional<std::string> realm() const;
+  std::optional<std::string> realm() const EXCLUDES(mutex_);
   bool requiresUsernameAndPassword() const { return true; }
-  bool requiresAccountDomain() const;
+  bool requiresAccountDomain() const EXCLUDES(mutex_);
 
-  bool isValid(ErrorPtr* error = nullptr) const;
+  bool isValid(ErrorPtr* error = nullptr) const EXCLUDES(mutex_);
 
   // The next challenge response of this exchange (401 or 407 again).
-  void update(const HttpAuthChallenge::Fields& fields);
+  void update(const HttpAuthChallenge::Fields& fields) EXCLUDES(mutex_);
 
   // The header value for one attempt. requestUri is the request target as sent. nullopt when the object
   // is invalid or the credentials cannot be expressed (a control character, a colon in a Basic user name).
   std::optional<std::string> applyCredentials(const Credentials& credentials, std::string_view method,
-                                              std::string_view requestUri);
+                                              std::string_view requestUri) EXCLUDES(mutex_);
 
  private:
   enum class Scheme { Basic, Digest, Ntlm };
@@ -107,28 +107,28 @@ class HttpAuthentication {
 
   static std::optional<Candidate> candidateFor(const HttpAuthChallenge& challenge);
   static std::optional<Candidate> strongest(const std::vector<HttpAuthChallenge>& challenges);
-  void adopt(Candidate candidate);
-  bool continues(const HttpAuthChallenge& challenge);
-  void fail(long code, const std::string& description);
+  void adoptLocked(Candidate candidate) REQUIRES(mutex_);
+  bool continuesLocked(const HttpAuthChallenge& challenge) REQUIRES(mutex_);
+  void failLocked(long code, const std::string& description) REQUIRES(mutex_);
 
   std::optional<std::string> basicValue(const Credentials& credentials) const;
-  std::optional<std::string> digestValue(const Credentials& credentials, std::string_view method,
-                                         std::string_view requestUri);
-  std::optional<std::string> ntlmValue(const Credentials& credentials);
-  std::optional<std::string> ntlmAuthenticateValue(const Credentials& credentials);
+  std::optional<std::string> digestValueLocked(const Credentials& credentials, std::string_view method,
+                                               std::string_view requestUri) REQUIRES(mutex_);
+  std::optional<std::string> ntlmValueLocked(const Credentials& credentials) REQUIRES(mutex_);
+  std::optional<std::string> ntlmAuthenticateValueLocked(const Credentials& credentials) REQUIRES(mutex_);
 
   const bool proxy_;
   const Sources sources_;
-  mutable std::mutex mutex_;
-  Scheme scheme_ = Scheme::Basic;
-  std::optional<std::string> realm_;
-  std::optional<DigestAuthorizer> digest_;
-  std::optional<NtlmMessage::Challenge> ntlmChallenge_;
-  NtlmStep ntlmStep_ = NtlmStep::Negotiate;
+  mutable Mutex mutex_;
+  Scheme scheme_ GUARDED_BY(mutex_) = Scheme::Basic;
+  std::optional<std::string> realm_ GUARDED_BY(mutex_);
+  std::optional<DigestAuthorizer> digest_ GUARDED_BY(mutex_);
+  std::optional<NtlmMessage::Challenge> ntlmChallenge_ GUARDED_BY(mutex_);
+  NtlmStep ntlmStep_ GUARDED_BY(mutex_) = NtlmStep::Negotiate;
   // An answer went out since the last challenge was taken; another challenge now means refusal.
-  bool answered_ = false;
-  std::string answeredUser_;
-  ErrorPtr error_;
+  bool answered_ GUARDED_BY(mutex_) = false;
+  std::string answeredUser_ GUARDED_BY(mutex_);
+  ErrorPtr error_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

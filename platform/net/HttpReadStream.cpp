@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/net/ConnectionPark.h"
 #include "platform/net/SocketPoller.h"
@@ -84,32 +85,32 @@ HttpReadStream::~HttpReadStream() {
 }
 
 void HttpReadStream::setAttemptPersistentConnection(bool attempt) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   persistent_ = attempt;
 }
 
 void HttpReadStream::setStreamId(std::optional<int> id) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   streamId_ = id;
 }
 
 void HttpReadStream::setTlsSettings(TlsSettings settings) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   tls_ = std::move(settings);
 }
 
 void HttpReadStream::setHttpProxy(std::optional<std::pair<std::string, int>> proxy) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   proxy_ = std::move(proxy);
 }
 
 void HttpReadStream::setSocksProxy(std::optional<SocksProxy> proxy) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   socks_ = std::move(proxy);
 }
 
 void HttpReadStream::setClient(unsigned events, Client client) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   eventMask_ = client ? events : 0;
   client_ = std::move(client);
   signal();
@@ -124,7 +125,7 @@ void HttpReadStream::unschedule() {
 }
 
 bool HttpReadStream::open() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (phase_ != Phase::Idle) return false;
   pending_.emplace();
   if (!prepareRequest()) return false;
@@ -143,7 +144,7 @@ bool HttpReadStream::open() {
 }
 
 long long HttpReadStream::read(std::uint8_t* buffer, std::size_t maxLength) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (phase_ == Phase::Failed) return -1;
   const std::size_t count = std::min(maxLength, buffered());
   if (count > 0) std::memcpy(buffer, buffer_.data() + bufferOffset_, count);
@@ -162,12 +163,12 @@ long long HttpReadStream::read(std::uint8_t* buffer, std::size_t maxLength) {
 }
 
 bool HttpReadStream::hasBytesAvailable() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return buffered() > 0;
 }
 
 void HttpReadStream::close() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (phase_ == Phase::Closed) return;
   phase_ = Phase::Closed;
   dropConnection();
@@ -178,7 +179,7 @@ void HttpReadStream::close() {
 }
 
 HttpReadStream::Status HttpReadStream::status() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   switch (phase_) {
     case Phase::Idle:
       return Status::NotOpen;
@@ -200,22 +201,22 @@ HttpReadStream::Status HttpReadStream::status() const {
 }
 
 ErrorPtr HttpReadStream::error() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return error_;
 }
 
 std::shared_ptr<const HttpMessage> HttpReadStream::responseHeader() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return response_;
 }
 
 std::uint64_t HttpReadStream::requestBytesWritten() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return bodyBytesWritten_;
 }
 
 bool HttpReadStream::failedUnansweredOnReusedConnection() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return phase_ == Phase::Failed && reused_ && !receivedAny_;
 }
 
@@ -325,7 +326,7 @@ void HttpReadStream::resolve() {
   HostResolver::resolve(host, port, [weak, schedule](HostResolver::Answer answer) {
     schedule->deliver([weak, answer = std::move(answer)]() mutable {
       if (auto self = weak.lock()) {
-        std::lock_guard lock(self->mutex_);
+        MutexLock lock(self->mutex_);
         self->onResolved(std::move(answer));
       }
     });
@@ -708,7 +709,7 @@ void HttpReadStream::watch(bool forRead, bool forWrite) {
 }
 
 void HttpReadStream::onReady() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   switch (phase_) {
     case Phase::Connecting:
       return onConnectable();
@@ -735,7 +736,7 @@ void HttpReadStream::signal() {
 }
 
 void HttpReadStream::deliverEvent() {
-  std::unique_lock lock(mutex_);
+  MutexLock lock(mutex_);
   eventPosted_ = false;
   if (phase_ == Phase::Closed) return;
   std::optional<Event> event = nextEvent();
@@ -744,7 +745,7 @@ void HttpReadStream::deliverEvent() {
   if (!client) return;
   lock.unlock();
   client(*event);
-  lock.lock();
+  lock.relock();
   signal();
 }
 

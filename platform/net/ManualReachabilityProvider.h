@@ -4,10 +4,10 @@
 // fireChange() delivers a change event as the system's watcher would. Thread-safe.
 
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/ReachabilityProvider.h"
 
 namespace pf {
@@ -15,23 +15,23 @@ namespace pf {
 class ManualReachabilityProvider : public ReachabilityProvider {
  public:
   // nullopt makes the flags unreadable.
-  void setFlags(std::optional<ReachabilityFlags> flags);
-  void setFlags(const std::string& target, std::optional<ReachabilityFlags> flags);
+  void setFlags(std::optional<ReachabilityFlags> flags) EXCLUDES(mutex_);
+  void setFlags(const std::string& target, std::optional<ReachabilityFlags> flags) EXCLUDES(mutex_);
   void fireChange() { notifyChange(); }
   // Whether anyone listens for change events.
-  bool watching() const;
+  bool watching() const EXCLUDES(mutex_);
 
-  std::optional<ReachabilityFlags> flagsFor(const ReachabilityTarget& target) override;
+  std::optional<ReachabilityFlags> flagsFor(const ReachabilityTarget& target) override EXCLUDES(mutex_);
 
  protected:
-  bool startWatching() override;
-  void stopWatching() override;
+  bool startWatching() override EXCLUDES(mutex_);
+  void stopWatching() override EXCLUDES(mutex_);
 
  private:
-  mutable std::mutex mutex_;
-  std::optional<ReachabilityFlags> flags_ = 0;
-  std::map<std::string, std::optional<ReachabilityFlags>> byTarget_;
-  bool watching_ = false;
+  mutable Mutex mutex_;
+  std::optional<ReachabilityFlags> flags_ GUARDED_BY(mutex_) = 0;
+  std::map<std::string, std::optional<ReachabilityFlags>> byTarget_ GUARDED_BY(mutex_);
+  bool watching_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pf

@@ -1,12 +1,13 @@
 #include "platform/net/ReachabilityProvider.h"
 
+#include "platform/foundation/MutexLock.h"
 #include "platform/net/SystemReachabilityProvider.h"
 
 namespace pf {
 
 namespace {
 
-std::mutex reachabilityProviderMutex;
+Mutex reachabilityProviderMutex;
 
 std::shared_ptr<ReachabilityProvider>& sharedSlot() {
   static std::shared_ptr<ReachabilityProvider> provider;
@@ -16,20 +17,20 @@ std::shared_ptr<ReachabilityProvider>& sharedSlot() {
 }  // namespace
 
 std::optional<ReachabilityProvider::HandlerId> ReachabilityProvider::addChangeHandler(ChangeHandler handler) {
-  std::lock_guard lifecycle(lifecycleMutex_);
+  MutexLock lifecycle(lifecycleMutex_);
   if (!watching_ && !startWatching()) return std::nullopt;
   watching_ = true;
-  std::lock_guard lock(handlersMutex_);
+  MutexLock lock(handlersMutex_);
   HandlerId id = nextId_++;
   handlers_.emplace(id, std::move(handler));
   return id;
 }
 
 void ReachabilityProvider::removeChangeHandler(HandlerId id) {
-  std::lock_guard lifecycle(lifecycleMutex_);
+  MutexLock lifecycle(lifecycleMutex_);
   bool last = false;
   {
-    std::lock_guard lock(handlersMutex_);
+    MutexLock lock(handlersMutex_);
     handlers_.erase(id);
     last = handlers_.empty();
   }
@@ -41,19 +42,19 @@ void ReachabilityProvider::removeChangeHandler(HandlerId id) {
 }
 
 void ReachabilityProvider::notifyChange() {
-  std::lock_guard lock(handlersMutex_);
+  MutexLock lock(handlersMutex_);
   for (auto& [id, handler] : handlers_) handler();
 }
 
 std::shared_ptr<ReachabilityProvider> ReachabilityProvider::shared() {
-  std::lock_guard lock(reachabilityProviderMutex);
+  MutexLock lock(reachabilityProviderMutex);
   if (!sharedSlot()) sharedSlot() = std::make_shared<SystemReachabilityProvider>();
   return sharedSlot();
 }
 
 std::shared_ptr<ReachabilityProvider> ReachabilityProvider::install(
     std::shared_ptr<ReachabilityProvider> provider) {
-  std::lock_guard lock(reachabilityProviderMutex);
+  MutexLock lock(reachabilityProviderMutex);
   std::shared_ptr<ReachabilityProvider> previous = std::move(sharedSlot());
   sharedSlot() = std::move(provider);
   return previous;

@@ -10,9 +10,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/net/ReachabilityFlags.h"
 #include "platform/net/ReachabilityTarget.h"
 
@@ -29,8 +29,8 @@ class ReachabilityProvider {
   virtual std::optional<ReachabilityFlags> flagsFor(const ReachabilityTarget& target) = 0;
 
   // nullopt when change events cannot be watched.
-  std::optional<HandlerId> addChangeHandler(ChangeHandler handler);
-  void removeChangeHandler(HandlerId id);
+  std::optional<HandlerId> addChangeHandler(ChangeHandler handler) EXCLUDES(lifecycleMutex_, handlersMutex_);
+  void removeChangeHandler(HandlerId id) EXCLUDES(lifecycleMutex_, handlersMutex_);
 
   // The shared provider, the system one until another is installed.
   static std::shared_ptr<ReachabilityProvider> shared();
@@ -39,17 +39,17 @@ class ReachabilityProvider {
 
  protected:
   // Calls every handler; for subclasses, from any thread.
-  void notifyChange();
+  void notifyChange() EXCLUDES(handlersMutex_);
   // Called around the first handler added and the last one removed.
   virtual bool startWatching() = 0;
   virtual void stopWatching() = 0;
 
  private:
-  std::mutex lifecycleMutex_;  // orders start and stop; taken before handlersMutex_
-  bool watching_ = false;
-  std::mutex handlersMutex_;  // held while handlers run, so removal waits for them
-  std::map<HandlerId, ChangeHandler> handlers_;
-  HandlerId nextId_ = 1;
+  Mutex lifecycleMutex_;  // orders start and stop; taken before handlersMutex_
+  bool watching_ GUARDED_BY(lifecycleMutex_) = false;
+  Mutex handlersMutex_;  // held while handlers run, so removal waits for them
+  std::map<HandlerId, ChangeHandler> handlers_ GUARDED_BY(handlersMutex_);
+  HandlerId nextId_ GUARDED_BY(handlersMutex_) = 1;
 };
 
 }  // namespace pf

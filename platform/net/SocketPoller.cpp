@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/net/StreamError.h"
 
 namespace pf {
@@ -33,7 +34,7 @@ ErrorPtr SocketPoller::watch(int fd, bool forRead, bool forWrite, std::function<
   epoll_event event{};
   event.events = EPOLLONESHOT | (forRead ? EPOLLIN | EPOLLRDHUP : 0u) | (forWrite ? EPOLLOUT : 0u);
   event.data.fd = fd;
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &event) != 0 &&
       (errno != ENOENT || epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0)) {
     const int cause = errno;
@@ -45,7 +46,7 @@ ErrorPtr SocketPoller::watch(int fd, bool forRead, bool forWrite, std::function<
 }
 
 void SocketPoller::unwatch(int fd) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   callbacks_.erase(fd);
   epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
 }
@@ -55,7 +56,7 @@ void SocketPoller::run() {
   while (true) {
     int instance;
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       instance = epoll_;
     }
     const int count = epoll_wait(instance, events, 64, -1);
@@ -66,7 +67,7 @@ void SocketPoller::run() {
     for (int i = 0; i < count; ++i) {
       std::function<void()> ready;
       {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         auto it = callbacks_.find(events[i].data.fd);
         if (it == callbacks_.end()) continue;
         ready = std::move(it->second);
@@ -83,7 +84,7 @@ void SocketPoller::run() {
 void SocketPoller::recoverFromFailedWait(int cause) {
   std::unordered_map<int, std::function<void()>> waiting;
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (cause == EBADF || cause == EINVAL) {
       const int replacement = epoll_create1(EPOLL_CLOEXEC);
       if (replacement >= 0) {

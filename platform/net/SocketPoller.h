@@ -8,10 +8,10 @@
 // process runs. Thread-safe.
 
 #include <functional>
-#include <mutex>
 #include <unordered_map>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -25,18 +25,19 @@ class SocketPoller {
 
   // Replaces any earlier watch of the socket. An error (POSIX domain) when the kernel refuses to watch
   // it; ready is then dropped and will never run, so the owner must give up on the socket.
-  ErrorPtr watch(int fd, bool forRead, bool forWrite, std::function<void()> ready);
+  ErrorPtr watch(int fd, bool forRead, bool forWrite, std::function<void()> ready) EXCLUDES(mutex_);
   // Call before closing the socket.
-  void unwatch(int fd);
+  void unwatch(int fd) EXCLUDES(mutex_);
 
  private:
   SocketPoller();
-  void run();
-  void recoverFromFailedWait(int cause);
+  void run() EXCLUDES(mutex_);
+  void recoverFromFailedWait(int cause) EXCLUDES(mutex_);
 
-  int epoll_ = -1;
-  std::mutex mutex_;
-  std::unordered_map<int, std::function<void()>> callbacks_;
+  Mutex mutex_;
+  // Replaced when waiting on it fails for good.
+  int epoll_ GUARDED_BY(mutex_) = -1;
+  std::unordered_map<int, std::function<void()>> callbacks_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

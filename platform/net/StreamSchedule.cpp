@@ -1,11 +1,13 @@
 #include "platform/net/StreamSchedule.h"
 
+#include "platform/foundation/MutexLock.h"
+
 namespace pf {
 
 // Posting happens under the lock so that work leaves in the order it was delivered.
 
 void StreamSchedule::schedule(const std::shared_ptr<RunLoop>& loop, const std::string& mode) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   loop_ = loop;
   mode_ = mode;
   scheduled_ = loop != nullptr;
@@ -15,18 +17,18 @@ void StreamSchedule::schedule(const std::shared_ptr<RunLoop>& loop, const std::s
 }
 
 void StreamSchedule::unschedule() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   scheduled_ = false;
   loop_.reset();
 }
 
 bool StreamSchedule::isScheduled() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return scheduled_;
 }
 
 void StreamSchedule::deliver(std::function<void()> task) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::shared_ptr<RunLoop> loop = scheduled_ ? loop_.lock() : nullptr;
   if (loop) {
     loop->post(std::move(task), mode_);

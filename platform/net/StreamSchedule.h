@@ -7,26 +7,26 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace pf {
 
 class StreamSchedule {
  public:
-  void schedule(const std::shared_ptr<RunLoop>& loop, const std::string& mode);
-  void unschedule();
-  bool isScheduled() const;
-  void deliver(std::function<void()> task);
+  void schedule(const std::shared_ptr<RunLoop>& loop, const std::string& mode) EXCLUDES(mutex_);
+  void unschedule() EXCLUDES(mutex_);
+  bool isScheduled() const EXCLUDES(mutex_);
+  void deliver(std::function<void()> task) EXCLUDES(mutex_);
 
  private:
-  mutable std::mutex mutex_;
-  std::weak_ptr<RunLoop> loop_;
-  std::string mode_;
-  bool scheduled_ = false;
-  std::deque<std::function<void()>> waiting_;
+  mutable Mutex mutex_;
+  std::weak_ptr<RunLoop> loop_ GUARDED_BY(mutex_);
+  std::string mode_ GUARDED_BY(mutex_);
+  bool scheduled_ GUARDED_BY(mutex_) = false;
+  std::deque<std::function<void()>> waiting_ GUARDED_BY(mutex_);
 };
 
 }  // namespace pf

@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
 #include "platform/runtime/Class.h"
 
 namespace pf {
 
-class Object : public std::enable_shared_from_this<Object> {
+class Object : public SharedFromThis<Object> {
  public:
   using Self = Object;
   static constexpr const char* kClassName = "NSObject";

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Rect.h"
@@ -46,6 +47,8 @@ class PageDocument {
 
   // The address of the link under the point, as written.
   std::optional<std::string> linkAt(Point point) const;
+  // The number of the <details> whose summary lies under the point (PageSource::read flips it).
+  std::optional<std::size_t> detailsAt(Point point) const;
   // The top of the element a fragment names (its id, or an anchor's name).
   std::optional<double> fragmentTop(const std::string& fragment) const;
   // The border boxes of the elements the CSS selector matches, in page space.
@@ -63,6 +66,7 @@ class PageDocument {
 
  private:
   void drawNote(GraphicsContext& context) const;
+  std::optional<std::string> attributeAt(Point point, std::string_view tag, const char* attribute) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

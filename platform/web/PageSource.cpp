@@ -206,9 +206,26 @@ std::string pageSvgDocument(xmlNode* node) {
   return svg;
 }
 
+// The <details> elements in a subtree, counted without recursion (the subtree may be deep).
+std::size_t pageCountDetails(xmlNode* top) {
+  std::size_t count = 0;
+  for (xmlNode* node = top; node;) {
+    if (node->type == XML_ELEMENT_NODE && pageNodeName(node) == "details") ++count;
+    if (node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node != top && !node->next) node = node->parent;
+    if (node == top) break;
+    node = node->next;
+  }
+  return count;
+}
+
 class PageBounder {
  public:
-  PageBounder(const PageLimits& limits, PageSource& source) : limits_(limits), source_(source) {}
+  PageBounder(const PageLimits& limits, PageSource& source, const std::set<std::size_t>& flippedDetails)
+      : limits_(limits), source_(source), flippedDetails_(flippedDetails) {}
 
   void walk(xmlNode* parent, int depth) {
     for (xmlNode* node = parent->children; node;) {
@@ -261,16 +278,20 @@ class PageBounder {
     return true;
   }
 
-  // No script opens a closed <details>: only its summary shows (a default one when it has none),
-  // behind the triangle that says whether it is open.
-  static void markDetails(xmlNode* node) {
-    const bool open = xmlHasProp(node, BAD_CAST "open");
+  // A closed <details> shows only its summary (a default one when it has none), behind the triangle
+  // that says whether it is open; the summary carries the element's number in the page, which a tap
+  // on it flips. Numbers follow the markup, the content of a closed one counted, so they stay put
+  // whichever are open.
+  void markDetails(xmlNode* node) {
+    const std::size_t number = details_++;
+    const bool open = (xmlHasProp(node, BAD_CAST "open") != nullptr) != (flippedDetails_.count(number) > 0);
     xmlNode* summary = nullptr;
     for (xmlNode* child = node->children; child;) {
       xmlNode* next = child->next;
       if (!summary && child->type == XML_ELEMENT_NODE && pageNodeName(child) == "summary") {
         summary = child;
       } else if (!open) {
+        details_ += pageCountDetails(child);
         xmlUnlinkNode(child);
         xmlFreeNode(child);
       }
@@ -281,6 +302,7 @@ class PageBounder {
       xmlAddChild(summary, xmlNewText(BAD_CAST "Details"));
       summary = node->children ? xmlAddPrevSibling(node->children, summary) : xmlAddChild(node, summary);
     }
+    xmlSetProp(summary, BAD_CAST PageSource::kDetailsAttribute, BAD_CAST std::to_string(number).c_str());
     xmlNode* marker = xmlNewText(BAD_CAST(open ? "\u25BE\u00A0" : "\u25B8\u00A0"));
     if (summary->children) xmlAddPrevSibling(summary->children, marker);
     else xmlAddChild(summary, marker);
@@ -383,6 +405,8 @@ class PageBounder {
 
   const PageLimits& limits_;
   PageSource& source_;
+  const std::set<std::size_t>& flippedDetails_;
+  std::size_t details_ = 0;
   std::size_t elements_ = 0;
   std::size_t words_ = 0;
   std::map<const xmlNode*, std::size_t> wordsIn_;
@@ -396,7 +420,8 @@ std::string PageSource::inlinePictureAddress(std::size_t index) {
   return "about:inline-picture-" + std::to_string(index);
 }
 
-PageSource PageSource::read(const std::string& bytes, const PageLimits& limits) {
+PageSource PageSource::read(const std::string& bytes, const PageLimits& limits,
+                            const std::set<std::size_t>& flippedDetails) {
   PageSource source;
   if (bytes.empty()) return source;
   PageXmlDoc doc = parsePageBytes(pageBreakEndTagsAsBreaks(validPageText(bytes)));
@@ -405,7 +430,7 @@ PageSource PageSource::read(const std::string& bytes, const PageLimits& limits) 
   if (!root) return source;
   if (xmlNode* title = findPageElement(root, "title")) source.title = pageTextOf(title);
   if (xmlNode* body = findPageElement(root, "body")) source.bodyHtml = pageDumpChildren(doc.get(), body);
-  PageBounder(limits, source).walk(reinterpret_cast<xmlNode*>(doc.get()), 0);
+  PageBounder(limits, source, flippedDetails).walk(reinterpret_cast<xmlNode*>(doc.get()), 0);
   source.html = pageDumpChildren(doc.get(), reinterpret_cast<xmlNode*>(doc.get()));
   return source;
 }

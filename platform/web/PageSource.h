@@ -6,6 +6,7 @@
 // document without script. Any thread.
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,13 @@ struct PageLimits {
 };
 
 struct PageSource {
-  static PageSource read(const std::string& bytes, const PageLimits& limits = {});
+  // `flippedDetails` numbers the <details> elements (in the order of the markup) shown open when the
+  // markup has them closed and closed when it has them open: those a reader tapped.
+  static PageSource read(const std::string& bytes, const PageLimits& limits = {},
+                         const std::set<std::size_t>& flippedDetails = {});
+
+  // The attribute of a <details> element's summary that holds its number.
+  static constexpr char kDetailsAttribute[] = "data-page-details";
 
   // The bounded document, serialized again for the layout engine.
   std::string html;

@@ -1,7 +1,7 @@
 #include "platform/web/PageTileView.h"
 
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
 #include "platform/web/PageDocument.h"
 
 namespace pf {

@@ -5,8 +5,10 @@
 #include "app/AppDelegate.h"
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/net/ReachabilityFlags.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
+
+namespace app {
 
 namespace download_test {
 namespace {
@@ -70,3 +72,5 @@ TEST_F(AppDelegateBackgroundTest, OnlyWiFiKeepsDownloadsRunningInTheBackground) 
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

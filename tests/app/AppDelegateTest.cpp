@@ -13,19 +13,21 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/NavigationBarMaker.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/NavigationBarMaker.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 #include "tests/app/support/AppSandbox.h"
 #include "tests/app/support/EarlierReleaseDatabase.h"
+
+namespace app {
 
 namespace {
 
@@ -154,3 +156,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AppDelegateTest,
                          });
 
 }  // namespace
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
 
+namespace app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +151,5 @@ TEST(PicturesTest, TheResultFacesSmileOnAPassAndFrownOnAFail) {
 }
 
 }  // namespace
+
+}  // namespace app

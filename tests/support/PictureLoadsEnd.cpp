@@ -4,6 +4,8 @@
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManager.h"
 
+using namespace ui;
+
 namespace {
 
 const bool kPictureLoadsEndWithTheCase = test_support::endEveryCaseWith([] {

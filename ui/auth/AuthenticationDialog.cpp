@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/TableViewCell.h"
+#include "platform/ui/views/Window.h"
+
+namespace ui {
 
 namespace {
 
@@ -105,7 +107,7 @@ void AuthenticationDialog::dismissPrompt() {
 void AuthenticationDialog::observeNotifications() {
   if (onTabletDevice()) return;
   auto& center = pf::NotificationCenter::defaultCenter();
-  std::weak_ptr<AuthenticationDialog> weak = std::static_pointer_cast<AuthenticationDialog>(shared_from_this());
+  std::weak_ptr<AuthenticationDialog> weak = sharedAs<AuthenticationDialog>();
   observations_.push_back(center.addObserver(pf::Keyboard::kWillShowNotification, nullptr,
                                              [weak](const pf::Notification& note) {
                                                if (auto self = weak.lock()) self->keyboardWillShow(note);
@@ -136,7 +138,7 @@ std::shared_ptr<AutorotatingViewController> AuthenticationDialog::presentingCont
 
 void AuthenticationDialog::show() {
   for (const auto& old : std::vector(view()->subviews())) old->removeFromSuperview();
-  const auto self = std::static_pointer_cast<AuthenticationDialog>(shared_from_this());
+  const auto self = sharedAs<AuthenticationDialog>();
   const std::weak_ptr<AuthenticationDialog> weak = self;
 
   bar_ = std::make_shared<pf::NavigationBar>(pf::Rect(0, 0, view()->bounds().width(), 44));
@@ -338,3 +340,5 @@ void AuthenticationDialog::presentNextDialog() {
   state.waiting.erase(state.waiting.begin());
   presentAuthenticationDialogForRequest(next);
 }
+
+}  // namespace ui

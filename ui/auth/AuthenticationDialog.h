@@ -18,7 +18,8 @@
 
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
+#include "ui/Namespace.h"
 #include "ui/auth/AutorotatingViewController.h"
 
 namespace pf {
@@ -26,6 +27,8 @@ class NavigationBar;
 class NavigationItem;
 class TextField;
 }  // namespace pf
+
+namespace ui {
 
 class AuthenticationDialog : public AutorotatingViewController,
                              public pf::TableViewDataSource,
@@ -103,3 +106,5 @@ class AuthenticationDialog : public AutorotatingViewController,
   bool didEnableRotationNotifications_ = false;
   std::vector<pf::NotificationCenter::Observation> observations_;
 };
+
+}  // namespace ui

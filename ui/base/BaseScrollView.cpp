@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/textinput/Keyboard.h"
+
+namespace ui {
 
 BaseScrollView::BaseScrollView() : BaseScrollView(pf::Rect()) {}
 
@@ -79,3 +81,5 @@ double BaseScrollView::idealOffsetForView(const pf::View& view, double withSpace
 pf::Rect BaseScrollView::keyboardRect() const {
   return keyboard_.keyboardRect(*this);
 }
+
+}  // namespace ui

@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
+#include "ui/Namespace.h"
 #include "ui/base/KeyboardAvoiding.h"
+
+namespace ui {
 
 class BaseScrollView : public pf::ScrollView {
   PF_OBJECT(BaseScrollView, pf::ScrollView)
@@ -46,3 +49,5 @@ class BaseScrollView : public pf::ScrollView {
   pf::NotificationCenter::Observation willShow_;
   pf::NotificationCenter::Observation willHide_;
 };
+
+}  // namespace ui

@@ -2,8 +2,10 @@
 
 #include <limits>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/textinput/Keyboard.h"
+
+namespace ui {
 
 struct BaseTableView::NextFieldSearch {
   const pf::View* prior = nullptr;
@@ -179,3 +181,5 @@ double BaseTableView::idealOffsetForView(const pf::View& view, double withSpace)
 pf::Rect BaseTableView::keyboardRect() const {
   return keyboard_.keyboardRect(*this);
 }
+
+}  // namespace ui

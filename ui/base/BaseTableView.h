@@ -8,10 +8,13 @@
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/TableView.h"
+#include "ui/Namespace.h"
 #include "ui/base/KeyboardAvoiding.h"
+
+namespace ui {
 
 class BaseTableView : public pf::TableView, public pf::TextFieldDelegate, public pf::TextViewDelegate {
   PF_OBJECT(BaseTableView, pf::TableView)
@@ -63,3 +66,5 @@ class BaseTableView : public pf::TableView, public pf::TextFieldDelegate, public
   pf::NotificationCenter::Observation willShow_;
   pf::NotificationCenter::Observation willHide_;
 };
+
+}  // namespace ui

@@ -1,8 +1,10 @@
 #include "ui/base/BaseTextField.h"
 
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/base/KeyboardBar.h"
+
+namespace ui {
 
 BaseTextField::BaseTextField() : BaseTextField(pf::Rect()) {}
 
@@ -28,3 +30,5 @@ bool BaseTextField::becomeFirstResponder() {
   initCustomKeyboardLayout();  // the keyboard takes the accessory as it rises
   return pf::TextField::becomeFirstResponder();
 }
+
+}  // namespace ui

@@ -3,7 +3,10 @@
 // typing (a tablet keyboard has its own key for that). The bar is made when editing first begins.
 // Main thread only.
 
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class BaseTextField : public pf::TextField {
   PF_OBJECT(BaseTextField, pf::TextField)
@@ -21,3 +24,5 @@ class BaseTextField : public pf::TextField {
 
   bool becomeFirstResponder() override;
 };
+
+}  // namespace ui

@@ -1,8 +1,10 @@
 #include "ui/base/BaseTextView.h"
 
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/base/KeyboardBar.h"
+
+namespace ui {
 
 BaseTextView::BaseTextView() : BaseTextView(pf::Rect()) {}
 
@@ -28,3 +30,5 @@ bool BaseTextView::becomeFirstResponder() {
   initCustomKeyboardLayout();  // the keyboard takes the accessory as it rises
   return pf::TextView::becomeFirstResponder();
 }
+
+}  // namespace ui

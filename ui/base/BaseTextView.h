@@ -3,7 +3,10 @@
 // typing (the exam question cells and the Q&A answer editors). The bar is made when editing first
 // begins. Main thread only.
 
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class BaseTextView : public pf::TextView {
   PF_OBJECT(BaseTextView, pf::TextView)
@@ -21,3 +24,5 @@ class BaseTextView : public pf::TextView {
 
   bool becomeFirstResponder() override;
 };
+
+}  // namespace ui

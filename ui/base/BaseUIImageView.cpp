@@ -2,9 +2,11 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/webimage/ImageViewWebCache.h"
 #include "ui/webimage/WebImageOptions.h"
+
+namespace ui {
 
 BaseUIImageView::BaseUIImageView() : BaseUIImageView(pf::Rect()) {}
 
@@ -47,3 +49,5 @@ void BaseUIImageView::setImageWithDefaultSizeUrl(const std::optional<pf::Url>& u
                                                  float height) {
   setImageWithCurrentSizeFlag(0, url, placeholderImage, height);
 }
+
+}  // namespace ui

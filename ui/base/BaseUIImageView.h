@@ -9,7 +9,10 @@
 #include <optional>
 
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class BaseUIImageView : public pf::ImageView {
   PF_OBJECT(BaseUIImageView, pf::ImageView)
@@ -43,3 +46,5 @@ class BaseUIImageView : public pf::ImageView {
   int currentSizeFlag_ = 0;
   std::map<int, pf::Url> imageUrlDic_;
 };
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include "ui/base/BaseTextView.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace ui {
+
 void registerBaseViewClasses() {
   BaseScrollView::registerForInterfaceFiles();
   BaseTableView::registerForInterfaceFiles();
@@ -13,3 +15,5 @@ void registerBaseViewClasses() {
   BaseTextView::registerForInterfaceFiles();
   BaseUIImageView::registerForInterfaceFiles();
 }
+
+}  // namespace ui

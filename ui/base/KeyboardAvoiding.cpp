@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ScrollView.h"
+
+namespace ui {
 
 namespace {
 
@@ -103,3 +105,5 @@ void KeyboardAvoiding::scrollToFirstResponder(pf::ScrollView& view) const {
   const double space = view.bounds().size.height - inset.top - inset.bottom;
   view.setContentOffset({0, idealOffsetForView(view, *field, space)}, true);
 }
+
+}  // namespace ui

@@ -13,11 +13,14 @@
 #include "platform/foundation/Notification.h"
 #include "platform/graphics/EdgeInsets.h"
 #include "platform/graphics/Rect.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class ScrollView;
 class View;
 }  // namespace pf
+
+namespace ui {
 
 class KeyboardAvoiding {
  public:
@@ -48,3 +51,5 @@ class KeyboardAvoiding {
   std::optional<pf::EdgeInsets> priorInset_;
   bool keyboardVisible_ = false;
 };
+
+}  // namespace ui

@@ -1,9 +1,11 @@
 #include "ui/base/KeyboardBar.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Toolbar.h"
+
+namespace ui {
 
 std::shared_ptr<pf::Toolbar> KeyboardBar::makeForInput(std::weak_ptr<void> input, std::function<void()> editDone) {
   if (pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad) return nullptr;
@@ -17,3 +19,5 @@ std::shared_ptr<pf::Toolbar> KeyboardBar::makeForInput(std::weak_ptr<void> input
   bar->setItems({space, hide});
   return bar;
 }
+
+}  // namespace ui

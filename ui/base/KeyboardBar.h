@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // The bar a phone's keyboard carries for the base text inputs: 30 points high across the screen,
 // black translucent, a flexible space and then a "隐藏键盘" button whose action runs while the
 // input lives. Main thread only.
@@ -10,6 +12,8 @@ namespace pf {
 class Toolbar;
 }
 
+namespace ui {
+
 class KeyboardBar {
  public:
   static constexpr double kHeight = 30;
@@ -18,3 +22,5 @@ class KeyboardBar {
   // nullptr on a tablet.
   static std::shared_ptr<pf::Toolbar> makeForInput(std::weak_ptr<void> input, std::function<void()> editDone);
 };
+
+}  // namespace ui

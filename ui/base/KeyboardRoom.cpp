@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 #include "ui/base/KeyboardAvoiding.h"
+
+namespace ui {
 
 KeyboardRoom::KeyboardRoom(const std::shared_ptr<pf::View>& view, Changed changed)
     : view_(view), changed_(std::move(changed)) {
@@ -65,3 +67,5 @@ void KeyboardRoom::resize(pf::View& view, double height, const pf::Notification&
   if (changed_) changed_(notification);
   pf::View::commitAnimations();
 }
+
+}  // namespace ui

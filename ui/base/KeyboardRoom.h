@@ -15,10 +15,13 @@
 #include <memory>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class View;
 }
+
+namespace ui {
 
 class KeyboardRoom {
  public:
@@ -47,3 +50,5 @@ class KeyboardRoom {
   pf::NotificationCenter::Observation willShow_;
   pf::NotificationCenter::Observation willHide_;
 };
+
+}  // namespace ui

@@ -11,26 +11,28 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/KeyframeAnimation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/LayerRenderer.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/Transaction.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Accessibility.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/events/PanGestureRecognizer.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/KeyframeAnimation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/LayerRenderer.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Window.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/PanelDeckView.h"
+
+namespace ui {
 
 namespace {
 
@@ -1506,7 +1508,7 @@ void PanelDeckController::addPanner(const std::shared_ptr<View>& view) {
     if (auto deck = weak.lock()) deck->pan(static_cast<pf::PanGestureRecognizer&>(recognizer));
   });
   panner->setCancelsTouchesInView(panningCancelsTouchesInView_);
-  panner->setDelegate(std::static_pointer_cast<pf::GestureRecognizerDelegate>(self()));
+  panner->setDelegate(sharedAs<pf::GestureRecognizerDelegate>());
   view->addGestureRecognizer(panner);
   panners_.push_back(panner);
 }
@@ -2137,3 +2139,5 @@ bool PanelDeckController::previewBounceView(DeckSide side, double distance, doub
   pf::Transaction::commit();
   return true;
 }
+
+}  // namespace ui

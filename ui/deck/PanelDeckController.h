@@ -20,9 +20,10 @@
 
 #include "platform/graphics/Rect.h"
 #include "platform/runtime/ChangeObservers.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/TimingFunction.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/layers/TimingFunction.h"
+#include "ui/Namespace.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
 #include "ui/deck/PanelDeckTypes.h"
 
@@ -34,6 +35,9 @@ class PanGestureRecognizer;
 class Path;
 class View;
 }  // namespace pf
+
+namespace ui {
+
 class PanelDeckView;
 
 class PanelDeckController : public pf::ViewController, public pf::GestureRecognizerDelegate {
@@ -411,3 +415,5 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   pf::ChangeObservers::Observation boundsObservation_;
   std::vector<pf::ChangeObservers::Observation> placementObservations_;
 };
+
+}  // namespace ui

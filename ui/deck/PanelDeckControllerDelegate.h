@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "ui/Namespace.h"
 #include "ui/deck/PanelDeckTypes.h"
 
 namespace pf {
@@ -15,6 +16,8 @@ class View;
 class ViewController;
 struct Rect;
 }  // namespace pf
+
+namespace ui {
 
 class PanelDeckControllerDelegate {
  public:
@@ -85,3 +88,5 @@ class PanelDeckControllerDelegate {
     return std::nullopt;
   }
 };
+
+}  // namespace ui

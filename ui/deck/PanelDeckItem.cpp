@@ -1,10 +1,12 @@
 #include "ui/deck/PanelDeckItem.h"
 
 #include "platform/runtime/AssociatedObjects.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
+
+namespace ui {
 
 namespace {
 
@@ -34,3 +36,5 @@ std::shared_ptr<PanelDeckController> panelDeckController(const pf::ViewControlle
   if (auto wrapper = wrapController(controller)) return panelDeckController(*wrapper);
   return nullptr;
 }
+
+}  // namespace ui

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // How a controller finds the side-panel deck it lives in. The deck links each controller it holds
 // (weakly: a controller may outlive its deck, and then finds none); the lookup also walks up through
 // the controller's navigation controller and its wrapper.
@@ -8,6 +10,9 @@
 namespace pf {
 class ViewController;
 }
+
+namespace ui {
+
 class PanelDeckController;
 
 // The deck of the controller: its own link; else its navigation controller's link or a deck in that
@@ -16,3 +21,5 @@ std::shared_ptr<PanelDeckController> panelDeckController(const pf::ViewControlle
 // The controller's own link only.
 std::shared_ptr<PanelDeckController> panelDeckControllerCore(const pf::ViewController& controller);
 void setPanelDeckController(const pf::ViewController& controller, const std::shared_ptr<PanelDeckController>& deck);
+
+}  // namespace ui

@@ -1,10 +1,12 @@
 #include "ui/deck/PanelDeckRouting.h"
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
+
+namespace ui {
 
 std::shared_ptr<pf::ViewController> PanelDeckRouting::navigationStandIn(const pf::ViewController& controller) const {
   std::shared_ptr<pf::ViewController> subject = wrapControllerCore(controller);
@@ -20,3 +22,5 @@ std::shared_ptr<pf::ViewController> PanelDeckRouting::presenterFor(const pf::Vie
 void PanelDeckRouting::install() {
   pf::ControllerRouting::install(std::make_shared<PanelDeckRouting>());
 }
+
+}  // namespace ui

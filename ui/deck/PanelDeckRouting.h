@@ -5,7 +5,10 @@
 
 #include <memory>
 
-#include "platform/ui/ControllerRouting.h"
+#include "platform/ui/controllers/ControllerRouting.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class PanelDeckRouting : public pf::ControllerRouting {
  public:
@@ -16,3 +19,5 @@ class PanelDeckRouting : public pf::ControllerRouting {
 
   static void install();
 };
+
+}  // namespace ui

@@ -1,7 +1,11 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // The side-panel deck's enumerations (their numbers are part of its interface) and its callbacks.
 
 #include <functional>
+
+namespace ui {
 
 class PanelDeckController;
 
@@ -65,3 +69,5 @@ enum DeckDelegateMode : unsigned {
 using DeckCompletionBlock = std::function<void(PanelDeckController& deck, bool success)>;
 // Run at the turning point of a bouncing slide.
 using DeckBouncedBlock = std::function<void(PanelDeckController& deck)>;
+
+}  // namespace ui

@@ -1,9 +1,11 @@
 #include "ui/deck/PanelDeckView.h"
 
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TransitionView.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/TransitionView.h"
+
+namespace ui {
 
 namespace {
 
@@ -49,3 +51,5 @@ void PanelDeckView::adjustOffsetForTransition() {
   });
   removeDeckAnimationsRecursive(*this);
 }
+
+}  // namespace ui

@@ -7,7 +7,10 @@
 // a container's transition view, it reaches up to the top of that view (over the status bar's strip)
 // and does not animate, until the movement it came with would have ended; then its frame is restored.
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class PanelDeckView : public pf::View {
   PF_OBJECT(PanelDeckView, pf::View)
@@ -30,3 +33,5 @@ class PanelDeckView : public pf::View {
   bool allow_ = true;
   bool needsOffsetAdjustment_ = false;
 };
+
+}  // namespace ui

@@ -1,10 +1,12 @@
 #include "ui/deck/SideController.h"
 
-#include "platform/ui/Transaction.h"
-#include "platform/ui/View.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/views/View.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/WrapControllerItem.h"
+
+namespace ui {
 
 std::shared_ptr<SideController> SideController::autoConstrainedSideControllerWithViewController(
     std::shared_ptr<pf::ViewController> controller) {
@@ -84,3 +86,5 @@ void SideController::shrinkSide(bool animated) {
 std::shared_ptr<SideController> sideController(const pf::ViewController& controller) {
   return std::dynamic_pointer_cast<SideController>(wrapController(controller));
 }
+
+}  // namespace ui

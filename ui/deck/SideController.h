@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "ui/Namespace.h"
 #include "ui/deck/WrapController.h"
+
+namespace ui {
 
 class SideController : public WrapController {
   PF_OBJECT(SideController, WrapController)
@@ -30,3 +33,5 @@ class SideController : public WrapController {
 
 // The controller's wrapper when it is a side controller.
 std::shared_ptr<SideController> sideController(const pf::ViewController& controller);
+
+}  // namespace ui

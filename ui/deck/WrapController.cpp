@@ -1,8 +1,10 @@
 #include "ui/deck/WrapController.h"
 
-#include "platform/ui/Application.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/views/View.h"
 #include "ui/deck/WrapControllerItem.h"
+
+namespace ui {
 
 std::shared_ptr<WrapController> WrapController::create(std::shared_ptr<pf::ViewController> wrapped) {
   auto wrapper = std::make_shared<WrapController>(std::move(wrapped));
@@ -133,3 +135,5 @@ void WrapController::didRotateFromInterfaceOrientation(Orientation from) {
   pf::ViewController::didRotateFromInterfaceOrientation(from);
   wrapped_->didRotateFromInterfaceOrientation(from);
 }
+
+}  // namespace ui

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "platform/runtime/ChangeObservers.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class WrapController : public pf::ViewController {
   PF_OBJECT(WrapController, pf::ViewController)
@@ -66,3 +69,5 @@ class WrapController : public pf::ViewController {
   AppearanceBlock onViewDidDisappear_;
   std::vector<pf::ChangeObservers::Observation> sharedValues_;
 };
+
+}  // namespace ui

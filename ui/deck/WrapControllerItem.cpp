@@ -1,8 +1,10 @@
 #include "ui/deck/WrapControllerItem.h"
 
 #include "platform/runtime/AssociatedObjects.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "ui/deck/WrapController.h"
+
+namespace ui {
 
 namespace {
 
@@ -23,3 +25,5 @@ std::shared_ptr<WrapController> wrapController(const pf::ViewController& control
   if (auto navigation = controller.navigationController()) return wrapController(*navigation);
   return nullptr;
 }
+
+}  // namespace ui

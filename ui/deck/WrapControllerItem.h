@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // How a controller finds the WrapController that shows it (a weak link set by the wrapper).
 
 #include <memory>
@@ -6,6 +8,9 @@
 namespace pf {
 class ViewController;
 }
+
+namespace ui {
+
 class WrapController;
 
 // The controller's wrapper; else its navigation controller's wrapper; else null.
@@ -13,3 +18,5 @@ std::shared_ptr<WrapController> wrapController(const pf::ViewController& control
 // The controller's own link only.
 std::shared_ptr<WrapController> wrapControllerCore(const pf::ViewController& controller);
 void setWrapController(const pf::ViewController& controller, const std::shared_ptr<WrapController>& wrapper);
+
+}  // namespace ui

@@ -2,7 +2,9 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
+
+namespace ui {
 
 namespace {
 
@@ -80,3 +82,5 @@ void AlertViewKivExtension::showAndDismissWithInterval(const std::shared_ptr<pf:
   alert->show();
   pf::Timer::scheduled(interval, false, [alert](pf::Timer&) { alert->dismissByCode(-1, true); });
 }
+
+}  // namespace ui

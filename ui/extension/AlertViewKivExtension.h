@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // Alerts built from a button-set number under the title "提示", a modal display that waits for the
 // answer, and an alert that goes by itself after an interval (the exam, survey and app-square
 // screens). Button sets: 1 "确定"; 2 "确定" (index 0) and "取消" (index 1); 4 "是" and "否"; any other
@@ -21,6 +23,8 @@ class AlertView;
 class AlertViewDelegate;
 }  // namespace pf
 
+namespace ui {
+
 class AlertViewKivExtension {
  public:
   static constexpr char kDefaultTitle[] = "提示";
@@ -42,3 +46,5 @@ class AlertViewKivExtension {
   // Shows the alert and dismisses it by code (index -1) after the interval.
   static void showAndDismissWithInterval(const std::shared_ptr<pf::AlertView>& alert, double interval);
 };
+
+}  // namespace ui

@@ -16,6 +16,8 @@
 #include "platform/graphics/Image.h"
 #include "ui/extension/ColorExpandedSupport.h"
 
+namespace ui {
+
 namespace {
 
 constexpr char kArithmeticMessage[] = "Must be a RGB color to use arithmatic operations";
@@ -342,3 +344,5 @@ std::optional<pf::Color> ColorExpanded::colorFromImage(const std::shared_ptr<con
   if (!region) return std::nullopt;
   return pf::Color::fromPatternImage(pf::Image::withBitmap(std::move(region), image->scale()));
 }
+
+}  // namespace ui

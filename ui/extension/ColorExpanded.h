@@ -11,10 +11,13 @@
 #include <string>
 
 #include "platform/graphics/Color.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class Image;
 }
+
+namespace ui {
 
 class ColorExpanded {
  public:
@@ -72,3 +75,5 @@ class ColorExpanded {
   static std::optional<pf::Color> colorFromImage(const std::shared_ptr<const pf::Image>& image, float atOppsiteX,
                                                  float atOppsiteY, float inRegionScale);
 };
+
+}  // namespace ui

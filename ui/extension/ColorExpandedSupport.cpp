@@ -5,6 +5,8 @@
 
 #include "ui/extension/ColorExpanded.h"
 
+namespace ui {
+
 namespace {
 
 constexpr std::string_view kColorNameTable =
@@ -56,3 +58,5 @@ std::optional<pf::Color> ColorExpandedSupport::searchForColorByName(const std::s
   if (error != std::errc() || next == digits) return std::nullopt;
   return ColorExpanded::colorWithRGBHex(hex);
 }
+
+}  // namespace ui

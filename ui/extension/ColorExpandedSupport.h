@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "platform/graphics/Color.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class ColorExpandedSupport {
  public:
@@ -15,3 +18,5 @@ class ColorExpandedSupport {
   // The colour of a keyword as spelt in the table; nullopt for any other text.
   static std::optional<pf::Color> searchForColorByName(const std::string& name);
 };
+
+}  // namespace ui

@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
+
+namespace ui {
 
 void LabelKivExtension::resetFrameToFit(pf::Label& label) {
   pf::Rect frame = label.frame();
@@ -15,3 +17,5 @@ void LabelKivExtension::resetFrameToFit(pf::Label& label) {
   }
   label.setFrame(frame);
 }
+
+}  // namespace ui

@@ -1,9 +1,14 @@
 #pragma once
-// Fits a label's height to its text (question cells and survey descriptions). Main thread only.
+
+#include "ui/Namespace.h"
 
 namespace pf {
 class Label;
 }
+
+namespace ui {
+
+// Fits a label's height to its text (question cells and survey descriptions). Main thread only.
 
 class LabelKivExtension {
  public:
@@ -11,3 +16,5 @@ class LabelKivExtension {
   // width with its line-break mode (0 without text).
   static void resetFrameToFit(pf::Label& label);
 };
+
+}  // namespace ui

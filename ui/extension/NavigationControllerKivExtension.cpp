@@ -1,6 +1,8 @@
 #include "ui/extension/NavigationControllerKivExtension.h"
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+
+namespace ui {
 
 std::shared_ptr<pf::ViewController> NavigationControllerKivExtension::findViewControllerInStackWithClass(
     const pf::NavigationController& navigationController, const pf::Class* cls) {
@@ -10,3 +12,5 @@ std::shared_ptr<pf::ViewController> NavigationControllerKivExtension::findViewCo
   }
   return nullptr;
 }
+
+}  // namespace ui

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // Finds a controller of one exact class in a navigation stack (the exam result screen looks for
 // its exam list). Main thread only.
 
@@ -10,6 +12,8 @@ class NavigationController;
 class ViewController;
 }  // namespace pf
 
+namespace ui {
+
 class NavigationControllerKivExtension {
  public:
   // The first controller from the bottom of the stack whose class is exactly `cls` (subclasses do
@@ -17,3 +21,5 @@ class NavigationControllerKivExtension {
   static std::shared_ptr<pf::ViewController> findViewControllerInStackWithClass(
       const pf::NavigationController& navigationController, const pf::Class* cls);
 };
+
+}  // namespace ui

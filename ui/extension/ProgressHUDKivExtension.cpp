@@ -1,9 +1,11 @@
 #include "ui/extension/ProgressHUDKivExtension.h"
 
 #include "platform/text/Font.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/views/View.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace ui {
 
 void ProgressHUDKivExtension::applyStyleWithText(ProgressHUD& hud, const std::string& text) {
   hud.setMode(ProgressHUD::kText);
@@ -33,3 +35,5 @@ std::shared_ptr<ProgressHUD> ProgressHUDKivExtension::showAndDismissOnView(const
 double ProgressHUDKivExtension::fontSize() {
   return pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad ? 30 : 18;
 }
+
+}  // namespace ui

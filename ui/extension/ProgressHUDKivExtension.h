@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // The text toast: an overlay styled as a text-only box (the text in the details label, a system font
 // of 18 points, 30 on a tablet, margin 5) that hides itself 1.5 s later and leaves its view.
 // Main thread only.
@@ -7,11 +9,13 @@
 #include <memory>
 #include <string>
 
-class ProgressHUD;
-
 namespace pf {
 class View;
 }
+
+namespace ui {
+
+class ProgressHUD;
 
 class ProgressHUDKivExtension {
  public:
@@ -30,3 +34,5 @@ class ProgressHUDKivExtension {
   // The toast's font size on this device's idiom.
   static double fontSize();
 };
+
+}  // namespace ui

@@ -1,6 +1,8 @@
 #include "ui/extension/ViewKivExtension.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+
+namespace ui {
 
 double ViewKivExtension::x(const pf::View& view) {
   return view.frame().origin.x;
@@ -17,3 +19,5 @@ double ViewKivExtension::width(const pf::View& view) {
 double ViewKivExtension::height(const pf::View& view) {
   return view.frame().size.height;
 }
+
+}  // namespace ui

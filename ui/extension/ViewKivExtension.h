@@ -1,9 +1,14 @@
 #pragma once
-// Frame shorthands: a view's origin and size values. Main thread only.
+
+#include "ui/Namespace.h"
 
 namespace pf {
 class View;
 }
+
+namespace ui {
+
+// Frame shorthands: a view's origin and size values. Main thread only.
 
 class ViewKivExtension {
  public:
@@ -12,3 +17,5 @@ class ViewKivExtension {
   static double width(const pf::View& view);
   static double height(const pf::View& view);
 };
+
+}  // namespace ui

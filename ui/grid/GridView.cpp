@@ -6,14 +6,14 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/PinchGestureRecognizer.h"
-#include "platform/ui/RotationGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Transaction.h"
-#include "platform/ui/Transition.h"
+#include "platform/ui/events/LongPressGestureRecognizer.h"
+#include "platform/ui/events/PanGestureRecognizer.h"
+#include "platform/ui/events/PinchGestureRecognizer.h"
+#include "platform/ui/events/RotationGestureRecognizer.h"
+#include "platform/ui/events/TapGestureRecognizer.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/layers/Transition.h"
 #include "ui/grid/GridViewActionDelegate.h"
 #include "ui/grid/GridViewAdditions.h"
 #include "ui/grid/GridViewCell.h"
@@ -22,6 +22,8 @@
 #include "ui/grid/GridViewLayoutVerticalStrategy.h"
 #include "ui/grid/GridViewSortingDelegate.h"
 #include "ui/grid/GridViewTransformationDelegate.h"
+
+namespace ui {
 
 namespace {
 
@@ -68,7 +70,7 @@ void GridView::didMoveToWindow() {
 // Made once the grid is owned by a shared pointer: the recognisers hold it weakly.
 void GridView::ensureGridRecognizers() {
   if (tapGesture_) return;
-  auto self = std::static_pointer_cast<GridView>(shared_from_this());
+  auto self = sharedAs<GridView>();
   std::weak_ptr<GridView> weak = self;
   auto target = [weak](void (GridView::*handler)(pf::GestureRecognizer&)) {
     return [weak, handler](pf::GestureRecognizer& recognizer) {
@@ -493,7 +495,7 @@ void GridView::insertObjectAtIndex(long index, GridItemAnimation animation) {
   ++numberTotalItems_;
   recomputeSizeAnimated(true);
   if (gridHasBit(animation, kGridItemAnimationScroll)) {
-    std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+    std::weak_ptr<GridView> weak = sharedAs<GridView>();
     pf::View::animateWithDuration(
         kDefaultAnimationDuration, 0, kDefaultAnimationOptions,
         [this, index] { scrollToObjectAtIndex(index, GridViewScrollPosition::None, false); },
@@ -523,7 +525,7 @@ void GridView::removeObjectAtIndex(long index, GridItemAnimation animation) {
   --numberTotalItems_;
   const bool fade = gridHasBit(animation, kGridItemAnimationFade);
   const bool scroll = gridHasBit(animation, kGridItemAnimationScroll);
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       fade ? kDefaultAnimationDuration : 0, 0, kDefaultAnimationOptions,
       [this, cell, scroll, index] {
@@ -574,7 +576,7 @@ void GridView::swapObjectAtIndex(long index1, long index2, GridItemAnimation ani
   view2->setFrame({originOf(index1), itemSize_});
   const pf::Rect visible{contentOffset(), contentSize()};
   const bool scroll = gridHasBit(animation, kGridItemAnimationScroll);
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, kDefaultAnimationOptions,
       [this, scroll, visible, view1, view2, index1, index2] {
@@ -627,7 +629,7 @@ bool GridView::isDeletable(long position) {
 }
 
 std::function<void(GridViewCell&)> GridView::makeDeleteBlock() {
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   return [weak](GridViewCell& cell) {
     auto grid = weak.lock();
     if (!grid) return;
@@ -796,7 +798,7 @@ void GridView::sortingMoveDidStopAtPoint(pf::Point) {
   addSubview(cell);
   setSubviewsCacheAsInvalid();
   const pf::Rect target{originOf(sortFuturePosition_), itemSize_};
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, 0,
       [cell, target] {
@@ -832,7 +834,7 @@ void GridView::sortingAutoScrollMovementCheck() {
     offset.y = std::max(offset.y - itemSize_.height / 2, minPossibleContentOffset_.y);
   }
   if (offset == here) return scheduleAutoScrollCheck();
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, kDefaultAnimationOptions, [this, offset] { setContentOffset(offset); },
       [weak, offset, location](bool) {
@@ -845,7 +847,7 @@ void GridView::sortingAutoScrollMovementCheck() {
 }
 
 void GridView::scheduleAutoScrollCheck() {
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   if (autoScrollTimer_) autoScrollTimer_->invalidate();
   autoScrollTimer_ = pf::Timer::scheduled(kAutoScrollPollInterval, false, [weak](pf::Timer&) {
     if (auto grid = weak.lock()) grid->sortingAutoScrollMovementCheck();
@@ -855,7 +857,7 @@ void GridView::scheduleAutoScrollCheck() {
 // Transformation.
 
 void GridView::scheduleTransformFinish() {
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   if (transformFinishTimer_) transformFinishTimer_->invalidate();
   transformFinishTimer_ = pf::Timer::scheduled(kTransformFinishDelay, false, [weak](pf::Timer&) {
     if (auto grid = weak.lock()) grid->transformingGestureDidFinish();
@@ -999,7 +1001,7 @@ void GridView::returnToGrid(const std::shared_ptr<GridViewCell>& cell) {
   const pf::Rect inCell = host->convertRectToView(inHost, cell.get());
   cell->switchToFullSizeMode(false);
   cell->setAutoresizingMask(pf::View::kAutoresizingNone);
-  std::weak_ptr<GridView> weak = std::static_pointer_cast<GridView>(shared_from_this());
+  std::weak_ptr<GridView> weak = sharedAs<GridView>();
   pf::View::animateWithDuration(
       kDefaultAnimationDuration, 0, kDefaultAnimationOptions,
       [cell, inCell] {
@@ -1030,3 +1032,5 @@ void GridView::moveTransformRecognizersTo(pf::View& view) {
     if (recognizer && recognizer->view().get() != &view) view.addGestureRecognizer(recognizer);
   }
 }
+
+}  // namespace ui

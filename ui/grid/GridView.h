@@ -19,9 +19,10 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/EdgeInsets.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/views/ScrollView.h"
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutStrategy.h"
 
 namespace pf {
@@ -32,6 +33,9 @@ class RotationGestureRecognizer;
 class TapGestureRecognizer;
 class Timer;
 }  // namespace pf
+
+namespace ui {
+
 class GridViewActionDelegate;
 class GridViewCell;
 class GridViewDataSource;
@@ -256,3 +260,5 @@ class GridView : public pf::ScrollView, public pf::GestureRecognizerDelegate {
   bool inFullSizeMode_ = false;
   bool inTransformingState_ = false;
 };
+
+}  // namespace ui

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "ui/Namespace.h"
+
+namespace ui {
+
 // What a grid tells its action delegate: taps on items and on empty space, delete requests while
 // editing, changes of edit mode and every scroll step once the items in view are loaded.
 
@@ -15,3 +20,5 @@ class GridViewActionDelegate {
   virtual void changedEdit(GridView& /*gridView*/, bool /*edit*/) {}
   virtual void GridViewDidScroll(GridView& /*gridView*/) {}
 };
+
+}  // namespace ui

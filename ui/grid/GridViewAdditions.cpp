@@ -4,10 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/View.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/View.h"
+
+namespace ui {
 
 void GridViewAdditions::shakeStatus(pf::View& view, bool on) {
   const auto& layer = view.layer();
@@ -46,3 +48,5 @@ bool GridViewAdditions::hasRecognizedValidGesture(const pf::GestureRecognizer& r
   const auto state = recognizer.state();
   return state == pf::GestureRecognizer::State::Began || state == pf::GestureRecognizer::State::Changed;
 }
+
+}  // namespace ui

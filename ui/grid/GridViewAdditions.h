@@ -1,4 +1,6 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // What the grid adds to the platform's views and gesture recognisers: the wobble of an item being
 // edited or dragged, a depth-first walk over a view's descendants, and ending a gesture in progress.
 
@@ -8,6 +10,8 @@ namespace pf {
 class GestureRecognizer;
 class View;
 }  // namespace pf
+
+namespace ui {
 
 class GridViewAdditions {
  public:
@@ -27,3 +31,5 @@ class GridViewAdditions {
   // Began or changed.
   static bool hasRecognizedValidGesture(const pf::GestureRecognizer& recognizer);
 };
+
+}  // namespace ui

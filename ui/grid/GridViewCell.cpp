@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableViewCell.h"
 #include "ui/grid/GridViewAdditions.h"
+
+namespace ui {
 
 namespace {
 
@@ -232,3 +234,5 @@ void GridViewCell::touchesEnded(const pf::TouchSet&, const pf::Event*) {
 void GridViewCell::touchesCancelled(const pf::TouchSet&, const pf::Event*) {
   setHighlighted(false);
 }
+
+}  // namespace ui

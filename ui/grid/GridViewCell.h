@@ -10,11 +10,14 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class Button;
 }
+
+namespace ui {
 
 class GridViewCell : public pf::View {
  public:
@@ -93,3 +96,5 @@ class GridViewCell : public pf::View {
   bool inShakingMode_ = false;
   bool inFullSizeMode_ = false;
 };
+
+}  // namespace ui

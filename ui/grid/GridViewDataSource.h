@@ -6,7 +6,10 @@
 #include <optional>
 
 #include "platform/graphics/Size.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class GridView;
 class GridViewCell;
@@ -23,3 +26,5 @@ class GridViewDataSource {
     return std::nullopt;
   }
 };
+
+}  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/grid/GridViewLayoutHorizontalPagedLTRStrategy.h"
 
+namespace ui {
+
 long GridViewLayoutHorizontalPagedLTRStrategy::positionForItemAtColumn(long column, long row, long page) const {
   return column + row * numberOfItemsPerRow() + page * numberOfItemsPerPage();
 }
@@ -13,3 +15,5 @@ long GridViewLayoutHorizontalPagedLTRStrategy::rowForItemAtPosition(long positio
   if (numberOfItemsPerPage() <= 0) return 0;
   return (position % numberOfItemsPerPage()) / numberOfItemsPerRow();
 }
+
+}  // namespace ui

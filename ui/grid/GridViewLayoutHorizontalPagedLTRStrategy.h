@@ -1,7 +1,10 @@
 #pragma once
 // Layout type 2: horizontal pages, each filled row by row, left to right.
 
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutHorizontalPagedStrategy.h"
+
+namespace ui {
 
 class GridViewLayoutHorizontalPagedLTRStrategy : public GridViewLayoutHorizontalPagedStrategy {
  public:
@@ -13,3 +16,5 @@ class GridViewLayoutHorizontalPagedLTRStrategy : public GridViewLayoutHorizontal
   long columnForItemAtPosition(long position) const override;
   long rowForItemAtPosition(long position) const override;
 };
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ui {
+
 void GridViewLayoutHorizontalPagedStrategy::rebaseWithItemCount(long count, const pf::Rect& bounds) {
   GridViewLayoutHorizontalStrategy::rebaseWithItemCount(count, bounds);
   const double available = double(long(bounds.width() - minEdgeInsets().right - minEdgeInsets().left));
@@ -65,3 +67,5 @@ GridPositionRange GridViewLayoutHorizontalPagedStrategy::rangeOfPositionsInBound
   // Past the last page (items just removed) nothing is to load.
   return {location, std::max(0L, end - location)};
 }
+
+}  // namespace ui

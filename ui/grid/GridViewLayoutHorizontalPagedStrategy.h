@@ -3,7 +3,10 @@
 // centred by the margin rule, and the grid loads three pages around the one in view. Subclasses give
 // the order of the items within a page.
 
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutHorizontalStrategy.h"
+
+namespace ui {
 
 class GridViewLayoutHorizontalPagedStrategy : public GridViewLayoutHorizontalStrategy {
  public:
@@ -35,3 +38,5 @@ class GridViewLayoutHorizontalPagedStrategy : public GridViewLayoutHorizontalStr
   long numberOfItemsPerPage_ = 0;
   long numberOfPages_ = 0;
 };
+
+}  // namespace ui

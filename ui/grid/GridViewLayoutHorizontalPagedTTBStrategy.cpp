@@ -1,5 +1,7 @@
 #include "ui/grid/GridViewLayoutHorizontalPagedTTBStrategy.h"
 
+namespace ui {
+
 long GridViewLayoutHorizontalPagedTTBStrategy::positionForItemAtColumn(long column, long row, long page) const {
   return row + column * numberOfItemsPerColumn() + page * numberOfItemsPerPage();
 }
@@ -13,3 +15,5 @@ long GridViewLayoutHorizontalPagedTTBStrategy::rowForItemAtPosition(long positio
   if (numberOfItemsPerPage() <= 0) return 0;
   return (position % numberOfItemsPerPage()) % numberOfItemsPerColumn();
 }
+
+}  // namespace ui

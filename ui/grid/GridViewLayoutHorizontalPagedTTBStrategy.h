@@ -1,7 +1,10 @@
 #pragma once
 // Layout type 3: horizontal pages, each filled column by column, top to bottom.
 
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutHorizontalPagedStrategy.h"
+
+namespace ui {
 
 class GridViewLayoutHorizontalPagedTTBStrategy : public GridViewLayoutHorizontalPagedStrategy {
  public:
@@ -13,3 +16,5 @@ class GridViewLayoutHorizontalPagedTTBStrategy : public GridViewLayoutHorizontal
   long columnForItemAtPosition(long position) const override;
   long rowForItemAtPosition(long position) const override;
 };
+
+}  // namespace ui

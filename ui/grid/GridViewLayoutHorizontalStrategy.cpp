@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ui {
+
 void GridViewLayoutHorizontalStrategy::rebaseWithItemCount(long count, const pf::Rect& bounds) {
   storeCountAndBounds(count, bounds);
   const double available = bounds.height() - minEdgeInsets().top - minEdgeInsets().bottom;
@@ -41,3 +43,5 @@ GridPositionRange GridViewLayoutHorizontalStrategy::rangeOfPositionsInBoundsFrom
   const long location = firstColumn * numberOfItemsPerColumn_;
   return {location, numberOfItemsPerColumn_ * (lastColumn + 1) - location};
 }
+
+}  // namespace ui

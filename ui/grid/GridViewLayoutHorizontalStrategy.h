@@ -2,7 +2,10 @@
 // Layout type 1: columns filled top to bottom, scrolling right; loads the visible columns and one
 // more on each side.
 
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutStrategyBase.h"
+
+namespace ui {
 
 class GridViewLayoutHorizontalStrategy : public GridViewLayoutStrategyBase {
  public:
@@ -21,3 +24,5 @@ class GridViewLayoutHorizontalStrategy : public GridViewLayoutStrategyBase {
  private:
   long numberOfItemsPerColumn_ = 0;
 };
+
+}  // namespace ui

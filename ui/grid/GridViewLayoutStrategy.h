@@ -8,6 +8,9 @@
 #include "platform/graphics/Point.h"
 #include "platform/graphics/Rect.h"
 #include "platform/graphics/Size.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 // A run of item positions; a length of 0 or less is empty.
 struct GridPositionRange {
@@ -35,3 +38,5 @@ class GridViewLayoutStrategy {
   // Whether the scroll view pages with this strategy (a property of the strategy's class).
   virtual bool requiresEnablingPaging() const = 0;
 };
+
+}  // namespace ui

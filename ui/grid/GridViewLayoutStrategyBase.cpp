@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ui {
+
 void GridViewLayoutStrategyBase::setupItemSize(pf::Size itemSize, long itemSpacing,
                                                const pf::EdgeInsets& minEdgeInsets, bool centeredGrid) {
   itemSize_ = itemSize;
@@ -43,3 +45,5 @@ long GridViewLayoutStrategyBase::itemsFitting(double step, long spacing, double 
   while (fits(n + 1)) ++n;
   return n;
 }
+
+}  // namespace ui

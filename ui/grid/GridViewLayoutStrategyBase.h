@@ -3,7 +3,10 @@
 // and the content size) and the margin rule: a centred grid splits the free room into whole-point
 // margins no smaller than the minimum insets; otherwise the minimum insets are the margins.
 
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutStrategy.h"
+
+namespace ui {
 
 class GridViewLayoutStrategyBase : public GridViewLayoutStrategy {
  public:
@@ -45,3 +48,5 @@ class GridViewLayoutStrategyBase : public GridViewLayoutStrategy {
   pf::Rect gridBounds_;
   pf::Size contentSize_;
 };
+
+}  // namespace ui

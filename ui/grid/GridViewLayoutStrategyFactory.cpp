@@ -4,6 +4,8 @@
 #include "ui/grid/GridViewLayoutHorizontalPagedTTBStrategy.h"
 #include "ui/grid/GridViewLayoutVerticalStrategy.h"
 
+namespace ui {
+
 std::shared_ptr<GridViewLayoutStrategy> GridViewLayoutStrategyFactory::strategyFromType(long type) {
   switch (type) {
     case GridViewLayoutVerticalStrategy::kType:
@@ -18,3 +20,5 @@ std::shared_ptr<GridViewLayoutStrategy> GridViewLayoutStrategyFactory::strategyF
       return nullptr;
   }
 }
+
+}  // namespace ui

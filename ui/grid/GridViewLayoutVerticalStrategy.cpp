@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ui {
+
 void GridViewLayoutVerticalStrategy::rebaseWithItemCount(long count, const pf::Rect& bounds) {
   storeCountAndBounds(count, bounds);
   const double available = bounds.width() - minEdgeInsets().right - minEdgeInsets().left;
@@ -41,3 +43,5 @@ GridPositionRange GridViewLayoutVerticalStrategy::rangeOfPositionsInBoundsFromOf
   const long location = firstRow * numberOfItemsPerRow_;
   return {location, numberOfItemsPerRow_ * (lastRow + 1) - location};
 }
+
+}  // namespace ui

@@ -2,7 +2,10 @@
 // Layout type 0: rows filled left to right, scrolling down; loads the visible rows and one more on
 // each side.
 
+#include "ui/Namespace.h"
 #include "ui/grid/GridViewLayoutStrategyBase.h"
+
+namespace ui {
 
 class GridViewLayoutVerticalStrategy : public GridViewLayoutStrategyBase {
  public:
@@ -21,3 +24,5 @@ class GridViewLayoutVerticalStrategy : public GridViewLayoutStrategyBase {
  private:
   long numberOfItemsPerRow_ = 0;
 };
+
+}  // namespace ui

@@ -1,8 +1,12 @@
 #pragma once
+
+#include "ui/Namespace.h"
 // What a grid tells whoever sorts its items by long press and drag: the lifted cell, each move (push
 // style) or exchange (swap style) of the model's items, and the drop.
 
 #include <optional>
+
+namespace ui {
 
 class GridView;
 class GridViewCell;
@@ -20,3 +24,5 @@ class GridViewSortingDelegate {
   virtual void exchangeItemAtIndex(GridView& gridView, long index, long withItemAtIndex) = 0;
   virtual void didEndMovingCell(GridView& /*gridView*/, GridViewCell& /*cell*/) {}
 };
+
+}  // namespace ui

@@ -5,11 +5,15 @@
 #include <memory>
 
 #include "platform/graphics/Size.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class View;
 }
+
+namespace ui {
+
 class GridView;
 class GridViewCell;
 
@@ -23,3 +27,5 @@ class GridViewTransformationDelegate {
   virtual void didEnterFullSizeForCell(GridView& /*gridView*/, GridViewCell& /*cell*/) {}
   virtual void didEndTransformingCell(GridView& /*gridView*/, GridViewCell& /*cell*/) {}
 };
+
+}  // namespace ui

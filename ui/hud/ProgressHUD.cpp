@@ -8,21 +8,24 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
-#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Gradient.h"
+#include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/layers/CurrentContext.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ProgressView.h"
+#include "platform/ui/views/Window.h"
 #include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
+
+namespace ui {
 
 namespace {
 
@@ -232,7 +235,7 @@ void ProgressHUD::done() {
   if (const auto delegate = this->delegate()) delegate->hudWasHidden(*this);
   Block completion;
   {
-    std::lock_guard guard(lock_);
+    pf::MutexLock guard(lock_);
     completion = std::move(completionBlock_);
     completionBlock_ = nullptr;
   }
@@ -358,7 +361,7 @@ void ProgressHUD::onMain(const std::string& key) {
     applyObservedChange(key);
     return;
   }
-  std::weak_ptr<ProgressHUD> weak = std::static_pointer_cast<ProgressHUD>(shared_from_this());
+  std::weak_ptr<ProgressHUD> weak = sharedAs<ProgressHUD>();
   pf::DispatchQueue::main()->async([weak, key] {
     if (const auto hud = weak.lock()) hud->applyObservedChange(key);
   });
@@ -487,184 +490,244 @@ void ProgressHUD::drawRect(const pf::Rect& rect) {
 // Properties.
 
 int ProgressHUD::mode() const {
-  return locked(mode_);
+  pf::MutexLock guard(lock_);
+  return mode_;
 }
 
 void ProgressHUD::setMode(int mode) {
-  store(mode_, mode);
+  {
+    pf::MutexLock guard(lock_);
+    mode_ = mode;
+  }
   onMain("mode");
 }
 
 int ProgressHUD::animationType() const {
-  return locked(animationType_);
+  pf::MutexLock guard(lock_);
+  return animationType_;
 }
 
 void ProgressHUD::setAnimationType(int type) {
-  store(animationType_, type);
+  pf::MutexLock guard(lock_);
+  animationType_ = type;
 }
 
 std::shared_ptr<pf::View> ProgressHUD::customView() const {
-  return locked(customView_);
+  pf::MutexLock guard(lock_);
+  return customView_;
 }
 
 void ProgressHUD::setCustomView(std::shared_ptr<pf::View> view) {
-  store(customView_, std::move(view));
+  {
+    pf::MutexLock guard(lock_);
+    customView_ = std::move(view);
+  }
   onMain("customView");
 }
 
 std::shared_ptr<ProgressHUDDelegate> ProgressHUD::delegate() const {
-  return locked(delegate_).lock();
+  pf::MutexLock guard(lock_);
+  return delegate_.lock();
 }
 
 void ProgressHUD::setDelegate(std::weak_ptr<ProgressHUDDelegate> delegate) {
-  store(delegate_, std::move(delegate));
+  pf::MutexLock guard(lock_);
+  delegate_ = std::move(delegate);
 }
 
 std::optional<std::string> ProgressHUD::labelText() const {
-  return locked(labelText_);
+  pf::MutexLock guard(lock_);
+  return labelText_;
 }
 
 void ProgressHUD::setLabelText(std::optional<std::string> text) {
-  store(labelText_, std::move(text));
+  {
+    pf::MutexLock guard(lock_);
+    labelText_ = std::move(text);
+  }
   onMain("labelText");
 }
 
 std::optional<std::string> ProgressHUD::detailsLabelText() const {
-  return locked(detailsLabelText_);
+  pf::MutexLock guard(lock_);
+  return detailsLabelText_;
 }
 
 void ProgressHUD::setDetailsLabelText(std::optional<std::string> text) {
-  store(detailsLabelText_, std::move(text));
+  {
+    pf::MutexLock guard(lock_);
+    detailsLabelText_ = std::move(text);
+  }
   onMain("detailsLabelText");
 }
 
 float ProgressHUD::opacity() const {
-  return locked(opacity_);
+  pf::MutexLock guard(lock_);
+  return opacity_;
 }
 
 void ProgressHUD::setOpacity(float opacity) {
-  store(opacity_, opacity);
+  pf::MutexLock guard(lock_);
+  opacity_ = opacity;
 }
 
 std::optional<pf::Color> ProgressHUD::color() const {
-  return locked(color_);
+  pf::MutexLock guard(lock_);
+  return color_;
 }
 
 void ProgressHUD::setColor(std::optional<pf::Color> color) {
-  store(color_, std::move(color));
+  pf::MutexLock guard(lock_);
+  color_ = std::move(color);
 }
 
 std::shared_ptr<const pf::Font> ProgressHUD::labelFont() const {
-  return locked(labelFont_);
+  pf::MutexLock guard(lock_);
+  return labelFont_;
 }
 
 void ProgressHUD::setLabelFont(std::shared_ptr<const pf::Font> font) {
-  store(labelFont_, std::move(font));
+  {
+    pf::MutexLock guard(lock_);
+    labelFont_ = std::move(font);
+  }
   onMain("labelFont");
 }
 
 std::shared_ptr<const pf::Font> ProgressHUD::detailsLabelFont() const {
-  return locked(detailsLabelFont_);
+  pf::MutexLock guard(lock_);
+  return detailsLabelFont_;
 }
 
 void ProgressHUD::setDetailsLabelFont(std::shared_ptr<const pf::Font> font) {
-  store(detailsLabelFont_, std::move(font));
+  {
+    pf::MutexLock guard(lock_);
+    detailsLabelFont_ = std::move(font);
+  }
   onMain("detailsLabelFont");
 }
 
 float ProgressHUD::xOffset() const {
-  return locked(xOffset_);
+  pf::MutexLock guard(lock_);
+  return xOffset_;
 }
 
 void ProgressHUD::setXOffset(float offset) {
-  store(xOffset_, offset);
+  pf::MutexLock guard(lock_);
+  xOffset_ = offset;
 }
 
 float ProgressHUD::yOffset() const {
-  return locked(yOffset_);
+  pf::MutexLock guard(lock_);
+  return yOffset_;
 }
 
 void ProgressHUD::setYOffset(float offset) {
-  store(yOffset_, offset);
+  pf::MutexLock guard(lock_);
+  yOffset_ = offset;
 }
 
 float ProgressHUD::margin() const {
-  return locked(margin_);
+  pf::MutexLock guard(lock_);
+  return margin_;
 }
 
 void ProgressHUD::setMargin(float margin) {
-  store(margin_, margin);
+  pf::MutexLock guard(lock_);
+  margin_ = margin;
 }
 
 bool ProgressHUD::dimBackground() const {
-  return locked(dimBackground_);
+  pf::MutexLock guard(lock_);
+  return dimBackground_;
 }
 
 void ProgressHUD::setDimBackground(bool dim) {
-  store(dimBackground_, dim);
+  pf::MutexLock guard(lock_);
+  dimBackground_ = dim;
 }
 
 float ProgressHUD::graceTime() const {
-  return locked(graceTime_);
+  pf::MutexLock guard(lock_);
+  return graceTime_;
 }
 
 void ProgressHUD::setGraceTime(float seconds) {
-  store(graceTime_, seconds);
+  pf::MutexLock guard(lock_);
+  graceTime_ = seconds;
 }
 
 float ProgressHUD::minShowTime() const {
-  return locked(minShowTime_);
+  pf::MutexLock guard(lock_);
+  return minShowTime_;
 }
 
 void ProgressHUD::setMinShowTime(float seconds) {
-  store(minShowTime_, seconds);
+  pf::MutexLock guard(lock_);
+  minShowTime_ = seconds;
 }
 
 bool ProgressHUD::taskInProgress() const {
-  return locked(taskInProgress_);
+  pf::MutexLock guard(lock_);
+  return taskInProgress_;
 }
 
 void ProgressHUD::setTaskInProgress(bool inProgress) {
-  store(taskInProgress_, inProgress);
+  pf::MutexLock guard(lock_);
+  taskInProgress_ = inProgress;
 }
 
 bool ProgressHUD::removeFromSuperViewOnHide() const {
-  return locked(removeFromSuperViewOnHide_);
+  pf::MutexLock guard(lock_);
+  return removeFromSuperViewOnHide_;
 }
 
 void ProgressHUD::setRemoveFromSuperViewOnHide(bool remove) {
-  store(removeFromSuperViewOnHide_, remove);
+  pf::MutexLock guard(lock_);
+  removeFromSuperViewOnHide_ = remove;
 }
 
 float ProgressHUD::progress() const {
-  return locked(progress_);
+  pf::MutexLock guard(lock_);
+  return progress_;
 }
 
 void ProgressHUD::setProgress(float progress) {
-  store(progress_, progress);
+  {
+    pf::MutexLock guard(lock_);
+    progress_ = progress;
+  }
   onMain("progress");
 }
 
 pf::Size ProgressHUD::minSize() const {
-  return locked(minSize_);
+  pf::MutexLock guard(lock_);
+  return minSize_;
 }
 
 void ProgressHUD::setMinSize(pf::Size size) {
-  store(minSize_, size);
+  pf::MutexLock guard(lock_);
+  minSize_ = size;
 }
 
 bool ProgressHUD::isSquare() const {
-  return locked(square_);
+  pf::MutexLock guard(lock_);
+  return square_;
 }
 
 void ProgressHUD::setSquare(bool square) {
-  store(square_, square);
+  pf::MutexLock guard(lock_);
+  square_ = square;
 }
 
 ProgressHUD::Block ProgressHUD::completionBlock() const {
-  return locked(completionBlock_);
+  pf::MutexLock guard(lock_);
+  return completionBlock_;
 }
 
 void ProgressHUD::setCompletionBlock(Block block) {
-  store(completionBlock_, std::move(block));
+  pf::MutexLock guard(lock_);
+  completionBlock_ = std::move(block);
 }
+
+}  // namespace ui

@@ -17,15 +17,15 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/text/Font.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+#include "ui/Namespace.h"
 
 namespace pf {
 class DispatchQueue;
@@ -33,6 +33,8 @@ class Label;
 class Timer;
 class Window;
 }  // namespace pf
+
+namespace ui {
 
 class ProgressHUD;
 
@@ -91,50 +93,50 @@ class ProgressHUD : public pf::View {
                     Block completionBlock);
 
   // Properties.
-  int mode() const;
-  void setMode(int mode);
-  int animationType() const;
-  void setAnimationType(int type);
-  std::shared_ptr<pf::View> customView() const;
-  void setCustomView(std::shared_ptr<pf::View> view);
-  std::shared_ptr<ProgressHUDDelegate> delegate() const;
-  void setDelegate(std::weak_ptr<ProgressHUDDelegate> delegate);
-  std::optional<std::string> labelText() const;
-  void setLabelText(std::optional<std::string> text);
-  std::optional<std::string> detailsLabelText() const;
-  void setDetailsLabelText(std::optional<std::string> text);
-  float opacity() const;
-  void setOpacity(float opacity);
-  std::optional<pf::Color> color() const;
-  void setColor(std::optional<pf::Color> color);
-  std::shared_ptr<const pf::Font> labelFont() const;
-  void setLabelFont(std::shared_ptr<const pf::Font> font);
-  std::shared_ptr<const pf::Font> detailsLabelFont() const;
-  void setDetailsLabelFont(std::shared_ptr<const pf::Font> font);
-  float xOffset() const;
-  void setXOffset(float offset);
-  float yOffset() const;
-  void setYOffset(float offset);
-  float margin() const;
-  void setMargin(float margin);
-  bool dimBackground() const;
-  void setDimBackground(bool dim);
-  float graceTime() const;
-  void setGraceTime(float seconds);
-  float minShowTime() const;
-  void setMinShowTime(float seconds);
-  bool taskInProgress() const;
-  void setTaskInProgress(bool inProgress);
-  bool removeFromSuperViewOnHide() const;
-  void setRemoveFromSuperViewOnHide(bool remove);
-  float progress() const;
-  void setProgress(float progress);
-  pf::Size minSize() const;
-  void setMinSize(pf::Size size);
-  bool isSquare() const;
-  void setSquare(bool square);
-  Block completionBlock() const;
-  void setCompletionBlock(Block block);
+  int mode() const EXCLUDES(lock_);
+  void setMode(int mode) EXCLUDES(lock_);
+  int animationType() const EXCLUDES(lock_);
+  void setAnimationType(int type) EXCLUDES(lock_);
+  std::shared_ptr<pf::View> customView() const EXCLUDES(lock_);
+  void setCustomView(std::shared_ptr<pf::View> view) EXCLUDES(lock_);
+  std::shared_ptr<ProgressHUDDelegate> delegate() const EXCLUDES(lock_);
+  void setDelegate(std::weak_ptr<ProgressHUDDelegate> delegate) EXCLUDES(lock_);
+  std::optional<std::string> labelText() const EXCLUDES(lock_);
+  void setLabelText(std::optional<std::string> text) EXCLUDES(lock_);
+  std::optional<std::string> detailsLabelText() const EXCLUDES(lock_);
+  void setDetailsLabelText(std::optional<std::string> text) EXCLUDES(lock_);
+  float opacity() const EXCLUDES(lock_);
+  void setOpacity(float opacity) EXCLUDES(lock_);
+  std::optional<pf::Color> color() const EXCLUDES(lock_);
+  void setColor(std::optional<pf::Color> color) EXCLUDES(lock_);
+  std::shared_ptr<const pf::Font> labelFont() const EXCLUDES(lock_);
+  void setLabelFont(std::shared_ptr<const pf::Font> font) EXCLUDES(lock_);
+  std::shared_ptr<const pf::Font> detailsLabelFont() const EXCLUDES(lock_);
+  void setDetailsLabelFont(std::shared_ptr<const pf::Font> font) EXCLUDES(lock_);
+  float xOffset() const EXCLUDES(lock_);
+  void setXOffset(float offset) EXCLUDES(lock_);
+  float yOffset() const EXCLUDES(lock_);
+  void setYOffset(float offset) EXCLUDES(lock_);
+  float margin() const EXCLUDES(lock_);
+  void setMargin(float margin) EXCLUDES(lock_);
+  bool dimBackground() const EXCLUDES(lock_);
+  void setDimBackground(bool dim) EXCLUDES(lock_);
+  float graceTime() const EXCLUDES(lock_);
+  void setGraceTime(float seconds) EXCLUDES(lock_);
+  float minShowTime() const EXCLUDES(lock_);
+  void setMinShowTime(float seconds) EXCLUDES(lock_);
+  bool taskInProgress() const EXCLUDES(lock_);
+  void setTaskInProgress(bool inProgress) EXCLUDES(lock_);
+  bool removeFromSuperViewOnHide() const EXCLUDES(lock_);
+  void setRemoveFromSuperViewOnHide(bool remove) EXCLUDES(lock_);
+  float progress() const EXCLUDES(lock_);
+  void setProgress(float progress) EXCLUDES(lock_);
+  pf::Size minSize() const EXCLUDES(lock_);
+  void setMinSize(pf::Size size) EXCLUDES(lock_);
+  bool isSquare() const EXCLUDES(lock_);
+  void setSquare(bool square) EXCLUDES(lock_);
+  Block completionBlock() const EXCLUDES(lock_);
+  void setCompletionBlock(Block block) EXCLUDES(lock_);
 
   // What layout and drawing use, for callers that look.
   const std::shared_ptr<pf::View>& indicator() const { return indicator_; }
@@ -155,7 +157,7 @@ class ProgressHUD : public pf::View {
  private:
   void showUsingAnimation(bool animated);
   void hideUsingAnimation(bool animated);
-  void done();
+  void done() EXCLUDES(lock_);
   void cleanUp();
   void updateIndicators();
   // Labels first, the indicator above them; views can take subviews only once owned.
@@ -171,42 +173,30 @@ class ProgressHUD : public pf::View {
   void deviceOrientationDidChange();
   void applyTransform(const pf::AffineTransform& transform);
 
-  // A property read or written under the lock.
-  template <typename T>
-  T locked(const T& field) const {
-    std::lock_guard guard(lock_);
-    return field;
-  }
-  template <typename T, typename V>
-  void store(T& field, V&& value) {
-    std::lock_guard guard(lock_);
-    field = std::forward<V>(value);
-  }
-
   // Properties, any thread.
-  mutable std::mutex lock_;
-  int mode_ = kIndeterminate;
-  int animationType_ = kFade;
-  std::shared_ptr<pf::View> customView_;
-  std::weak_ptr<ProgressHUDDelegate> delegate_;
-  std::optional<std::string> labelText_;
-  std::optional<std::string> detailsLabelText_;
-  float opacity_ = 0.8f;
-  std::optional<pf::Color> color_;
-  std::shared_ptr<const pf::Font> labelFont_;
-  std::shared_ptr<const pf::Font> detailsLabelFont_;
-  float xOffset_ = 0;
-  float yOffset_ = 0;
-  float margin_ = 20;
-  bool dimBackground_ = false;
-  float graceTime_ = 0;
-  float minShowTime_ = 0;
-  bool taskInProgress_ = false;
-  bool removeFromSuperViewOnHide_ = false;
-  float progress_ = 0;
-  pf::Size minSize_;
-  bool square_ = false;
-  Block completionBlock_;
+  mutable pf::Mutex lock_;
+  int mode_ GUARDED_BY(lock_) = kIndeterminate;
+  int animationType_ GUARDED_BY(lock_) = kFade;
+  std::shared_ptr<pf::View> customView_ GUARDED_BY(lock_);
+  std::weak_ptr<ProgressHUDDelegate> delegate_ GUARDED_BY(lock_);
+  std::optional<std::string> labelText_ GUARDED_BY(lock_);
+  std::optional<std::string> detailsLabelText_ GUARDED_BY(lock_);
+  float opacity_ GUARDED_BY(lock_) = 0.8f;
+  std::optional<pf::Color> color_ GUARDED_BY(lock_);
+  std::shared_ptr<const pf::Font> labelFont_ GUARDED_BY(lock_);
+  std::shared_ptr<const pf::Font> detailsLabelFont_ GUARDED_BY(lock_);
+  float xOffset_ GUARDED_BY(lock_) = 0;
+  float yOffset_ GUARDED_BY(lock_) = 0;
+  float margin_ GUARDED_BY(lock_) = 20;
+  bool dimBackground_ GUARDED_BY(lock_) = false;
+  float graceTime_ GUARDED_BY(lock_) = 0;
+  float minShowTime_ GUARDED_BY(lock_) = 0;
+  bool taskInProgress_ GUARDED_BY(lock_) = false;
+  bool removeFromSuperViewOnHide_ GUARDED_BY(lock_) = false;
+  float progress_ GUARDED_BY(lock_) = 0;
+  pf::Size minSize_ GUARDED_BY(lock_);
+  bool square_ GUARDED_BY(lock_) = false;
+  Block completionBlock_ GUARDED_BY(lock_);
 
   // Main thread.
   std::shared_ptr<pf::View> indicator_;
@@ -229,3 +219,5 @@ class ProgressHUD : public pf::View {
   pf::AffineTransform rotationTransform_;
   pf::NotificationCenter::Observation orientationObservation_;
 };
+
+}  // namespace ui

@@ -4,7 +4,9 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
+
+namespace ui {
 
 RoundProgressView::RoundProgressView() : RoundProgressView(pf::Rect{{0, 0}, {kSide, kSide}}) {}
 
@@ -76,3 +78,5 @@ void RoundProgressView::drawRing(pf::GraphicsContext& context) const {
   context.strokePath(
       pf::Path::withArc(centre, radius, start, double(progress_) * 2 * std::numbers::pi + start, true));
 }
+
+}  // namespace ui

@@ -2,8 +2,11 @@
 // The overlay's progress indicator: a pie filling clockwise from the top, or a ring when annular.
 // Every change redraws. Main thread only.
 
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+#include "ui/Namespace.h"
 #include "ui/hud/ProgressIndicating.h"
+
+namespace ui {
 
 class RoundProgressView : public pf::View, public ProgressIndicating {
   PF_OBJECT(RoundProgressView, pf::View)
@@ -34,3 +37,5 @@ class RoundProgressView : public pf::View, public ProgressIndicating {
   float progress_ = 0;
   bool annular_ = false;
 };
+
+}  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/webimage/AnnotationViewWebCache.h"
 
+namespace ui {
+
 namespace {
 
 const char kAnnotationLoadSlot = 0;
@@ -42,3 +44,5 @@ void AnnotationViewWebCache::setImageWithURL(const AnnotationViewPtr& view, cons
 void AnnotationViewWebCache::cancelCurrentImageLoad(const pf::AnnotationView& view) {
   WebCacheLoad::cancel(view, &kAnnotationLoadSlot);
 }
+
+}  // namespace ui

@@ -5,8 +5,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/AnnotationView.h"
+#include "platform/ui/views/AnnotationView.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebCacheLoad.h"
+
+namespace ui {
 
 class AnnotationViewWebCache {
  public:
@@ -26,3 +29,5 @@ class AnnotationViewWebCache {
                               const ImagePtr& placeholderImage, int options, Completion completed);
   static void cancelCurrentImageLoad(const pf::AnnotationView& view);
 };
+
+}  // namespace ui

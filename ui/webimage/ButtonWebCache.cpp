@@ -1,5 +1,7 @@
 #include "ui/webimage/ButtonWebCache.h"
 
+namespace ui {
+
 namespace {
 
 const char kButtonLoadSlot = 0;
@@ -93,3 +95,5 @@ void ButtonWebCache::setBackgroundImageWithURL(const ButtonPtr& button, const st
 void ButtonWebCache::cancelCurrentImageLoad(const pf::Button& button) {
   WebCacheLoad::cancel(button, &kButtonLoadSlot);
 }
+
+}  // namespace ui

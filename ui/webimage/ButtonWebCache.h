@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebCacheLoad.h"
+
+namespace ui {
 
 class ButtonWebCache {
  public:
@@ -44,3 +47,5 @@ class ButtonWebCache {
 
   static void cancelCurrentImageLoad(const pf::Button& button);
 };
+
+}  // namespace ui

@@ -10,11 +10,13 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/ImageForceDecode.h"
 #include "ui/webimage/ImageGif.h"
 #include "ui/webimage/ScaledImageForKey.h"
+
+namespace ui {
 
 namespace fs = std::filesystem;
 
@@ -241,3 +243,5 @@ int ImageCache::getDiskCount() const {
   for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) ++count;
   return count;
 }
+
+}  // namespace ui

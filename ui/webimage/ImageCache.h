@@ -20,11 +20,15 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MemoryCache.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/ImageCacheType.h"
 
-class ImageCache : public std::enable_shared_from_this<ImageCache> {
+namespace ui {
+
+class ImageCache : public pf::SharedFromThis<ImageCache> {
  public:
   using ImagePtr = std::shared_ptr<const pf::Image>;
   using MemCache = pf::MemoryCache<const pf::Image>;
@@ -104,3 +108,5 @@ class ImageCache : public std::enable_shared_from_this<ImageCache> {
   pf::NotificationCenter::Observation memoryWarning_;
   pf::NotificationCenter::Observation willTerminate_;
 };
+
+}  // namespace ui

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "ui/Namespace.h"
+
+namespace ui {
+
 // Where a cached picture came from, with the numbers callers compare against.
 
 enum class ImageCacheType : int {
@@ -6,3 +11,5 @@ enum class ImageCacheType : int {
   Disk = 1,
   Memory = 2,
 };
+
+}  // namespace ui

@@ -8,7 +8,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/GifDecoder.h"
 #include "platform/graphics/ImageContext.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+
+namespace ui {
 
 namespace {
 
@@ -69,3 +71,5 @@ std::shared_ptr<const pf::Image> ImageGif::sd_animatedImageByScalingAndCroppingT
   }
   return pf::Image::animated(std::move(frames), image->duration());
 }
+
+}  // namespace ui

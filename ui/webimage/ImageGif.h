@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class ImageGif {
  public:
@@ -20,3 +23,5 @@ class ImageGif {
   static std::shared_ptr<const pf::Image> sd_animatedImageByScalingAndCroppingToSize(
       const std::shared_ptr<const pf::Image>& image, pf::Size size);
 };
+
+}  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace ui {
+
 namespace {
 
 const char kImageViewLoadSlot = 0;
@@ -61,3 +63,5 @@ void ImageViewWebCache::cancelCurrentImageLoad(const pf::ImageView& view) {
 std::shared_ptr<WebImageCombinedOperation> ImageViewWebCache::currentImageLoad(const pf::ImageView& view) {
   return WebCacheLoad::current(view, &kImageViewLoadSlot);
 }
+
+}  // namespace ui

@@ -7,9 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebCacheLoad.h"
 #include "ui/webimage/WebImageManager.h"
+
+namespace ui {
 
 class ImageViewWebCache {
  public:
@@ -34,3 +37,5 @@ class ImageViewWebCache {
   // The view's current load (null when idle or cancelled).
   static std::shared_ptr<WebImageCombinedOperation> currentImageLoad(const pf::ImageView& view);
 };
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace ui {
+
 namespace {
 
 double scaleOfKey(const std::string& key) {
@@ -21,3 +23,5 @@ std::shared_ptr<const pf::Image> ScaledImageForKey(const std::string& key,
   }
   return image->withScale(scaleOfKey(key));
 }
+
+}  // namespace ui

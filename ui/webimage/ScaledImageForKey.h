@@ -7,6 +7,11 @@
 #include <string>
 
 #include "platform/graphics/Image.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 std::shared_ptr<const pf::Image> ScaledImageForKey(const std::string& key,
                                                    const std::shared_ptr<const pf::Image>& image);
+
+}  // namespace ui

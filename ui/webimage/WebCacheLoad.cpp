@@ -3,6 +3,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
+namespace ui {
+
 // The slot's value: one load of one view. The operation is set once the manager has answered, which
 // a memory hit outruns: the token is current before the load starts.
 struct WebCacheLoad::Token {
@@ -73,3 +75,5 @@ double WebCacheLoad::fittedWidth(const pf::Image& image, float height, float max
   if (maxWidth != 0 && maxWidth < width) width = maxWidth;
   return width;
 }
+
+}  // namespace ui

@@ -11,9 +11,12 @@
 
 #include "platform/net/Url.h"
 #include "platform/runtime/AssociatedObjects.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageCombinedOperation.h"
 #include "ui/webimage/WebImageManager.h"
+
+namespace ui {
 
 class WebCacheLoad {
  public:
@@ -41,3 +44,5 @@ class WebCacheLoad {
                      const std::shared_ptr<Token>& token, const ImagePtr& image, const pf::ErrorPtr& error,
                      ImageCacheType cacheType, bool finished);
 };
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/MutexLock.h"
 
+namespace ui {
+
 bool WebImageCombinedOperation::isCancelled() const {
   pf::MutexLock lock(mutex_);
   return cancelled_;
@@ -28,3 +30,5 @@ void WebImageCombinedOperation::cancel() {
   }
   if (block) block();
 }
+
+}  // namespace ui

@@ -5,7 +5,10 @@
 
 #include "platform/foundation/Mutex.h"
 
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageOperation.h"
+
+namespace ui {
 
 class WebImageCombinedOperation : public WebImageOperation {
  public:
@@ -20,3 +23,5 @@ class WebImageCombinedOperation : public WebImageOperation {
   bool cancelled_ GUARDED_BY(mutex_) = false;
   std::function<void()> cancelBlock_ GUARDED_BY(mutex_);
 };
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/Sandbox.h"
 
+namespace ui {
+
 WebImageDownloader::Handle::Handle(std::weak_ptr<WebImageDownloader> downloader, std::string url,
                                    std::uint64_t id, std::shared_ptr<WebImageDownloaderOperation> operation,
                                    bool startedFetch)
@@ -210,3 +212,5 @@ std::size_t WebImageDownloader::requesterCountForURL(const pf::Url& url) {
   });
   return count;
 }
+
+}  // namespace ui

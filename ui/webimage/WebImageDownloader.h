@@ -21,13 +21,17 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageDownloaderOperation.h"
 #include "ui/webimage/WebImageOperation.h"
 
-class HttpDownloadCache;
+namespace core { class HttpDownloadCache; }
 
-class WebImageDownloader : public std::enable_shared_from_this<WebImageDownloader> {
+namespace ui {
+
+class WebImageDownloader : public pf::SharedFromThis<WebImageDownloader> {
  public:
   using ProgressBlock = WebImageDownloaderOperation::ProgressBlock;
   using CompletedBlock = WebImageDownloaderOperation::CompletedBlock;
@@ -113,3 +117,5 @@ class WebImageDownloader : public std::enable_shared_from_this<WebImageDownloade
   ExecutionOrder executionOrder_ GUARDED_BY(settingsMutex_) = ExecutionOrder::FIFO;
   std::weak_ptr<WebImageDownloaderOperation> lastAddedOperation_ GUARDED_BY(settingsMutex_);
 };
+
+}  // namespace ui

@@ -15,6 +15,8 @@
 #include "ui/webimage/ScaledImageForKey.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
 
+namespace ui {
+
 namespace {
 
 // The mode the operation's thread runs its request in: nothing else of that thread's loop runs meanwhile.
@@ -67,7 +69,7 @@ void WebImageDownloaderOperation::main() {
   }
   const std::shared_ptr<HttpRequest> http = makeHttpRequest();
   reportProgress(0, -1);
-  const auto self = std::static_pointer_cast<WebImageDownloaderOperation>(shared_from_this());
+  const auto self = sharedAs<WebImageDownloaderOperation>();
   pf::NotificationCenter::defaultCenter().post(kStartNotification, self);
   run(http);
   finishWith(http);
@@ -166,7 +168,7 @@ bool WebImageDownloaderOperation::wantsPartials() const {
 void WebImageDownloaderOperation::showPartial(const std::shared_ptr<const pf::Bitmap>& bitmap) {
   const std::string key = request_.url.absoluteString();
   ImagePtr image = ImageForceDecode::decodedImageWithImage(ScaledImageForKey(key, pf::Image::withBitmap(bitmap)));
-  const auto self = std::static_pointer_cast<WebImageDownloaderOperation>(shared_from_this());
+  const auto self = sharedAs<WebImageDownloaderOperation>();
   pf::DispatchQueue::main()->async([self, image] {
     CompletedBlock completed;
     {
@@ -208,7 +210,7 @@ void WebImageDownloaderOperation::cancel() {
   if (cancelled) cancelled();
   if (http) {
     http->clearDelegatesAndCancel();
-    const auto self = std::static_pointer_cast<WebImageDownloaderOperation>(shared_from_this());
+    const auto self = sharedAs<WebImageDownloaderOperation>();
     pf::NotificationCenter::defaultCenter().post(kStopNotification, self);
   }
   reset();
@@ -219,3 +221,5 @@ void WebImageDownloaderOperation::reset() {
   callbacks_ = Callbacks{};
   http_.reset();
 }
+
+}  // namespace ui

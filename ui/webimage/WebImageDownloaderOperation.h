@@ -21,10 +21,13 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageOperation.h"
 
-class HttpDownloadCache;
-class HttpRequest;
+namespace core { class HttpDownloadCache; }
+namespace core { class HttpRequest; }
+
+namespace ui {
 
 class WebImageDownloaderOperation : public pf::Operation, public WebImageOperation {
  public:
@@ -88,3 +91,5 @@ class WebImageDownloaderOperation : public pf::Operation, public WebImageOperati
   Callbacks callbacks_ GUARDED_BY(mutex_);
   std::shared_ptr<HttpRequest> http_ GUARDED_BY(mutex_);
 };
+
+}  // namespace ui

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "ui/Namespace.h"
+
+namespace ui {
+
 // Option bits of a picture download.
 
 enum WebImageDownloaderOptions : int {
@@ -10,3 +15,5 @@ enum WebImageDownloaderOptions : int {
   // A response answered from the URL cache completes with no picture.
   WebImageDownloaderIgnoreCachedResponse = 8,
 };
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
 
+namespace ui {
+
 std::shared_ptr<WebImageManager> WebImageManager::sharedManager() {
   static std::once_flag once;
   static std::shared_ptr<WebImageManager> shared;
@@ -209,3 +211,5 @@ void WebImageManager::removeRunning(const WebImageCombinedOperation* operation) 
   pf::MutexLock lock(runningMutex_);
   std::erase_if(runningOperations_, [operation](const OperationPtr& running) { return running.get() == operation; });
 }
+
+}  // namespace ui

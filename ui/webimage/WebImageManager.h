@@ -19,8 +19,10 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Mutex.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/ImageCache.h"
 #include "ui/webimage/ImageCacheType.h"
 #include "ui/webimage/WebImageCombinedOperation.h"
@@ -28,7 +30,9 @@
 #include "ui/webimage/WebImageManagerDelegate.h"
 #include "ui/webimage/WebImageOptions.h"
 
-class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
+namespace ui {
+
+class WebImageManager : public pf::SharedFromThis<WebImageManager> {
  public:
   using ImagePtr = std::shared_ptr<const pf::Image>;
   using ProgressBlock = WebImageDownloader::ProgressBlock;
@@ -95,3 +99,5 @@ class WebImageManager : public std::enable_shared_from_this<WebImageManager> {
   mutable pf::Mutex runningMutex_;
   std::vector<OperationPtr> runningOperations_ GUARDED_BY(runningMutex_);
 };
+
+}  // namespace ui

@@ -5,6 +5,9 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
+
+namespace ui {
 
 class WebImageManager;
 
@@ -30,3 +33,5 @@ class WebImageManagerDelegate {
     return transformDownloadedImage;
   }
 };
+
+}  // namespace ui

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "ui/Namespace.h"
+
+namespace ui {
+
 // A picture load that can be called off.
 
 class WebImageOperation {
@@ -6,3 +11,5 @@ class WebImageOperation {
   virtual ~WebImageOperation() = default;
   virtual void cancel() = 0;
 };
+
+}  // namespace ui

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "ui/Namespace.h"
+
+namespace ui {
+
 // Option bits of a picture load.
 
 enum WebImageOptions : int {
@@ -12,3 +17,5 @@ enum WebImageOptions : int {
   // Deliver a cached picture, then ask the server again and deliver a changed one.
   WebImageRefreshCached = 16,
 };
+
+}  // namespace ui

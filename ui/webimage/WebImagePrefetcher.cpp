@@ -5,6 +5,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 
+namespace ui {
+
 namespace {
 
 double secondsNow() {
@@ -136,3 +138,5 @@ void WebImagePrefetcher::loadEnded(std::uint64_t generation, bool gotImage) {
   if (startAnother) startNext(generation);
   if (completion) completion(finished, skipped);
 }
+
+}  // namespace ui

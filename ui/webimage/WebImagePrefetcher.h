@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "platform/foundation/Mutex.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/net/Url.h"
+#include "ui/Namespace.h"
 #include "ui/webimage/WebImageManager.h"
 
-class WebImagePrefetcher : public std::enable_shared_from_this<WebImagePrefetcher> {
+namespace ui {
+
+class WebImagePrefetcher : public pf::SharedFromThis<WebImagePrefetcher> {
  public:
   using CompletionBlock = std::function<void(unsigned finishedCount, unsigned skippedCount)>;
 
@@ -52,3 +56,5 @@ class WebImagePrefetcher : public std::enable_shared_from_this<WebImagePrefetche
   std::uint64_t generation_ = 0;
   CompletionBlock completionBlock_;
 };
+
+}  // namespace ui

@@ -6,11 +6,13 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/LayerRenderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/layers/LayerRenderer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/View.h"
+
+namespace app {
 
 DragBackNavigationController::DragBackNavigationController() {
   screenShotsList_.reserve(2);
@@ -161,3 +163,5 @@ void DragBackNavigationController::slideBack() {
   pf::View::animateWithDuration(
       kSlideDuration, [self] { self->moveViewWithX(0); }, [self](bool) { self->isMoving_ = false; });
 }
+
+}  // namespace app

@@ -12,13 +12,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace pf {
 class Image;
 class ImageView;
 }  // namespace pf
+
+namespace app {
 
 class DragBackNavigationController : public pf::NavigationController {
   PF_OBJECT(DragBackNavigationController, pf::NavigationController)
@@ -78,3 +81,5 @@ class DragBackNavigationController : public pf::NavigationController {
   std::shared_ptr<pf::View> backgroundView_;
   std::vector<std::shared_ptr<pf::Image>> screenShotsList_;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include <iterator>
 #include <utility>
 
+namespace app {
+
 namespace {
 
 struct UnitPoint {
@@ -207,3 +209,5 @@ pf::BezierPath BasicShapes::martiniShape(const pf::Rect& frame) {
 }
 
 pf::BezierPath BasicShapes::beakerShape(const pf::Rect& frame) { return figurePath(frame, kBeakerStart, kBeakerCommands); }
+
+}  // namespace app

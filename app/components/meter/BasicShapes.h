@@ -7,8 +7,11 @@
 // with a miter limit of 4, so their sharp joins stay short; stars keep the default. Stateless; any
 // thread.
 
+#include "app/Namespace.h"
 #include "platform/graphics/Rect.h"
-#include "platform/ui/BezierPath.h"
+#include "platform/ui/layers/BezierPath.h"
+
+namespace app {
 
 class BasicShapes {
  public:
@@ -21,3 +24,5 @@ class BasicShapes {
   static pf::BezierPath martiniShape(const pf::Rect& frame);
   static pf::BezierPath beakerShape(const pf::Rect& frame);
 };
+
+}  // namespace app

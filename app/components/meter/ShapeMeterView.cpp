@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/MotionManager.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/application/MotionManager.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/DisplayLink.h"
+#include "platform/ui/layers/GradientLayer.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/nib/NibRegistry.h"
+
+namespace app {
 
 namespace {
 
@@ -245,3 +247,5 @@ void ShapeMeterView::motionRefresh(pf::DisplayLink& link) {
 float ShapeMeterView::currentYaw() const { return static_cast<float>(0.5 - gradientLayer()->startPoint().x); }
 
 void ShapeMeterView::didMoveToWindow() { gradientLayer()->setContentsScale(pf::Screen::mainScreen().scale()); }
+
+}  // namespace app

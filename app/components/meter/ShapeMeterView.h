@@ -11,14 +11,17 @@
 #include <optional>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class DisplayLink;
 class GradientLayer;
 class MotionManager;
 }  // namespace pf
+
+namespace app {
 
 class ShapeMeterView : public pf::View {
   PF_OBJECT(ShapeMeterView, pf::View)
@@ -83,3 +86,5 @@ class ShapeMeterView : public pf::View {
   std::shared_ptr<pf::DisplayLink> motionDisplayLink_;
   float motionLastYaw_ = 0;
 };
+
+}  // namespace app

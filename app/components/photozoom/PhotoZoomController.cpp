@@ -2,9 +2,11 @@
 
 #include <numbers>
 
-#include "platform/ui/Device.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/nib/NibRegistry.h"
+
+namespace app {
 
 namespace {
 
@@ -132,3 +134,5 @@ void PhotoZoomController::pinAccessoryViews() {
   pinAccessoryView(accessoryView);
   pinAccessoryView(titleLabel);
 }
+
+}  // namespace app

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/components/photozoom/ZoomingImageScrollView.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 class PhotoZoomController : public pf::ViewController {
   PF_OBJECT(PhotoZoomController, pf::ViewController)
@@ -46,3 +49,5 @@ class PhotoZoomController : public pf::ViewController {
   pf::NotificationCenter::Observation orientationObservation_;
   bool observingOrientation_ = false;
 };
+
+}  // namespace app

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/Rect.h"
 
@@ -14,6 +15,8 @@ namespace pf {
 class View;
 class ViewController;
 }  // namespace pf
+
+namespace app {
 
 class PhotoZoomManager;
 
@@ -44,3 +47,5 @@ class PhotoZoomDelegate {
     return std::nullopt;
   }
 };
+
+}  // namespace app

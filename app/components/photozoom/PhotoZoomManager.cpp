@@ -6,9 +6,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/net/UrlContents.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/layers/Layer.h"
+
+namespace app {
 
 PhotoZoomManager::PhotoZoomManager() : backgroundColor(pf::Color::fromWhite(0, 0.8)) {}
 
@@ -261,3 +263,5 @@ std::shared_ptr<const pf::Image> PhotoZoomManager::decodedImageWithImage(const s
   image->draw(canvas->context(), pf::Rect{{0, 0}, size});
   return canvas->image();
 }
+
+}  // namespace app

@@ -12,11 +12,15 @@
 #include <optional>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/photozoom/PhotoZoomController.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/foundation/SharedFromThis.h"
+#include "platform/ui/events/TapGestureRecognizer.h"
 
-class PhotoZoomManager : public std::enable_shared_from_this<PhotoZoomManager> {
+namespace app {
+
+class PhotoZoomManager : public pf::SharedFromThis<PhotoZoomManager> {
  public:
   static constexpr char kBackTitle[] = "返回";
   static constexpr double kDefaultMediaTimeout = 15;
@@ -61,3 +65,5 @@ class PhotoZoomManager : public std::enable_shared_from_this<PhotoZoomManager> {
   std::weak_ptr<PhotoZoomDelegate> delegate_;
   std::vector<std::weak_ptr<pf::GestureRecognizer>> installed_;
 };
+
+}  // namespace app

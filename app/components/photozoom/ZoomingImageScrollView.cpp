@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 
+namespace app {
+
 ZoomingImageScrollView::ZoomingImageScrollView(const pf::Rect& frame) : pf::ScrollView(frame) {
   setShowsHorizontalScrollIndicator(false);
   setShowsVerticalScrollIndicator(false);
@@ -101,3 +103,5 @@ void ZoomingImageScrollView::scrollViewDidEndZooming(pf::ScrollView& scrollView,
   (void)view;
   (void)scale;
 }
+
+}  // namespace app

@@ -6,8 +6,11 @@
 
 #include <memory>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
+
+namespace app {
 
 class ZoomingImageScrollView : public pf::ScrollView, public pf::ScrollViewDelegate {
   PF_OBJECT(ZoomingImageScrollView, pf::ScrollView)
@@ -31,3 +34,5 @@ class ZoomingImageScrollView : public pf::ScrollView, public pf::ScrollViewDeleg
   float scaleToRestoreAfterResize = 0;
   std::shared_ptr<pf::ImageView> zoomImageView;
 };
+
+}  // namespace app

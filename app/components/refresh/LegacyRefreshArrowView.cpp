@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "platform/graphics/Path.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/Transaction.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/layers/Transaction.h"
+
+namespace app {
 
 namespace {
 
@@ -108,3 +110,5 @@ std::optional<std::shared_ptr<pf::Animation>> LegacyRefreshArrowView::actionForL
   if (key.starts_with("shadow") || key.starts_with("fillColor")) return std::nullopt;
   return pf::View::actionForLayer(layer, key);
 }
+
+}  // namespace app

@@ -6,13 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ShapeLayer;
 }  // namespace pf
+
+namespace app {
 
 class LegacyRefreshArrowView : public pf::View {
   PF_OBJECT(LegacyRefreshArrowView, pf::View)
@@ -53,3 +56,5 @@ class LegacyRefreshArrowView : public pf::View {
   double progress_ = 0;
   pf::Color tintColor_;
 };
+
+}  // namespace app

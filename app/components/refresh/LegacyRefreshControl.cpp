@@ -6,13 +6,15 @@
 #include "platform/foundation/Log.h"
 #include "platform/runtime/AssociatedObjects.h"
 #include "platform/text/Font.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/RefreshControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+
+namespace app {
 
 namespace {
 
@@ -282,3 +284,5 @@ void LegacyRefreshControl::layoutSubviews() {
   arrow_->setCenter(middle);
   textLabel_->setFrame(titled ? pf::Rect(0, b.maxY() - 25, b.width(), 25) : pf::Rect());
 }
+
+}  // namespace app

@@ -18,10 +18,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/controls/Control.h"
 
 namespace pf {
 class ActivityIndicatorView;
@@ -29,6 +30,8 @@ class Label;
 class ScrollView;
 class TableViewController;
 }  // namespace pf
+
+namespace app {
 
 class LegacyRefreshArrowView;
 
@@ -112,3 +115,5 @@ class LegacyRefreshControl : public pf::Control {
   std::shared_ptr<void> offsetObservation_;
   pf::NotificationCenter::Observation viewSetObservation_;
 };
+
+}  // namespace app

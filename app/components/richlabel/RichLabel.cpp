@@ -11,9 +11,11 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/text/Font.h"
 #include "platform/text/Framesetter.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/layers/CurrentContext.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 namespace {
 
@@ -319,3 +321,5 @@ void RichLabel::onButtonPressed(RichLabelButton& button) {
     listener->richLabelDidSelectLinkWithContent(*this, content);
   }
 }
+
+}  // namespace app

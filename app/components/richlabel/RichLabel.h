@@ -20,18 +20,21 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelButton.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/components/richlabel/RichLabelExtractedComponent.h"
 #include "app/components/richlabel/RichLabelStyler.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class GraphicsContext;
 class Image;
 class TextFrame;
 }  // namespace pf
+
+namespace app {
 
 class RichLabel : public pf::View {
   PF_OBJECT(RichLabel, pf::View)
@@ -134,3 +137,5 @@ class RichLabel : public pf::View {
   pf::utf16::Range visibleRange_;
   std::shared_ptr<LaidOutText> laidOut_;
 };
+
+}  // namespace app

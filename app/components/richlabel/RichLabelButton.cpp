@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string_view>
 
+namespace app {
+
 bool RichLabelButton::isValidUrl(const std::string& text) {
   static constexpr std::string_view kAllowed = "-._~:/?#[]@!$&'()*+,;=";
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -18,3 +20,5 @@ bool RichLabelButton::isValidUrl(const std::string& text) {
   }
   return true;
 }
+
+}  // namespace app

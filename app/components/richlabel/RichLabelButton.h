@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
+#include "app/Namespace.h"
+#include "platform/ui/controls/Button.h"
+
+namespace app {
 
 class RichLabelButton : public pf::Button {
   PF_OBJECT(RichLabelButton, pf::Button)
@@ -20,3 +23,5 @@ class RichLabelButton : public pf::Button {
   std::optional<std::string> url;
   std::string linkConent;
 };
+
+}  // namespace app

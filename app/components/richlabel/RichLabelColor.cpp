@@ -6,6 +6,8 @@
 
 #include "platform/graphics/NamedColors.h"
 
+namespace app {
+
 namespace {
 
 int hexDigitValue(char c) {
@@ -73,3 +75,5 @@ pf::Color RichLabelColor::applyColorWithValue(std::string_view value) {
   if (read == 0) return pf::Color::white();
   return pf::Color::fromRgba(((number >> 16) & 0xFF) / 255.0, ((number >> 8) & 0xFF) / 255.0, (number & 0xFF) / 255.0);
 }
+
+}  // namespace app

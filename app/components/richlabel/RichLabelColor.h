@@ -6,7 +6,10 @@
 #include <optional>
 #include <string_view>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
+
+namespace app {
 
 class RichLabelColor {
  public:
@@ -20,3 +23,5 @@ class RichLabelColor {
   // colour; white when nothing can be read.
   static pf::Color applyColorWithValue(std::string_view value);
 };
+
+}  // namespace app

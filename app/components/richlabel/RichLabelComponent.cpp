@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Utf16.h"
 
+namespace app {
+
 std::shared_ptr<RichLabelComponent> RichLabelComponent::componentWithString(std::string text,
                                                                             std::optional<std::string> tag,
                                                                             Attributes attributes) {
@@ -34,3 +36,5 @@ std::string RichLabelComponent::description() const {
   }
   return out;
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // One style span of rich-text markup: the tag that opened it, its attributes, where it begins in the
 // plain text (UTF-16 units) and the plain text it covers once its end tag was met. A span that was
 // never closed has no text and styles nothing; kNotFound marks a span whose tag was not located.
@@ -7,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace app {
 
 class RichLabelComponent {
  public:
@@ -32,3 +36,5 @@ class RichLabelComponent {
 };
 
 using RichLabelComponentPtr = std::shared_ptr<RichLabelComponent>;
+
+}  // namespace app

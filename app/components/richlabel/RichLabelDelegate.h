@@ -1,9 +1,13 @@
 #pragma once
+
+#include "app/Namespace.h"
 // Hears which link of a rich-text label was tapped. Both operations are optional; a tap sends the
 // URL first, then the href text.
 
 #include <optional>
 #include <string>
+
+namespace app {
 
 class RichLabel;
 
@@ -21,3 +25,5 @@ class RichLabelDelegate {
     (void)content;
   }
 };
+
+}  // namespace app

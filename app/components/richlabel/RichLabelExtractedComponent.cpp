@@ -1,5 +1,7 @@
 #include "app/components/richlabel/RichLabelExtractedComponent.h"
 
+namespace app {
+
 std::shared_ptr<RichLabelExtractedComponent> RichLabelExtractedComponent::richLabelExtractComponentsWithTextComponent(
     std::vector<RichLabelComponentPtr> textComponents, std::string plainText) {
   auto made = std::make_shared<RichLabelExtractedComponent>();
@@ -7,3 +9,5 @@ std::shared_ptr<RichLabelExtractedComponent> RichLabelExtractedComponent::richLa
   made->plainText = std::move(plainText);
   return made;
 }
+
+}  // namespace app

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelComponent.h"
+
+namespace app {
 
 class RichLabelExtractedComponent {
  public:
@@ -18,3 +21,5 @@ class RichLabelExtractedComponent {
 };
 
 using RichLabelExtractedComponentPtr = std::shared_ptr<RichLabelExtractedComponent>;
+
+}  // namespace app

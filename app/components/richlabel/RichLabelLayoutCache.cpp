@@ -5,6 +5,8 @@
 
 #include "platform/text/Font.h"
 
+namespace app {
+
 namespace {
 
 // Every field goes in with its length, so no two different inputs write the same key.
@@ -116,3 +118,5 @@ void RichLabelLayoutCache::clear() {
   index_.clear();
   order_.clear();
 }
+
+}  // namespace app

@@ -13,8 +13,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelStyler.h"
 #include "platform/text/Framesetter.h"
+
+namespace app {
 
 class RichLabelLayoutCache {
  public:
@@ -48,3 +51,5 @@ class RichLabelLayoutCache {
   Order order_;  // most recently used first
   std::unordered_map<std::string, Order::iterator> index_;
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Utf16.h"
 
+namespace app {
+
 namespace {
 
 using U16 = std::u16string;
@@ -336,3 +338,5 @@ std::vector<std::string> RichLabelMarkupParser::linkPieces(std::string_view sour
   }
   return pieces;
 }
+
+}  // namespace app

@@ -12,7 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelExtractedComponent.h"
+
+namespace app {
 
 class RichLabelMarkupParser {
  public:
@@ -33,3 +36,5 @@ class RichLabelMarkupParser {
   // trailing punctuation mark).
   static std::vector<std::string> linkPieces(std::string_view text);
 };
+
+}  // namespace app

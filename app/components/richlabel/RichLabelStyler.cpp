@@ -8,6 +8,8 @@
 #include "platform/text/Font.h"
 #include "platform/text/ParagraphStyle.h"
 
+namespace app {
+
 namespace {
 
 std::string lowered(std::string text) {
@@ -231,3 +233,5 @@ void RichLabelStyler::applyUnderlineColor(const std::string& value, pf::Attribut
     text.update(range, [&](pf::TextAttributes& a) { a.underlineColor = *colour; });
   }
 }
+
+}  // namespace app

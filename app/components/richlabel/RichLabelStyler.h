@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelComponent.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/text/AttributedString.h"
+
+namespace app {
 
 class RichLabelStyler {
  public:
@@ -66,3 +69,5 @@ class RichLabelStyler {
   const Base& base_;
   LinkSettings& links_;
 };
+
+}  // namespace app

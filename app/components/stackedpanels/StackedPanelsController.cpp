@@ -4,12 +4,14 @@
 
 #include "app/components/stackedpanels/UIViewWithShadow.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/events/PanGestureRecognizer.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/View.h"
+
+namespace app {
 
 namespace {
 
@@ -638,3 +640,5 @@ void StackedPanelsController::bounceBack(const std::string& animationID, bool fi
     if (auto grey = line(2)) grey->setHidden(true);
   }
 }
+
+}  // namespace app

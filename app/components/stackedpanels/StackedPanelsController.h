@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace pf {
 class GestureRecognizer;
 class View;
 }  // namespace pf
+
+namespace app {
 
 class StackedPanelsController : public pf::ViewController {
   PF_OBJECT(StackedPanelsController, pf::ViewController)
@@ -118,3 +121,5 @@ class StackedPanelsController : public pf::ViewController {
   pf::Point positionOfViewAtRightAtTouchBegan_;
   pf::Point positionOfViewAtLeftAtTouchBegan_;
 };
+
+}  // namespace app

@@ -2,8 +2,10 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageContext.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/CurrentContext.h"
+
+namespace app {
 
 UIViewWithShadow::UIViewWithShadow() : UIViewWithShadow(pf::Rect()) {}
 
@@ -36,3 +38,5 @@ void UIViewWithShadow::drawRect(const pf::Rect&) {
   auto picture = canvas->image();
   context->drawBitmap(*picture->bitmap(), pf::Rect(pf::Point{0, 0}, picture->size()));
 }
+
+}  // namespace app

@@ -2,7 +2,10 @@
 // The soft shade to the left of a stacked panel: a 40-point strip that draws only the shadow of a box
 // lying just outside its right side, so the shade grows towards the panel's edge.
 
-#include "platform/ui/View.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/View.h"
+
+namespace app {
 
 class UIViewWithShadow : public pf::View {
   PF_OBJECT(UIViewWithShadow, pf::View)
@@ -16,3 +19,5 @@ class UIViewWithShadow : public pf::View {
  private:
   pf::Rect _coloredBoxRect;
 };
+
+}  // namespace app

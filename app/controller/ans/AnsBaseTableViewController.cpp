@@ -5,8 +5,10 @@
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+
+namespace app {
 
 namespace {
 
@@ -83,7 +85,7 @@ void AnsBaseTableViewController::load(int type, std::shared_ptr<Page> page) {
   const bool counted = page->autoCount;
   Request request = requestData(type, std::move(page));
   std::weak_ptr<AnsBaseTableViewController> weak =
-      std::static_pointer_cast<AnsBaseTableViewController>(shared_from_this());
+      sharedAs<AnsBaseTableViewController>();
   const unsigned generation = refreshGeneration_;
   pf::DispatchQueue::global()->async([weak, request, type, generation, counted] {
     ApplyStep apply = request ? request() : ApplyStep();
@@ -117,3 +119,5 @@ void AnsBaseTableViewController::finishLoad(int type) {
 bool AnsBaseTableViewController::hasVisibleCells() {
   return !tableView()->visibleCells().empty();
 }
+
+}  // namespace app

@@ -14,7 +14,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
+
+namespace app {
 
 class CmnWaitPromptView;
 class Page;
@@ -61,3 +64,5 @@ class AnsBaseTableViewController : public BaseTableViewController {
   // Counts refreshes: a load-more that began before the current one is stale.
   unsigned refreshGeneration_ = 0;
 };
+
+}  // namespace app

@@ -19,13 +19,15 @@
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/BaseScrollView.h"
 #include "ui/base/BaseTextView.h"
+
+namespace app {
 
 namespace {
 
@@ -151,3 +153,5 @@ void registerAnsDetailViewClasses() {
   registerAnsDetailScreen<AnsTopicDetailContentViewController>();
   registerAnsDetailScreen<AnsPesnViewController>();
 }
+
+}  // namespace app

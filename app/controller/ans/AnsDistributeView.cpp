@@ -4,11 +4,13 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/BaseTextView.h"
+
+namespace app {
 
 namespace {
 
@@ -124,11 +126,11 @@ void AnsDistributeView::layoutSubviews() {
     panel->setFrame(frame);
   }
   if (auto area = editView.lock())
-    area->setDelegate(std::dynamic_pointer_cast<pf::TextViewDelegate>(shared_from_this()));
+    area->setDelegate(sharedAs<pf::TextViewDelegate>());
 }
 
 void AnsDistributeView::warnOverLimit(pf::TextView& textView, int limit) {
-  auto self = std::static_pointer_cast<pf::View>(shared_from_this());
+  auto self = sharedAs<pf::View>();
   auto warning = ProgressHUD::initWithView(self);
   textView.resignFirstResponder();
   addSubview(warning);
@@ -142,7 +144,7 @@ void AnsDistributeView::warnOverLimit(pf::TextView& textView, int limit) {
 }
 
 void AnsDistributeView::textViewDidChange(pf::TextView& textView) {
-  currentTextView = std::static_pointer_cast<pf::TextView>(textView.shared_from_this());
+  currentTextView = textView.sharedAs<pf::TextView>();
   if (leftWordQty() > 0) {
     showCounter(leftWordQty());
     return;
@@ -169,3 +171,5 @@ void AnsDistributeView::selectedRightBtn(const pf::ObjectPtr&) {
   if (auto background = rightBgItem.lock()) background->setHighlighted(false);
   if (auto listener = delegate.lock()) listener->selectedRightBtnItem();
 }
+
+}  // namespace app

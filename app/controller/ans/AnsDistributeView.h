@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/TextView.h"
+#include "app/Namespace.h"
+#include "platform/ui/textinput/TextView.h"
 #include "ui/base/BaseScrollView.h"
 #include "ui/hud/ProgressHUD.h"
 
@@ -21,8 +22,12 @@ class Font;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace ui { class BaseTextView; }
+
+namespace app {
+
 class AnsDisTributeViewDelegate;
-class BaseTextView;
 
 class AnsDistributeView : public BaseScrollView, public pf::TextViewDelegate, public ProgressHUDDelegate {
   PF_OBJECT(AnsDistributeView, BaseScrollView)
@@ -97,3 +102,5 @@ class AnsDistributeView : public BaseScrollView, public pf::TextViewDelegate, pu
   bool numBtnHidden_ = false;
   bool topTitleHidden_ = false;
 };
+
+}  // namespace app

@@ -10,10 +10,12 @@
 #include "app/controller/ans/AnsTopicTabBar.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 namespace {
 
@@ -56,3 +58,5 @@ void registerAnsListViewClasses() {
   registerAnsListScreen<AnsQuesViewController>();
   registerAnsListScreen<AnsNoResPromptViewController>();
 }
+
+}  // namespace app

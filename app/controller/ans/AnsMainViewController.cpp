@@ -7,11 +7,13 @@
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
 #include "ui/deck/PanelDeckItem.h"
+
+namespace app {
 
 namespace {
 
@@ -84,3 +86,5 @@ std::shared_ptr<PanelDeckController> AnsMainViewController::deckOfTab(const pf::
   auto tabs = screen.tabBarController();
   return tabs ? panelDeckController(*tabs) : nullptr;
 }
+
+}  // namespace app

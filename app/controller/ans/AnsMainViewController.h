@@ -7,9 +7,12 @@
 
 #include <memory>
 
-#include "platform/ui/TabBarController.h"
+#include "app/Namespace.h"
+#include "platform/ui/controllers/TabBarController.h"
 
-class PanelDeckController;
+namespace ui { class PanelDeckController; }
+
+namespace app {
 
 class AnsMainViewController : public pf::TabBarController, public pf::TabBarControllerDelegate {
   PF_OBJECT(AnsMainViewController, pf::TabBarController)
@@ -26,3 +29,5 @@ class AnsMainViewController : public pf::TabBarController, public pf::TabBarCont
   // controller is not the deck's child: the lookup goes on from the tab bar controller holding it.
   static std::shared_ptr<PanelDeckController> deckOfTab(const pf::ViewController& screen);
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "platform/foundation/Utf16.h"
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 void AnsModifyView::awakeFromNib() {
   AnsDistributeView::awakeFromNib();
   topicLimitLenth = kTopicLimit;
@@ -26,7 +28,7 @@ int AnsModifyView::topicLeftWordQty() const {
 void AnsModifyView::layoutSubviews() {
   AnsDistributeView::layoutSubviews();
   if (auto area = topicEditView.lock())
-    area->setDelegate(std::dynamic_pointer_cast<pf::TextViewDelegate>(shared_from_this()));
+    area->setDelegate(sharedAs<pf::TextViewDelegate>());
 }
 
 void AnsModifyView::textViewDidChange(pf::TextView& textView) {
@@ -40,3 +42,5 @@ void AnsModifyView::textViewDidChange(pf::TextView& textView) {
   warnOverLimit(textView, topicLimitLenth);
   setTopicContent(pf::utf16::prefix(topicContent().value_or(""), static_cast<size_t>(std::max(topicLimitLenth, 0))));
 }
+
+}  // namespace app

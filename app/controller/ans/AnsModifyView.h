@@ -5,7 +5,10 @@
 //
 // Always loaded from its interface file. Main thread only.
 
+#include "app/Namespace.h"
 #include "app/controller/ans/AnsDistributeView.h"
+
+namespace app {
 
 class AnsModifyView : public AnsDistributeView {
   PF_OBJECT(AnsModifyView, AnsDistributeView)
@@ -31,3 +34,5 @@ class AnsModifyView : public AnsDistributeView {
  private:
   int topicContentLength_ = 0;
 };
+
+}  // namespace app

@@ -3,12 +3,15 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class AnsNoResPromptViewController : public BaseViewController {
   PF_OBJECT(AnsNoResPromptViewController, BaseViewController)
@@ -20,3 +23,5 @@ class AnsNoResPromptViewController : public BaseViewController {
 
   void viewDidUnload() override;
 };
+
+}  // namespace app

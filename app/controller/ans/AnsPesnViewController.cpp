@@ -13,14 +13,16 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 AnsPesnViewController::AnsPesnViewController() = default;
 AnsPesnViewController::AnsPesnViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
@@ -28,7 +30,7 @@ AnsPesnViewController::~AnsPesnViewController() = default;
 
 void AnsPesnViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsPesnViewController>(shared_from_this());
+  auto self = sharedAs<AnsPesnViewController>();
   answerService = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   std::weak_ptr<AnsPesnViewController> weak = self;
   // The deck is looked up at the tap: the page is not inside it yet.
@@ -73,7 +75,7 @@ void AnsPesnViewController::toggleMenu() {
 
 void AnsPesnViewController::getMessageCount() {
   if (!answerService) return;
-  std::weak_ptr<AnsPesnViewController> weak = std::static_pointer_cast<AnsPesnViewController>(shared_from_this());
+  std::weak_ptr<AnsPesnViewController> weak = sharedAs<AnsPesnViewController>();
   pf::DispatchQueue::global()->async(
       [weak, service = answerService, userId = user ? user->userId : std::nullopt] {
         auto info = service->getUserInfoByUserId(userId);
@@ -150,7 +152,7 @@ void AnsPesnViewController::selectedItem(const pf::ObjectPtr& sender) {
       return;
   }
   list->setHidesBottomBarWhenPushed(true);
-  std::weak_ptr<AnsPesnViewController> weak = std::static_pointer_cast<AnsPesnViewController>(shared_from_this());
+  std::weak_ptr<AnsPesnViewController> weak = sharedAs<AnsPesnViewController>();
   auto back = std::make_shared<CmnNaviBtnItem>("CMN_BASE_btn_n.png", "CMN_BASE_btn_p.png", std::nullopt, "返回", weak,
                                                [weak] {
                                                  if (auto self = weak.lock()) self->goback();
@@ -162,3 +164,5 @@ void AnsPesnViewController::selectedItem(const pf::ObjectPtr& sender) {
 void AnsPesnViewController::goback() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -8,12 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class AnsService;
 class QuestionUser;
 class User;
@@ -56,3 +60,5 @@ class AnsPesnViewController : public BaseViewController {
   void showCounts();
   void toggleMenu();
 };
+
+}  // namespace app

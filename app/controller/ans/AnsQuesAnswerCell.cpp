@@ -7,13 +7,15 @@
 #include "app/model/ans/Answer.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 double AnsQuesAnswerCell::measure(const std::string& text, double fontSize, double width) {
   return pf::StringDrawing::sizeOfText(text, *pf::Font::systemFont(fontSize),
@@ -76,3 +78,5 @@ void AnsQuesAnswerCell::editBtnClick(const pf::ObjectPtr&) {
   auto edited = answer.lock();
   if (listener && edited) listener->editAnswer(edited);
 }
+
+}  // namespace app

@@ -6,13 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class Answer;
 class AnsQuesAnswerCellDelegate;
 
@@ -47,3 +51,5 @@ class AnsQuesAnswerCell : public pf::TableViewCell {
   void agreeBtnClick(const pf::ObjectPtr& sender);
   void editBtnClick(const pf::ObjectPtr& sender);
 };
+
+}  // namespace app

@@ -1,7 +1,9 @@
 #include "app/controller/ans/AnsQuesAnswerCountCell.h"
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 void AnsQuesAnswerCountCell::awakeFromNib() {
   pf::TableViewCell::awakeFromNib();
@@ -13,3 +15,5 @@ void AnsQuesAnswerCountCell::layoutSubviews() {
   if (auto label = answerCountLabel.lock())
     label->setTextColor(ColorExpanded::colorWithHexString("105CB6").value_or(pf::Color::fromWhite(0)));
 }
+
+}  // namespace app

@@ -3,11 +3,14 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class AnsQuesAnswerCountCell : public pf::TableViewCell {
   PF_OBJECT(AnsQuesAnswerCountCell, pf::TableViewCell)
@@ -19,3 +22,5 @@ class AnsQuesAnswerCountCell : public pf::TableViewCell {
   void awakeFromNib() override;
   void layoutSubviews() override;
 };
+
+}  // namespace app

@@ -2,11 +2,13 @@
 
 #include "app/components/richlabel/RichLabel.h"
 #include "app/controller/ans/AnsQuesDetailCellDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Touch.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/Touch.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 pf::Rect AnsQuesDetailCell::enlargedTouchArea(const pf::View& control, const pf::View& cell) {
   const double grow = pf::Screen::mainScreen().bounds().width() / 320 * 5;
@@ -43,3 +45,5 @@ void AnsQuesDetailCell::touchesBegan(const pf::TouchSet& touches, const pf::Even
 void AnsQuesDetailCell::editQuesBtnClick(const pf::ObjectPtr&) {
   if (auto listener = delegate.lock()) listener->editQuestion();
 }
+
+}  // namespace app

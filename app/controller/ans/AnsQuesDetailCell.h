@@ -7,13 +7,17 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class AnsQuesDetailCellDelegate;
 class RichLabel;
 
@@ -44,3 +48,5 @@ class AnsQuesDetailCell : public pf::TableViewCell {
  private:
   std::string questionDetail_;
 };
+
+}  // namespace app

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // Told by the question row that its edit control was tapped. Optional.
 
 class AnsQuesDetailCellDelegate {
@@ -6,3 +11,5 @@ class AnsQuesDetailCellDelegate {
   virtual ~AnsQuesDetailCellDelegate() = default;
   virtual void editQuestion() {}
 };
+
+}  // namespace app

@@ -18,13 +18,15 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 namespace {
 
@@ -152,7 +154,7 @@ double AnsQuesDetailContentViewController::answerRowHeight(double textHeight) {
 
 void AnsQuesDetailContentViewController::viewDidLoad() {
   AnsBaseTableViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesDetailContentViewController>();
   ansServer = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   commonServer = std::make_shared<CommonService>(std::weak_ptr<ServiceDelegate>(self));
   // The first page loads here, on the main thread.
@@ -165,7 +167,7 @@ void AnsQuesDetailContentViewController::viewDidLoad() {
 AnsQuesDetailContentViewController::Request AnsQuesDetailContentViewController::requestData(
     int type, std::shared_ptr<Page> page) {
   std::weak_ptr<AnsQuesDetailContentViewController> weak =
-      std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+      sharedAs<AnsQuesDetailContentViewController>();
   const AnsService::Text questionId = question ? question->questionId : std::nullopt;
   return [weak, service = ansServer, questionId, type, page]() -> ApplyStep {
     if (!service || !page) return {};
@@ -300,7 +302,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::cellForRo
 
 std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::questionCell(pf::TableView& tableView) {
   auto cell = ViewUtil::cell<AnsQuesDetailCell>(tableView);
-  auto self = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesDetailContentViewController>();
   const int size = static_cast<int>(ansDetailWidthScale() * 14);
   const auto title = question ? question->title : std::nullopt;
   cell->setQuestionDetail(KivRichLabelExtension::rtNormalStrForTitle(title, size, "#FFFFFF") + getTopics());
@@ -337,7 +339,7 @@ std::shared_ptr<pf::TableViewCell> AnsQuesDetailContentViewController::answerCel
   cell->answer = answer;
   std::shared_ptr<AnsQuesAnswerCellDelegate> editor = linkDelegate.lock();
   cell->delegate = editor;
-  cell->agreeDelegate = std::static_pointer_cast<AnsQuesDetailContentViewController>(shared_from_this());
+  cell->agreeDelegate = sharedAs<AnsQuesDetailContentViewController>();
   cell->setNeedsLayout();
   return cell;
 }
@@ -358,3 +360,5 @@ std::optional<double> AnsQuesDetailContentViewController::heightForRowAtIndexPat
   const auto answer = index < answerList.size() ? answerList[index] : nullptr;
   return answerRowHeight(AnsQuesAnswerCell::contentHeight(answer ? answer->content.value_or("") : ""));
 }
+
+}  // namespace app

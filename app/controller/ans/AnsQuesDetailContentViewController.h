@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/ans/AnsBaseTableViewController.h"
 #include "app/controller/ans/AnsDisTributeViewDelegate.h"
 #include "app/controller/ans/AnsQuesAnswerCellDelegate.h"
 #include "app/controller/ans/AnsQuesDetailCellDelegate.h"
+
+namespace app {
 
 class Answer;
 class AnsModifyView;
@@ -92,3 +95,5 @@ class AnsQuesDetailContentViewController : public AnsBaseTableViewController,
   // The names the question row links, as typed: a tapped link names its topic by them.
   std::vector<std::string> linkedNames_;
 };
+
+}  // namespace app

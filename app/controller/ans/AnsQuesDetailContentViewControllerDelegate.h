@@ -1,8 +1,12 @@
 #pragma once
+
+#include "app/Namespace.h"
 // Told by the question detail list that a topic link was tapped; the topic is null when the server
 // knows no topic of that name. Optional.
 
 #include <memory>
+
+namespace app {
 
 class QuestionTopic;
 
@@ -11,3 +15,5 @@ class AnsQuesDetailContentViewControllerDelegate {
   virtual ~AnsQuesDetailContentViewControllerDelegate() = default;
   virtual void didPressLink(const std::shared_ptr<QuestionTopic>& topic) { (void)topic; }
 };
+
+}  // namespace app

@@ -11,12 +11,14 @@
 #include "app/model/ans/QaQuestion.h"
 #include "app/service/ans/AnsService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 namespace {
 
@@ -48,7 +50,7 @@ AnsQuesDetailViewController::~AnsQuesDetailViewController() { removeOverlays(); 
 
 void AnsQuesDetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsQuesDetailViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesDetailViewController>();
   ansService = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   const pf::Rect screen = pf::Screen::mainScreen().bounds();
   const double barY = screen.height() - kBarHeight - 44 - pf::Application::sharedApplication().statusBarFrame().height();
@@ -117,7 +119,7 @@ bool AnsQuesDetailViewController::showsFailurePrompt() const {
 void AnsQuesDetailViewController::makeEditor() {
   closeEditor();
   disV = std::dynamic_pointer_cast<AnsDistributeView>(ViewUtil::viewFromNibOfClass(AnsDistributeView::kClassName));
-  disV->delegate = std::static_pointer_cast<AnsQuesDetailViewController>(shared_from_this());
+  disV->delegate = sharedAs<AnsQuesDetailViewController>();
   disV->setHidden(true);
   if (auto window = ViewUtil::getKeyWindow()) {
     disV->setFrame(window->frame());
@@ -292,3 +294,5 @@ void AnsQuesDetailViewController::didPressLink(const std::shared_ptr<QuestionTop
 void AnsQuesDetailViewController::goback() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
+
+}  // namespace app

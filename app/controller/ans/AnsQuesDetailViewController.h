@@ -13,11 +13,14 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/ans/AnsDisTributeViewDelegate.h"
 #include "app/controller/ans/AnsQuesAnswerCellDelegate.h"
 #include "app/controller/ans/AnsQuesDetailContentViewControllerDelegate.h"
 #include "app/controller/ans/AnsTabBarDelegate.h"
 #include "app/controller/cmn/BaseViewController.h"
+
+namespace app {
 
 class Answer;
 class AnsDistributeView;
@@ -100,3 +103,5 @@ class AnsQuesDetailViewController : public BaseViewController,
   bool showsFailurePrompt() const;
   std::optional<std::string> editorText() const;
 };
+
+}  // namespace app

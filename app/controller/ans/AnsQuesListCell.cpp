@@ -1,1 +1,6 @@
 #include "app/controller/ans/AnsQuesListCell.h"
+
+namespace app {
+
+
+}  // namespace app

@@ -4,12 +4,15 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class AnsQuesListCell : public pf::TableViewCell {
   PF_OBJECT(AnsQuesListCell, pf::TableViewCell)
@@ -22,3 +25,5 @@ class AnsQuesListCell : public pf::TableViewCell {
   std::weak_ptr<pf::Label> answerQtyLabel;
   std::weak_ptr<pf::ImageView> userImgView;
 };
+
+}  // namespace app

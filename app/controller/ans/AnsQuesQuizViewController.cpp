@@ -7,11 +7,13 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 AnsQuesQuizViewController::AnsQuesQuizViewController() = default;
 AnsQuesQuizViewController::AnsQuesQuizViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
@@ -23,7 +25,7 @@ AnsQuesQuizViewController::~AnsQuesQuizViewController() {
 
 void AnsQuesQuizViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsQuesQuizViewController>(shared_from_this());
+  auto self = sharedAs<AnsQuesQuizViewController>();
   ansServer = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   for (const auto& area : {questionView.lock(), topicView.lock()})
     if (area) area->setDelegate(std::weak_ptr<pf::TextViewDelegate>(self));
@@ -89,7 +91,7 @@ void AnsQuesQuizViewController::textViewDidChange(pf::TextView& textView) {
     auto warning = ProgressHUD::initWithView(view());
     view()->addSubview(warning);
     warning->setMode(ProgressHUD::kCustomView);
-    warning->setDelegate(std::dynamic_pointer_cast<ProgressHUDDelegate>(shared_from_this()));
+    warning->setDelegate(sharedAs<ProgressHUDDelegate>());
     warning->setLabelText(pf::format(kMaxWordsMessage, kWordMax));
     warning->setRemoveFromSuperViewOnHide(true);
     warning->show(true);
@@ -147,3 +149,5 @@ void AnsQuesQuizViewController::wordClear(const pf::ObjectPtr&) {
 void AnsQuesQuizViewController::selectBtnClick(const pf::ObjectPtr&) {
   if (auto share = tranSelectedBtn.lock()) share->setSelected(!share->isSelected());
 }
+
+}  // namespace app

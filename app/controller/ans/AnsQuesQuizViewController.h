@@ -10,13 +10,17 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 
 namespace pf {
 class Button;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class AnsBaseTableViewController;
 class AnsQuesQuizViewControllerDelegate;
 class AnsService;
@@ -76,3 +80,5 @@ class AnsQuesQuizViewController : public BaseViewController, public pf::TextView
  private:
   int wordLeftQty_ = kWordMax;
 };
+
+}  // namespace app

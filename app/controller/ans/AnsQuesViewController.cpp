@@ -13,15 +13,17 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 namespace {
 
@@ -45,7 +47,7 @@ AnsQuesViewController::~AnsQuesViewController() = default;
 void AnsQuesViewController::setViewType(int viewType) {
   viewType_ = viewType;
   std::weak_ptr<AnsQuesViewController> weak =
-      std::static_pointer_cast<AnsQuesViewController>(shared_from_this());
+      sharedAs<AnsQuesViewController>();
   if (viewType == kSearchAll) {
     navigationItem()->setTitleView(searchBar);
     // The deck is looked up at the tap: the list is not in its navigation controller yet.
@@ -80,7 +82,7 @@ void AnsQuesViewController::toggleMenu() {
 
 void AnsQuesViewController::viewDidLoad() {
   AnsBaseTableViewController::viewDidLoad();
-  ansServer = std::make_shared<AnsService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  ansServer = std::make_shared<AnsService>(sharedAs<ServiceDelegate>());
   if (viewType_ == kSearchAll) configSearchBar();
   resetNodataViewImageName(kNoQuestionImage, kNoQuestionText);
   refreshData();
@@ -102,9 +104,9 @@ void AnsQuesViewController::configSearchBar() {
   // The bar puts its parts in on first use; its first subview is its background.
   searchBar->textField();
   if (!searchBar->subviews().empty()) searchBar->subviews().front()->removeFromSuperview();
-  searchBar->setDelegate(std::dynamic_pointer_cast<pf::SearchBarDelegate>(shared_from_this()));
+  searchBar->setDelegate(sharedAs<pf::SearchBarDelegate>());
   std::weak_ptr<AnsQuesViewController> weak =
-      std::static_pointer_cast<AnsQuesViewController>(shared_from_this());
+      sharedAs<AnsQuesViewController>();
   for (const auto& subview : searchBar->subviews()) {
     auto field = std::dynamic_pointer_cast<pf::TextField>(subview);
     if (!field) continue;
@@ -136,7 +138,7 @@ AnsQuesViewController::Request AnsQuesViewController::requestData(int type, std:
   if (type == kLoadRefresh)
     searchedText_ = searchBar ? std::optional<std::string>(searchBar->text()) : std::nullopt;
   std::weak_ptr<AnsQuesViewController> weak =
-      std::static_pointer_cast<AnsQuesViewController>(shared_from_this());
+      sharedAs<AnsQuesViewController>();
   return [weak, service = ansServer, viewType = viewType_, text = searchedText_, type, page]() -> ApplyStep {
     AnsService::PagePtr answer;
     switch (viewType) {
@@ -176,7 +178,7 @@ void AnsQuesViewController::quiz() {
       ViewUtil::viewControllerFromNibOfClass(AnsQuesQuizViewController::kClassName));
   if (!editor) return;
   editor->setHidesBottomBarWhenPushed(true);
-  editor->bVC = std::static_pointer_cast<AnsBaseTableViewController>(shared_from_this());
+  editor->bVC = sharedAs<AnsBaseTableViewController>();
   navigation->pushViewController(editor, true);
 }
 
@@ -238,6 +240,8 @@ void AnsQuesViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
   detail->question = qesInfoList[indexPath.row];
   detail->setNavgationItemTitle("问题");
   detail->setHidesBottomBarWhenPushed(true);
-  detail->qesVC = std::static_pointer_cast<AnsQuesViewController>(shared_from_this());
+  detail->qesVC = sharedAs<AnsQuesViewController>();
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/ans/AnsBaseTableViewController.h"
-#include "platform/ui/SearchBar.h"
+#include "platform/ui/controls/SearchBar.h"
+
+namespace app {
 
 class AnsService;
 class QaQuestion;
@@ -71,3 +74,5 @@ class AnsQuesViewController : public AnsBaseTableViewController, public pf::Sear
   // The text of the search the list shows; load-more asks for more of it.
   std::optional<std::string> searchedText_;
 };
+
+}  // namespace app

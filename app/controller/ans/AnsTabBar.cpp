@@ -1,8 +1,10 @@
 #include "app/controller/ans/AnsTabBar.h"
 
 #include "app/controller/ans/AnsTabBarDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+
+namespace app {
 
 std::shared_ptr<pf::Button> AnsTabBar::buttonWithTag(int tag) {
   return std::dynamic_pointer_cast<pf::Button>(viewWithTag(tag));
@@ -65,3 +67,5 @@ void AnsTabBar::selectedItem(const pf::ObjectPtr& sender) {
   else
     listener->ansTabBarDidDeSelectedItemAtIndex(index);
 }
+
+}  // namespace app

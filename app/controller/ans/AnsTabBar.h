@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/View.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class Button;
 class ImageView;
 }  // namespace pf
+
+namespace app {
+
 class AnsTabBarDelegate;
 
 class AnsTabBar : public pf::View {
@@ -50,3 +54,5 @@ class AnsTabBar : public pf::View {
 
   int currentItemTag_ = kFirstItemTag;
 };
+
+}  // namespace app

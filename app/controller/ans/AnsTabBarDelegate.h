@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What a Q&A action bar tells the screen under it: a completed tap on an item, by item index (0 for
 // the first). Both operations are optional.
 
@@ -9,3 +14,5 @@ class AnsTabBarDelegate {
   virtual void ansTabBarDidSelectedItemAtIndex(int index) { (void)index; }
   virtual void ansTabBarDidDeSelectedItemAtIndex(int index) { (void)index; }
 };
+
+}  // namespace app

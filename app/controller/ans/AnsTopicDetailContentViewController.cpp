@@ -12,11 +12,13 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 AnsTopicDetailContentViewController::AnsTopicDetailContentViewController() = default;
 AnsTopicDetailContentViewController::AnsTopicDetailContentViewController(std::string nibName)
@@ -26,7 +28,7 @@ AnsTopicDetailContentViewController::~AnsTopicDetailContentViewController() = de
 void AnsTopicDetailContentViewController::viewDidLoad() {
   AnsBaseTableViewController::viewDidLoad();
   // With the list as delegate, so a failed load reaches the screen.
-  ansService = std::make_shared<AnsService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  ansService = std::make_shared<AnsService>(sharedAs<ServiceDelegate>());
   if (!currentPage) currentPage = std::make_shared<Page>();
   if (Request request = requestData(kLoadRefresh, currentPage))
     if (ApplyStep apply = request()) apply();
@@ -36,7 +38,7 @@ void AnsTopicDetailContentViewController::viewDidLoad() {
 AnsTopicDetailContentViewController::Request AnsTopicDetailContentViewController::requestData(
     int type, std::shared_ptr<Page> page) {
   std::weak_ptr<AnsTopicDetailContentViewController> weak =
-      std::static_pointer_cast<AnsTopicDetailContentViewController>(shared_from_this());
+      sharedAs<AnsTopicDetailContentViewController>();
   const AnsService::Text topicId = topic ? topic->topicId : std::nullopt;
   return [weak, service = ansService, topicId, type, page]() -> ApplyStep {
     if (!service || !page) return {};
@@ -112,3 +114,5 @@ void AnsTopicDetailContentViewController::didSelectRowAtIndexPath(pf::TableView&
   detail->question = quesList[index];
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/ans/AnsBaseTableViewController.h"
+
+namespace app {
 
 class AnsService;
 class QaQuestion;
@@ -38,3 +41,5 @@ class AnsTopicDetailContentViewController : public AnsBaseTableViewController {
   std::optional<double> heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 };
+
+}  // namespace app

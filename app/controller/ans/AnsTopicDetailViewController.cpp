@@ -7,9 +7,11 @@
 #include "app/model/ans/QuestionTopic.h"
 #include "app/service/ans/AnsService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+
+namespace app {
 
 AnsTopicDetailViewController::AnsTopicDetailViewController() = default;
 AnsTopicDetailViewController::AnsTopicDetailViewController(std::string nibName)
@@ -18,7 +20,7 @@ AnsTopicDetailViewController::~AnsTopicDetailViewController() = default;
 
 void AnsTopicDetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
-  auto self = std::static_pointer_cast<AnsTopicDetailViewController>(shared_from_this());
+  auto self = sharedAs<AnsTopicDetailViewController>();
   ansService = std::make_shared<AnsService>(std::weak_ptr<ServiceDelegate>(self));
   const pf::Rect screen = pf::Screen::mainScreen().bounds();
   const double barHeight = 56;
@@ -66,7 +68,7 @@ void AnsTopicDetailViewController::ansTabBarDidSelectedItemAtIndex(int index) {
         ViewUtil::viewControllerFromNibOfClass(AnsQuesQuizViewController::kClassName));
     if (!navigation || !ask) return;
     ask->bVC = tdCVC;
-    ask->delegate = std::static_pointer_cast<AnsTopicDetailViewController>(shared_from_this());
+    ask->delegate = sharedAs<AnsTopicDetailViewController>();
     ask->topicName = topic->content;
     navigation->pushViewController(ask, true);
     return;
@@ -81,3 +83,5 @@ void AnsTopicDetailViewController::ansTabBarDidSelectedItemAtIndex(int index) {
   resultHUD->hide(true, 1.0);
   checkTopicHasBeenFocused();
 }
+
+}  // namespace app

@@ -7,9 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/ans/AnsQuesQuizViewControllerDelegate.h"
 #include "app/controller/ans/AnsTabBarDelegate.h"
 #include "app/controller/cmn/BaseViewController.h"
+
+namespace app {
 
 class AnsService;
 class AnsTopicDetailContentViewController;
@@ -43,3 +46,5 @@ class AnsTopicDetailViewController : public BaseViewController,
   void checkTopicHasBeenFocused();
   void resetNumber() override;
 };
+
+}  // namespace app

@@ -1,9 +1,11 @@
 #include "app/controller/ans/AnsTopicFocusCell.h"
 
 #include "app/controller/ans/AnsTopicFocusCellDelegate.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 void AnsTopicFocusCell::awakeFromNib() {
   pf::TableViewCell::awakeFromNib();
@@ -23,3 +25,5 @@ void AnsTopicFocusCell::focusedBtnClick(const pf::ObjectPtr&) {
   auto listener = delegate.lock();
   if (listener && selectTopic) listener->clickTopic(selectTopic);
 }
+
+}  // namespace app

@@ -4,13 +4,17 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class AnsTopicFocusCellDelegate;
 class QuestionTopic;
 
@@ -38,3 +42,5 @@ class AnsTopicFocusCell : public pf::TableViewCell {
  private:
   bool focused_ = false;
 };
+
+}  // namespace app

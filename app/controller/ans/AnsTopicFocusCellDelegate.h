@@ -1,7 +1,11 @@
 #pragma once
+
+#include "app/Namespace.h"
 // Told by a followed topic's row that its follow switch was tapped.
 
 #include <memory>
+
+namespace app {
 
 class QuestionTopic;
 
@@ -10,3 +14,5 @@ class AnsTopicFocusCellDelegate {
   virtual ~AnsTopicFocusCellDelegate() = default;
   virtual void clickTopic(const std::shared_ptr<QuestionTopic>& topic) = 0;
 };
+
+}  // namespace app

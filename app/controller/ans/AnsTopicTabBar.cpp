@@ -1,1 +1,6 @@
 #include "app/controller/ans/AnsTopicTabBar.h"
+
+namespace app {
+
+
+}  // namespace app

@@ -3,11 +3,14 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class AnsTopicViewCell : public pf::TableViewCell {
   PF_OBJECT(AnsTopicViewCell, pf::TableViewCell)
@@ -19,3 +22,5 @@ class AnsTopicViewCell : public pf::TableViewCell {
 
   void awakeFromNib() override;
 };
+
+}  // namespace app

@@ -11,13 +11,15 @@
 #include "app/service/ans/AnsService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
+
+namespace app {
 
 AnsTopicViewController::AnsTopicViewController() = default;
 AnsTopicViewController::AnsTopicViewController(std::string nibName) : AnsBaseTableViewController(std::move(nibName)) {}
@@ -31,7 +33,7 @@ double AnsTopicViewController::rowHeight() {
 
 void AnsTopicViewController::setViewType(int viewType) {
   viewType_ = viewType;
-  std::weak_ptr<AnsTopicViewController> weak = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
+  std::weak_ptr<AnsTopicViewController> weak = sharedAs<AnsTopicViewController>();
   if (viewType == kAllTopics) {
     setNavgationItemTitle("话题");
     // The deck is looked up at the tap: the list is not inside it yet.
@@ -66,7 +68,7 @@ void AnsTopicViewController::goback() {
 
 void AnsTopicViewController::viewDidLoad() {
   AnsBaseTableViewController::viewDidLoad();
-  answerService = std::make_shared<AnsService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  answerService = std::make_shared<AnsService>(sharedAs<ServiceDelegate>());
   topicInfoList.clear();
   resultHUD = ProgressHUD::initWithView(view());
   view()->addSubview(resultHUD);
@@ -77,7 +79,7 @@ void AnsTopicViewController::viewDidLoad() {
 
 AnsTopicViewController::Request AnsTopicViewController::requestData(int type, std::shared_ptr<Page> page) {
   if (viewType_ != kAllTopics && viewType_ != kMyTopics) return {};
-  std::weak_ptr<AnsTopicViewController> weak = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
+  std::weak_ptr<AnsTopicViewController> weak = sharedAs<AnsTopicViewController>();
   return [weak, service = answerService, viewType = viewType_, type, page]() -> ApplyStep {
     if (!service) return {};
     if (viewType == kMyTopics) {
@@ -154,7 +156,7 @@ std::shared_ptr<pf::TableViewCell> AnsTopicViewController::cellForRowAtIndexPath
     cell->setFocused(topic && topic->isFocused);
     cell->selectTopic = topic;
     if (auto label = cell->topicTittleLabel.lock()) label->setText(topic ? topic->content.value_or("") : "");
-    cell->delegate = std::static_pointer_cast<AnsTopicViewController>(shared_from_this());
+    cell->delegate = sharedAs<AnsTopicViewController>();
     return cell;
   }
   auto cell = ViewUtil::cell<AnsTopicViewCell>(tableView);
@@ -175,3 +177,5 @@ void AnsTopicViewController::didSelectRowAtIndexPath(pf::TableView& tableView, c
   detail->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(detail, true);
 }
+
+}  // namespace app

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/ans/AnsBaseTableViewController.h"
 #include "app/controller/ans/AnsTopicFocusCellDelegate.h"
+
+namespace app {
 
 class AnsService;
 class QuestionTopic;
@@ -63,3 +66,5 @@ class AnsTopicViewController : public AnsBaseTableViewController, public AnsTopi
 
   int viewType_ = kAllTopics;
 };
+
+}  // namespace app

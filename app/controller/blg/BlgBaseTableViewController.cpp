@@ -3,7 +3,9 @@
 #include "app/controller/blg/BlgPageLoader.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
+
+namespace app {
 
 BlgBaseTableViewController::BlgBaseTableViewController(pf::TableView::Style style)
     : BaseTableViewController(style), pageLoader(std::make_shared<BlgPageLoader>()) {}
@@ -85,3 +87,5 @@ void BlgBaseTableViewController::loadPage(bool more) {
     pageLoader->refresh(std::move(fetch), std::move(apply), std::move(done));
   }
 }
+
+}  // namespace app

@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class BlgPageLoader;
 class Page;
@@ -73,3 +76,5 @@ class BlgBaseTableViewController : public BaseTableViewController {
  private:
   void loadPage(bool more);
 };
+
+}  // namespace app

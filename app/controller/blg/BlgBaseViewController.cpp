@@ -1,10 +1,12 @@
 #include "app/controller/blg/BlgBaseViewController.h"
 
 #include "app/controller/cmn/MyNavigationBar.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 void BlgBaseViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
@@ -43,3 +45,5 @@ void BlgBaseViewController::setRightBtnWithBgImageN(const std::string& normal, c
   if (auto button = std::dynamic_pointer_cast<pf::Button>(item ? item->customView() : nullptr))
     button->setTitleColor(ColorExpanded::colorWithRGBHex(kRightTitleRGB), pf::Control::kNormal);
 }
+
+}  // namespace app

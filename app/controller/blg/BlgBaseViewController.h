@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
+
+namespace app {
 
 class BlgBaseViewController : public BaseViewController {
   PF_OBJECT(BlgBaseViewController, BaseViewController)
@@ -35,3 +38,5 @@ class BlgBaseViewController : public BaseViewController {
                                const std::optional<std::string>& title,
                                const std::optional<std::string>& image) override;
 };
+
+}  // namespace app

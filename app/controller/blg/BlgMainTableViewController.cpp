@@ -4,10 +4,10 @@
 
 #include "app/components/photozoom/PhotoZoomManager.h"
 #include "app/components/richlabel/RichLabel.h"
-#include "app/controller/blg/BlgBlogRows.h"
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/BlgMainCell.h"
 #include "app/controller/blg/BlgUserRows.h"
+#include "app/controller/blg/detail/BlgBlogRows.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/feeds/BlgMainCell.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgUserService.h"
 #include "app/service/cmn/CommonService.h"
@@ -16,11 +16,13 @@
 #include "app/util/ViewUtil.h"
 #include "core/util/NumberString.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace {
 
@@ -35,7 +37,7 @@ BlgMainTableViewController::BlgMainTableViewController() = default;
 BlgMainTableViewController::~BlgMainTableViewController() = default;
 
 void BlgMainTableViewController::initService() {
-  auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto self = sharedAs<ServiceDelegate>();
   userService = std::make_shared<BlgUserService>(self);
   commonService = std::make_shared<CommonService>(self);
 }
@@ -43,7 +45,7 @@ void BlgMainTableViewController::initService() {
 void BlgMainTableViewController::viewDidLoad() {
   BlgBaseTableViewController::viewDidLoad();
   focusManager = std::make_shared<PhotoZoomManager>();
-  focusManager->setDelegate(std::dynamic_pointer_cast<PhotoZoomDelegate>(shared_from_this()));
+  focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
 }
 
 long BlgMainTableViewController::numberOfRowsInSection(pf::TableView&, long) {
@@ -67,7 +69,7 @@ std::optional<double> BlgMainTableViewController::heightForRowAtIndexPath(pf::Ta
 }
 
 void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom) {
-  const std::weak_ptr<RichLabelDelegate> delegate = std::dynamic_pointer_cast<RichLabelDelegate>(shared_from_this());
+  const std::weak_ptr<RichLabelDelegate> delegate = sharedAs<RichLabelDelegate>();
   cell.nickNameLabel.lock()->setText(blog.nickName.value_or(""));
   cell.timeLabel.lock()->setText(blog.createTime ? MicroBlogUtils::caluteDateByCurrentDate(*blog.createTime) : "");
   cell.blogType = blog.blogType;
@@ -150,3 +152,5 @@ std::optional<std::string> BlgMainTableViewController::photoZoomManagerMediaURLF
 }
 
 void BlgMainTableViewController::showPage(const pf::ArrayPtr& rows, bool more) { keepRows(resourceArr, rows, more); }
+
+}  // namespace app

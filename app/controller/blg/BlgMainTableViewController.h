@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
+
+namespace app {
 
 class Blog;
 class BlgMainCell;
@@ -74,3 +77,5 @@ class BlgMainTableViewController : public BlgBaseTableViewController,
 
   std::shared_ptr<BlgMainCell> sizingCell_;
 };
+
+}  // namespace app

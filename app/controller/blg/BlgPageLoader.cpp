@@ -3,6 +3,8 @@
 #include "app/model/cmn/Page.h"
 #include "platform/foundation/DispatchQueue.h"
 
+namespace app {
+
 BlgPageLoader::BlgPageLoader() : page_(std::make_shared<Page>()) {}
 
 bool BlgPageLoader::hasNextPage() const { return page_->hasNextPage(); }
@@ -42,3 +44,5 @@ void BlgPageLoader::run(const std::shared_ptr<Page>& request, Fetch fetch, Apply
     });
   });
 }
+
+}  // namespace app

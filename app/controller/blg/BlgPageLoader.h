@@ -10,11 +10,15 @@
 #include <functional>
 #include <memory>
 
+#include "app/Namespace.h"
+#include "platform/foundation/SharedFromThis.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class Page;
 
-class BlgPageLoader : public std::enable_shared_from_this<BlgPageLoader> {
+class BlgPageLoader : public pf::SharedFromThis<BlgPageLoader> {
  public:
   using Fetch = std::function<std::shared_ptr<Page>(const std::shared_ptr<Page>& page)>;
   // Main queue, with the page's rows (never null), only for an answer that is still wanted.
@@ -38,3 +42,5 @@ class BlgPageLoader : public std::enable_shared_from_this<BlgPageLoader> {
   // Counts refreshes: an answer asked for before the latest refresh began is stale.
   unsigned generation_ = 0;
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace app {
+
 void BlgSentWatcher::announce() { pf::NotificationCenter::defaultCenter().post(kSentNotification); }
 
 // The flag is shared with the callback so a late delivery never reaches a destroyed watcher.
@@ -10,3 +12,5 @@ BlgSentWatcher::BlgSentWatcher()
           kSentNotification, nullptr, [sent = sent_](const pf::Notification&) { *sent = true; })) {}
 
 bool BlgSentWatcher::takeSent() { return std::exchange(*sent_, false); }
+
+}  // namespace app

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/foundation/NotificationCenter.h"
+
+namespace app {
 
 class BlgSentWatcher {
  public:
@@ -26,3 +29,5 @@ class BlgSentWatcher {
   std::shared_ptr<bool> sent_ = std::make_shared<bool>(false);
   pf::NotificationCenter::Observation observation_;
 };
+
+}  // namespace app

@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What the module's topics tab asks of the module root: allow or forbid dragging the menu open.
 
 class BlgTopicViewControllerDelegate {
@@ -7,3 +12,5 @@ class BlgTopicViewControllerDelegate {
   virtual void blgTopicViewEnableAppNavigator() = 0;
   virtual void blgTopicViewDisableAppNavigator() = 0;
 };
+
+}  // namespace app

@@ -1,16 +1,18 @@
 #include "app/controller/blg/BlgUserRows.h"
 
-#include "app/controller/blg/BlgUserInfoViewController.h"
+#include "app/controller/blg/feeds/BlgUserInfoViewController.h"
 #include "app/model/blg/Statistics.h"
 #include "app/service/blg/BlgUserService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 double BlgUserRows::rowHeight() {
   if (pf::Device::currentDevice().userInterfaceIdiom() != pf::Device::Idiom::Pad) return kRowHeight;
@@ -44,3 +46,5 @@ bool BlgUserRows::openProfile(pf::ViewController& list, BlgUserService& users, c
   navigation->pushViewController(profile, true);
   return true;
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // What the people lists of the module share: the height of a person's row, the face shown in it (the
 // placeholder when the person has none, so a reused row keeps no other face), and the profile a chosen
 // row opens.
@@ -13,6 +15,9 @@ namespace pf {
 class ImageView;
 class ViewController;
 }  // namespace pf
+
+namespace app {
+
 class BlgUserService;
 
 class BlgUserRows {
@@ -28,3 +33,5 @@ class BlgUserRows {
   static bool openProfile(pf::ViewController& list, BlgUserService& users, const std::optional<std::string>& userId,
                           const std::weak_ptr<pf::ViewController>& parent);
 };
+
+}  // namespace app

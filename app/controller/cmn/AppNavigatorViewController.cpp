@@ -10,13 +10,15 @@
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 AppNavigatorViewController::AppNavigatorViewController() = default;
 AppNavigatorViewController::AppNavigatorViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
@@ -43,8 +45,8 @@ void AppNavigatorViewController::viewDidLoad() {
     if (ModuleScreens::isShown(*mobileAppService_, *app)) resourceArr_.push_back(std::move(app));
   }
   if (tableView) {
-    tableView->setDataSource(std::dynamic_pointer_cast<pf::TableViewDataSource>(shared_from_this()));
-    tableView->setDelegate(std::dynamic_pointer_cast<pf::TableViewDelegate>(shared_from_this()));
+    tableView->setDataSource(sharedAs<pf::TableViewDataSource>());
+    tableView->setDelegate(sharedAs<pf::TableViewDelegate>());
     tableView->reloadData();
   }
 }
@@ -99,7 +101,7 @@ void AppNavigatorViewController::offerInstallation(const MobileApp& app) {
   mobileAppID_ = app.iosAppId;
   auto alert = std::make_shared<pf::AlertView>(
       std::string("提示"), std::string(OtherApplications::kNotInstalledMessage),
-      std::dynamic_pointer_cast<pf::AlertViewDelegate>(shared_from_this()), std::string("取消"),
+      sharedAs<pf::AlertViewDelegate>(), std::string("取消"),
       std::vector<std::string>{"确定"});
   alert->show();
 }
@@ -107,3 +109,5 @@ void AppNavigatorViewController::offerInstallation(const MobileApp& app) {
 void AppNavigatorViewController::clickedButtonAtIndex(pf::AlertView&, long buttonIndex) {
   if (buttonIndex == kInstallButtonIndex) OtherApplications::openStorePage(mobileAppID_);
 }
+
+}  // namespace app

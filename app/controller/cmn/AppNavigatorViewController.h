@@ -12,14 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/views/TableView.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class MobileApp;
 class UserMobileAppService;
@@ -69,3 +73,5 @@ class AppNavigatorViewController : public BaseViewController,
   std::shared_ptr<UserMobileAppService> mobileAppService_;
   std::shared_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

@@ -12,11 +12,11 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
 #include "platform/text/Font.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/extension/AlertViewKivExtension.h"
@@ -24,6 +24,8 @@
 #include "ui/grid/GridViewCell.h"
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 namespace {
 
@@ -76,8 +78,8 @@ void AppPlazaViewController::viewDidLoad() {
   gridView_->setCenterGrid(true);
   // A single page still gives under the finger, so pulling it right can open the menu.
   gridView_->setAlwaysBounceHorizontal(true);
-  gridView_->setActionDelegate(std::dynamic_pointer_cast<GridViewActionDelegate>(shared_from_this()));
-  gridView_->setDataSource(std::dynamic_pointer_cast<GridViewDataSource>(shared_from_this()));
+  gridView_->setActionDelegate(sharedAs<GridViewActionDelegate>());
+  gridView_->setDataSource(sharedAs<GridViewDataSource>());
   gridView_->setLayoutStrategy(GridViewLayoutStrategyFactory::strategyFromType(kPagedLeftToRightLayout));
   view()->addSubview(gridView_);
   if (auto pages = pageControl.lock()) {
@@ -100,7 +102,7 @@ void AppPlazaViewController::viewWillAppear(bool animated) {
 
 void AppPlazaViewController::becomeDeckDelegate() {
   if (auto deck = panelDeckController(*this)) {
-    deck->setDelegate(std::dynamic_pointer_cast<PanelDeckControllerDelegate>(shared_from_this()));
+    deck->setDelegate(sharedAs<PanelDeckControllerDelegate>());
   }
 }
 
@@ -215,3 +217,5 @@ void AppPlazaViewController::GridViewDidScroll(GridView& grid) {
 void AppPlazaViewController::didCloseViewSide(PanelDeckController&, DeckSide, bool) {
   if (gridView_) gridView_->setScrollEnabled(true);
 }
+
+}  // namespace app

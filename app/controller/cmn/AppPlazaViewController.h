@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
 #include "ui/grid/GridViewActionDelegate.h"
@@ -21,8 +22,12 @@ class ImageView;
 class Label;
 class PageControl;
 }  // namespace pf
+
+namespace ui { class GridView; }
+
+namespace app {
+
 class CommonService;
-class GridView;
 class MobileApp;
 class UserMobileAppService;
 
@@ -78,3 +83,5 @@ class AppPlazaViewController : public BaseViewController,
   std::shared_ptr<UserMobileAppService> appService_;
   std::shared_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

@@ -6,12 +6,14 @@
 #include "app/service/cmn/SystemLogRecordSevice.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshControl.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 void BaseTableViewController::declareProperties(pf::ClassBuilder<BaseTableViewController>& b) {
   b.computed("viewName", "NSString", [](const BaseTableViewController& list) {
@@ -177,3 +179,5 @@ void BaseTableViewController::setNavgationItemTitle(const std::string& title) {
 void BaseTableViewController::showErrorInfoWithMessage(const std::string& message, std::weak_ptr<ProgressHUDDelegate> delegate) {
   ScreenErrors::showErrorInfoWithMessage(*this, message, std::move(delegate));
 }
+
+}  // namespace app

@@ -12,12 +12,15 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewControllerdelegate.h"
 #include "core/open/ServiceDelegate.h"
-#include "ui/hud/ProgressHUD.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/views/TableView.h"
+#include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 class NodataBgView;
 class TableFooterView;
@@ -92,3 +95,5 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   bool isRefreshing_ = false;
   bool isLoadingMore_ = false;
 };
+
+}  // namespace app

@@ -4,16 +4,18 @@
 #include "app/service/cmn/SystemLogRecordSevice.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Responder.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
+
+namespace app {
 
 namespace {
 
@@ -139,3 +141,5 @@ void BaseViewController::takeCaret(const std::shared_ptr<pf::View>& area) {
   if (editing && dynamic_cast<pf::TextInput*>(editing) && editing->isDescendantOfView(view().get())) return;
   area->becomeFirstResponder();
 }
+
+}  // namespace app

@@ -10,15 +10,18 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewDelegate.h"
 #include "core/open/ServiceDelegate.h"
-#include "ui/hud/ProgressHUD.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "ui/hud/ProgressHUD.h"
 
 namespace pf {
 class ImageView;
 }
+
+namespace app {
 
 class BaseViewController : public pf::ViewController, public ServiceDelegate, public ProgressHUDDelegate {
   PF_OBJECT(BaseViewController, pf::ViewController)
@@ -77,3 +80,5 @@ class BaseViewController : public pf::ViewController, public ServiceDelegate, pu
 
   bool showBackBtn_ = false;
 };
+
+}  // namespace app

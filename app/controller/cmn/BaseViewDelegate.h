@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What a screen asks of its module root: to open the side menu of modules.
 
 class BaseViewDelegate {
@@ -8,3 +13,5 @@ class BaseViewDelegate {
   // screen toggles its side panel itself).
   virtual bool showAppNavigatorView() { return false; }
 };
+
+}  // namespace app

@@ -1,7 +1,9 @@
 #include "app/controller/cmn/CmnEmbeddedChild.h"
 
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/View.h"
+
+namespace app {
 
 // The child joins before its view loads, so what it starts while loading reports to the parent.
 void CmnEmbeddedChild::embed(pf::ViewController& parent, const std::shared_ptr<pf::ViewController>& child,
@@ -15,3 +17,5 @@ void CmnEmbeddedChild::embed(pf::ViewController& parent, const std::shared_ptr<p
   host->addSubview(child->view());
   child->didMoveToParentViewController(&parent);
 }
+
+}  // namespace app

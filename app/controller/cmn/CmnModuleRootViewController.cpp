@@ -2,10 +2,12 @@
 
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/nib/NibRegistry.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
+
+namespace app {
 
 CmnModuleRootViewController::CmnModuleRootViewController() = default;
 CmnModuleRootViewController::CmnModuleRootViewController(std::string nibName)
@@ -36,7 +38,7 @@ void CmnModuleRootViewController::viewDidAppear(bool animated) {
 
 void CmnModuleRootViewController::becomeDeckDelegate() {
   if (auto deck = panelDeckController(*this))
-    deck->setDelegate(std::dynamic_pointer_cast<PanelDeckControllerDelegate>(shared_from_this()));
+    deck->setDelegate(sharedAs<PanelDeckControllerDelegate>());
 }
 
 void CmnModuleRootViewController::forwardIndexBtnClick() {
@@ -60,3 +62,5 @@ void CmnModuleRootViewController::didOpenViewSide(PanelDeckController&, DeckSide
 void CmnModuleRootViewController::didCloseViewSide(PanelDeckController&, DeckSide, bool) {
   view()->setUserInteractionEnabled(true);
 }
+
+}  // namespace app

@@ -7,12 +7,16 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
 
 namespace pf {
 class View;
 }
+
+namespace app {
+
 class BaseTableViewController;
 
 class CmnModuleRootViewController : public BaseViewController, public PanelDeckControllerDelegate {
@@ -46,3 +50,5 @@ class CmnModuleRootViewController : public BaseViewController, public PanelDeckC
 
   std::weak_ptr<BaseTableViewController> list_;
 };
+
+}  // namespace app

@@ -4,10 +4,12 @@
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 namespace {
 
@@ -164,3 +166,5 @@ std::optional<pf::Color> CmnNaviBtnItem::badgeBackgroundColor() const {
   const pf::Pixel centre = bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2);
   return pf::Color::fromRgba(centre.red / 255.0, centre.green / 255.0, centre.blue / 255.0, centre.alpha / 255.0);
 }
+
+}  // namespace app

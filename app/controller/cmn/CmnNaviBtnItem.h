@@ -8,15 +8,18 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Rect.h"
-#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
 
 namespace pf {
 class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmnNaviBtnItem : public pf::BarButtonItem {
   PF_OBJECT(CmnNaviBtnItem, pf::BarButtonItem)
@@ -75,3 +78,5 @@ class CmnNaviBtnItem : public pf::BarButtonItem {
   bool iconHidden_ = false;
   bool badgeHidden_ = false;
 };
+
+}  // namespace app

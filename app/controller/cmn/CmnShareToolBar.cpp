@@ -1,5 +1,7 @@
 #include "app/controller/cmn/CmnShareToolBar.h"
 
+namespace app {
+
 void CmnShareToolBar::transmitToMicroMsgFriends(const pf::ObjectPtr&) {}
 
 void CmnShareToolBar::transmitToMicroMsgFriendsCircle(const pf::ObjectPtr&) {}
@@ -13,3 +15,5 @@ void CmnShareToolBar::cancle(const pf::ObjectPtr&) {
     setFrame(pf::Rect(0, frame.minY() + frame.height(), frame.width(), frame.height()));
   });
 }
+
+}  // namespace app

@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/runtime/Object.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
+
+namespace app {
 
 class CmnShareToolBar : public pf::TableViewCell {
   PF_OBJECT(CmnShareToolBar, pf::TableViewCell)
@@ -19,3 +22,5 @@ class CmnShareToolBar : public pf::TableViewCell {
   void transmitToSinaMicroBlog(const pf::ObjectPtr& sender);
   void cancle(const pf::ObjectPtr& sender);
 };
+
+}  // namespace app

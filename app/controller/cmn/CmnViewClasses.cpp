@@ -7,11 +7,13 @@
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/controller/cmn/TableFooterView.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 void registerCmnViewClasses() {
   pf::registerClass<BaseViewController>();
@@ -34,3 +36,5 @@ void registerCmnViewClasses() {
   });
   MyNavigationBar::installAsNavigationBarClass();
 }
+
+}  // namespace app

@@ -1,9 +1,11 @@
 #include "app/controller/cmn/CmnWaitPromptView.h"
 
 #include "platform/text/Font.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 CmnWaitPromptView::CmnWaitPromptView(const pf::Rect& frame) : pf::View(frame) {
   const double widthScale = pf::Screen::mainScreen().bounds().width() / 320;
@@ -45,3 +47,5 @@ void CmnWaitPromptView::setPromptStr(std::optional<std::string> text) {
   promptStr_ = std::move(text);
   promptLabel->setText(promptStr_);
 }
+
+}  // namespace app

@@ -5,13 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/View.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ActivityIndicatorView;
 class Font;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class CmnWaitPromptView : public pf::View {
   PF_OBJECT(CmnWaitPromptView, pf::View)
@@ -37,3 +40,5 @@ class CmnWaitPromptView : public pf::View {
 
   std::optional<std::string> promptStr_;
 };
+
+}  // namespace app

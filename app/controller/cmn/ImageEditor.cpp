@@ -3,6 +3,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 
+namespace app {
+
 std::shared_ptr<pf::Image> ImageEditor::imageWithReplaceColor(const pf::Color& color, const pf::Image& image,
                                                              bool onlySaveBackGroundColorImage) {
   auto canvas = pf::ImageContext::create(image.size(), false, image.scale());
@@ -16,3 +18,5 @@ std::shared_ptr<pf::Image> ImageEditor::imageWithReplaceColor(const pf::Color& c
   context.fillRect(area);
   return canvas->image();
 }
+
+}  // namespace app

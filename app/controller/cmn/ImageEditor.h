@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
 
 namespace pf {
 class Image;
 }
+
+namespace app {
 
 class ImageEditor {
  public:
@@ -17,3 +20,5 @@ class ImageEditor {
   static std::shared_ptr<pf::Image> imageWithReplaceColor(const pf::Color& color, const pf::Image& image,
                                                          bool onlySaveBackGroundColorImage);
 };
+
+}  // namespace app

@@ -5,10 +5,12 @@
 #include "app/service/cmn/UserMobileAppService.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/webimage/ImageViewWebCache.h"
+
+namespace app {
 
 namespace {
 
@@ -48,3 +50,5 @@ void MainMenuCell::setHighlighted(bool highlighted, bool animated) {
   pf::TableViewCell::setHighlighted(highlighted, animated);
   if (auto icon = menuImgView.lock()) icon->setHighlighted(highlighted);
 }
+
+}  // namespace app

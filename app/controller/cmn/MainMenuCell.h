@@ -6,12 +6,16 @@
 
 #include <memory>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class MobileApp;
 
 class MainMenuCell : public pf::TableViewCell {
@@ -32,3 +36,5 @@ class MainMenuCell : public pf::TableViewCell {
 
   void setHighlighted(bool highlighted, bool animated = false) override;
 };
+
+}  // namespace app

@@ -7,7 +7,9 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+
+namespace app {
 
 namespace {
 
@@ -47,3 +49,5 @@ bool ModuleScreens::isModule(const MobileApp& app) { return app.appType && *app.
 bool ModuleScreens::isShown(UserMobileAppService& service, const MobileApp& app) {
   return !isModule(app) || screenWithAppCode(service, app.appCode) != nullptr;
 }
+
+}  // namespace app

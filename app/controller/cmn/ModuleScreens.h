@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The root screens of the user's modules as the menu, the square and the post-login screen open them.
 // A module whose screen is not part of this client (its class is not registered) is an unknown
 // module: it has no screen and no menu row, and opening it changes nothing; it never stops the app.
@@ -12,6 +14,9 @@
 namespace pf {
 class ViewController;
 }
+
+namespace app {
+
 class MobileApp;
 class UserMobileAppService;
 
@@ -33,3 +38,5 @@ class ModuleScreens {
   // Another application, or a module of this one that has a screen here.
   static bool isShown(UserMobileAppService& service, const MobileApp& app);
 };
+
+}  // namespace app

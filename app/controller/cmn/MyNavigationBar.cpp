@@ -1,9 +1,11 @@
 #include "app/controller/cmn/MyNavigationBar.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/CurrentContext.h"
-#include "platform/ui/NavigationBarMaker.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/NavigationBarMaker.h"
+#include "platform/ui/layers/CurrentContext.h"
+
+namespace app {
 
 namespace {
 
@@ -43,3 +45,5 @@ void MyNavigationBar::drawRect(const pf::Rect& rect) {
     picture->draw(*context, pf::Rect(0, 0, bounds().width(), bounds().height()));
   }
 }
+
+}  // namespace app

@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/NavigationBar.h"
+#include "app/Namespace.h"
+#include "platform/ui/controls/NavigationBar.h"
+
+namespace app {
 
 class MyNavigationBar : public pf::NavigationBar {
   PF_OBJECT(MyNavigationBar, pf::NavigationBar)
@@ -20,3 +23,5 @@ class MyNavigationBar : public pf::NavigationBar {
 
   void drawRect(const pf::Rect& rect) override;
 };
+
+}  // namespace app

@@ -5,11 +5,13 @@
 #include "app/controller/cmn/MainMenuCell.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+
+namespace app {
 
 namespace {
 
@@ -47,3 +49,5 @@ void registerNavigatorViewClasses() {
   registerNavigatorScreen<AppNavigatorViewController>();
   registerNavigatorScreen<AppPlazaViewController>();
 }
+
+}  // namespace app

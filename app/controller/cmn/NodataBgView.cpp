@@ -1,8 +1,10 @@
 #include "app/controller/cmn/NodataBgView.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 void NodataBgView::didMoveToSuperview() {
   pf::View::didMoveToSuperview();
@@ -18,3 +20,5 @@ void NodataBgView::didMoveToSuperview() {
   label->setFrame(pf::Rect(w * 0.5 - labelFrame.width() * 0.5, top + gap + imageFrame.height(),
                            labelFrame.width(), labelFrame.height()));
 }
+
+}  // namespace app

@@ -4,12 +4,15 @@
 
 #include <memory>
 
-#include "platform/ui/View.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class NodataBgView : public pf::View {
   PF_OBJECT(NodataBgView, pf::View)
@@ -21,3 +24,5 @@ class NodataBgView : public pf::View {
 
   void didMoveToSuperview() override;
 };
+
+}  // namespace app

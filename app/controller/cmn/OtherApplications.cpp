@@ -1,7 +1,9 @@
 #include "app/controller/cmn/OtherApplications.h"
 
 #include "app/model/cmn/MobileApp.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
+
+namespace app {
 
 std::optional<std::string> OtherApplications::launchUrl(const MobileApp& app) {
   if (!app.iosUrlSchemes || app.iosUrlSchemes->empty()) return std::nullopt;
@@ -23,3 +25,5 @@ bool OtherApplications::openStorePage(const std::optional<std::string>& appId) {
   if (!appId || appId->empty()) return false;
   return pf::Application::sharedApplication().openURL(storePageUrl(*appId));
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // Launching the platform's other applications from the menu and the square: through the URL
 // "<scheme>:open" when something on the device handles the scheme, else the offer of the
 // application's store page.
@@ -7,6 +9,8 @@
 
 #include <optional>
 #include <string>
+
+namespace app {
 
 class MobileApp;
 
@@ -24,3 +28,5 @@ class OtherApplications {
   // Switches to the store page; nothing without an id.
   static bool openStorePage(const std::optional<std::string>& appId);
 };
+
+}  // namespace app

@@ -7,13 +7,15 @@
 #include "core/open/OpenError.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 #include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace {
 
@@ -84,3 +86,5 @@ void ScreenErrors::showBoxThen(const std::shared_ptr<pf::Window>& window, const 
   }
   ProgressHUDKivExtension::showAndDismissOnView(window, text, std::move(then));
 }
+
+}  // namespace app

@@ -8,15 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/foundation/Error.h"
 
-class ProgressHUDDelegate;
-
+namespace ui { class ProgressHUDDelegate; }
 namespace pf {
 class Label;
 class ViewController;
 class Window;
 }  // namespace pf
+
+namespace app {
 
 class ScreenErrors {
  public:
@@ -46,3 +48,5 @@ class ScreenErrors {
   static void showBoxThen(const std::shared_ptr<pf::Window>& window, const std::string& text,
                           std::function<void()> then);
 };
+
+}  // namespace app

@@ -4,12 +4,15 @@
 
 #include <memory>
 
-#include "platform/ui/View.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ActivityIndicatorView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class TableFooterView : public pf::View {
   PF_OBJECT(TableFooterView, pf::View)
@@ -22,3 +25,5 @@ class TableFooterView : public pf::View {
   // Clears the background.
   void awakeFromNib() override;
 };
+
+}  // namespace app

@@ -5,10 +5,12 @@
 #include "app/service/cms/DownloadService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Window.h"
 #include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 std::string CmsDownloadFailureNotice::messageFor(const std::optional<std::string>& scoId) {
   auto service = DownloadService::instance();
@@ -27,3 +29,5 @@ void CmsDownloadFailureNotice::show(pf::ViewController& screen, const std::optio
   hud->setUserInteractionEnabled(false);
   ProgressHUDKivExtension::showAndDismissWithMessage(*hud, messageFor(scoId));
 }
+
+}  // namespace app

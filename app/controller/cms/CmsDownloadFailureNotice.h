@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The message a failed download leaves, shown by whichever download screen observes the service: the
 // unit's name and why ("网络请求中断", or "视频信息不存在" when the server has no file), for a moment
 // on the screen's window. The rows keep the failure too; this tells the learner when it happens.
@@ -12,6 +14,8 @@ namespace pf {
 class ViewController;
 }
 
+namespace app {
+
 class CmsDownloadFailureNotice {
  public:
   static constexpr char kFailedState[] = "下载失败";
@@ -20,3 +24,5 @@ class CmsDownloadFailureNotice {
   static std::string messageFor(const std::optional<std::string>& scoId);
   static void show(pf::ViewController& screen, const std::optional<std::string>& scoId);
 };
+
+}  // namespace app

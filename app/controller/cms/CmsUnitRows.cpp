@@ -1,10 +1,12 @@
 #include "app/controller/cms/CmsUnitRows.h"
 
-#include "app/controller/cms/CmsBaseInfoCell.h"
+#include "app/controller/cms/detail/CmsBaseInfoCell.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/application/Screen.h"
+
+namespace app {
 
 long CmsUnitRows::numberOfRows(const CourseViewInfo* course) {
   return course ? static_cast<long>(course->scoInfoList.size()) + 1 : 0;
@@ -26,3 +28,5 @@ double CmsUnitRows::heightOfRow(long row) {
   const double scale = tablet ? pf::Screen::mainScreen().bounds().height() / 480 : 1;
   return (row == 0 ? 112 : 60) * scale;
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The rows the course detail's study and download tabs share: the course's information row first,
 // then one row per unit, 112 and 60 points high (scaled to the screen's height on the tablet).
 
@@ -9,6 +11,9 @@ namespace pf {
 class TableView;
 class TableViewCell;
 }  // namespace pf
+
+namespace app {
+
 class CourseViewInfo;
 class ScoViewInfo;
 
@@ -21,3 +26,5 @@ class CmsUnitRows {
   static std::shared_ptr<pf::TableViewCell> infoCell(pf::TableView& tableView, const CourseViewInfo* course);
   static double heightOfRow(long row);
 };
+
+}  // namespace app

@@ -2,8 +2,10 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 void BaseQuestionCell::setReadonly(bool readonly) {
   readonly_ = readonly;
@@ -34,3 +36,5 @@ void BaseQuestionCell::initAndAddImageViews(const std::vector<std::string>& urls
     origin.y += pictureStep();
   }
 }
+
+}  // namespace app

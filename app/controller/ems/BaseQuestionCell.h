@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Rect.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
-class BaseUIImageView;
+namespace ui { class BaseUIImageView; }
+
+namespace app {
 
 class BaseQuestionCell : public pf::TableViewCell {
   PF_OBJECT(BaseQuestionCell, pf::TableViewCell)
@@ -34,3 +37,5 @@ class BaseQuestionCell : public pf::TableViewCell {
   bool readonly_ = false;
   std::vector<std::shared_ptr<BaseUIImageView>> imageViews_;
 };
+
+}  // namespace app

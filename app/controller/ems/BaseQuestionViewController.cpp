@@ -11,12 +11,14 @@
 #include "platform/graphics/Color.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/BaseTextView.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace {
 
@@ -32,7 +34,7 @@ BaseQuestionViewController::~BaseQuestionViewController() = default;
 void BaseQuestionViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
   focusManager = std::make_shared<PhotoZoomManager>();
-  focusManager->setDelegate(std::dynamic_pointer_cast<PhotoZoomDelegate>(shared_from_this()));
+  focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
   tableView()->setAllowsMultipleSelection(choosesMany());
 }
 
@@ -151,7 +153,7 @@ void BaseQuestionViewController::fillTextRow(EmsQuestionTextViewCell& cell, cons
     field->layer()->setBorderWidth(1);
     field->layer()->setBorderColor(pf::Color::lightGray());
     field->setText(text.value_or(""));
-    field->setDelegate(std::dynamic_pointer_cast<pf::TextViewDelegate>(shared_from_this()));
+    field->setDelegate(sharedAs<pf::TextViewDelegate>());
   }
   cell.setReadonly(readonly);
 }
@@ -187,3 +189,5 @@ std::shared_ptr<pf::ViewController> BaseQuestionViewController::parentViewContro
     PhotoZoomManager&) {
   return parentController.lock();
 }
+
+}  // namespace app

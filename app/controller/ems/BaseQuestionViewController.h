@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "platform/graphics/Point.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
+
+namespace app {
 
 class BaseQuestionCell;
 class EmsQuestionItemCell;
@@ -92,3 +95,5 @@ class BaseQuestionViewController : public BaseTableViewController,
   pf::Point imageOrigin(long row) const;
   void zoomPicturesOf(BaseQuestionCell& cell);
 };
+
+}  // namespace app

@@ -6,10 +6,12 @@
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 namespace {
 
@@ -66,3 +68,5 @@ void EmsAllTableViewCell::applyStatus(const std::string& status) {
   for (const auto& state : kScoredStates)
     if (status == state.status && label) label->setTextColor(ColorExpanded::colorWithRGBHex(state.colour));
 }
+
+}  // namespace app

@@ -6,14 +6,18 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Image;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class EmsExam;
 
 class EmsAllTableViewCell : public pf::TableViewCell {
@@ -38,3 +42,5 @@ class EmsAllTableViewCell : public pf::TableViewCell {
   std::shared_ptr<const pf::Image> defaultIcon_;
   std::optional<pf::Color> defaultStatusColor_;
 };
+
+}  // namespace app

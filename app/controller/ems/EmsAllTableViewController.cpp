@@ -6,14 +6,16 @@
 #include "app/service/ems/ExamService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+
+namespace app {
 
 EmsAllTableViewController::EmsAllTableViewController() = default;
 EmsAllTableViewController::~EmsAllTableViewController() = default;
 
 void EmsAllTableViewController::initService() {
-  examService = std::make_shared<ExamService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  examService = std::make_shared<ExamService>(sharedAs<ServiceDelegate>());
 }
 
 void EmsAllTableViewController::viewDidLoad() {
@@ -27,7 +29,7 @@ void EmsAllTableViewController::viewDidLoad() {
 bool EmsAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
   std::weak_ptr<EmsAllTableViewController> weak =
-      std::static_pointer_cast<EmsAllTableViewController>(shared_from_this());
+      sharedAs<EmsAllTableViewController>();
   auto service = examService;
   pf::DispatchQueue::global()->async([weak, service] {
     auto exams = service->listAllExams();
@@ -73,3 +75,5 @@ void EmsAllTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView
   desc->exam = examList[indexPath.row];
   navigation->pushViewController(desc, true);
 }
+
+}  // namespace app

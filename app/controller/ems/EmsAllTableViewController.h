@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
+
+namespace app {
 
 class EmsExam;
 class ExamService;
@@ -36,3 +39,5 @@ class EmsAllTableViewController : public BaseTableViewController {
   std::optional<double> heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "app/controller/ems/EmsAllTableViewController.h"
 
+namespace app {
+
 EmsAllViewController::EmsAllViewController() = default;
 EmsAllViewController::EmsAllViewController(std::string nibName) : CmnModuleRootViewController(std::move(nibName)) {}
 EmsAllViewController::~EmsAllViewController() = default;
@@ -11,3 +13,5 @@ std::shared_ptr<BaseTableViewController> EmsAllViewController::makeList() {
   allExamTableViewController = list;
   return list;
 }
+
+}  // namespace app

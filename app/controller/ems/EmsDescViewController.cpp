@@ -8,12 +8,14 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
+
+namespace app {
 
 EmsDescViewController::EmsDescViewController() = default;
 EmsDescViewController::EmsDescViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
@@ -26,7 +28,7 @@ std::string EmsDescViewController::passScoreText(float passScore) {
 }
 
 void EmsDescViewController::initService() {
-  examService = std::make_shared<ExamService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  examService = std::make_shared<ExamService>(sharedAs<ServiceDelegate>());
 }
 
 void EmsDescViewController::viewDidLoad() {
@@ -85,3 +87,5 @@ void EmsDescViewController::enterExamWithPaperLoad(const std::shared_ptr<EmsExam
   process->viewAnswerMode = viewAnswerMode;
   navigationController()->pushViewController(process, true);
 }
+
+}  // namespace app

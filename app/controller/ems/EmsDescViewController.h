@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
@@ -15,6 +16,9 @@ class Button;
 class Label;
 class TextView;
 }  // namespace pf
+
+namespace app {
+
 class EmsExam;
 class ExamService;
 
@@ -60,3 +64,5 @@ class EmsDescViewController : public BaseViewController {
   bool isOnTop() const;
   bool entering_ = false;
 };
+
+}  // namespace app

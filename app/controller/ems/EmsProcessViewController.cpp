@@ -15,13 +15,15 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Timer.h"
 #include "platform/text/Font.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/AlertViewKivExtension.h"
+
+namespace app {
 
 namespace {
 
@@ -71,7 +73,7 @@ std::string EmsProcessViewController::leftTimeText(unsigned seconds) {
 }
 
 void EmsProcessViewController::initService() {
-  auto delegate = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto delegate = sharedAs<ServiceDelegate>();
   commonService = std::make_shared<CommonService>(delegate);
   examService = std::make_shared<ExamService>(delegate);
 }
@@ -82,7 +84,7 @@ void EmsProcessViewController::viewDidLoad() {
   keyboardRoom_ = std::make_unique<KeyboardRoom>(view());
   installQuestionView();
   showAllQuesViewController = std::make_shared<EmsShowAllQuesViewController>();
-  std::weak_ptr<EmsProcessViewController> weak = std::static_pointer_cast<EmsProcessViewController>(shared_from_this());
+  std::weak_ptr<EmsProcessViewController> weak = sharedAs<EmsProcessViewController>();
   backgroundObservation_ = pf::NotificationCenter::defaultCenter().addObserver(
       pf::Application::kDidEnterBackgroundNotification, nullptr, [weak](const pf::Notification&) {
         if (auto self = weak.lock()) self->keepAnswers();
@@ -93,8 +95,8 @@ void EmsProcessViewController::viewDidLoad() {
 
 void EmsProcessViewController::installQuestionView() {
   questionViewController = std::make_shared<EmsQuestionViewController>();
-  questionViewController->parentController = std::static_pointer_cast<pf::ViewController>(shared_from_this());
-  std::weak_ptr<EmsProcessViewController> weak = std::static_pointer_cast<EmsProcessViewController>(shared_from_this());
+  questionViewController->parentController = sharedAs<pf::ViewController>();
+  std::weak_ptr<EmsProcessViewController> weak = sharedAs<EmsProcessViewController>();
   questionViewController->onActivity = [weak] {
     if (auto self = weak.lock()) self->resetIdleTime();
   };
@@ -109,7 +111,7 @@ void EmsProcessViewController::initViewValues() {
   stopTimer();
   state_ = viewAnswerMode ? State::Viewing : State::Taking;
   if (viewAnswerMode) return;
-  std::weak_ptr<EmsProcessViewController> weak = std::static_pointer_cast<EmsProcessViewController>(shared_from_this());
+  std::weak_ptr<EmsProcessViewController> weak = sharedAs<EmsProcessViewController>();
   leftTimeTimer = pf::Timer::scheduled(kTickInterval, true, [weak](pf::Timer&) {
     if (auto self = weak.lock()) self->onTimerFired();
   });
@@ -217,7 +219,7 @@ void EmsProcessViewController::viewAllBtnClick() {
   sheet->exam = exam;
   sheet->questions = exam && exam->paper ? exam->paper->questions : std::vector<std::shared_ptr<EmsQuestion>>{};
   sheet->viewAnswerMode = viewAnswerMode;
-  sheet->processViewController = std::static_pointer_cast<EmsProcessViewController>(shared_from_this());
+  sheet->processViewController = sharedAs<EmsProcessViewController>();
   sheet->setModalTransitionStyle(pf::ViewController::ModalTransitionStyle::PartialCurl);
   presentViewController(sheet, true);
   if (!viewAnswerMode)
@@ -324,3 +326,5 @@ void EmsProcessViewController::finishSubmission(const std::string& code, const s
     root->refreshAllData();
   navigation->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

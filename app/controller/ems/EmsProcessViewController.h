@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/base/KeyboardRoom.h"
@@ -29,6 +30,9 @@ class Label;
 class Timer;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class EmsExam;
 class EmsQuestion;
@@ -122,3 +126,5 @@ class EmsProcessViewController : public BaseViewController {
   // The previous and next buttons stay above the keyboard while an answer is typed.
   std::unique_ptr<KeyboardRoom> keyboardRoom_;
 };
+
+}  // namespace app

@@ -4,8 +4,10 @@
 #include <limits>
 
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 namespace {
 
@@ -40,3 +42,5 @@ void EmsQuestionAnswerCell::layoutSubviews() {
   analysisFrame.origin.y = titleFrame.origin.y;
   analysisLabel->setFrame(analysisFrame);
 }
+
+}  // namespace app

@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/BaseQuestionCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class EmsQuestionAnswerCell : public BaseQuestionCell {
   PF_OBJECT(EmsQuestionAnswerCell, BaseQuestionCell)
@@ -22,3 +25,5 @@ class EmsQuestionAnswerCell : public BaseQuestionCell {
 
   void layoutSubviews() override;
 };
+
+}  // namespace app

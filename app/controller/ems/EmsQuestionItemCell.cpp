@@ -1,10 +1,12 @@
 #include "app/controller/ems/EmsQuestionItemCell.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
+
+namespace app {
 
 std::string EmsQuestionItemCell::selectionImageName(unsigned type, bool selected, bool readonly) {
   if (type != kRadio && type != kCheckBox) return "";
@@ -29,3 +31,5 @@ void EmsQuestionItemCell::layoutSubviews() {
   BaseQuestionCell::layoutSubviews();
   if (auto label = contentLabel.lock()) LabelKivExtension::resetFrameToFit(*label);
 }
+
+}  // namespace app

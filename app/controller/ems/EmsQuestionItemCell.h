@@ -5,12 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/BaseQuestionCell.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class EmsQuestionItemCell : public BaseQuestionCell {
   PF_OBJECT(EmsQuestionItemCell, BaseQuestionCell)
@@ -35,3 +38,5 @@ class EmsQuestionItemCell : public BaseQuestionCell {
  private:
   bool optionSeleted_ = false;
 };
+
+}  // namespace app

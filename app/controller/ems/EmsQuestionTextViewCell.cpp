@@ -2,6 +2,8 @@
 
 #include "ui/base/BaseTextView.h"
 
+namespace app {
+
 void EmsQuestionTextViewCell::setReadonly(bool readonly) {
   BaseQuestionCell::setReadonly(readonly);
   if (auto text = contentTextView.lock()) text->setUserInteractionEnabled(!readonly);
@@ -10,3 +12,5 @@ void EmsQuestionTextViewCell::setReadonly(bool readonly) {
 void EmsQuestionTextViewCell::clearText() {
   if (auto text = contentTextView.lock()) text->setText("");
 }
+
+}  // namespace app

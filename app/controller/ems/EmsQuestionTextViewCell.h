@@ -3,9 +3,12 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/BaseQuestionCell.h"
 
-class BaseTextView;
+namespace ui { class BaseTextView; }
+
+namespace app {
 
 class EmsQuestionTextViewCell : public BaseQuestionCell {
   PF_OBJECT(EmsQuestionTextViewCell, BaseQuestionCell)
@@ -17,3 +20,5 @@ class EmsQuestionTextViewCell : public BaseQuestionCell {
   void setReadonly(bool readonly) override;
   void clearText();
 };
+
+}  // namespace app

@@ -3,11 +3,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/BaseQuestionCell.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
 
 class EmsQuestionTitleCell : public BaseQuestionCell {
   PF_OBJECT(EmsQuestionTitleCell, BaseQuestionCell)
@@ -18,3 +21,5 @@ class EmsQuestionTitleCell : public BaseQuestionCell {
 
   void layoutSubviews() override;
 };
+
+}  // namespace app

@@ -9,7 +9,9 @@
 #include "app/controller/ems/EmsQuestionTitleCell.h"
 #include "app/model/ems/EmsQuestion.h"
 #include "core/util/StringUtil.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 namespace {
 
@@ -169,3 +171,5 @@ void EmsQuestionViewController::storeTypedText(const std::string& text) {
 void EmsQuestionViewController::reportActivity() {
   if (onActivity) onActivity();
 }
+
+}  // namespace app

@@ -15,7 +15,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/BaseQuestionViewController.h"
+
+namespace app {
 
 class EmsQuestion;
 
@@ -62,3 +65,5 @@ class EmsQuestionViewController : public BaseQuestionViewController {
   std::shared_ptr<EmsQuestion> editingQuestion_;
   std::optional<std::string> heldText_;
 };
+
+}  // namespace app

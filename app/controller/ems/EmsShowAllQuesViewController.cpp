@@ -9,11 +9,13 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 namespace {
 
@@ -29,8 +31,8 @@ EmsShowAllQuesViewController::~EmsShowAllQuesViewController() = default;
 void EmsShowAllQuesViewController::loadView() {
   setView(ViewUtil::viewFromNib(kClassName, shared_from_this()));
   if (auto table = quesTableView.lock()) {
-    table->setDataSource(std::dynamic_pointer_cast<pf::TableViewDataSource>(shared_from_this()));
-    table->setDelegate(std::dynamic_pointer_cast<pf::TableViewDelegate>(shared_from_this()));
+    table->setDataSource(sharedAs<pf::TableViewDataSource>());
+    table->setDelegate(sharedAs<pf::TableViewDelegate>());
     table->setSeparatorStyle(pf::TableView::SeparatorStyle::None);
   }
 }
@@ -81,7 +83,7 @@ std::shared_ptr<pf::TableViewCell> EmsShowAllQuesViewController::cellForRowAtInd
   auto cell = std::dynamic_pointer_cast<EmsShowQuesCell>(tableView.dequeueReusableCellWithIdentifier(kReuseIdentifier));
   if (!cell) {
     cell = std::make_shared<EmsShowQuesCell>(pf::TableViewCell::CellStyle::Default, kReuseIdentifier);
-    cell->initBtnViews(std::dynamic_pointer_cast<ShowQuesBtnDelegate>(shared_from_this()));
+    cell->initBtnViews(sharedAs<ShowQuesBtnDelegate>());
   }
   initCellWithQuestions(indexPath.row, *cell);
   return cell;
@@ -119,3 +121,5 @@ void EmsShowAllQuesViewController::initCellWithQuestions(long row, EmsShowQuesCe
 void EmsShowAllQuesViewController::willDisplayCell(pf::TableView&, pf::TableViewCell& cell, const pf::IndexPath&) {
   cell.setBackgroundColor(pf::Color::clear());
 }
+
+}  // namespace app

@@ -8,13 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/ShowQuesBtnDelegate.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TableView.h"
 
 namespace pf {
 class Label;
 }
+
+namespace app {
+
 class EmsExam;
 class EmsProcessViewController;
 class EmsQuestion;
@@ -58,3 +62,5 @@ class EmsShowAllQuesViewController : public pf::ViewController,
   void showSummary();
   void initCellWithQuestions(long row, EmsShowQuesCell& cell);
 };
+
+}  // namespace app

@@ -4,14 +4,17 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/ShowQuesBtnDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class EmsShowQuesBtnView : public pf::View {
   PF_OBJECT(EmsShowQuesBtnView, pf::View)
@@ -27,3 +30,5 @@ class EmsShowQuesBtnView : public pf::View {
 
   void bgBtnClick();
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/controller/ems/EmsShowQuesBtnView.h"
 #include "app/util/ViewUtil.h"
 
+namespace app {
+
 void EmsShowQuesCell::initBtnViews(const std::weak_ptr<ShowQuesBtnDelegate>& delegate) {
   btnViews.clear();
   for (int i = 0; i < kButtonsPerRow; ++i) {
@@ -15,3 +17,5 @@ void EmsShowQuesCell::initBtnViews(const std::weak_ptr<ShowQuesBtnDelegate>& del
     btnViews.push_back(button);
   }
 }
+
+}  // namespace app

@@ -4,7 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/TableViewCell.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/TableViewCell.h"
+
+namespace app {
 
 class EmsShowQuesBtnView;
 class ShowQuesBtnDelegate;
@@ -20,3 +23,5 @@ class EmsShowQuesCell : public pf::TableViewCell {
 
   void initBtnViews(const std::weak_ptr<ShowQuesBtnDelegate>& delegate);
 };
+
+}  // namespace app

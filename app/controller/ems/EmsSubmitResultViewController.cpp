@@ -6,12 +6,14 @@
 #include "app/service/cmn/CommonService.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/NavigationControllerKivExtension.h"
+
+namespace app {
 
 EmsSubmitResultViewController::EmsSubmitResultViewController() = default;
 EmsSubmitResultViewController::EmsSubmitResultViewController(std::string nibName)
@@ -26,7 +28,7 @@ bool EmsSubmitResultViewController::showsViewAnswer(const EmsExam& shown) {
 }
 
 void EmsSubmitResultViewController::initService() {
-  commonService = std::make_shared<CommonService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  commonService = std::make_shared<CommonService>(sharedAs<ServiceDelegate>());
 }
 
 void EmsSubmitResultViewController::viewWillAppear(bool animated) {
@@ -76,3 +78,5 @@ void EmsSubmitResultViewController::returnBtnClick() {
     root->refreshAllData();
   navigation->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
@@ -14,6 +15,9 @@ class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class EmsExam;
 class ExamSubmitResult;
@@ -46,3 +50,5 @@ class EmsSubmitResultViewController : public BaseViewController {
   void viewAnswerBtnClick();
   void returnBtnClick();
 };
+
+}  // namespace app

@@ -16,12 +16,14 @@
 #include "app/controller/ems/EmsSubmitResultViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/BaseTextView.h"
+
+namespace app {
 
 namespace {
 
@@ -140,3 +142,5 @@ void registerEmsViewClasses() {
   registerEmsScreen<EmsProcessViewController>();
   registerEmsScreen<EmsSubmitResultViewController>();
 }
+
+}  // namespace app

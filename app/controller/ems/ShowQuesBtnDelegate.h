@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // Told which numbered button of the all-questions sheet was tapped.
 
 class ShowQuesBtnDelegate {
@@ -6,3 +11,5 @@ class ShowQuesBtnDelegate {
   virtual ~ShowQuesBtnDelegate() = default;
   virtual void showQuesWithNo(int number) = 0;
 };
+
+}  // namespace app

@@ -4,11 +4,13 @@
 #include "app/controller/lgn/SynDataViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+
+namespace app {
 
 namespace {
 
@@ -39,3 +41,5 @@ void registerLgnViewClasses() {
   registerLgnScreen<LoginViewController>();
   registerLgnScreen<SynDataViewController>();
 }
+
+}  // namespace app

@@ -9,11 +9,13 @@
 #include "core/db/VelkDBHelper.h"
 #include "core/open/OpenError.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace {
 
@@ -30,7 +32,7 @@ LoginViewController::~LoginViewController() = default;
 void LoginViewController::declareProperties(pf::ClassBuilder<LoginViewController>& b) { PF_PROPERTY(b, isLogout); }
 
 void LoginViewController::initService() {
-  const auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  const auto self = sharedAs<ServiceDelegate>();
   loginService_ = std::make_shared<LoginService>(self);
   commonService_ = std::make_shared<CommonService>(self);
 }
@@ -41,7 +43,7 @@ void LoginViewController::viewDidLoad() {
     button->setBackgroundImage(loginPicture("LGN_MAIN_login_btn_n.png"), pf::Control::kNormal);
     button->setBackgroundImage(loginPicture("LGN_MAIN_login_btn_p.png"), pf::Control::kHighlighted);
   }
-  const auto self = std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this());
+  const auto self = sharedAs<pf::TextFieldDelegate>();
   for (const auto& field : {corpCode, userName, passWord}) {
     if (auto strong = field.lock()) {
       strong->setDelegate(self);
@@ -175,3 +177,5 @@ std::string LoginViewController::textOf(const std::weak_ptr<pf::TextField>& fiel
   auto strong = field.lock();
   return strong ? strong->text() : std::string();
 }
+
+}  // namespace app

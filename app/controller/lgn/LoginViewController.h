@@ -13,13 +13,17 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 
 namespace pf {
 class Button;
 class ImageView;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class LoginService;
 class User;
@@ -82,3 +86,5 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   std::shared_ptr<LoginService> loginService_;
   std::shared_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

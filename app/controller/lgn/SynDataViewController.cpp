@@ -4,10 +4,12 @@
 #include "app/service/cmn/UserMobileAppService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "ui/deck/PanelDeckController.h"
+
+namespace app {
 
 namespace {
 
@@ -26,7 +28,7 @@ SynDataViewController::SynDataViewController(std::string nibName) : BaseViewCont
 SynDataViewController::~SynDataViewController() = default;
 
 void SynDataViewController::initService() {
-  courseService_ = std::make_shared<CourseService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  courseService_ = std::make_shared<CourseService>(sharedAs<ServiceDelegate>());
   mobileAppService_ = std::make_shared<UserMobileAppService>();
 }
 
@@ -58,3 +60,5 @@ std::shared_ptr<PanelDeckController> SynDataViewController::synData() {
   if (!known) deck->openLeftView(false);
   return deck;
 }
+
+}  // namespace app

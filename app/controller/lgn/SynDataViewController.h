@@ -11,14 +11,19 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
 class ActivityIndicatorView;
 class Label;
 }  // namespace pf
+
+namespace ui { class PanelDeckController; }
+
+namespace app {
+
 class CourseService;
-class PanelDeckController;
 class UserMobileAppService;
 
 class SynDataViewController : public BaseViewController {
@@ -47,3 +52,5 @@ class SynDataViewController : public BaseViewController {
   std::shared_ptr<CourseService> courseService_;
   std::shared_ptr<UserMobileAppService> mobileAppService_;
 };
+
+}  // namespace app

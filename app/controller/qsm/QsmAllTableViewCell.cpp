@@ -4,11 +4,13 @@
 
 #include "app/model/qsm/QsmSurvey.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 namespace {
 
@@ -55,3 +57,5 @@ void QsmAllTableViewCell::setSelected(bool selected, bool animated) {
     middle->setImage(
         qsmCellPicture(selected ? "QSM_ALLS_cell_bg_middle_p.png" : "QSM_ALLS_cell_bg_middle_n.png"));
 }
+
+}  // namespace app

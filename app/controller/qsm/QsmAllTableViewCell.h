@@ -7,14 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/graphics/Color.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class QsmSurvey;
 
 class QsmAllTableViewCell : public pf::TableViewCell {
@@ -39,3 +43,5 @@ class QsmAllTableViewCell : public pf::TableViewCell {
  private:
   std::optional<pf::Color> defaultTitleColor_;
 };
+
+}  // namespace app

@@ -6,9 +6,11 @@
 #include "app/service/qsm/QsmService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+
+namespace app {
 
 QsmAllTableViewController::QsmAllTableViewController() = default;
 QsmAllTableViewController::~QsmAllTableViewController() = default;
@@ -16,7 +18,7 @@ QsmAllTableViewController::~QsmAllTableViewController() = default;
 void QsmAllTableViewController::initService() {
   auto parent = std::dynamic_pointer_cast<ServiceDelegate>(parentViewController());
   qsmService = std::make_shared<QsmService>(
-      parent ? parent : std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+      parent ? parent : sharedAs<ServiceDelegate>());
 }
 
 void QsmAllTableViewController::viewDidLoad() {
@@ -30,7 +32,7 @@ void QsmAllTableViewController::viewDidLoad() {
 bool QsmAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
   std::weak_ptr<QsmAllTableViewController> weak =
-      std::static_pointer_cast<QsmAllTableViewController>(shared_from_this());
+      sharedAs<QsmAllTableViewController>();
   auto service = qsmService;
   pf::DispatchQueue::global()->async([weak, service] {
     auto surveys = service->listAllSurveys();
@@ -54,7 +56,7 @@ std::shared_ptr<pf::TableViewCell> QsmAllTableViewController::cellForRowAtIndexP
   auto cell = ViewUtil::cell<QsmAllTableViewCell>(tableView);
   cell->fillWithSurvey(*surveyList.at(indexPath.row), indexPath.row);
   std::weak_ptr<QsmAllTableViewController> weak =
-      std::static_pointer_cast<QsmAllTableViewController>(shared_from_this());
+      sharedAs<QsmAllTableViewController>();
   if (auto button = cell->statusBtn.lock()) {
     button->addTarget(
         weak, "statusBtnClick",
@@ -95,3 +97,5 @@ void QsmAllTableViewController::enterQsmWithRowIndex(unsigned row) {
   desc->survey = surveyList[row];
   navigation->pushViewController(desc, true);
 }
+
+}  // namespace app

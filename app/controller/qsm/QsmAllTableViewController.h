@@ -9,11 +9,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
 
 namespace pf {
 class Button;
 }
+
+namespace app {
+
 class QsmService;
 class QsmSurvey;
 
@@ -44,3 +48,5 @@ class QsmAllTableViewController : public BaseTableViewController {
                                                 const pf::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 };
+
+}  // namespace app

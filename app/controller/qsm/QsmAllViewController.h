@@ -5,7 +5,10 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/CmnModuleRootViewController.h"
+
+namespace app {
 
 class QsmAllTableViewController;
 
@@ -22,3 +25,5 @@ class QsmAllViewController : public CmnModuleRootViewController {
  protected:
   std::shared_ptr<BaseTableViewController> makeList() override;
 };
+
+}  // namespace app

@@ -9,13 +9,15 @@
 #include "core/util/CommonUtil.h"
 #include "core/util/StringUtil.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/extension/LabelKivExtension.h"
+
+namespace app {
 
 namespace {
 
@@ -35,7 +37,7 @@ QsmDescViewController::~QsmDescViewController() = default;
 
 void QsmDescViewController::initService() {
   commonService =
-      std::make_shared<CommonService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+      std::make_shared<CommonService>(sharedAs<ServiceDelegate>());
 }
 
 void QsmDescViewController::viewDidLoad() {
@@ -147,3 +149,5 @@ bool QsmDescViewController::isOnTop() const {
   auto navigation = navigationController();
   return navigation && navigation->topViewController().get() == this;
 }
+
+}  // namespace app

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
@@ -17,6 +18,9 @@ class Label;
 class ScrollView;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class QsmReplyView;
 class QsmSurvey;
@@ -62,3 +66,5 @@ class QsmDescViewController : public BaseViewController {
   // The scroll view's height in the interface file, so that every layout pass gives the same.
   std::optional<double> scrollHeight_;
 };
+
+}  // namespace app

@@ -9,11 +9,13 @@
 #include "app/util/ViewUtil.h"
 #include "core/util/Resources.h"
 #include "platform/foundation/Format.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/AlertViewKivExtension.h"
+
+namespace app {
 
 namespace {
 
@@ -28,7 +30,7 @@ QsmProcessViewController::QsmProcessViewController(std::string nibName)
 QsmProcessViewController::~QsmProcessViewController() = default;
 
 void QsmProcessViewController::initService() {
-  auto delegate = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  auto delegate = sharedAs<ServiceDelegate>();
   commonService = std::make_shared<CommonService>(delegate);
   qsmService = std::make_shared<QsmService>(delegate);
 }
@@ -38,7 +40,7 @@ void QsmProcessViewController::viewDidLoad() {
   // Before the question table listens: the table then sees the room it is left.
   keyboardRoom_ = std::make_unique<KeyboardRoom>(view());
   quesViewController = std::make_shared<QsmQuestionViewController>();
-  quesViewController->parentController = std::static_pointer_cast<pf::ViewController>(shared_from_this());
+  quesViewController->parentController = sharedAs<pf::ViewController>();
   CmnEmbeddedChild::embed(*this, quesViewController, questionContainer.lock());
   showCurrentQuestion();
 }
@@ -118,3 +120,5 @@ bool QsmProcessViewController::isOnTop() const {
   auto navigation = navigationController();
   return navigation && navigation->topViewController().get() == this;
 }
+
+}  // namespace app

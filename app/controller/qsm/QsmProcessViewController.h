@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "ui/base/KeyboardRoom.h"
 
@@ -20,6 +21,9 @@ class Button;
 class Label;
 class View;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class QsmQuestion;
 class QsmQuestionViewController;
@@ -73,3 +77,5 @@ class QsmProcessViewController : public BaseViewController {
   // The previous and next buttons stay above the keyboard while an answer is typed.
   std::unique_ptr<KeyboardRoom> keyboardRoom_;
 };
+
+}  // namespace app

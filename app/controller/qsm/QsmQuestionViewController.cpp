@@ -9,6 +9,8 @@
 #include "app/model/qsm/QsmQuestion.h"
 #include "core/util/StringUtil.h"
 
+namespace app {
+
 namespace {
 
 std::vector<std::string> qsmPictureUrls(const std::optional<std::string>& fileUrl) {
@@ -163,3 +165,5 @@ void QsmQuestionViewController::storeTypedText(const std::string& text) {
   if (!editingQuestion_ || editingQuestion_ != question_) return;
   question_->inputText = text;
 }
+
+}  // namespace app

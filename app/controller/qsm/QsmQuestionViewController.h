@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/ems/BaseQuestionViewController.h"
+
+namespace app {
 
 class EmsQuestionTextViewCell;
 class QsmQuestion;
@@ -57,3 +60,5 @@ class QsmQuestionViewController : public BaseQuestionViewController {
   std::shared_ptr<QsmQuestion> question_;
   std::shared_ptr<QsmQuestion> editingQuestion_;
 };
+
+}  // namespace app

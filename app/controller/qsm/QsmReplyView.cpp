@@ -1,8 +1,10 @@
 #include "app/controller/qsm/QsmReplyView.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/extension/LabelKivExtension.h"
+
+namespace app {
 
 namespace {
 
@@ -33,3 +35,5 @@ void QsmReplyView::initSubViewFrames() {
   qsmReplyMoveTo(*info, content->frame().maxY() + 10);
   qsmReplyMoveTo(*bottom, middle->frame().maxY());
 }
+
+}  // namespace app

@@ -4,12 +4,15 @@
 
 #include <memory>
 
-#include "platform/ui/View.h"
+#include "app/Namespace.h"
+#include "platform/ui/views/View.h"
 
 namespace pf {
 class ImageView;
 class Label;
 }  // namespace pf
+
+namespace app {
 
 class QsmReplyView : public pf::View {
   PF_OBJECT(QsmReplyView, pf::View)
@@ -26,3 +29,5 @@ class QsmReplyView : public pf::View {
   // Fits the texts and stacks the parts under each other (x and widths kept).
   void initSubViewFrames();
 };
+
+}  // namespace app

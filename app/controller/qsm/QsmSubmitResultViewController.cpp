@@ -1,8 +1,10 @@
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 
 #include "app/controller/qsm/QsmAllViewController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/ImageView.h"
+
+namespace app {
 
 QsmSubmitResultViewController::QsmSubmitResultViewController() = default;
 QsmSubmitResultViewController::QsmSubmitResultViewController(std::string nibName)
@@ -26,3 +28,5 @@ void QsmSubmitResultViewController::backBtnClick() {
     root->refreshAllData();
   navigation->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

@@ -5,11 +5,14 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 
 namespace pf {
 class ImageView;
 }
+
+namespace app {
 
 class QsmSubmitResultViewController : public BaseViewController {
   PF_OBJECT(QsmSubmitResultViewController, BaseViewController)
@@ -25,3 +28,5 @@ class QsmSubmitResultViewController : public BaseViewController {
   // Reloads the module root's list and returns to it.
   void backBtnClick();
 };
+
+}  // namespace app

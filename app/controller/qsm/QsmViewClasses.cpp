@@ -11,11 +11,13 @@
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+
+namespace app {
 
 namespace {
 
@@ -98,3 +100,5 @@ void registerQsmViewClasses() {
   registerQsmScreen<QsmProcessViewController>();
   registerQsmScreen<QsmSubmitResultViewController>();
 }
+
+}  // namespace app

@@ -3,12 +3,14 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
+
+namespace app {
 
 HelpViewController::HelpViewController() = default;
 HelpViewController::HelpViewController(std::string nibName) : pf::ViewController(std::move(nibName)) {}
@@ -59,3 +61,5 @@ void HelpViewController::enterAppView() {
     root->setViewControllers(stack, false);
   }
 }
+
+}  // namespace app

@@ -8,13 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace pf {
 class Button;
 class ScrollView;
 }  // namespace pf
+
+namespace app {
 
 class HelpViewController : public pf::ViewController {
   PF_OBJECT(HelpViewController, pf::ViewController)
@@ -38,3 +41,5 @@ class HelpViewController : public pf::ViewController {
  private:
   std::shared_ptr<pf::Button> enterButton_;
 };
+
+}  // namespace app

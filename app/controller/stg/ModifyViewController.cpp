@@ -6,11 +6,13 @@
 #include "app/service/lgn/LoginService.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/Label.h"
 #include "ui/base/KeyboardAvoiding.h"
+
+namespace app {
 
 ModifyViewController::ModifyViewController() = default;
 ModifyViewController::ModifyViewController(std::string nibName) : BaseViewController(std::move(nibName)) {}
@@ -18,7 +20,7 @@ ModifyViewController::~ModifyViewController() = default;
 
 void ModifyViewController::initService() {
   BaseViewController::initService();
-  const auto self = std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this());
+  const auto self = sharedAs<ServiceDelegate>();
   loginService_ = std::make_shared<LoginService>(self);
   commonService_ = std::make_shared<CommonService>(self);
 }
@@ -31,13 +33,13 @@ void ModifyViewController::viewDidLoad() {
     btn->setBackgroundImage(pf::Image::named("LGN_MAIN_login_btn_n.png", scale), pf::Control::kNormal);
     btn->setBackgroundImage(pf::Image::named("LGN_MAIN_login_btn_p.png", scale), pf::Control::kHighlighted);
   }
-  const auto self = std::dynamic_pointer_cast<pf::TextFieldDelegate>(shared_from_this());
+  const auto self = sharedAs<pf::TextFieldDelegate>();
   for (const auto& field : {oldPassword, firstNewPW, secondNewPW}) {
     if (!field) continue;
     field->setDelegate(self);
     field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
   }
-  std::weak_ptr<ModifyViewController> weak = std::static_pointer_cast<ModifyViewController>(shared_from_this());
+  std::weak_ptr<ModifyViewController> weak = sharedAs<ModifyViewController>();
   willShow_ = pf::NotificationCenter::defaultCenter().addObserver(
       pf::Keyboard::kWillShowNotification, nullptr, [weak](const pf::Notification& note) {
         if (auto screen = weak.lock()) screen->keyboardWillShow(note);
@@ -116,3 +118,5 @@ void ModifyViewController::restoreView() {
 void ModifyViewController::viewAnimationWithFrame(const pf::Rect& frame) {
   pf::View::animateWithDuration(kMoveSeconds, [view = view(), frame] { view->setFrame(frame); });
 }
+
+}  // namespace app

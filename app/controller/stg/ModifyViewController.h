@@ -11,14 +11,18 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 
 namespace pf {
 class Button;
 class Label;
 }  // namespace pf
+
+namespace app {
+
 class CommonService;
 class LoginService;
 
@@ -74,3 +78,5 @@ class ModifyViewController : public BaseViewController, public pf::TextFieldDele
   std::shared_ptr<LoginService> loginService_;
   std::shared_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

@@ -1,7 +1,9 @@
 #include "app/controller/stg/SettingViewCell.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+
+namespace app {
 
 SettingViewCell::SettingViewCell() = default;
 SettingViewCell::~SettingViewCell() = default;
@@ -17,3 +19,5 @@ void SettingViewCell::switchValueChange() {
   auto control = wifiSwitch.lock();
   if (listener && control) listener->wifiSwithValueChange(control->isOn());
 }
+
+}  // namespace app

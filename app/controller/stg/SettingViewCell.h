@@ -6,8 +6,9 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/controller/stg/SettingViewCellDelegate.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableViewCell.h"
 
 namespace pf {
 class Button;
@@ -15,6 +16,8 @@ class ImageView;
 class Label;
 class Switch;
 }  // namespace pf
+
+namespace app {
 
 class SettingViewCell : public pf::TableViewCell {
   PF_OBJECT(SettingViewCell, pf::TableViewCell)
@@ -31,3 +34,5 @@ class SettingViewCell : public pf::TableViewCell {
   void btnPressed();
   void switchValueChange();
 };
+
+}  // namespace app

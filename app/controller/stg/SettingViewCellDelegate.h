@@ -1,4 +1,9 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace app {
+
 // What a settings row asks of its screen: a row's button was pressed (its tag is the row), or the
 // cellular download prompt switch changed.
 
@@ -8,3 +13,5 @@ class SettingViewCellDelegate {
   virtual void pressedTheBtnWithTag(int tag) = 0;
   virtual void wifiSwithValueChange(bool on) = 0;
 };
+
+}  // namespace app

@@ -10,15 +10,17 @@
 #include "core/version/VersionPrompt.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Switch.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace {
 
@@ -34,7 +36,7 @@ SettingViewController::~SettingViewController() = default;
 
 void SettingViewController::initService() {
   BaseViewController::initService();
-  courseSyncService_ = std::make_shared<CourseSyncService>(std::dynamic_pointer_cast<ServiceDelegate>(shared_from_this()));
+  courseSyncService_ = std::make_shared<CourseSyncService>(sharedAs<ServiceDelegate>());
 }
 
 void SettingViewController::viewDidLoad() {
@@ -81,7 +83,7 @@ std::shared_ptr<pf::TableViewCell> SettingViewController::cellForRowAtIndexPath(
   if (!cell) return nullptr;
   const int row = static_cast<int>(indexPath.row);
   const Row& entry = resouceArr_.at(indexPath.row);
-  cell->delegate = std::dynamic_pointer_cast<SettingViewCellDelegate>(shared_from_this());
+  cell->delegate = sharedAs<SettingViewCellDelegate>();
   if (auto picture = cell->imgView.lock()) picture->setImage(settingPicture(entry.image));
   if (auto title = cell->content.lock()) {
     if (row == kLogout) {
@@ -169,3 +171,5 @@ void SettingViewController::logout() {
     login->isLogout = true;
   root->popToRootViewControllerAnimated(true);
 }
+
+}  // namespace app

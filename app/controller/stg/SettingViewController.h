@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/stg/SettingViewCellDelegate.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/views/TableView.h"
+
+namespace ui { class ProgressHUD; }
+
+namespace app {
 
 class CommonService;
 class CourseSyncService;
-class ProgressHUD;
 
 class SettingViewController : public BaseViewController,
                               public SettingViewCellDelegate,
@@ -76,3 +80,5 @@ class SettingViewController : public BaseViewController,
   std::shared_ptr<CourseSyncService> courseSyncService_;
   std::shared_ptr<ProgressHUD> promptHUD_;
 };
+
+}  // namespace app

@@ -6,13 +6,15 @@
 #include "app/controller/stg/SettingViewController.h"
 #include "app/util/ViewUtil.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NibRegistry.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/Switch.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/nib/NibRegistry.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/TableView.h"
+
+namespace app {
 
 namespace {
 
@@ -56,3 +58,5 @@ void registerStgViewClasses() {
   registerStgScreen<HelpViewController>();
   registerStgScreen<ModifyViewController>();
 }
+
+}  // namespace app

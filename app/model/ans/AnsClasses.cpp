@@ -5,9 +5,13 @@
 #include "app/model/ans/QuestionTopic.h"
 #include "app/model/ans/QuestionUser.h"
 
+namespace app {
+
 void registerAnsClasses() {
   pf::registerClass<QuestionUser>();
   pf::registerClass<QuestionTopic>();
   pf::registerClass<QaQuestion>();
   pf::registerClass<Answer>();
 }
+
+}  // namespace app

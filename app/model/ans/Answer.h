@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/ans/QuestionUser.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Answer : public BaseDomain {
   PF_OBJECT(Answer, BaseDomain)
@@ -46,3 +49,5 @@ class Answer : public BaseDomain {
     PF_PROPERTY(b, user);
   }
 };
+
+}  // namespace app

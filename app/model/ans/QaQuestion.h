@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "app/model/ans/QuestionUser.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QaQuestion : public BaseDomain {
   PF_OBJECT(QaQuestion, BaseDomain)
@@ -44,3 +47,5 @@ class QaQuestion : public BaseDomain {
     PF_PROPERTY(b, questionTopic);
   }
 };
+
+}  // namespace app

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QuestionTopic : public BaseDomain {
   PF_OBJECT(QuestionTopic, BaseDomain)
@@ -26,3 +29,5 @@ class QuestionTopic : public BaseDomain {
     PF_PROPERTY(b, isFocused);
   }
 };
+
+}  // namespace app

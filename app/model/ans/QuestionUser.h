@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QuestionUser : public BaseDomain {
   PF_OBJECT(QuestionUser, BaseDomain)
@@ -29,3 +32,5 @@ class QuestionUser : public BaseDomain {
     PF_PROPERTY(b, nickName);
   }
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "app/model/blg/Statistics.h"
 #include "app/model/blg/Topic.h"
 
+namespace app {
+
 void registerBlgClasses() {
   pf::registerClass<Topic>();
   pf::registerClass<Blog>();
@@ -13,3 +15,5 @@ void registerBlgClasses() {
   pf::registerClass<BlogUser>();
   pf::registerClass<Statistics>();
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Topic.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Blog : public BaseDomain {
   PF_OBJECT(Blog, BaseDomain)
@@ -68,3 +71,5 @@ class Blog : public BaseDomain {
     PF_PROPERTY(b, topicList);
   }
 };
+
+}  // namespace app

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class BlogUser : public BaseDomain {
   PF_OBJECT(BlogUser, BaseDomain)
@@ -27,3 +30,5 @@ class BlogUser : public BaseDomain {
     PF_PROPERTY(b, permanent);
   }
 };
+
+}  // namespace app

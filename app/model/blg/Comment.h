@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Comment : public BaseDomain {
   PF_OBJECT(Comment, BaseDomain)
@@ -36,3 +39,5 @@ class Comment : public BaseDomain {
     PF_PROPERTY(b, originContent);
   }
 };
+
+}  // namespace app

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Statistics : public BaseDomain {
   PF_OBJECT(Statistics, BaseDomain)
@@ -34,3 +37,5 @@ class Statistics : public BaseDomain {
     PF_PROPERTY(b, userConcerned);
   }
 };
+
+}  // namespace app

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Topic : public BaseDomain {
   PF_OBJECT(Topic, BaseDomain)
@@ -23,3 +26,5 @@ class Topic : public BaseDomain {
     PF_PROPERTY(b, createBy);
   }
 };
+
+}  // namespace app

@@ -14,8 +14,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class BaseDomain : public pf::Object {
   PF_OBJECT(BaseDomain, pf::Object)
@@ -24,3 +27,5 @@ class BaseDomain : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<BaseDomain>& b) { PF_PROPERTY(b, sid); }
 };
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "app/util/UploadResult.h"
 #include "core/db/VelkSetting.h"
 
+namespace app {
+
 void registerCmnClasses() {
   pf::registerClass<VelkSetting>();
   pf::registerClass<Page>();
@@ -21,3 +23,5 @@ void registerCmnClasses() {
   pf::registerClass<UploadResult>();
   pf::registerClass<ViewLogRecord>();
 }
+
+}  // namespace app

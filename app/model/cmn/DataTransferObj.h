@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class DataTransferObj : public pf::Object {
   PF_OBJECT(DataTransferObj, pf::Object)
@@ -19,3 +22,5 @@ class DataTransferObj : public pf::Object {
     PF_PROPERTY(b, resultClassName);
   }
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/model/cmn/MobileApp.h"
 
+namespace app {
+
 void MobileApp::declareProperties(pf::ClassBuilder<MobileApp>& b) {
   PF_PROPERTY(b, userId);
   PF_PROPERTY(b, appId);
@@ -24,3 +26,5 @@ void MobileApp::declareProperties(pf::ClassBuilder<MobileApp>& b) {
   PF_PROPERTY(b, defaultAppMd5);
   PF_PROPERTY(b, reminder);
 }
+
+}  // namespace app

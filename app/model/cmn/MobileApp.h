@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class MobileApp : public BaseDomain {
   PF_OBJECT(MobileApp, BaseDomain)
@@ -37,3 +40,5 @@ class MobileApp : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<MobileApp>& b);
 };
+
+}  // namespace app

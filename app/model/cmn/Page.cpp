@@ -1,5 +1,7 @@
 #include "app/model/cmn/Page.h"
 
+namespace app {
+
 std::uint32_t Page::totalPages() const {
   if (pageSize == 0 || total <= 0) return 0;
   const long long size = pageSize;
@@ -45,3 +47,5 @@ void Page::declareProperties(pf::ClassBuilder<Page>& b) {
   b.computed("firstInCurrPage", "I",
              [](const Page& p) { return pf::Value(pf::Number(p.firstInCurrPage())); });
 }
+
+}  // namespace app

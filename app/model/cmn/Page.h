@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Page : public BaseDomain {
   PF_OBJECT(Page, BaseDomain)
@@ -32,3 +35,5 @@ class Page : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<Page>& b);
 };
+
+}  // namespace app

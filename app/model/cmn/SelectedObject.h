@@ -2,8 +2,11 @@
 // A list item the user can tick: any value with a selected flag. Removal of courses and downloads
 // takes lists of these.
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class SelectedObject : public pf::Object {
   PF_OBJECT(SelectedObject, pf::Object)
@@ -20,3 +23,5 @@ class SelectedObject : public pf::Object {
     PF_PROPERTY(b, selected);
   }
 };
+
+}  // namespace app

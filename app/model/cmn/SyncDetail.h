@@ -2,7 +2,10 @@
 // Answer of the course synchronisation: what the client must insert, update and delete. The lists stay
 // absent until the JSON mapper fills them.
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class SyncDetail : public BaseDomain {
   PF_OBJECT(SyncDetail, BaseDomain)
@@ -17,3 +20,5 @@ class SyncDetail : public BaseDomain {
     PF_PROPERTY(b, deleteList);
   }
 };
+
+}  // namespace app

@@ -4,7 +4,10 @@
 
 #include <optional>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class SyncResult : public BaseDomain {
   PF_OBJECT(SyncResult, BaseDomain)
@@ -17,3 +20,5 @@ class SyncResult : public BaseDomain {
     PF_PROPERTY(b, results);
   }
 };
+
+}  // namespace app

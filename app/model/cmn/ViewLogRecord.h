@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class ViewLogRecord : public pf::Object {
   PF_OBJECT(ViewLogRecord, pf::Object)
@@ -28,3 +31,5 @@ class ViewLogRecord : public pf::Object {
     PF_PROPERTY(b, corpName);
   }
 };
+
+}  // namespace app

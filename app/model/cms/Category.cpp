@@ -1,5 +1,7 @@
 #include "app/model/cms/Category.h"
 
+namespace app {
+
 void Category::declareProperties(pf::ClassBuilder<Category>& b) {
   PF_PROPERTY(b, categoryId);
   PF_PROPERTY(b, categoryName);
@@ -13,3 +15,5 @@ void Category::declareProperties(pf::ClassBuilder<Category>& b) {
   PF_PROPERTY(b, comments);
   PF_PROPERTY(b, openScope);
 }
+
+}  // namespace app

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Category : public BaseDomain {
   PF_OBJECT(Category, BaseDomain)
@@ -27,3 +30,5 @@ class Category : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<Category>& b);
 };
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/model/cms/Teacher.h"
 
+namespace app {
+
 void registerCmsClasses() {
   pf::registerClass<Teacher>();
   pf::registerClass<CourseInfo>();
@@ -33,3 +35,5 @@ void registerCmsClasses() {
   pf::registerClass<ScoDownloadInfo>();
   pf::registerClass<CourseDownloadInfo>();
 }
+
+}  // namespace app

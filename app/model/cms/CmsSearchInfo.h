@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class CmsSearchInfo : public pf::Object {
   PF_OBJECT(CmsSearchInfo, pf::Object)
@@ -20,3 +23,5 @@ class CmsSearchInfo : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<CmsSearchInfo>& b);
 };
+
+}  // namespace app

@@ -5,10 +5,13 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseInfo.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class CourseDownloadInfo : public pf::Object {
   PF_OBJECT(CourseDownloadInfo, pf::Object)
@@ -25,3 +28,5 @@ class CourseDownloadInfo : public pf::Object {
     PF_PROPERTY(b, totalCount);
   }
 };
+
+}  // namespace app

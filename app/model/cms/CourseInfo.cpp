@@ -1,5 +1,7 @@
 #include "app/model/cms/CourseInfo.h"
 
+namespace app {
+
 void CourseInfo::declareProperties(pf::ClassBuilder<CourseInfo>& b) {
   PF_PROPERTY(b, id);
   PF_PROPERTY(b, categoryId);
@@ -35,3 +37,5 @@ void CourseInfo::declareProperties(pf::ClassBuilder<CourseInfo>& b) {
   PF_PROPERTY(b, teacherIntroduction);
   PF_PROPERTY(b, videoUrl);
 }
+
+}  // namespace app

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/Teacher.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class CourseInfo : public pf::Object {
   PF_OBJECT(CourseInfo, pf::Object)
@@ -61,3 +64,5 @@ class CourseInfo : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<CourseInfo>& b);
 };
+
+}  // namespace app

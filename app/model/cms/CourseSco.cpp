@@ -1,5 +1,7 @@
 #include "app/model/cms/CourseSco.h"
 
+namespace app {
+
 namespace {
 
 int integerShowOrder(const std::optional<std::string>& showOrder) {
@@ -26,3 +28,5 @@ void CourseSco::declareProperties(pf::ClassBuilder<CourseSco>& b) {
   PF_PROPERTY(b, lecture);
   PF_PROPERTY(b, minStudyTime);
 }
+
+}  // namespace app

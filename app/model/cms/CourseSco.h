@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class CourseSco : public pf::Object {
   PF_OBJECT(CourseSco, pf::Object)
@@ -32,3 +35,5 @@ class CourseSco : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<CourseSco>& b);
 };
+
+}  // namespace app

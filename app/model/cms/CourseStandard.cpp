@@ -1,5 +1,7 @@
 #include "app/model/cms/CourseStandard.h"
 
+namespace app {
+
 namespace {
 
 bool isOneOf(const std::optional<std::string>& standard, std::initializer_list<const char*> values) {
@@ -33,3 +35,5 @@ const char* CourseStandard::emptyUnitListMessage(const std::optional<std::string
       !isStudiableOnDevice(standard) || isOneOf(standard, {kOnlinePackage, kOnlineUrl, kOnlineDoc});
   return notForMobile ? kNotForMobileMessage : kNoUnitsMessage;
 }
+
+}  // namespace app

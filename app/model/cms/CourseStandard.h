@@ -1,10 +1,14 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The vocabulary of course standards (CourseInfo::courseStandard, compared exactly) and what each
 // decides: which progress rule records study, whether a course is a single video, whether the player
 // lets the user seek ahead, and what the course lists say when a course has no units.
 
 #include <optional>
 #include <string>
+
+namespace app {
 
 class CourseStandard {
  public:
@@ -32,3 +36,5 @@ class CourseStandard {
   // What the course lists say when a course has no units to open.
   static const char* emptyUnitListMessage(const std::optional<std::string>& standard);
 };
+
+}  // namespace app

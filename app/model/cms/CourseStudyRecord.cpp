@@ -1,5 +1,7 @@
 #include "app/model/cms/CourseStudyRecord.h"
 
+namespace app {
+
 void CourseStudyRecord::declareProperties(pf::ClassBuilder<CourseStudyRecord>& b) {
   PF_PROPERTY(b, courseId);
   PF_PROPERTY(b, userId);
@@ -14,3 +16,5 @@ void CourseStudyRecord::declareProperties(pf::ClassBuilder<CourseStudyRecord>& b
   PF_PROPERTY(b, obtainedWay);
   b.property("scoStudyRecordList", &CourseStudyRecord::scoStudyRecordList, "NSMutableArray");
 }
+
+}  // namespace app

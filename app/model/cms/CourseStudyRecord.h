@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/cms/ScoStudyRecord.h"
+
+namespace app {
 
 class CourseStudyRecord : public BaseDomain {
   PF_OBJECT(CourseStudyRecord, BaseDomain)
@@ -39,3 +42,5 @@ class CourseStudyRecord : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<CourseStudyRecord>& b);
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/model/cms/CourseViewInfo.h"
 
+namespace app {
+
 void CourseViewInfo::declareProperties(pf::ClassBuilder<CourseViewInfo>& b) {
   PF_PROPERTY(b, id);
   PF_PROPERTY(b, categoryName);
@@ -30,3 +32,5 @@ void CourseViewInfo::declareProperties(pf::ClassBuilder<CourseViewInfo>& b) {
   PF_PROPERTY(b, selected);
   b.property("scoInfoList", &CourseViewInfo::scoInfoList, "NSMutableArray");
 }
+
+}  // namespace app

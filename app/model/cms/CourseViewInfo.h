@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class CourseViewInfo : public pf::Object {
   PF_OBJECT(CourseViewInfo, pf::Object)
@@ -49,3 +52,5 @@ class CourseViewInfo : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<CourseViewInfo>& b);
 };
+
+}  // namespace app

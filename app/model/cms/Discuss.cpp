@@ -1,5 +1,7 @@
 #include "app/model/cms/Discuss.h"
 
+namespace app {
+
 void Discuss::declareProperties(pf::ClassBuilder<Discuss>& b) {
   PF_PROPERTY(b, discussId);
   PF_PROPERTY(b, discussName);
@@ -22,3 +24,5 @@ void Discuss::declareProperties(pf::ClassBuilder<Discuss>& b) {
   PF_PROPERTY(b, isTopic);
   PF_PROPERTY(b, isTop);
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/cms/DiscussCreator.h"
+
+namespace app {
 
 class Discuss : public BaseDomain {
   PF_OBJECT(Discuss, BaseDomain)
@@ -38,3 +41,5 @@ class Discuss : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<Discuss>& b);
 };
+
+}  // namespace app

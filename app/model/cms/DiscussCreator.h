@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class DiscussCreator : public BaseDomain {
   PF_OBJECT(DiscussCreator, BaseDomain)
@@ -16,3 +19,5 @@ class DiscussCreator : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<DiscussCreator>& b);
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/model/cms/DownloadInfo.h"
 
+namespace app {
+
 void DownloadInfo::declareProperties(pf::ClassBuilder<DownloadInfo>& b) {
   PF_PROPERTY(b, sid);
   PF_PROPERTY(b, downloadUrlStr);
@@ -14,3 +16,5 @@ void DownloadInfo::declareProperties(pf::ClassBuilder<DownloadInfo>& b) {
   PF_PROPERTY(b, totalSize);
   PF_PROPERTY(b, hasDownloaded);
 }
+
+}  // namespace app

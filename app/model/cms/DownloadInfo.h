@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class DownloadInfo : public pf::Object {
   PF_OBJECT(DownloadInfo, pf::Object)
@@ -43,3 +46,5 @@ class DownloadInfo : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<DownloadInfo>& b);
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/model/cms/PopularizeResource.h"
 
+namespace app {
+
 void PopularizeResource::declareProperties(pf::ClassBuilder<PopularizeResource>& b) {
   PF_PROPERTY(b, popularizeId);
   PF_PROPERTY(b, courseId);
@@ -11,3 +13,5 @@ void PopularizeResource::declareProperties(pf::ClassBuilder<PopularizeResource>&
   PF_PROPERTY(b, coverImgLeast);
   PF_PROPERTY(b, showOrder);
 }
+
+}  // namespace app

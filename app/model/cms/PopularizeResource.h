@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class PopularizeResource : public BaseDomain {
   PF_OBJECT(PopularizeResource, BaseDomain)
@@ -23,3 +26,5 @@ class PopularizeResource : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<PopularizeResource>& b);
 };
+
+}  // namespace app

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cms/DownloadInfo.h"
+
+namespace app {
 
 // The one table of download records; every statement of the download service names it through this.
 inline constexpr char downloadTableName[] = "sco_download_info";
@@ -27,3 +30,5 @@ class ScoDownloadInfo : public DownloadInfo {
 
   static void declareProperties(pf::ClassBuilder<ScoDownloadInfo>& b);
 };
+
+}  // namespace app

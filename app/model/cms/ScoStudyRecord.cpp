@@ -1,5 +1,7 @@
 #include "app/model/cms/ScoStudyRecord.h"
 
+namespace app {
+
 void ScoStudyRecord::declareProperties(pf::ClassBuilder<ScoStudyRecord>& b) {
   PF_PROPERTY(b, scoId);
   PF_PROPERTY(b, courseId);
@@ -10,3 +12,5 @@ void ScoStudyRecord::declareProperties(pf::ClassBuilder<ScoStudyRecord>& b) {
   PF_PROPERTY(b, totalTime);
   PF_PROPERTY(b, studyRate);
 }
+
+}  // namespace app

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class ScoStudyRecord : public BaseDomain {
   PF_OBJECT(ScoStudyRecord, BaseDomain)
@@ -23,3 +26,5 @@ class ScoStudyRecord : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<ScoStudyRecord>& b);
 };
+
+}  // namespace app

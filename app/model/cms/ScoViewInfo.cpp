@@ -1,5 +1,7 @@
 #include "app/model/cms/ScoViewInfo.h"
 
+namespace app {
+
 void ScoViewInfo::declareProperties(pf::ClassBuilder<ScoViewInfo>& b) {
   PF_PROPERTY(b, courseId);
   PF_PROPERTY(b, scoId);
@@ -17,3 +19,5 @@ void ScoViewInfo::declareProperties(pf::ClassBuilder<ScoViewInfo>& b) {
   PF_PROPERTY(b, studyRate);
   PF_PROPERTY(b, hasDownload);
 }
+
+}  // namespace app

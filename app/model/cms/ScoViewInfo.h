@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class ScoViewInfo : public pf::Object {
   PF_OBJECT(ScoViewInfo, pf::Object)
@@ -33,3 +36,5 @@ class ScoViewInfo : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<ScoViewInfo>& b);
 };
+
+}  // namespace app

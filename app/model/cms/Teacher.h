@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class Teacher : public BaseDomain {
   PF_OBJECT(Teacher, BaseDomain)
@@ -14,3 +17,5 @@ class Teacher : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<Teacher>& b);
 };
+
+}  // namespace app

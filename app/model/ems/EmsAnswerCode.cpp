@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace app {
+
 namespace {
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -66,3 +68,5 @@ std::string EmsAnswerCode::comparableRightAnswer(std::string_view answer, bool f
   if (firstPartOnly) answer = answer.substr(0, answer.find(kSeparator));
   return std::string(answer);
 }
+
+}  // namespace app

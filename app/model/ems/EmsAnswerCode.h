@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The text form of an exam answer, shared by the server, the local table of unfinished answers and
 // the screens: the ids of the chosen options joined by two grave accents ("a``b"), typed text as it
 // is, or, for a true/false question that takes an explanation, the chosen id, the separator and the
@@ -9,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace app {
 
 class EmsAnswerCode {
  public:
@@ -39,3 +43,5 @@ class EmsAnswerCode {
   // firstPartOnly, everything from the first separator on.
   static std::string comparableRightAnswer(std::string_view answer, bool firstPartOnly);
 };
+
+}  // namespace app

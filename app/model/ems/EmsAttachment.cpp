@@ -1,5 +1,7 @@
 #include "app/model/ems/EmsAttachment.h"
 
+namespace app {
+
 void EmsAttachment::declareProperties(pf::ClassBuilder<EmsAttachment>& b) {
   PF_PROPERTY(b, id);
   PF_PROPERTY(b, url);
@@ -8,3 +10,5 @@ void EmsAttachment::declareProperties(pf::ClassBuilder<EmsAttachment>& b) {
   PF_PROPERTY(b, objectType);
   PF_PROPERTY(b, fileName);
 }
+
+}  // namespace app

@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class EmsAttachment : public pf::Object {
   PF_OBJECT(EmsAttachment, pf::Object)
@@ -23,3 +26,5 @@ class EmsAttachment : public pf::Object {
 
   static void declareProperties(pf::ClassBuilder<EmsAttachment>& b);
 };
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include "app/model/ems/EmsUserAnswer.h"
 #include "app/model/ems/ExamSubmitResult.h"
 
+namespace app {
+
 void registerEmsClasses() {
   pf::registerClass<EmsAttachment>();
   pf::registerClass<EmsQuestionItem>();
@@ -17,3 +19,5 @@ void registerEmsClasses() {
   pf::registerClass<EmsUserAnswer>();
   pf::registerClass<ExamSubmitResult>();
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 std::string EmsExam::durationText() const {
   constexpr char kFormat[] = "yyyy-MM-dd HH:mm";
   return CommonUtil::parseStringResultOfDate(startTime, kFormat).value_or("") + " ~ " +
@@ -50,3 +52,5 @@ void EmsExam::declareProperties(pf::ClassBuilder<EmsExam>& b) {
   PF_PROPERTY(b, showResultType);
   PF_PROPERTY(b, statusText);
 }
+
+}  // namespace app

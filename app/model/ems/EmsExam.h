@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/ems/EmsPaper.h"
+
+namespace app {
 
 class EmsExam : public BaseDomain {
   PF_OBJECT(EmsExam, BaseDomain)
@@ -59,3 +62,5 @@ class EmsExam : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<EmsExam>& b);
 };
+
+}  // namespace app

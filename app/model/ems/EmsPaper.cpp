@@ -1,5 +1,7 @@
 #include "app/model/ems/EmsPaper.h"
 
+namespace app {
+
 void EmsPaper::declareProperties(pf::ClassBuilder<EmsPaper>& b) {
   PF_PROPERTY(b, paperId);
   PF_PROPERTY(b, examId);
@@ -19,3 +21,5 @@ void EmsPaper::declareProperties(pf::ClassBuilder<EmsPaper>& b) {
   PF_PROPERTY(b, examCount);
   PF_PROPERTY(b, questions);
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/ems/EmsQuestion.h"
+
+namespace app {
 
 class EmsPaper : public BaseDomain {
   PF_OBJECT(EmsPaper, BaseDomain)
@@ -34,3 +37,5 @@ class EmsPaper : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<EmsPaper>& b);
 };
+
+}  // namespace app

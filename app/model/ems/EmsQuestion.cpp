@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 bool EmsQuestion::canAutoJudge() const {
   return isOfType(kSingle) || isOfType(kMultiple) || isOfType(kJudgment);
 }
@@ -134,3 +136,5 @@ void EmsQuestion::makeTrueFalseItems() {
   };
   items = {made(kTrueId, kTrueText), made(kFalseId, kFalseText)};
 }
+
+}  // namespace app

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/ems/EmsAnswerCode.h"
 #include "app/model/ems/EmsAttachment.h"
 #include "app/model/ems/EmsQuestionItem.h"
+
+namespace app {
 
 class EmsQuestion : public BaseDomain {
   PF_OBJECT(EmsQuestion, BaseDomain)
@@ -77,3 +80,5 @@ class EmsQuestion : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<EmsQuestion>& b);
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace app {
+
 std::optional<char> EmsQuestionItem::letter() const {
   const float whole = std::trunc(showOrder);
   if (!(whole >= 1 && whole <= 26)) return std::nullopt;
@@ -18,3 +20,5 @@ void EmsQuestionItem::declareProperties(pf::ClassBuilder<EmsQuestionItem>& b) {
   PF_READONLY(b, refAttaments);
   PF_PROPERTY(b, selected);
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/ems/EmsAttachment.h"
+
+namespace app {
 
 class EmsQuestionItem : public BaseDomain {
   PF_OBJECT(EmsQuestionItem, BaseDomain)
@@ -27,3 +30,5 @@ class EmsQuestionItem : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<EmsQuestionItem>& b);
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/model/ems/EmsUserAnswer.h"
 
+namespace app {
+
 void EmsUserAnswer::declareProperties(pf::ClassBuilder<EmsUserAnswer>& b) {
   PF_PROPERTY(b, userId);
   PF_PROPERTY(b, examId);
@@ -7,3 +9,5 @@ void EmsUserAnswer::declareProperties(pf::ClassBuilder<EmsUserAnswer>& b) {
   PF_PROPERTY(b, questionId);
   PF_PROPERTY(b, userAnswer);
 }
+
+}  // namespace app

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class EmsUserAnswer : public BaseDomain {
   PF_OBJECT(EmsUserAnswer, BaseDomain)
@@ -18,3 +21,5 @@ class EmsUserAnswer : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<EmsUserAnswer>& b);
 };
+
+}  // namespace app

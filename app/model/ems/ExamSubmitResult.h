@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class ExamSubmitResult : public BaseDomain {
   PF_OBJECT(ExamSubmitResult, BaseDomain)
@@ -17,3 +20,5 @@ class ExamSubmitResult : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<ExamSubmitResult>& b);
 };
+
+}  // namespace app

@@ -2,6 +2,10 @@
 
 #include "app/model/lgn/User.h"
 
+namespace app {
+
 void registerLgnClasses() {
   pf::registerClass<User>();
 }
+
+}  // namespace app

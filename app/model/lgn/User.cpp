@@ -1,5 +1,7 @@
 #include "app/model/lgn/User.h"
 
+namespace app {
+
 void User::declareProperties(pf::ClassBuilder<User>& b) {
   PF_PROPERTY(b, userId);
   PF_PROPERTY(b, userName);
@@ -32,3 +34,5 @@ void User::declareProperties(pf::ClassBuilder<User>& b) {
   PF_PROPERTY(b, seatCode);
   PF_PROPERTY(b, accountStatus);
 }
+
+}  // namespace app

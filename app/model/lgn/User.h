@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class User : public BaseDomain {
   PF_OBJECT(User, BaseDomain)
@@ -44,3 +47,5 @@ class User : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<User>& b);
 };
+
+}  // namespace app

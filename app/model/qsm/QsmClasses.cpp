@@ -7,6 +7,8 @@
 #include "app/model/qsm/QsmUserAnswer.h"
 #include "app/model/qsm/QuestionnaireUser.h"
 
+namespace app {
+
 void registerQsmClasses() {
   pf::registerClass<QsmQuestionOption>();
   pf::registerClass<QsmQuestion>();
@@ -15,3 +17,5 @@ void registerQsmClasses() {
   pf::registerClass<QsmSurvey>();
   pf::registerClass<QuestionnaireUser>();
 }
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 QsmQuestion::Options QsmQuestion::selectedItems() const {
   Options selected;
   if (!items) return selected;
@@ -61,3 +63,5 @@ void QsmQuestion::declareProperties(pf::ClassBuilder<QsmQuestion>& b) {
   PF_PROPERTY(b, surveyId);
   PF_PROPERTY(b, inputText);
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/qsm/QsmQuestionOption.h"
+
+namespace app {
 
 class QsmQuestion : public BaseDomain {
   PF_OBJECT(QsmQuestion, BaseDomain)
@@ -51,3 +54,5 @@ class QsmQuestion : public BaseDomain {
   bool hasInputText() const;
   bool anySelected() const;
 };
+
+}  // namespace app

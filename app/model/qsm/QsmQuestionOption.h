@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QsmQuestionOption : public BaseDomain {
   PF_OBJECT(QsmQuestionOption, BaseDomain)
@@ -33,3 +36,5 @@ class QsmQuestionOption : public BaseDomain {
     PF_PROPERTY(b, selected);
   }
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Format.h"
 
+namespace app {
+
 std::string QsmSurvey::durationText() const {
   const pf::DateFormatter formatter("yyyy-MM-dd");
   auto day = [&](const std::optional<pf::Date>& date) { return date ? formatter.stringFromDate(*date) : ""; };
@@ -34,3 +36,5 @@ void QsmSurvey::declareProperties(pf::ClassBuilder<QsmSurvey>& b) {
   PF_PROPERTY(b, statusText);
   PF_PROPERTY(b, publishTime);
 }
+
+}  // namespace app

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
 #include "app/model/qsm/QsmQuestion.h"
 #include "app/model/qsm/QsmSurveyReply.h"
 #include "app/model/qsm/QsmUserAnswer.h"
+
+namespace app {
 
 class QsmSurvey : public BaseDomain {
   PF_OBJECT(QsmSurvey, BaseDomain)
@@ -48,3 +51,5 @@ class QsmSurvey : public BaseDomain {
 
   static void declareProperties(pf::ClassBuilder<QsmSurvey>& b);
 };
+
+}  // namespace app

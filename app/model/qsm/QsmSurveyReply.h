@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QsmSurveyReply : public BaseDomain {
   PF_OBJECT(QsmSurveyReply, BaseDomain)
@@ -27,3 +30,5 @@ class QsmSurveyReply : public BaseDomain {
     PF_PROPERTY(b, createTime);
   }
 };
+
+}  // namespace app

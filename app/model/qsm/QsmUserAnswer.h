@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QsmUserAnswer : public BaseDomain {
   PF_OBJECT(QsmUserAnswer, BaseDomain)
@@ -21,3 +24,5 @@ class QsmUserAnswer : public BaseDomain {
     PF_PROPERTY(b, userInput);
   }
 };
+
+}  // namespace app

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/BaseDomain.h"
+
+namespace app {
 
 class QuestionnaireUser : public BaseDomain {
   PF_OBJECT(QuestionnaireUser, BaseDomain)
@@ -29,3 +32,5 @@ class QuestionnaireUser : public BaseDomain {
     PF_PROPERTY(b, userComputerInfo);
   }
 };
+
+}  // namespace app

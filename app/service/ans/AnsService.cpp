@@ -1,7 +1,9 @@
 #include "app/service/ans/AnsService.h"
 
 #include "app/service/ans/TopicText.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
+
+namespace app {
 
 AnsService::AnsService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),
@@ -146,3 +148,5 @@ bool AnsService::checkTopicLegalWithTopicName(const std::string& topicName) {
 std::string AnsService::reBuiltTopicNameOfTopicName(const std::string& topicName) {
   return TopicText::rebuilt(topicName);
 }
+
+}  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/ans/Answer.h"
 #include "app/model/ans/QaQuestion.h"
 #include "app/model/ans/QuestionTopic.h"
@@ -21,6 +22,8 @@
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cmn/ReminderService.h"
+
+namespace app {
 
 class AnsService : public BaseService {
  public:
@@ -87,3 +90,5 @@ class AnsService : public BaseService {
   std::unique_ptr<CommonService> commonService_;
   std::string clientType_;
 };
+
+}  // namespace app

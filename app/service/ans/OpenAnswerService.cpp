@@ -4,6 +4,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 std::shared_ptr<Answer> OpenAnswerService::add(const std::shared_ptr<Answer>& answer) {
   ServiceManager::ParamDic params{{"answer", openValue(answer)}};
   return ServiceManager::performRemoteMethod("/v1/qa/answer/add", params, Answer::kClassName, delegate())
@@ -29,3 +31,5 @@ std::shared_ptr<Answer> OpenAnswerService::update(const std::shared_ptr<Answer>&
   return ServiceManager::performRemoteMethod("/v1/qa/answer/update", params, Answer::kClassName, delegate())
       .objectAs<Answer>();
 }
+
+}  // namespace app

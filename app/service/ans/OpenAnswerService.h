@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/ans/Answer.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenAnswerService : public OpenService {
  public:
@@ -23,3 +26,5 @@ class OpenAnswerService : public OpenService {
   bool agree(const std::optional<std::string>& answerId);
   std::shared_ptr<Answer> update(const std::shared_ptr<Answer>& answer);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 using Params = ServiceManager::ParamDic;
@@ -106,3 +108,5 @@ int OpenQuestionService::reminder() {
 bool OpenQuestionService::checkAnswered(const Text& questionId) {
   return flag("/v1/qa/answer/checkAnswered", {{"questionId", openText(questionId)}}, delegate());
 }
+
+}  // namespace app

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/ans/QaQuestion.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenQuestionService : public OpenService {
  public:
@@ -38,3 +41,5 @@ class OpenQuestionService : public OpenService {
   // Whether the current user has answered the question.
   bool checkAnswered(const Text& questionId);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 using Params = ServiceManager::ParamDic;
@@ -71,3 +73,5 @@ bool OpenQuestionTopicService::isAttentionTopic(const Text& topicId) {
   return ServiceManager::performRemoteMethod("/v1/qa/questiontopic/isAttentionTopic", params, "c", delegate())
       .boolValue();
 }
+
+}  // namespace app

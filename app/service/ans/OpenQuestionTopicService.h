@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenQuestionTopicService : public OpenService {
  public:
@@ -29,3 +32,5 @@ class OpenQuestionTopicService : public OpenService {
   bool cancelFollow(const Text& topicId);
   bool isAttentionTopic(const Text& topicId);
 };
+
+}  // namespace app

@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/ans/QuestionUser.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenQuestionUserService : public OpenService {
  public:
@@ -15,3 +18,5 @@ class OpenQuestionUserService : public OpenService {
   // Null when the call failed; a nil id is sent as "null".
   std::shared_ptr<QuestionUser> getUserInfo(const std::optional<std::string>& userId);
 };
+
+}  // namespace app

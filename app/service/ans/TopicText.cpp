@@ -5,6 +5,8 @@
 #include "platform/foundation/TextHelpers.h"
 #include "platform/foundation/Utf16.h"
 
+namespace app {
+
 std::vector<std::string> TopicText::split(const std::string& text) {
   const std::string unified = pf::text::replaceAll(text, kFullWidthComma, ",");
   return pf::text::split(unified, ",");
@@ -37,3 +39,5 @@ std::string TopicText::rebuilt(const std::string& text) {
     joined.erase(joined.size() - (sizeof kFullWidthComma - 1));
   return joined;
 }
+
+}  // namespace app

@@ -1,10 +1,14 @@
 #pragma once
+
+#include "app/Namespace.h"
 // The rules for the topic field of a question: the learner types topic names separated by ASCII or
 // full-width commas. Lengths count UTF-16 units, as users were shown the limits.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace app {
 
 class TopicText {
  public:
@@ -23,3 +27,5 @@ class TopicText {
   // and one trailing full-width comma dropped.
   static std::string rebuilt(const std::string& text);
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/service/blg/BlgCommentService.h"
 
+namespace app {
+
 BlgCommentService::BlgCommentService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate), openCommentService_(std::make_unique<OpenCommentService>(delegate)) {}
 
@@ -7,3 +9,5 @@ std::shared_ptr<Page> BlgCommentService::getCommentsWithBlogID(const std::option
                                                                const std::shared_ptr<Page>& page) {
   return openCommentService_->loadComments(blogId, page);
 }
+
+}  // namespace app

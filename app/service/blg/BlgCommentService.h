@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "app/service/blg/OpenCommentService.h"
 #include "app/service/cmn/BaseService.h"
+
+namespace app {
 
 class BlgCommentService : public BaseService {
  public:
@@ -20,3 +23,5 @@ class BlgCommentService : public BaseService {
  private:
   std::unique_ptr<OpenCommentService> openCommentService_;
 };
+
+}  // namespace app

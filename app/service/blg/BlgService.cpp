@@ -4,6 +4,8 @@
 #include "core/open/OpenError.h"
 #include "platform/foundation/DispatchQueue.h"
 
+namespace app {
+
 BlgService::BlgService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),
       openBlogService_(std::make_unique<OpenBlogService>(delegate)),
@@ -88,3 +90,5 @@ bool BlgService::cancelCollectBlogWithBlogID(const Text& blogId) {
 void BlgService::updateBlogReminder() {
   reminderService_->updateMobileAppReminderWithAppCode(kAppCode, 0);
 }
+
+}  // namespace app

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Blog.h"
 #include "app/model/blg/Comment.h"
 #include "app/model/cmn/Page.h"
@@ -16,6 +17,8 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cmn/ReminderService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class BlgService : public BaseService {
  public:
@@ -57,3 +60,5 @@ class BlgService : public BaseService {
   std::unique_ptr<CommonService> commonService_;
   std::unique_ptr<ReminderService> reminderService_;
 };
+
+}  // namespace app

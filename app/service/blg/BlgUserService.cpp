@@ -1,5 +1,7 @@
 #include "app/service/blg/BlgUserService.h"
 
+namespace app {
+
 BlgUserService::BlgUserService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate), openBlogUserService_(std::make_unique<OpenBlogUserService>(delegate)) {}
 
@@ -33,3 +35,5 @@ bool BlgUserService::followUserWithID(const Text& userId) {
 bool BlgUserService::cancelFollowWithID(const Text& userId) {
   return openBlogUserService_->cancelFollow(userId);
 }
+
+}  // namespace app

@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Statistics.h"
 #include "app/model/cmn/Page.h"
 #include "app/service/blg/OpenBlogUserService.h"
 #include "app/service/cmn/BaseService.h"
+
+namespace app {
 
 class BlgUserService : public BaseService {
  public:
@@ -27,3 +30,5 @@ class BlgUserService : public BaseService {
  private:
   std::unique_ptr<OpenBlogUserService> openBlogUserService_;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/model/blg/Topic.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace blg_calls {
 
 void registerBlogTypes() {
@@ -25,3 +27,5 @@ pf::Value scalar(const char* uri, Params params, const char* typeLetter,
 }
 
 }  // namespace blg_calls
+
+}  // namespace app

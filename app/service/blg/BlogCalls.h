@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Blog.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/ServiceManager.h"
+
+namespace app {
 
 namespace blg_calls {
 
@@ -35,3 +38,5 @@ pf::Value scalar(const char* uri, Params params, const char* typeLetter,
                  const std::shared_ptr<ServiceDelegate>& delegate);
 
 }  // namespace blg_calls
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/service/blg/BlogCalls.h"
 #include "app/service/cmn/OpenText.h"
 
+namespace app {
+
 using namespace blg_calls;
 
 namespace {
@@ -93,3 +95,5 @@ std::shared_ptr<Page> OpenBlogService::loadTopicBlogs(const Text& topicId, const
 long long OpenBlogService::reminder() {
   return scalar("/v1/wb/blog/reminder", {}, "q", delegate()).longLongValue();
 }
+
+}  // namespace app

@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Blog.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenBlogService : public OpenService {
  public:
@@ -37,3 +40,5 @@ class OpenBlogService : public OpenService {
   // The count behind the module's badge; 0 when the call failed.
   long long reminder();
 };
+
+}  // namespace app

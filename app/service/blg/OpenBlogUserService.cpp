@@ -4,6 +4,8 @@
 #include "app/service/blg/BlogCalls.h"
 #include "app/service/cmn/OpenText.h"
 
+namespace app {
+
 using namespace blg_calls;
 
 std::shared_ptr<Page> OpenBlogUserService::loadBlogUsers(const Text& nickName,
@@ -45,3 +47,5 @@ std::shared_ptr<Statistics> OpenBlogUserService::getUserDetailByName(const Text&
   return entity<Statistics>("/v1/wb/bloguser/getUserDetailByName", {{"nickName", openText(nickName)}},
                             delegate());
 }
+
+}  // namespace app

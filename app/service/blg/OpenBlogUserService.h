@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Statistics.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenBlogUserService : public OpenService {
  public:
@@ -27,3 +30,5 @@ class OpenBlogUserService : public OpenService {
   std::shared_ptr<Statistics> getUserDetailById(const Text& userId);
   std::shared_ptr<Statistics> getUserDetailByName(const Text& nickName);
 };
+
+}  // namespace app

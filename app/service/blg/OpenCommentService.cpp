@@ -3,6 +3,8 @@
 #include "app/service/blg/BlogCalls.h"
 #include "app/service/cmn/OpenText.h"
 
+namespace app {
+
 using namespace blg_calls;
 
 std::shared_ptr<Page> OpenCommentService::loadComments(const Text& blogId,
@@ -19,3 +21,5 @@ std::shared_ptr<Comment> OpenCommentService::comment(const Text& content, const 
       {{"content", openText(content)}, {"refBlogId", openText(refBlogId)}, {"asBlog", openValue(asBlog)}},
       delegate());
 }
+
+}  // namespace app

@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/blg/Comment.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenCommentService : public OpenService {
  public:
@@ -20,3 +23,5 @@ class OpenCommentService : public OpenService {
   // asBlog also posts the comment as a blog.
   std::shared_ptr<Comment> comment(const Text& content, const Text& refBlogId, bool asBlog);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "app/service/blg/BlogCalls.h"
 #include "app/service/cmn/OpenText.h"
 
+namespace app {
+
 using namespace blg_calls;
 
 std::shared_ptr<Page> OpenTopicService::loadTopics(const Text& title, const std::shared_ptr<Page>& page) {
@@ -30,3 +32,5 @@ bool OpenTopicService::cancelFollow(const Text& topicId) {
 bool OpenTopicService::isFollowed(const Text& topicId) {
   return scalar("/v1/wb/topic/isFollowed", {{"topicId", openText(topicId)}}, "c", delegate()).boolValue();
 }
+
+}  // namespace app

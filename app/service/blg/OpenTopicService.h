@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenTopicService : public OpenService {
  public:
@@ -23,3 +26,5 @@ class OpenTopicService : public OpenService {
   bool cancelFollow(const Text& topicId);
   bool isFollowed(const Text& topicId);
 };
+
+}  // namespace app

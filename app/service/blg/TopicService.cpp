@@ -1,5 +1,7 @@
 #include "app/service/blg/TopicService.h"
 
+namespace app {
+
 TopicService::TopicService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate), openTopicService_(std::make_unique<OpenTopicService>(delegate)) {}
 
@@ -23,3 +25,5 @@ bool TopicService::cancelFollowTopicWithID(const Text& topicId) {
 bool TopicService::isFollowedTopicWithID(const Text& topicId) {
   return openTopicService_->isFollowed(topicId);
 }
+
+}  // namespace app

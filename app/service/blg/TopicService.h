@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "app/service/blg/OpenTopicService.h"
 #include "app/service/cmn/BaseService.h"
+
+namespace app {
 
 class TopicService : public BaseService {
  public:
@@ -24,3 +27,5 @@ class TopicService : public BaseService {
  private:
   std::unique_ptr<OpenTopicService> openTopicService_;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "core/util/FileTool.h"
 #include "platform/foundation/Bundle.h"
 
+namespace app {
+
 BaseService::BaseService(std::weak_ptr<ServiceDelegate> delegate)
     : OpenService(std::move(delegate)), dbHelper(VelkDBHelper::instance()) {}
 
@@ -11,3 +13,5 @@ std::optional<pf::Data> BaseService::dataWithResource(const std::string& name, c
   if (!path) return std::nullopt;
   return FileTool::readDataFromFile(*path);
 }
+
+}  // namespace app

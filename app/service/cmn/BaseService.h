@@ -15,9 +15,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class BaseService : public OpenService {
  public:
@@ -30,3 +33,5 @@ class BaseService : public OpenService {
  protected:
   const std::shared_ptr<VelkDBHelper> dbHelper;
 };
+
+}  // namespace app

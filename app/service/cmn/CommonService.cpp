@@ -7,8 +7,10 @@
 #include "core/version/VersionPrompt.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Device.h"
+#include "platform/ui/application/Device.h"
 #include "ui/webimage/ImageCache.h"
+
+namespace app {
 
 namespace {
 
@@ -241,3 +243,5 @@ void CommonService::clearSharedState() {
   shared().firstCourseSyncDone = false;
   shared().imageUploadUrl.reset();
 }
+
+}  // namespace app

@@ -11,11 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/lgn/User.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/OpenFileService.h"
 #include "core/db/VelkSetting.h"
 #include "core/util/Resources.h"
+
+namespace app {
 
 class CommonService : public BaseService {
  public:
@@ -95,3 +98,5 @@ class CommonService : public BaseService {
 
   std::unique_ptr<OpenFileService> openFileService_;
 };
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "core/util/MD5HexDigest.h"
 #include "platform/runtime/Class.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kCourseStudySql[] =
@@ -162,3 +164,5 @@ void DbDataMigrationService::keepDownloadPathsApart(const std::vector<std::share
 bool DbDataMigrationService::checkNewDbFileExisit() const {
   return FileTool::fileExistAtPath(dbDir + "/Marlune.db");
 }
+
+}  // namespace app

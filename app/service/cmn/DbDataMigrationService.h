@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/DataTransferObj.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/sqlite/SqlDatabase.h"
+
+namespace app {
 
 class ScoDownloadInfo;
 
@@ -52,3 +55,5 @@ class DbDataMigrationService {
   static void completeDownloadRecord(const pf::ObjectPtr& object);
   static void keepDownloadPathsApart(const std::vector<std::shared_ptr<ScoDownloadInfo>>& records);
 };
+
+}  // namespace app

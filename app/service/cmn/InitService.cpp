@@ -17,6 +17,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kDbVersionKey[] = "db_version";
@@ -85,3 +87,5 @@ void InitService::pointDownloadsAtMovedHome(VelkDBHelper& store) {
 void InitService::initOpenSetting() {
   ServiceManager::initConfiguration(ServerSettings::load(*pf::Bundle::mainBundle()));
 }
+
+}  // namespace app

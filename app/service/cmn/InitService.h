@@ -1,10 +1,16 @@
 #pragma once
+
+#include "app/Namespace.h"
+
+namespace core { class VelkDBHelper; }
+
+namespace app {
+
 // Prepares, once per launch and before any screen, what every other service needs: the object store
 // over Documents/"Marlune.db" mapped by the bundle's "DBConfig.xml", the remote-call client's
 // configuration (ServerSettings), and the application's background tasks for transfers that continue
 // in the background. Runs on the main thread.
 
-class VelkDBHelper;
 
 class InitService {
  public:
@@ -33,3 +39,5 @@ class InitService {
   void pointDownloadsAtMovedHome(VelkDBHelper& store);
   void initOpenSetting();
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "core/open/OpenExtension.h"
 #include "core/open/ServiceManager.h"
 
+namespace app {
+
 namespace {
 
 std::optional<std::string> address(const std::string& uri, ServiceManager::ParamDic params,
@@ -25,3 +27,5 @@ std::optional<std::string> OpenFileService::getNormalUploadUrl() {
 std::optional<std::string> OpenFileService::getImgUploadUrl(bool useSys) {
   return address("/v1/sf/file/getImgUploadUrl", {{"useSys", openValue(pf::Value(useSys))}}, delegate());
 }
+
+}  // namespace app

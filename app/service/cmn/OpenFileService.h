@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenFileService : public OpenService {
  public:
@@ -16,3 +19,5 @@ class OpenFileService : public OpenService {
   // useSys: the system store rather than the user's; the client asks with false.
   std::optional<std::string> getImgUploadUrl(bool useSys);
 };
+
+}  // namespace app

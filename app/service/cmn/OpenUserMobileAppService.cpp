@@ -3,6 +3,8 @@
 #include "app/service/cmn/OpenText.h"
 #include "core/open/ServiceManager.h"
 
+namespace app {
+
 std::optional<std::vector<std::shared_ptr<MobileApp>>> OpenUserMobileAppService::getMobileApp(
     const std::optional<std::string>& platForm) {
   ServiceManager::ParamDic params{{"platForm", openText(platForm)}};
@@ -16,3 +18,5 @@ std::optional<std::vector<std::shared_ptr<MobileApp>>> OpenUserMobileAppService:
   }
   return apps;
 }
+
+}  // namespace app

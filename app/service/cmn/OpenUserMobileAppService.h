@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/MobileApp.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenUserMobileAppService : public OpenService {
  public:
@@ -21,3 +24,5 @@ class OpenUserMobileAppService : public OpenService {
   std::optional<std::vector<std::shared_ptr<MobileApp>>> getMobileApp(
       const std::optional<std::string>& platForm);
 };
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "core/reflect/TypeCode.h"
 
+namespace app {
+
 ReminderService::ReminderService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),
       openCourseInfoService_(std::make_unique<OpenCourseInfoService>(delegate)),
@@ -70,3 +72,5 @@ void ReminderService::updateMobileAppReminderWithAppCode(const std::string& appC
   (void)appCode;
   (void)reminderNum;
 }
+
+}  // namespace app

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/MobileApp.h"
 #include "app/service/ans/OpenQuestionService.h"
 #include "app/service/blg/OpenBlogService.h"
@@ -15,6 +16,8 @@
 #include "app/service/cms/OpenCourseInfoService.h"
 #include "app/service/ems/OpenExamService.h"
 #include "app/service/qsm/OpenSurveyService.h"
+
+namespace app {
 
 class ReminderService : public BaseService {
  public:
@@ -49,3 +52,5 @@ class ReminderService : public BaseService {
   std::unique_ptr<OpenSurveyService> openSurveyService_;
   std::unique_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/PropertyList.h"
 
+namespace app {
+
 namespace {
 
 struct CommandLineHost {
@@ -100,3 +102,5 @@ std::optional<std::string> ServerSettings::hostFromAddress(const std::string& ad
   if (error) *error = "\"" + address + "\" is no server address: " + reason;
   return std::nullopt;
 }
+
+}  // namespace app

@@ -10,9 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/util/SettingsFile.h"
 #include "core/open/ServiceConfiguration.h"
 #include "platform/foundation/Bundle.h"
+
+namespace app {
 
 class ServerSettings {
  public:
@@ -42,3 +45,5 @@ class ServerSettings {
   // scheme, a path, spaces).
   static std::optional<std::string> hostFromAddress(const std::string& address, std::string* error);
 };
+
+}  // namespace app

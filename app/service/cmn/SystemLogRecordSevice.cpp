@@ -2,7 +2,10 @@
 
 #include "app/service/cmn/CommonService.h"
 #include "core/util/CommonUtil.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/runtime/Class.h"
+
+namespace app {
 
 namespace {
 
@@ -37,17 +40,19 @@ void SystemLogRecordSevice::takeALogForViewController(const pf::ObjectPtr& viewC
 }
 
 std::vector<std::shared_ptr<ViewLogRecord>> SystemLogRecordSevice::records() const {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   return {records_.begin(), records_.end()};
 }
 
 void SystemLogRecordSevice::clearRecords() {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   records_.clear();
 }
 
 void SystemLogRecordSevice::keep(std::shared_ptr<ViewLogRecord> record) {
-  std::lock_guard lock(mutex_);
+  pf::MutexLock lock(mutex_);
   records_.push_back(std::move(record));
   if (records_.size() > kRecordsKept) records_.pop_front();
 }
+
+}  // namespace app

@@ -7,11 +7,14 @@
 
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/ViewLogRecord.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/runtime/Object.h"
+
+namespace app {
 
 class SystemLogRecordSevice {
  public:
@@ -28,13 +31,15 @@ class SystemLogRecordSevice {
   static void takeALogForViewController(const pf::ObjectPtr& viewController);
 
   // The latest records, oldest first.
-  std::vector<std::shared_ptr<ViewLogRecord>> records() const;
-  void clearRecords();
+  std::vector<std::shared_ptr<ViewLogRecord>> records() const EXCLUDES(mutex_);
+  void clearRecords() EXCLUDES(mutex_);
 
  private:
   SystemLogRecordSevice() = default;
-  void keep(std::shared_ptr<ViewLogRecord> record);
+  void keep(std::shared_ptr<ViewLogRecord> record) EXCLUDES(mutex_);
 
-  mutable std::mutex mutex_;
-  std::deque<std::shared_ptr<ViewLogRecord>> records_;
+  mutable pf::Mutex mutex_;
+  std::deque<std::shared_ptr<ViewLogRecord>> records_ GUARDED_BY(mutex_);
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 namespace {
 
 struct BuiltInModule {
@@ -125,3 +127,5 @@ pf::Value UserMobileAppService::currentUserValue() {
   const std::optional<std::string> userId = commonService_->getCurrentUserId();
   return userId ? pf::Value(*userId) : pf::Value();
 }
+
+}  // namespace app

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/MobileApp.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cmn/OpenUserMobileAppService.h"
 #include "app/service/cmn/ReminderService.h"
+
+namespace app {
 
 class UserMobileAppService : public BaseService {
  public:
@@ -54,3 +57,5 @@ class UserMobileAppService : public BaseService {
   std::unique_ptr<CommonService> commonService_;
   std::unique_ptr<ReminderService> reminderService_;
 };
+
+}  // namespace app

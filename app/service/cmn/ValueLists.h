@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 // A bound value: the text, or NULL when there is none.
 inline pf::Value textValue(const std::optional<std::string>& text) {
@@ -28,3 +31,5 @@ pf::ArrayPtr arrayOf(const std::vector<std::shared_ptr<T>>& objects) {
   for (const auto& object : objects) array->push_back(pf::Value(pf::ObjectPtr(object)));
   return array;
 }
+
+}  // namespace app

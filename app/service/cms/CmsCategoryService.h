@@ -3,9 +3,12 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/model/cms/Category.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cms/OpenCategoryService.h"
+
+namespace app {
 
 class CmsCategoryService : public BaseService {
  public:
@@ -17,3 +20,5 @@ class CmsCategoryService : public BaseService {
  private:
   const std::unique_ptr<OpenCategoryService> categoryService_;
 };
+
+}  // namespace app

@@ -1,5 +1,7 @@
 #include "app/service/cms/CmsSearchService.h"
 
+namespace app {
+
 CmsSearchService::CmsSearchService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate), commonService_(std::make_unique<CommonService>(delegate)) {}
 
@@ -38,3 +40,5 @@ std::vector<std::shared_ptr<CmsSearchInfo>> CmsSearchService::historyOf(const st
   }
   return history;
 }
+
+}  // namespace app

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CmsSearchInfo.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
+
+namespace app {
 
 class CmsSearchService : public BaseService {
  public:
@@ -30,3 +33,5 @@ class CmsSearchService : public BaseService {
 
   const std::unique_ptr<CommonService> commonService_;
 };
+
+}  // namespace app

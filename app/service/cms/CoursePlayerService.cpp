@@ -11,6 +11,8 @@
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 namespace {
 
 // Durations from the players: anything not a finite positive number counts as nothing played.
@@ -241,3 +243,5 @@ void CoursePlayerService::writeCourseRateAndTime(const Course& course, const Sco
       {pf::Value(course->studyRate), pf::Value(course->studyTime), textValue(course->id),
        textValue(learnerOf(course, sco))});
 }
+
+}  // namespace app

@@ -22,12 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseService.h"
 #include "core/db/VelkDBKeptConnection.h"
+
+namespace app {
 
 class CoursePlayerService : public BaseService {
  public:
@@ -74,3 +77,5 @@ class CoursePlayerService : public BaseService {
   const std::unique_ptr<CourseService> courseService_;
   VelkDBKeptConnection connection_;
 };
+
+}  // namespace app

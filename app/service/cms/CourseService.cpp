@@ -14,7 +14,9 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/TextHelpers.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+
+namespace app {
 
 namespace {
 
@@ -672,3 +674,5 @@ void CourseService::updateCourseReminder() {
           .intValue();
   reminderService_->updateMobileAppReminderWithAppCode(kCourseAppCode, unfinished);
 }
+
+}  // namespace app

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "app/model/cms/CourseInfo.h"
 #include "app/model/cms/CourseSco.h"
@@ -31,6 +32,8 @@
 #include "app/service/cms/OpenCourseStudyRecordService.h"
 #include "app/service/cms/OpenDiscussService.h"
 #include "app/service/cms/OpenPhoneCourseStudyRecordService.h"
+
+namespace app {
 
 class DownloadService;
 
@@ -174,3 +177,5 @@ class CourseService : public BaseService {
   const std::unique_ptr<ReminderService> reminderService_;
   const std::shared_ptr<DownloadService> downloadService_;
 };
+
+}  // namespace app

@@ -9,6 +9,9 @@
 #include "app/service/cms/DownloadService.h"
 #include "core/reflect/TypeCode.h"
 #include "core/util/CommonUtil.h"
+#include "platform/foundation/Log.h"
+
+namespace app {
 
 namespace {
 
@@ -126,17 +129,43 @@ void courseSyncMergeUnits(VelkDBHelper& tx, const CourseStudyRecord& record, con
   }
 }
 
+// The server's values over each held record and its units, by the rules above.
+void courseSyncMergeRecords(const CourseSyncService::Records& records, VelkDBHelper& db,
+                            const std::map<std::string, SentRecord>& sentByCourse,
+                            const std::optional<std::string>& currentUser) {
+  db.queueInTransaction([&](VelkDBHelper& tx, bool&) {
+    for (const auto& record : records) {
+      const pf::Value user = textValue(record->userId ? record->userId : currentUser);
+      const auto found = record->courseId ? sentByCourse.find(*record->courseId) : sentByCourse.end();
+      const SentRecord* before = found == sentByCourse.end() ? nullptr : &found->second;
+      courseSyncMergeCourse(tx, *record, user, before);
+      courseSyncMergeUnits(tx, *record, user, before);
+    }
+  });
+}
+
 }  // namespace
+
+// The server's records read since the last write, and what they are written against.
+struct CourseSyncService::Batch {
+  Records records;
+  const std::set<std::string>& held;
+  const std::map<std::string, SentRecord>& sentByCourse;
+  const std::optional<std::string> currentUser;
+  std::size_t written = 0;
+  bool failed = false;
+};
 
 std::atomic<bool> CourseSyncService::syncing_{false};
 
-CourseSyncService::CourseSyncService(std::weak_ptr<ServiceDelegate> delegate)
+CourseSyncService::CourseSyncService(std::weak_ptr<ServiceDelegate> delegate, std::size_t recordsPerBatch)
     : BaseService(delegate),
       commonService_(std::make_unique<CommonService>(delegate)),
       courseInfoService_(std::make_unique<OpenCourseInfoService>(delegate)),
       courseService_(std::make_unique<CourseService>(delegate)),
       courseStudyService_(std::make_unique<OpenPhoneCourseStudyRecordService>(delegate)),
-      courseStudyRecordService_(std::make_unique<OpenCourseStudyRecordService>(delegate)) {}
+      courseStudyRecordService_(std::make_unique<OpenCourseStudyRecordService>(delegate)),
+      recordsPerBatch_(std::max<std::size_t>(recordsPerBatch, 1)) {}
 
 bool CourseSyncService::isSyncCourse() {
   return syncing_;
@@ -192,27 +221,53 @@ CourseSyncService::Records CourseSyncService::localRecords(VelkDBHelper& db, con
 bool CourseSyncService::syncCourseStudy(VelkDBHelper& db) {
   const pf::Value userId = textValue(commonService_->getCurrentUserId());
   const Records sent = localRecords(db, userId);
-  const pf::ArrayPtr answer = courseStudyService_->sync(arrayOf(sent));
-  if (!answer || answer->empty()) return false;
-
-  std::vector<std::string> held;
+  std::set<std::string> held;
   for (const pf::Value& id :
        db.queryForList("NSString", "select course_id from course_study_record where user_id = ?", {userId}))
-    if (id.isString()) held.push_back(*id.string());
-  Records toInsert;
-  Records toUpdate;
-  for (const auto& record : objectsOf<CourseStudyRecord>(*answer)) {
-    const bool isHeld =
-        record->courseId && std::find(held.begin(), held.end(), *record->courseId) != held.end();
-    (isHeld ? toUpdate : toInsert).push_back(record);
-  }
-  if (!toInsert.empty()) insertCourseStudyRecordWithArr(toInsert, db);
-  updateCourseStudyRecordWithArr(toUpdate, db, sent);
+    if (id.isString()) held.insert(*id.string());
+  const std::map<std::string, SentRecord> sentByCourse = courseSyncSentByCourse(sent);
+  Batch batch{.held = held, .sentByCourse = sentByCourse, .currentUser = commonService_->getCurrentUserId()};
+  peakRecordsHeld_ = 0;
+
+  const bool answered = courseStudyService_->sync(arrayOf(sent), [&](std::shared_ptr<CourseStudyRecord> record) {
+    if (batch.failed) return;
+    batch.records.push_back(std::move(record));
+    peakRecordsHeld_ = std::max(peakRecordsHeld_, batch.records.size());
+    if (batch.records.size() >= recordsPerBatch_) writeBatch(batch, db);
+  });
+  // After an answer that failed midway only whole batches stay: the next sync brings the rest.
+  if (answered && !batch.failed && !batch.records.empty()) writeBatch(batch, db);
+  if (batch.written == 0) return false;
   courseService_->updateCourseReminder();
-  return true;
+  return answered && !batch.failed;
 }
 
-void CourseSyncService::insertCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db) {
+void CourseSyncService::writeBatch(Batch& batch, VelkDBHelper& db) {
+  Records toInsert;
+  Records toUpdate;
+  for (auto& record : batch.records) {
+    const bool isHeld = record->courseId && batch.held.contains(*record->courseId);
+    (isHeld ? toUpdate : toInsert).push_back(std::move(record));
+  }
+  const std::size_t count = batch.records.size();
+  batch.records.clear();
+  bool refused = false;
+  const bool ended = db.queueInTransaction([&](VelkDBHelper& tx, bool& rollback) {
+    refused = !toInsert.empty() && !insertCourseStudyRecordWithArr(toInsert, tx);
+    if (refused) rollback = true;
+    else courseSyncMergeRecords(toUpdate, tx, batch.sentByCourse, batch.currentUser);
+  });
+  // A batch the store refused stays unwritten, and so do the rest: the next sync brings them again.
+  if (!ended || refused) {
+    pf::logf("The course sync stopped: a batch of %lu study records could not be written",
+             static_cast<unsigned long>(count));
+    batch.failed = true;
+    return;
+  }
+  batch.written += count;
+}
+
+bool CourseSyncService::insertCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db) {
   std::vector<std::shared_ptr<ScoStudyRecord>> units;
   for (const auto& record : records) {
     record->sid = CommonUtil::createNewUUID();
@@ -221,21 +276,14 @@ void CourseSyncService::insertCourseStudyRecordWithArr(const Records& records, V
       units.push_back(unit);
     }
   }
-  db.insertObjectsUseBatch(arrayOf(records));
-  db.insertObjectsUseBatch(arrayOf(units));
+  const bool recordsWritten = db.insertObjectsUseBatch(arrayOf(records));
+  const bool unitsWritten = db.insertObjectsUseBatch(arrayOf(units));
+  return recordsWritten && unitsWritten;
 }
 
 void CourseSyncService::updateCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db,
                                                        const Records& sent) {
-  const std::map<std::string, SentRecord> sentByCourse = courseSyncSentByCourse(sent);
-  const std::optional<std::string> currentUser = commonService_->getCurrentUserId();
-  db.queueInTransaction([&](VelkDBHelper& tx, bool&) {
-    for (const auto& record : records) {
-      const pf::Value user = textValue(record->userId ? record->userId : currentUser);
-      const auto found = record->courseId ? sentByCourse.find(*record->courseId) : sentByCourse.end();
-      const SentRecord* before = found == sentByCourse.end() ? nullptr : &found->second;
-      courseSyncMergeCourse(tx, *record, user, before);
-      courseSyncMergeUnits(tx, *record, user, before);
-    }
-  });
+  courseSyncMergeRecords(records, db, courseSyncSentByCourse(sent), commonService_->getCurrentUserId());
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/Error.h"
+
+namespace app {
 
 class DownloadDelegate {
  public:
@@ -53,3 +56,5 @@ class DownloadDelegate {
     (void)errorInfo;
   }
 };
+
+}  // namespace app

@@ -1,9 +1,13 @@
 #pragma once
+
+#include "app/Namespace.h"
 // Tells the learner through the desktop's notifications that a unit's download finished or failed,
 // when the window is not in front to show it (as the phone tells of work done in the background).
 // Main thread only.
 
 #include <string>
+
+namespace app {
 
 class DownloadNotices {
  public:
@@ -15,3 +19,5 @@ class DownloadNotices {
   // Answers whether the desktop was told (not while the window is in front, nor without a bus).
   static bool tell(bool finished, const std::string& name);
 };
+
+}  // namespace app

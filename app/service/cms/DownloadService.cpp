@@ -16,7 +16,9 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TextHelpers.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
+
+namespace app {
 
 namespace {
 
@@ -1003,3 +1005,5 @@ void DownloadService::showNoVideoAlert() {
                                                std::weak_ptr<pf::AlertViewDelegate>(), kNoVideoButton);
   alert->show();
 }
+
+}  // namespace app

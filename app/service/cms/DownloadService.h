@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/SelectedObject.h"
 #include "app/model/cms/CourseDownloadInfo.h"
 #include "app/model/cms/CourseInfo.h"
@@ -46,11 +47,14 @@
 #include "core/db/VelkDBWriteQueue.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
+#include "platform/foundation/SharedFromThis.h"
+
+namespace app {
 
 class DownloadService : public BaseService,
                         public HttpRequestDelegate,
                         public HttpProgressDelegate,
-                        public std::enable_shared_from_this<DownloadService> {
+                        public pf::SharedFromThis<DownloadService> {
  public:
   using Record = std::shared_ptr<ScoDownloadInfo>;
   using Records = std::vector<Record>;
@@ -255,3 +259,5 @@ class DownloadService : public BaseService,
   // The learner the lists were loaded for, once loaded.
   std::optional<std::optional<std::string>> listsLearner_;
 };
+
+}  // namespace app

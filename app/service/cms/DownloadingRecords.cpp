@@ -1,5 +1,7 @@
 #include "app/service/cms/DownloadingRecords.h"
 
+namespace app {
+
 DownloadingRecords::DownloadingRecords(const std::vector<Record>& records) {
   for (const Record& record : records) add(record);
 }
@@ -29,3 +31,5 @@ DownloadingRecords::Record DownloadingRecords::onlyRecordOf(const Unit& scoId) c
 std::vector<DownloadingRecords::Record> DownloadingRecords::records() const {
   return {order_.begin(), order_.end()};
 }
+
+}  // namespace app

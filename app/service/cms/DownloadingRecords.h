@@ -9,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cms/ScoDownloadInfo.h"
+
+namespace app {
 
 class DownloadingRecords {
  public:
@@ -33,3 +36,5 @@ class DownloadingRecords {
   std::list<Record> order_;
   std::unordered_map<Unit, std::vector<std::list<Record>::iterator>> byUnit_;
 };
+
+}  // namespace app

@@ -4,9 +4,14 @@
 
 #include <optional>
 
+#include "app/Namespace.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 template <typename T>
 pf::Value openArgument(const std::optional<T>& argument) {
   return argument ? pf::Value(*argument) : pf::Value();
 }
+
+}  // namespace app

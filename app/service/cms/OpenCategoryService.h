@@ -4,8 +4,11 @@
 
 #include <memory>
 
+#include "app/Namespace.h"
 #include "app/model/cms/Category.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenCategoryService : public OpenService {
  public:
@@ -16,3 +19,5 @@ class OpenCategoryService : public OpenService {
   // The root of the tree; children are Category objects at every level.
   std::shared_ptr<Category> getCourseCategory();
 };
+
+}  // namespace app

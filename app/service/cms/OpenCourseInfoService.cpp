@@ -8,6 +8,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 // Every answer that may carry courses carries their teachers.
@@ -110,3 +112,5 @@ bool OpenCourseInfoService::hasPurview(const std::optional<std::string>& courseI
   ServiceManager::ParamDic params{{"courseId", openText(courseId)}};
   return ServiceManager::performRemoteMethod(kHasPurviewPath, params, "c", delegate()).boolValue();
 }
+
+}  // namespace app

@@ -9,12 +9,15 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "app/model/cmn/SyncDetail.h"
 #include "app/model/cms/CourseInfo.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenCourseInfoService : public OpenService {
  public:
@@ -60,3 +63,5 @@ class OpenCourseInfoService : public OpenService {
   // The user may study the course.
   bool hasPurview(const std::optional<std::string>& courseId);
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 // Rows come back as course records; without a registered element type a page holding rows could not
 // be read at all.
 std::shared_ptr<Page> OpenCourseStudyRecordService::getCourseStudyRecordByTime(
@@ -21,3 +23,5 @@ std::shared_ptr<Page> OpenCourseStudyRecordService::getCourseStudyRecordByTime(
   return ServiceManager::performRemoteMethod(kGetCourseStudyRecordByTimePath, params, pageClass, delegate())
       .objectAs<Page>();
 }
+
+}  // namespace app

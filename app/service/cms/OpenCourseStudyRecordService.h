@@ -5,9 +5,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenCourseStudyRecordService : public OpenService {
  public:
@@ -21,3 +24,5 @@ class OpenCourseStudyRecordService : public OpenService {
                                                    const std::optional<pf::Date>& endDate,
                                                    const std::shared_ptr<Page>& page);
 };
+
+}  // namespace app

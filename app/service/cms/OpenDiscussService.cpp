@@ -5,6 +5,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 void registerReplies() {
@@ -40,3 +42,5 @@ std::shared_ptr<Page> OpenDiscussService::loadDiscuss(const std::shared_ptr<Page
   return ServiceManager::performRemoteMethod(kLoadDiscussPath, params, Page::kClassName, delegate())
       .objectAs<Page>();
 }
+
+}  // namespace app

@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "app/model/cms/Discuss.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenDiscussService : public OpenService {
  public:
@@ -30,3 +33,5 @@ class OpenDiscussService : public OpenService {
   std::shared_ptr<Page> loadDiscuss(const std::shared_ptr<Page>& page,
                                     const std::optional<std::string>& courseId);
 };
+
+}  // namespace app

@@ -3,9 +3,15 @@
 // the server's records of the user. One blocking remote call; a failure answers null and reaches the
 // delegate with the path.
 
+#include <functional>
+#include <memory>
+
+#include "app/Namespace.h"
 #include "app/model/cms/CourseStudyRecord.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenPhoneCourseStudyRecordService : public OpenService {
  public:
@@ -16,4 +22,10 @@ class OpenPhoneCourseStudyRecordService : public OpenService {
   // clientRecords: CourseStudyRecord objects, each with its scoStudyRecordList. Answers the server's
   // CourseStudyRecord objects of the user, each with its unit records.
   pf::ArrayPtr sync(const pf::ArrayPtr& clientRecords);
+  // The same, each of the server's records handed to take as the answer is read, none kept: an answer
+  // too large for memory is read from a file. false when the server gave no list.
+  using RecordSink = std::function<void(std::shared_ptr<CourseStudyRecord> record)>;
+  bool sync(const pf::ArrayPtr& clientRecords, const RecordSink& take);
 };
+
+}  // namespace app

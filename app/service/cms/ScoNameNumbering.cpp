@@ -5,6 +5,8 @@
 #include "platform/foundation/TextHelpers.h"
 #include "platform/foundation/Utf8.h"
 
+namespace app {
+
 namespace {
 
 constexpr std::u32string_view kChineseDigits = U"一二三四五六七八九";
@@ -60,3 +62,5 @@ std::string ScoNameNumbering::withoutNumbering(const std::string& name) {
   for (std::size_t i = numberingLength(points); i < points.size(); ++i) pf::utf8::append(rest, points[i]);
   return pf::text::trimWhitespace(rest);
 }
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/media/Captions.h"
 #include "platform/net/Url.h"
 
+namespace app {
+
 namespace {
 
 // Captions are small; anything larger is not one.
@@ -73,3 +75,5 @@ std::optional<std::string> UnitCaptions::readBeside(const std::string& filePath)
 void UnitCaptions::removeBeside(const std::string& filePath) {
   for (const char* extension : kExtensions) FileTool::deleteFile(beside(filePath, extension));
 }
+
+}  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "app/Namespace.h"
 // A unit's captions: a WebVTT or SubRip file at the address of its video with ".vtt" or ".srt" in
 // place of the video's extension. They are fetched beside the address when the unit plays online,
 // and kept beside the downloaded file (same name, the captions' extension) when a download finishes,
@@ -8,6 +10,8 @@
 
 #include <optional>
 #include <string>
+
+namespace app {
 
 class UnitCaptions {
  public:
@@ -29,3 +33,5 @@ class UnitCaptions {
   // Removes the captions kept beside the file.
   static void removeBeside(const std::string& filePath);
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "core/db/VelkDBHelper.h"
 #include "core/util/CommonUtil.h"
 
+namespace app {
+
 namespace {
 
 // Early enough that every exam is newer.
@@ -300,3 +302,5 @@ void ExamService::setQuestionAndItemsRefAttachmentsForQuestion(EmsQuestion& ques
     }
   }
 }
+
+}  // namespace app

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/ems/EmsExam.h"
 #include "app/model/ems/EmsUserAnswer.h"
 #include "app/model/ems/ExamSubmitResult.h"
@@ -19,6 +20,8 @@
 #include "app/service/cmn/ReminderService.h"
 #include "app/service/ems/OpenExamService.h"
 #include "app/service/ems/OpenPaperService.h"
+
+namespace app {
 
 class ExamService : public BaseService {
  public:
@@ -72,3 +75,5 @@ class ExamService : public BaseService {
  private:
   std::shared_ptr<EmsPaper> fetchPaper(const EmsExam& exam, bool getLatest);
 };
+
+}  // namespace app

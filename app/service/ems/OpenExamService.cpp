@@ -5,6 +5,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 int countAt(const char* path, const std::shared_ptr<ServiceDelegate>& delegate) {
@@ -30,3 +32,5 @@ int OpenExamService::myExamReminder() {
 int OpenExamService::judgingExamReminder() {
   return countAt("/v1/ems/exam/judgingExamReminder", delegate());
 }
+
+}  // namespace app

@@ -4,9 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/SyncResult.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenExamService : public OpenService {
  public:
@@ -18,3 +21,5 @@ class OpenExamService : public OpenService {
   int myExamReminder();
   int judgingExamReminder();
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 void registerPaperElementTypes() {
@@ -51,3 +53,5 @@ std::optional<std::vector<std::shared_ptr<ExamSubmitResult>>> OpenPaperService::
   return listOf<ExamSubmitResult>(ServiceManager::performRemoteMethod(
       "/v1/ems/paper/batchSubmit", params, ExamSubmitResult::kClassName, delegate()));
 }
+
+}  // namespace app

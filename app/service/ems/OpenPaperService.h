@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/ems/EmsPaper.h"
 #include "app/model/ems/ExamSubmitResult.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenPaperService : public OpenService {
  public:
@@ -22,3 +25,5 @@ class OpenPaperService : public OpenService {
   std::optional<std::vector<std::shared_ptr<ExamSubmitResult>>> batchSubmit(
       const std::vector<std::shared_ptr<EmsPaper>>& papers);
 };
+
+}  // namespace app

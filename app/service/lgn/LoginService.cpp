@@ -8,6 +8,8 @@
 #include "core/util/MD5HexDigest.h"
 #include "platform/foundation/DispatchQueue.h"
 
+namespace app {
+
 namespace {
 
 std::optional<std::string> autoLoginKey(const std::optional<std::string>& loginName) {
@@ -162,3 +164,5 @@ void LoginService::reportOnMainQueue(const pf::ErrorPtr& error) {
   pf::DispatchQueue::main()->async(
       [listener, error] { listener->onError(error, OpenLoginService::kOloginUri); });
 }
+
+}  // namespace app

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/lgn/User.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
@@ -22,6 +23,8 @@
 #include "app/service/cms/CourseService.h"
 #include "app/service/lgn/OpenLoginService.h"
 #include "app/service/lgn/OpenUserService.h"
+
+namespace app {
 
 class LoginService : public BaseService {
  public:
@@ -68,3 +71,5 @@ class LoginService : public BaseService {
   // Written by a sign-in on its global queue, read on the main thread once it has ended.
   std::atomic<bool> fellBackOffline_ = false;
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/service/cmn/OpenText.h"
 #include "core/open/ServiceManager.h"
 
+namespace app {
+
 namespace {
 
 std::optional<std::string> textAnswer(const char* uri, ServiceManager::ParamDic params,
@@ -33,3 +35,5 @@ std::optional<std::string> OpenLoginService::ologin(const std::optional<std::str
   return textAnswer(kOloginUri, loginParameters(loginName, password, corpCode), failure ? nullptr : delegate(),
                     failure);
 }
+
+}  // namespace app

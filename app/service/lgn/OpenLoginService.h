@@ -6,9 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "core/open/OpenService.h"
 #include "core/open/ServiceManager.h"
 #include "platform/foundation/Error.h"
+
+namespace app {
 
 class OpenLoginService : public OpenService {
  public:
@@ -31,3 +34,5 @@ class OpenLoginService : public OpenService {
                                                   const std::optional<std::string>& password,
                                                   const std::optional<std::string>& corpCode);
 };
+
+}  // namespace app

@@ -3,6 +3,8 @@
 #include "app/service/cmn/OpenText.h"
 #include "core/open/ServiceManager.h"
 
+namespace app {
+
 std::shared_ptr<User> OpenUserService::get() {
   ServiceManager::ParamDic params;
   return ServiceManager::performRemoteMethod(kGetUri, params, User::kClassName, delegate()).objectAs<User>();
@@ -23,3 +25,5 @@ bool OpenUserService::modifyUserPassword(const std::optional<std::string>& login
       {"loginName", openText(loginName)}, {"psw", openText(psw)}, {"oldPsw", openText(oldPsw)}};
   return ServiceManager::performRemoteMethod(kModifyUserPasswordUri, params, delegate());
 }
+
+}  // namespace app

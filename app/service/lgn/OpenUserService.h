@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/lgn/User.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/Value.h"
+
+namespace app {
 
 class OpenUserService : public OpenService {
  public:
@@ -27,3 +30,5 @@ class OpenUserService : public OpenService {
   bool modifyUserPassword(const std::optional<std::string>& loginName, const std::optional<std::string>& psw,
                           const std::optional<std::string>& oldPsw);
 };
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 std::shared_ptr<Page> OpenQuestionnaireUserService::getAnsweredUsers(
     const std::optional<std::string>& surveyId, const std::optional<std::string>& userName,
     const std::optional<std::string>& organizationId, const std::optional<std::string>& positionId,
@@ -39,3 +41,5 @@ std::shared_ptr<Page> OpenQuestionnaireUserService::loadUsers(
   ReflectionUtil::setArrayType(QuestionnaireUser::kClassName, "rows", Page::kClassName);
   return ServiceManager::performRemoteMethod(uri, params, Page::kClassName, delegate()).objectAs<Page>();
 }
+
+}  // namespace app

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/Page.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenQuestionnaireUserService : public OpenService {
  public:
@@ -41,3 +44,5 @@ class OpenQuestionnaireUserService : public OpenService {
                                   const std::optional<std::string>& positionId,
                                   const std::shared_ptr<Page>& page);
 };
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "core/open/ServiceManager.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 std::shared_ptr<SyncResult> OpenSurveyService::sync(const std::optional<pf::Date>& lastUpdateTime) {
   ServiceManager::ParamDic params;
   if (lastUpdateTime) params["lastUpdateTime"] = openValue(*lastUpdateTime);
@@ -26,3 +28,5 @@ int OpenSurveyService::reminder() {
   ServiceManager::ParamDic params;
   return ServiceManager::performRemoteMethod(kReminderUri, params, "i", delegate()).intValue();
 }
+
+}  // namespace app

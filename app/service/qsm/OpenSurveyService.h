@@ -6,9 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/cmn/SyncResult.h"
 #include "app/model/qsm/QsmSurvey.h"
 #include "core/open/OpenService.h"
+
+namespace app {
 
 class OpenSurveyService : public OpenService {
  public:
@@ -25,3 +28,5 @@ class OpenSurveyService : public OpenService {
   // The count behind the survey module's badge; 0 when the call failed.
   int reminder();
 };
+
+}  // namespace app

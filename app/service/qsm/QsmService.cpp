@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 QsmService::QsmService(std::weak_ptr<ServiceDelegate> delegate)
     : BaseService(delegate),
       openSurveyService_(std::make_unique<OpenSurveyService>(delegate)),
@@ -74,3 +76,5 @@ std::vector<std::shared_ptr<QsmUserAnswer>> QsmService::userAnswersOfSurvey(cons
   }
   return answers;
 }
+
+}  // namespace app

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Namespace.h"
 #include "app/model/qsm/QsmSurvey.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/ReminderService.h"
 #include "app/service/qsm/OpenSurveyService.h"
+
+namespace app {
 
 class QsmService : public BaseService {
  public:
@@ -48,3 +51,5 @@ class QsmService : public BaseService {
   std::unique_ptr<OpenSurveyService> openSurveyService_;
   std::unique_ptr<ReminderService> reminderService_;
 };
+
+}  // namespace app

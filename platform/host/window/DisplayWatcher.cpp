@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/foundation/MutexLock.h"
+
 namespace pf {
 
 DisplayWatcher::DisplayWatcher(std::function<void()> readable) : readable_(std::move(readable)) {}
@@ -13,7 +15,10 @@ DisplayWatcher::~DisplayWatcher() {
 
 void DisplayWatcher::start(int displayFd) {
   if (displayFd < 0 || pipe(stopPipe_) != 0) return;
-  stopping_ = false;
+  {
+    MutexLock lock(mutex_);
+    stopping_ = false;
+  }
   thread_ = std::thread([this, displayFd] { watch(displayFd); });
 }
 
@@ -22,7 +27,7 @@ void DisplayWatcher::stop() {
     // Said under the lock: a watcher that saw the display readable just before would otherwise wait
     // for a reading the main thread, joining, never does.
     {
-      std::lock_guard lock(mutex_);
+      MutexLock lock(mutex_);
       stopping_ = true;
       readPending_ = false;
     }
@@ -39,7 +44,7 @@ void DisplayWatcher::stop() {
 
 void DisplayWatcher::eventsRead() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     readPending_ = false;
   }
   read_.notify_all();
@@ -51,12 +56,12 @@ void DisplayWatcher::watch(int displayFd) {
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
-    std::unique_lock lock(mutex_);
+    MutexLock lock(mutex_);
     if (stopping_) return;
     readPending_ = true;
     readable_();
     // The data stays readable until the main thread reads it: wait for that, or for the stop.
-    read_.wait(lock, [&] { return !readPending_ || stopping_; });
+    while (readPending_ && !stopping_) lock.wait(read_);
     if (stopping_) return;
   }
 }

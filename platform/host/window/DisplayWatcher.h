@@ -6,8 +6,9 @@
 
 #include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <thread>
+
+#include "platform/foundation/Mutex.h"
 
 namespace pf {
 
@@ -19,21 +20,21 @@ class DisplayWatcher {
   DisplayWatcher& operator=(const DisplayWatcher&) = delete;
 
   // Main thread. Nothing is watched without a connection (displayFd < 0).
-  void start(int displayFd);
-  void stop();
+  void start(int displayFd) EXCLUDES(mutex_);
+  void stop() EXCLUDES(mutex_);
   // The main thread has read the window system's events off the connection.
-  void eventsRead();
+  void eventsRead() EXCLUDES(mutex_);
 
  private:
-  void watch(int displayFd);
+  void watch(int displayFd) EXCLUDES(mutex_);
 
   std::function<void()> readable_;
   int stopPipe_[2] = {-1, -1};
   std::thread thread_;
-  std::mutex mutex_;
+  Mutex mutex_;
   std::condition_variable read_;
-  bool readPending_ = false;  // under mutex_
-  bool stopping_ = false;     // under mutex_
+  bool readPending_ GUARDED_BY(mutex_) = false;
+  bool stopping_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pf

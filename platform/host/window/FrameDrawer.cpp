@@ -11,12 +11,12 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/window/WindowGeometry.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/LayerRenderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/layers/Animator.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/LayerRenderer.h"
+#include "platform/ui/views/Window.h"
 
 namespace pf {
 

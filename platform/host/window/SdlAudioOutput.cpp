@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/foundation/MutexLock.h"
+
 namespace pf {
 
 namespace {
@@ -28,7 +30,10 @@ std::unique_ptr<AudioOutput> SdlAudioOutput::open() {
   if (output->device_ == 0) return nullptr;
   output->rate_ = got.freq;
   output->deviceFrames_ = got.samples;
-  output->ring_.assign(static_cast<std::size_t>(got.freq * kBufferSeconds) * kChannels, 0.0f);
+  {
+    MutexLock lock(output->mutex_);
+    output->ring_.assign(static_cast<std::size_t>(got.freq * kBufferSeconds) * kChannels, 0.0f);
+  }
   return output;
 }
 
@@ -37,12 +42,12 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 std::size_t SdlAudioOutput::room() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return (ring_.size() - count_) / kChannels;
 }
 
 std::size_t SdlAudioOutput::write(const float* samples, std::size_t frames, double startSeconds) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   const std::size_t taken = std::min(frames, (ring_.size() - count_) / kChannels);
   if (taken == 0) return 0;
   if (!headSeconds_ || count_ == 0) headSeconds_ = startSeconds;
@@ -57,7 +62,7 @@ void SdlAudioOutput::fill(void* self, std::uint8_t* stream, int length) {
   const auto wanted = static_cast<std::size_t>(length) / sizeof(float);
   std::size_t given = 0;
   {
-    std::lock_guard lock(output.mutex_);
+    MutexLock lock(output.mutex_);
     given = std::min(wanted, output.count_);
     for (std::size_t i = 0; i < given; ++i) out[i] = output.ring_[(output.head_ + i) % output.ring_.size()] * output.gain_;
     output.head_ = (output.head_ + given) % output.ring_.size();
@@ -69,33 +74,33 @@ void SdlAudioOutput::fill(void* self, std::uint8_t* stream, int length) {
 }
 
 std::optional<double> SdlAudioOutput::heardSeconds() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (paused_ || !headSeconds_ || count_ == 0) return std::nullopt;  // nothing sounding: the run-loop clock leads
   return std::max(0.0, *headSeconds_ - static_cast<double>(deviceFrames_) * tempo_ / rate_);
 }
 
 void SdlAudioOutput::setPaused(bool paused) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     paused_ = paused;
   }
   SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void SdlAudioOutput::clear() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   head_ = 0;
   count_ = 0;
   headSeconds_.reset();
 }
 
 void SdlAudioOutput::setTempo(double tempo) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   tempo_ = tempo;
 }
 
 void SdlAudioOutput::setGain(float gain) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   gain_ = std::clamp(gain, 0.0f, 1.0f);
 }
 

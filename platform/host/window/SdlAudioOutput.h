@@ -5,10 +5,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Mutex.h"
 #include "platform/media/AudioOutput.h"
 
 namespace pf {
@@ -21,33 +21,35 @@ class SdlAudioOutput : public AudioOutput {
 
   int sampleRate() const override { return rate_; }
   int channels() const override { return kChannels; }
-  std::size_t room() const override;
-  std::size_t write(const float* samples, std::size_t frames, double startSeconds) override;
-  std::optional<double> heardSeconds() const override;
-  void setPaused(bool paused) override;
-  void clear() override;
-  void setGain(float gain) override;
-  void setTempo(double tempo) override;
+  std::size_t room() const override EXCLUDES(mutex_);
+  std::size_t write(const float* samples, std::size_t frames, double startSeconds) override EXCLUDES(mutex_);
+  std::optional<double> heardSeconds() const override EXCLUDES(mutex_);
+  void setPaused(bool paused) override EXCLUDES(mutex_);
+  void clear() override EXCLUDES(mutex_);
+  void setGain(float gain) override EXCLUDES(mutex_);
+  void setTempo(double tempo) override EXCLUDES(mutex_);
 
  private:
   static constexpr int kChannels = 2;
   SdlAudioOutput() = default;
   static void fill(void* self, std::uint8_t* stream, int length);
 
+  // Set by open() before the device plays, then only read.
   std::uint32_t device_ = 0;
   int rate_ = 48000;
   int deviceFrames_ = 0;
-  mutable std::mutex mutex_;
+  // The device's thread takes samples under it.
+  mutable Mutex mutex_;
   // A ring of interleaved samples.
-  std::vector<float> ring_;
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  std::vector<float> ring_ GUARDED_BY(mutex_);
+  std::size_t head_ GUARDED_BY(mutex_) = 0;
+  std::size_t count_ GUARDED_BY(mutex_) = 0;
   // The movie time of the sample at head_; none until something is written.
-  std::optional<double> headSeconds_;
-  float gain_ = 1;
+  std::optional<double> headSeconds_ GUARDED_BY(mutex_);
+  float gain_ GUARDED_BY(mutex_) = 1;
   // Seconds of movie per second of sound in the buffer.
-  double tempo_ = 1;
-  bool paused_ = true;
+  double tempo_ GUARDED_BY(mutex_) = 1;
+  bool paused_ GUARDED_BY(mutex_) = true;
 };
 
 }  // namespace pf

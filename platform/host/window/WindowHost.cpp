@@ -15,11 +15,11 @@
 #include "platform/host/window/WindowGeometry.h"
 #include "platform/host/window/WindowInput.h"
 #include "platform/media/AudioOutput.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/textinput/Keyboard.h"
 
 namespace pf {
 

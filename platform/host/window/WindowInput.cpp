@@ -10,14 +10,14 @@
 #include "platform/foundation/Timer.h"
 #include "platform/host/window/KeyText.h"
 #include "platform/host/window/WindowGeometry.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/KeyStroke.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TabOrder.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/events/KeyStroke.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/textinput/TabOrder.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/Window.h"
 
 namespace pf {
 

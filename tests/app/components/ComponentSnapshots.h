@@ -8,6 +8,8 @@
 
 #include "platform/host/HeadlessHost.h"
 
+namespace app {
+
 inline std::string componentSnapshotFolder() {
   if (const char* folder = std::getenv("MARLUNE_SNAPSHOT_DIR")) return folder;
   std::error_code ignored;
@@ -25,3 +27,5 @@ inline bool pixelNear(pf::Pixel pixel, int red, int green, int blue, int slack =
   return std::abs(pixel.red - red) <= slack && std::abs(pixel.green - green) <= slack &&
          std::abs(pixel.blue - blue) <= slack;
 }
+
+}  // namespace app

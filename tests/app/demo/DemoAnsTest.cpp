@@ -11,6 +11,8 @@
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/demo/DemoAns.h"
 
+namespace app {
+
 namespace {
 
 class DemoAnsTest : public OpenServerFixture {
@@ -178,3 +180,5 @@ TEST_F(DemoAnsTest, FollowingTopics) {
 }
 
 }  // namespace
+
+}  // namespace app

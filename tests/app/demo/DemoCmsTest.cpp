@@ -12,6 +12,8 @@
 #include "tests/support/TestPaths.h"
 #include "tools/devserver/demo/CourseCatalogue.h"
 
+namespace app {
+
 namespace {
 
 TEST(DemoCms, ACatalogueThatIsMissingOrIncompleteIsRefusedWithTheReason) {
@@ -64,3 +66,5 @@ TEST(DemoCms, TheSelectedCourseListsItsOddUnitsThenFiveHundredVideos) {
 }
 
 }  // namespace
+
+}  // namespace app

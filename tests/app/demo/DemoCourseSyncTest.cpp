@@ -28,6 +28,8 @@
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 class DemoCourseSyncTest : public DemoServerSandbox {
@@ -139,3 +141,5 @@ TEST_F(DemoCourseSyncTest, DISABLED_MeasureFiveHundredCoursesOfTwentyUnits) {
 }
 
 }  // namespace
+
+}  // namespace app

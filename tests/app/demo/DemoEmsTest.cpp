@@ -10,6 +10,8 @@
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/demo/DemoEms.h"
 
+namespace app {
+
 namespace {
 
 class DemoEmsTest : public OpenServerFixture {
@@ -170,3 +172,5 @@ TEST_F(DemoEmsTest, RefusesPapersItDoesNotKnow) {
 }
 
 }  // namespace
+
+}  // namespace app

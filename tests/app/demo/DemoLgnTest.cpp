@@ -22,6 +22,8 @@
 #include "tools/devserver/demo/DemoLgn.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 class DemoLgnTest : public AppSandbox {
@@ -128,3 +130,5 @@ TEST_F(DemoLgnTest, AChangedPasswordIsTheOnlyOneTheServerAndTheDeviceTake) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace app {
+
 namespace {
 
 // Catches: a stand-in that always sends the total, so no test can see a list lose it on a load-more.
@@ -34,3 +36,5 @@ TEST(DemoPage, TheTotalIsSentOnlyWhenTheCallAskedToCount) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/demo/DemoQsm.h"
 
+namespace app {
+
 namespace {
 
 class DemoQsmTest : public OpenServerFixture {
@@ -148,3 +150,5 @@ TEST_F(DemoQsmTest, ParticipantListsFollowSubmissions) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "tools/devserver/demo/DemoQsm.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 class DemoSurveyJourneyTest : public DemoServerSandbox {
@@ -85,3 +87,5 @@ TEST_F(DemoSurveyJourneyTest, TheLearnerAsksWithNormalisedTopics) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "tools/devserver/demo/DemoMethods.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 class DemoWalkthroughTest : public AppSandbox {
@@ -81,3 +83,5 @@ TEST_F(DemoWalkthroughTest, AGuestWithoutModulesStopsAtSignIn) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "tools/devserver/MultipartForm.h"
 
+namespace app {
+
 namespace {
 
 using devserver::MultipartForm;
@@ -50,3 +52,5 @@ TEST(MultipartForm, AQuotedBoundaryAndAnEmptyForm) {
 }
 
 }  // namespace
+
+}  // namespace app

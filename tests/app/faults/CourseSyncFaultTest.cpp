@@ -31,6 +31,8 @@
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kCourses[] = "/v1/lcms/courseinfo/syncCourse";
@@ -256,3 +258,5 @@ TEST_F(CourseSyncSessionTest, ALapsedSessionIsRenewedAndTheSyncDelivers) {
 }
 
 }  // namespace
+
+}  // namespace app

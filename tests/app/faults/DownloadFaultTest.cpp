@@ -11,6 +11,8 @@
 
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -139,3 +141,5 @@ INSTANTIATE_TEST_SUITE_P(Faults, DownloadFaultTest, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

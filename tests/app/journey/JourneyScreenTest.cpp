@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "app/journey/JourneyScreen.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "tests/platform/ui/UiTest.h"
+
+namespace app {
 
 namespace journey_screen_test {
 
@@ -58,3 +60,5 @@ TEST_F(JourneyScreenTest, ATapCountsOnlyOnAViewThatShowsUncovered) {
 }
 
 }  // namespace journey_screen_test
+
+}  // namespace app

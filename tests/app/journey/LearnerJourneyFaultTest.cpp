@@ -13,6 +13,8 @@
 #include "tests/app/journey/LearnerJourneyTest.h"
 #include "tools/devserver/Answers.h"
 
+namespace app {
+
 namespace learner_journey_fault_test {
 
 constexpr char kRecordSyncPath[] = "/v1/els/phonecoursestudyrecord/sync";
@@ -99,3 +101,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LearnerJourneyFaultTest,
                          });
 
 }  // namespace learner_journey_fault_test
+
+}  // namespace app

@@ -21,6 +21,8 @@
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManager.h"
 
+namespace app {
+
 class LearnerJourneyTest : public SignInJourneyTest {
  protected:
   // A short time-out keeps the stalls of the fault walk cheap.
@@ -92,3 +94,5 @@ class LearnerJourneyTest : public SignInJourneyTest {
   pf::TurnFigures turns;
   int walked = 0;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 
 #include "tests/app/journey/LearnerJourneyTest.h"
 
+namespace app {
+
 namespace learner_journey_walk_test {
 
 constexpr char kLearnerId[] = "U0001";
@@ -62,3 +64,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LearnerJourneyWalkTest,
                          });
 
 }  // namespace learner_journey_walk_test
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "tests/app/support/ShippedMapping.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 // The dbType families that suit a property's type name.
@@ -113,3 +115,5 @@ TEST_F(ShippedMapping, TheSyncsLookupsByLearnerSearchAnIndex) {
 }
 
 }  // namespace
+
+}  // namespace app

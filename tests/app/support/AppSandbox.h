@@ -19,6 +19,8 @@
 #include "tests/app/support/ShippedMapping.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 class AppSandbox : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,3 +72,5 @@ class AppSandbox : public ::testing::Test {
 
   pf_test::TemporaryFolder folder_;
 };
+
+}  // namespace app

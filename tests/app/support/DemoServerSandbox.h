@@ -19,6 +19,8 @@
 #include "tests/core/open/ServiceErrorRecorder.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 class DemoServerSandbox : public AppSandbox {
  protected:
   // Starts the stand-in, with what `install` adds to it, and launches the app against it on a new device.
@@ -89,3 +91,5 @@ class DemoServerSandbox : public AppSandbox {
   std::string appKey_;
   std::string secret_;
 };
+
+}  // namespace app

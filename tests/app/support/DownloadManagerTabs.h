@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/controller/cmn/BaseViewController.h"
-#include "app/controller/cms/CmsDownloadCourseViewController.h"
+#include "app/controller/cms/player/CmsDownloadCourseViewController.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 struct DownloadManagerTabs {
   static constexpr size_t kManagerTab = 3;
@@ -35,3 +37,5 @@ struct DownloadManagerTabs {
   std::shared_ptr<pf::TabBarController> tabs;
   std::shared_ptr<CmsDownloadCourseViewController> manager;
 };
+
+}  // namespace app

@@ -8,6 +8,8 @@
 
 #include "core/sqlite/SqlDatabase.h"
 
+namespace app {
+
 namespace app_test {
 
 struct EarlierReleaseDatabase {
@@ -57,3 +59,5 @@ struct EarlierReleaseDatabase {
 };
 
 }  // namespace app_test
+
+}  // namespace app

@@ -8,9 +8,11 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
+
+namespace app {
 
 namespace keyboard_reach {
 
@@ -40,3 +42,5 @@ inline ::testing::AssertionResult reachableAboveKeyboard(pf::Window& window, con
 }
 
 }  // namespace keyboard_reach
+
+}  // namespace app

@@ -14,10 +14,12 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/support/AppSandbox.h"
 #include "tests/core/open/FakeTransport.h"
 #include "tests/core/open/ServiceErrorRecorder.h"
+
+namespace app {
 
 class RemoteServiceSandbox : public AppSandbox {
  protected:
@@ -66,3 +68,5 @@ class RemoteServiceSandbox : public AppSandbox {
   std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
 };
+
+}  // namespace app

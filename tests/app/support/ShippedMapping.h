@@ -10,6 +10,8 @@
 
 #include "platform/runtime/Class.h"
 
+namespace app {
+
 namespace app_test {
 
 // Mapped classes whose modules have not written them yet. When you add one of these classes, register
@@ -53,3 +55,5 @@ inline void writeMappingOfWrittenClasses(const std::string& path) {
 }
 
 }  // namespace app_test
+
+}  // namespace app

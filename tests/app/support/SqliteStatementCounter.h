@@ -10,6 +10,8 @@
 
 #include "platform/foundation/RunLoop.h"
 
+namespace app {
+
 class SqliteStatementCounter {
  public:
   SqliteStatementCounter() {
@@ -57,3 +59,5 @@ class SqliteStatementCounter {
     return 0;
   }
 };
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "core/util/StringUtil.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace contact_sheet_test {
 
 std::string readAll(const std::string& path) {
@@ -68,3 +70,5 @@ TEST(ContactSheetTest, BothProfilesRunsShowOnOnePageWithRelativePictures) {
 }
 
 }  // namespace contact_sheet_test
+
+}  // namespace app

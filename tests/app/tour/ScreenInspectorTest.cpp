@@ -11,13 +11,15 @@
 #include "app/tour/ScreenInspector.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/text/Font.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/TableViewCell.h"
+#include "platform/ui/views/View.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace screen_inspector_test {
 
@@ -186,3 +188,5 @@ TEST(ScreenInspectorTest, MissedPictureNamesAreFindings) {
 }
 
 }  // namespace screen_inspector_test
+
+}  // namespace app

@@ -10,18 +10,20 @@
 #include <sstream>
 #include <string>
 
+#include "app/tour/ContactSheet.h"
 #include "app/tour/ScreenTour.h"
+#include "app/tour/TourTurns.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
-#include "app/tour/ContactSheet.h"
-#include "app/tour/TourTurns.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/Window.h"
 #include "tests/support/TemporaryFolder.h"
+
+namespace app {
 
 namespace screen_tour_test {
 
@@ -128,3 +130,5 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
 }
 
 }  // namespace screen_tour_test
+
+}  // namespace app

@@ -6,6 +6,8 @@
 
 #include "app/tour/TourTurns.h"
 
+namespace app {
+
 namespace tour_turns_test {
 
 // Catches: a slow turn passed because it also held a wait, work around an allowed wait beyond the
@@ -38,3 +40,5 @@ TEST(TourTurnsTest, ATurnPassesOnlyWhenAllowedWaitsTakeAllButTheBound) {
 }
 
 }  // namespace tour_turns_test
+
+}  // namespace app

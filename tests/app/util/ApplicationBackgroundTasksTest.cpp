@@ -8,8 +8,10 @@
 
 #include "app/util/FileDownloader.h"
 #include "platform/net/ManualReachabilityProvider.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
+
+namespace app {
 
 namespace download_test {
 namespace {
@@ -89,3 +91,5 @@ TEST_F(ApplicationBackgroundTasksTest, ADownloadOverTheMobileNetworkHoldsNone) {
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

@@ -10,6 +10,8 @@
 
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -82,3 +84,5 @@ TEST_F(FileDownloaderTest, ARecordIsQueuedOnceAndAPauseKeepsItsBytesWithoutRepor
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "tools/devserver/MultipartForm.h"
 #include "tools/devserver/demo/DemoFiles.h"
 
+namespace app {
+
 namespace {
 
 class FileUploaderTest : public OpenServerFixture {
@@ -131,3 +133,5 @@ TEST_F(FileUploaderTest, TheImageUploadAddressComesFromTheServer) {
 }
 
 }  // namespace
+
+}  // namespace app

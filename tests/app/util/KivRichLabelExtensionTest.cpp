@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/model/blg/Topic.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+
+namespace app {
 
 namespace {
 
@@ -80,3 +82,5 @@ TEST_F(KivMarkupTest, SingleLinkAndPlainSpansWriteTheHashRule) {
   EXPECT_EQ(KivRichLabelExtension::rtNormalStrForTitle("a>b", 14, "#797979"),
             "<font size=14 color='#797979' linebreakmode='wordwrap'>a&gt;b</font>");
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/DateFormatter.h"
 
+namespace app {
+
 namespace {
 
 // A fixed now in the device's zone: 2026-03-15 12:00 local.
@@ -77,3 +79,5 @@ TEST(MicroBlogUtilsTest, DatesBeyondTheCalendarAreWrittenAsTheirDay) {
   }
   EXPECT_EQ(MicroBlogUtils::caluteDateByCurrentDate(pf::Date{now.seconds - 1e12}, now), "31688年前");
 }
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 namespace transfer_index_test {
 namespace {
 
@@ -69,3 +71,5 @@ TEST(TransferIndexTest, FinishedTransfersOfIdsNeverAskedForAgainDoNotPileUp) {
 
 }  // namespace
 }  // namespace transfer_index_test
+
+}  // namespace app

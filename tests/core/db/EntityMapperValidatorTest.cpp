@@ -11,6 +11,8 @@
 #include "platform/foundation/Error.h"
 #include "tests/core/db/MappingTestClasses.h"
 
+namespace core {
+
 namespace {
 
 class EntityMapperValidatorTest : public testing::Test {
@@ -161,3 +163,5 @@ TEST_F(EntityMapperValidatorTest, LaterEntityOfTheSameClassReplacesTheEarlier) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "core/db/EntityMapperContext.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 class MappedBase : public pf::Object {
   PF_OBJECT(MappedBase, pf::Object)
   std::optional<std::string> sid;
@@ -62,3 +64,5 @@ inline void registerMappingTestClasses() {
   pf::registerClass<MappedCourse>();
   pf::registerClass<MappedSummary>();
 }
+
+}  // namespace core

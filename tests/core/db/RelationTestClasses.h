@@ -10,6 +10,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 class RelNote : public pf::Object {
   PF_OBJECT(RelNote, pf::Object)
   std::optional<std::string> nid;
@@ -68,3 +70,5 @@ inline void registerRelationTestClasses() {
   pf::registerClass<RelCover>();
   pf::registerClass<RelCourse>();
 }
+
+}  // namespace core

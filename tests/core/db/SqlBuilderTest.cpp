@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 namespace {
 
 std::shared_ptr<DataProperty> property(const std::string& name, const std::string& dbType,
@@ -181,3 +183,5 @@ TEST(SqlBuilderTest, EntityWithoutWhatAStatementNeedsIsAContractFault) {
 }
 
 }  // namespace
+
+}  // namespace core

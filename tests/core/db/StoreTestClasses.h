@@ -7,6 +7,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 class StoreCourse : public pf::Object {
   PF_OBJECT(StoreCourse, pf::Object)
   std::optional<std::string> courseId;
@@ -70,3 +72,5 @@ inline void registerStoreTestClasses() {
   pf::registerClass<StoreCourseView>();
   pf::registerClass<StoreUnmapped>();
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "tests/core/db/StoreTestClasses.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 class StoreTestFolder : public ::testing::Test {
  protected:
   static std::string fixture(const std::string& name) {
@@ -50,3 +52,5 @@ class StoreTestFolder : public ::testing::Test {
   pf_test::TemporaryFolder folder_;
   std::shared_ptr<VelkDBHelper> store_;
 };
+
+}  // namespace core

@@ -19,6 +19,8 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "tests/core/db/StoreTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using VelkDBHelperConcurrencyTest = StoreTestFolder;
@@ -173,3 +175,5 @@ TEST_F(VelkDBHelperConcurrencyTest, AKeptConnectionRunsOneTransactionAtATime) {
 }
 
 }  // namespace
+
+}  // namespace core

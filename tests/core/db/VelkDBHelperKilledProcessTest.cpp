@@ -16,6 +16,8 @@
 #include "tests/core/db/StoreTestFolder.h"
 #include "tests/support/ChildProcess.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kChildDatabase[] = "MARLUNE_STORE_CHILD_DATABASE";
@@ -107,3 +109,5 @@ TEST_P(VelkDBHelperKilledProcessTest, AKilledBatchLeavesNoRowAndAnIntactDatabase
 INSTANTIATE_TEST_SUITE_P(Ways, VelkDBHelperKilledProcessTest, ::testing::Values(kBatch, kTransaction));
 
 }  // namespace
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "tests/core/db/RelationTestClasses.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 namespace {
 
 std::string fixture(const std::string& name) {
@@ -257,3 +259,5 @@ TEST_F(VelkDBHelperRelationsTest, SchemaOfTheDatabaseAndOfOneTable) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -16,6 +16,8 @@
 #include "platform/foundation/Error.h"
 #include "tests/core/db/StoreTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using VelkDBHelperTest = StoreTestFolder;
@@ -476,3 +478,5 @@ TEST_F(VelkDBHelperTest, UnreadableMappingGivesAStoreWithoutClasses) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "core/db/VelkDBKeptConnection.h"
 #include "tests/core/db/StoreTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using VelkDBKeptConnectionTest = StoreTestFolder;
@@ -125,3 +127,5 @@ TEST_F(VelkDBKeptConnectionTest, AFileReplacedOrRemovedIsTheOneItWritesNext) {
 }
 
 }  // namespace
+
+}  // namespace core

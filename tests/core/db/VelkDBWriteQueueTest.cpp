@@ -16,6 +16,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/core/db/StoreTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using VelkDBWriteQueueTest = StoreTestFolder;
@@ -142,3 +144,5 @@ TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {
 }
 
 }  // namespace
+
+}  // namespace core

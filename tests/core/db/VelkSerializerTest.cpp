@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace core {
+
 namespace {
 
 std::string storeFixture(const std::string& name) {
@@ -43,3 +45,5 @@ TEST(VelkSerializerTest, UnreadableFilesGiveNoModel) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "platform/foundation/Error.h"
 #include "tests/core/db/MappingTestClasses.h"
 
+namespace core {
+
 namespace {
 
 class XmlElementReflectionTest : public testing::Test {
@@ -123,3 +125,5 @@ TEST_F(XmlElementReflectionTest, ReadObjectsTakesEveryChildElementInOrder) {
 }
 
 }  // namespace
+
+}  // namespace core

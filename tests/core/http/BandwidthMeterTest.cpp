@@ -4,6 +4,8 @@
 
 #include "platform/foundation/VirtualClock.h"
 
+namespace core {
+
 namespace {
 
 class BandwidthMeterTest : public testing::Test {
@@ -56,3 +58,5 @@ TEST_F(BandwidthMeterTest, AveragesTheRecentWindows) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "tests/core/http/HttpRequestFixture.h"
 #include "tools/devserver/DevServer.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kUuid[] = "00000000-1111-2222-3333-444444444444";
@@ -277,3 +279,5 @@ TEST_F(FormDataUploadTest, StartingWithAMissingFileEndsWithCodeSixAndSendsNothin
 }
 
 }  // namespace
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 namespace {
 
 // Inflates a whole gzip stream; nullopt unless it is complete and well-formed.
@@ -111,3 +113,5 @@ TEST(GzipCompressorTest, ReportsFileProblemsAsCompressionErrors) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/http/GzipCompressor.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 namespace {
 
 pf::Data randomBytes(std::size_t size, int spread) {
@@ -112,3 +114,5 @@ TEST(GzipDecompressorTest, InflatesFilesOfAnySizeAndRefusesTruncatedOnes) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "tests/core/http/HttpRequestFixture.h"
 #include "tools/devserver/DevServer.h"
 
+namespace core {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -430,3 +432,5 @@ TEST_F(HttpDownloadCacheFlowTest, ACachedAnswerLandsAtTheCallersDownloadPath) {
 }
 
 }  // namespace
+
+}  // namespace core

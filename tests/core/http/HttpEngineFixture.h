@@ -16,6 +16,8 @@
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
+namespace core {
+
 class RecordingDelegate : public HttpRequestDelegate {
  public:
   void requestStarted(const HttpRequest::Ptr&) override { note("started"); }
@@ -86,3 +88,5 @@ class HttpEngineFixture : public HttpRequestFixture {
 
   devserver::DevServer server;
 };
+
+}  // namespace core

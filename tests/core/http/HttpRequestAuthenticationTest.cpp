@@ -12,6 +12,8 @@
 #include "tools/devserver/DevServer.h"
 #include "tools/devserver/SelfSignedCertificate.h"
 
+namespace core {
+
 namespace {
 
 namespace answers = devserver::answers;
@@ -316,3 +318,5 @@ TEST_F(HttpRequestAuthenticationTest, ThePromptAnswersWhenTheRequestAllowsIt) {
 }
 
 }  // namespace
+
+}  // namespace core

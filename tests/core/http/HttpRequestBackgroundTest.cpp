@@ -7,6 +7,8 @@
 #include "core/http/BackgroundTaskHost.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::redirect;
@@ -138,3 +140,5 @@ TEST_F(HttpRequestBackgroundTest, WithoutAHostRequestsRunAsAnyOther) {
 }
 
 }  // namespace
+
+}  // namespace core

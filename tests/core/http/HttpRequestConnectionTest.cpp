@@ -4,6 +4,8 @@
 #include "core/http/ConnectionPool.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::raw;
@@ -176,3 +178,24 @@ TEST_F(HttpRequestConnectionTest, TheActivityIndicatorIsOnWhileRequestsRunAndGoe
 }
 
 }  // namespace
+
+namespace {
+
+// Catches: a look at the indicator scheduled for every request that ends. While the main loop's clock
+// stands still they pile up there (one a page of a long list), and every turn looks at each of them.
+TEST_F(HttpRequestConnectionTest, RequestsEndingTogetherLeaveOneLookAtTheIndicator) {
+  server.route("/page", text(200, "page"));
+  const std::size_t before = pf::RunLoop::main()->timerCount();
+  for (int i = 0; i < 5; ++i) get("/page")->startSynchronous();
+  // An earlier request's look may still be pending: these five join it or add one.
+  EXPECT_LE(pf::RunLoop::main()->timerCount(), before + 1);
+  EXPECT_TRUE(runMainUntil([] { return !HttpRequest::isNetworkActivityIndicatorVisible(); }, 2));
+  // Once it has looked, the next request to end asks for a look of its own.
+  get("/page")->startSynchronous();
+  EXPECT_TRUE(HttpRequest::isNetworkActivityIndicatorVisible());
+  EXPECT_TRUE(runMainUntil([] { return !HttpRequest::isNetworkActivityIndicatorVisible(); }, 2));
+}
+
+}  // namespace
+
+}  // namespace core

@@ -5,7 +5,11 @@
 #include <random>
 
 #include "core/http/GzipCompressor.h"
+#include "core/http/HttpDownloadCache.h"
+#include "core/http/ResponseSpool.h"
 #include "tests/core/http/HttpEngineFixture.h"
+
+namespace core {
 
 namespace {
 
@@ -189,6 +193,92 @@ TEST_F(HttpRequestDownloadTest, BodiesInMemoryStopAtTheirLimitAndFilesDoNot) {
   }
 }
 
+// A caller that reads bodies from a file gets one past the limit whole, in a file without a name: it
+// leaves nothing in the folder, and none is made for a body that fits. The download cache keeps only
+// a body in memory (it would keep the other empty).
+TEST_F(HttpRequestDownloadTest, BodiesPastTheLimitGoOnIntoANamelessFileWhenAllowed) {
+  constexpr std::uint64_t kLimit = 4000;
+  const std::string small = randomText(kLimit);
+  const std::string large = randomText(kLimit * 16);
+  const struct {
+    const char* name;
+    devserver::Handler answer;
+    const std::string& body;
+    bool spooled;
+  } cases[] = {
+      {"within the limit", text(200, small), small, false},
+      {"announced beyond it", text(200, large), large, true},
+      {"chunked beyond it", devserver::answers::chunked({small, large.substr(kLimit)}), large, true},
+      {"inflating beyond it", text(200, gzip(large), {{"Content-Encoding", "gzip"}}), large, true},
+  };
+  const std::string folder = home.file("spool");
+  std::filesystem::create_directories(folder);
+  const auto cache = std::make_shared<HttpDownloadCache>();
+  cache->setStoragePath(home.file("cache"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/spooled" + std::to_string(&c - cases);
+    server.route(path, c.answer);
+    auto request = get(path);
+    request->maxResponseDataSize = kLimit;
+    request->responseSpoolFolder.set(folder);
+    request->downloadCache.set(cache);
+    request->startSynchronous();
+    ASSERT_EQ(errorCode(*request), 0);
+    EXPECT_EQ(cache->cachedResponseDataForURL(*request->url()).has_value(), !c.spooled);
+    std::shared_ptr<ResponseSpool> spool = request->takeResponseSpool();
+    ASSERT_EQ(spool != nullptr, c.spooled);
+    if (!spool) {
+      EXPECT_EQ(body(*request), c.body);
+      continue;
+    }
+    EXPECT_TRUE(body(*request).empty()) << "nothing of it stays in memory";
+    EXPECT_EQ(spool->size(), c.body.size());
+    const std::unique_ptr<std::istream> reader = spool->reader();
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(*reader), {}), c.body);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "the file has no name to leave behind";
+    EXPECT_EQ(ResponseSpool::openCount(), 1);
+    spool.reset();
+    EXPECT_EQ(ResponseSpool::openCount(), 0);
+  }
+}
+
+// The file of a body that breaks off or is cancelled midway closes, so it is gone, with the request.
+TEST_F(HttpRequestDownloadTest, TheFileOfABodyThatEndsMidwayGoesWithIt) {
+  constexpr std::uint64_t kLimit = 4000;
+  const std::string large = randomText(kLimit * 16);
+  const struct {
+    const char* name;
+    devserver::Handler answer;
+    bool cancel;
+    long code;
+  } cases[] = {
+      {"the connection breaks", devserver::answers::resetMidBody(large, kLimit * 4), false, 1},
+      {"cancelled", devserver::answers::stallMidBody(large, kLimit * 4, 30), true, 4},
+  };
+  const std::string folder = home.file("spool");
+  std::filesystem::create_directories(folder);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/broken" + std::to_string(&c - cases);
+    server.route(path, c.answer);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto request = get(path);
+    request->maxResponseDataSize = kLimit;
+    request->responseSpoolFolder.set(folder);
+    request->setDelegate(delegate);
+    request->startAsynchronous();
+    if (c.cancel) {
+      ASSERT_TRUE(runMainUntil([] { return ResponseSpool::openCount() == 1; }));
+      request->cancel();
+    }
+    ASSERT_TRUE(runMainUntil([&] { return delegate->ended(); }));
+    EXPECT_EQ(errorCode(*request), c.code);
+    EXPECT_FALSE(request->takeResponseSpool());
+    EXPECT_EQ(ResponseSpool::openCount(), 0);
+  }
+}
+
 TEST_F(HttpRequestDownloadTest, AFolderInTheDestinationsPlaceIsNeverDeleted) {
   server.route("/file", text(200, "content"));
   std::filesystem::create_directories(destination);
@@ -308,3 +398,5 @@ TEST_F(HttpRequestDownloadTest, ADelegateThatTakesTheDataKeepsItFromTheFile) {
 }
 
 }  // namespace
+
+}  // namespace core

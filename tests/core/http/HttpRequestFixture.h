@@ -12,6 +12,8 @@
 #include "platform/net/HttpCookieStorage.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 class HttpRequestFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -43,3 +45,5 @@ class HttpRequestFixture : public testing::Test {
 
   pf_test::TemporaryFolder home;
 };
+
+}  // namespace core

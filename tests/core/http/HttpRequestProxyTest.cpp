@@ -19,6 +19,8 @@
 #include "tools/devserver/SelfSignedCertificate.h"
 #include "tools/devserver/SocksServer.h"
 
+namespace core {
+
 namespace {
 
 namespace answers = devserver::answers;
@@ -398,3 +400,5 @@ function FindProxyForURL(url, host) {
 }
 
 }  // namespace
+
+}  // namespace core

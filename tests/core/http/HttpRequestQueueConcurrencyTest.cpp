@@ -19,6 +19,8 @@
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
+namespace core {
+
 namespace {
 
 // What the queue relayed, by request tag, on the main thread.
@@ -175,3 +177,5 @@ TEST_F(HttpRequestQueueConcurrencyTest, CancellingWhileTransfersRunFailsEachOnce
 }
 
 }  // namespace
+
+}  // namespace core

@@ -17,6 +17,8 @@
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
+namespace core {
+
 namespace {
 
 // Hears the queue's selectors and remembers them in order.
@@ -486,3 +488,5 @@ TEST_F(HttpRequestQueueNetworkTest, ASuspendedQueueRunsTheHeadTwinOfEachGetFirst
 }
 
 }  // namespace
+
+}  // namespace core

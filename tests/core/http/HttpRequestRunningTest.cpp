@@ -13,6 +13,8 @@
 #include "platform/net/HostResolver.h"
 #include "tests/core/http/HttpEngineFixture.h"
 
+namespace core {
+
 namespace {
 
 using devserver::answers::redirect;
@@ -295,3 +297,5 @@ TEST_F(HttpRequestRunningTest, ADelegateThatConfirmsRedirectsChoosesWhereToGo) {
 }
 
 }  // namespace
+
+}  // namespace core

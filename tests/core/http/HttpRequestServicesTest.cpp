@@ -8,6 +8,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "tests/core/http/HttpRequestFixture.h"
 
+namespace core {
+
 namespace {
 
 using HttpRequestServicesTest = HttpRequestFixture;
@@ -178,3 +180,5 @@ TEST_F(HttpRequestServicesTest, EncodesBase64WithPadding) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/foundation/Bundle.h"
 #include "tests/core/http/HttpRequestFixture.h"
 
+namespace core {
+
 namespace {
 
 using HttpRequestTest = HttpRequestFixture;
@@ -335,3 +337,5 @@ TEST_F(HttpRequestTest, SharesTheFixedErrorsOfTheDomain) {
 }
 
 }  // namespace
+
+}  // namespace core

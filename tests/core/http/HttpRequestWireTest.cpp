@@ -12,6 +12,8 @@
 #include "tests/platform/net/StreamRun.h"
 #include "tools/devserver/DevServer.h"
 
+namespace core {
+
 namespace {
 
 class HttpRequestWireTest : public HttpRequestFixture {
@@ -110,3 +112,5 @@ TEST_F(HttpRequestWireTest, ACompressedFileBodyArrivesAsGzipWithItsLength) {
 }
 
 }  // namespace
+
+}  // namespace core

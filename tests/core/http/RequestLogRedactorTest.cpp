@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace core {
+
 namespace {
 
 TEST(RequestLogRedactorTest, MasksSignInAndSessionValuesWhereverTheyAppear) {
@@ -32,3 +34,5 @@ TEST(RequestLogRedactorTest, AUrlLosesItsCredentials) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "core/reflect/ReflectionUtil.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 namespace {
 
 class JsonLesson : public pf::Object {
@@ -266,3 +268,5 @@ TEST(JsonExtensionTest, StringBetween) {
 }
 
 }  // namespace
+
+}  // namespace core

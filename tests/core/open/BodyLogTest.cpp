@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace core {
+
 namespace {
 
 class BodyLogTest : public ::testing::Test {
@@ -78,3 +80,5 @@ TEST_F(BodyLogTest, SecretsAroundTheCutStayMasked) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "core/open/RemoteTransport.h"
 #include "platform/foundation/JsonSerialization.h"
 
+namespace core {
+
 class FakeTransport : public RemoteTransport {
  public:
   using Script = std::function<Answer(const Request&)>;
@@ -89,3 +91,5 @@ class FakeTransport : public RemoteTransport {
   Script script_;
   std::vector<Request> sent_;
 };
+
+}  // namespace core

@@ -12,6 +12,8 @@
 #include "tests/core/open/ServiceErrorRecorder.h"
 #include "tests/platform/foundation/MainLoopTest.h"
 
+namespace core {
+
 class OpenClientFixture : public MainLoopTest {
  protected:
   static constexpr char kAppKey[] = "0123456789ABCDEF0123456789ABCDEF";
@@ -61,3 +63,5 @@ class OpenClientFixture : public MainLoopTest {
   std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
 };
+
+}  // namespace core

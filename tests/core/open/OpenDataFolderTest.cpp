@@ -10,6 +10,8 @@
 #include "tests/core/open/OpenServerFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 namespace {
 
 class OpenDataFolderTest : public OpenServerFixture {
@@ -56,3 +58,5 @@ TEST_F(OpenDataFolderTest, AMissingOrMalformedSettingsFileIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace core

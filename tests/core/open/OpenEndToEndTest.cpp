@@ -14,6 +14,8 @@
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/Answers.h"
 
+namespace core {
+
 namespace {
 
 class OpenEndToEndLesson : public pf::Object {
@@ -228,3 +230,5 @@ TEST_F(OpenEndToEndTest, TransportFailuresMapToTheirRecords) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 namespace {
 
 TEST(OpenErrorTest, AnErrorWithoutRecordsHasNone) {
@@ -87,3 +89,5 @@ TEST(OpenValueTest, EveryArgumentBecomesJsonText) {
 }
 
 }  // namespace
+
+}  // namespace core

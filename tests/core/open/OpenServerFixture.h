@@ -19,6 +19,8 @@
 #include "tests/core/open/ServiceErrorRecorder.h"
 #include "tools/devserver/open/OpenServer.h"
 
+namespace core {
+
 class OpenServerFixture : public HttpRequestFixture {
  protected:
   static constexpr char kAppKey[] = "6F1A0C2B9D8E4F7A8B3C5D6E7F8091A2";
@@ -73,3 +75,5 @@ class OpenServerFixture : public HttpRequestFixture {
       {kAppKey, kSecret, 900, 1000, [this] { return realNow() + serverSkew.load(); }}};
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
 };
+
+}  // namespace core

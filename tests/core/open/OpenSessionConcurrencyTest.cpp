@@ -10,6 +10,8 @@
 
 #include "tests/core/open/OpenServerFixture.h"
 
+namespace core {
+
 namespace {
 
 constexpr char kWhoAmI[] = "/v1/test/whoami";
@@ -59,3 +61,5 @@ TEST_F(OpenSessionConcurrencyTest, ThreadsRacingIntoALapsedSessionRenewItOnce) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/core/open/OpenClientFixture.h"
 
+namespace core {
+
 namespace {
 
 class OpenTestCourse : public pf::Object {
@@ -182,3 +184,5 @@ TEST_F(RequestUtilTest, FailuresMapToTheirCodesKeysAndTexts) {
 }
 
 }  // namespace
+
+}  // namespace core

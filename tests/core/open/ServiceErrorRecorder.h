@@ -8,6 +8,8 @@
 #include "core/open/ServiceDelegate.h"
 #include "platform/foundation/RunLoop.h"
 
+namespace core {
+
 class ServiceErrorRecorder : public ServiceDelegate {
  public:
   struct Report {
@@ -27,3 +29,5 @@ class ServiceErrorRecorder : public ServiceDelegate {
 
   std::shared_ptr<std::vector<Report>> reports;
 };
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "core/open/ServiceManager.h"
 #include "tests/core/open/OpenClientFixture.h"
 
+namespace core {
+
 namespace {
 
 class ServiceManagerConcurrencyTest : public OpenClientFixture {};
@@ -82,3 +84,5 @@ TEST_F(ServiceManagerConcurrencyTest, ALoginWhileCallsRunLeavesOneConsistentSess
 }
 
 }  // namespace
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/foundation/TurnMonitor.h"
 #include "tests/core/open/OpenClientFixture.h"
 
+namespace core {
+
 namespace {
 
 class ServiceManagerTest : public OpenClientFixture {};
@@ -370,3 +372,5 @@ TEST(ServiceManagerDeathTest, CallsBeforeAConfigurationIsInstalledStop) {
 }
 
 }  // namespace
+
+}  // namespace core

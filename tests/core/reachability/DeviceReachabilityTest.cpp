@@ -7,6 +7,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/core/reachability/ManualProviderFixture.h"
 
+namespace core {
+
 namespace {
 
 using testing::ElementsAre;
@@ -90,3 +92,5 @@ TEST_F(DeviceReachabilityTest, WatcherHearsChangesUntilUnscheduled) {
 }
 
 }  // namespace
+
+}  // namespace core

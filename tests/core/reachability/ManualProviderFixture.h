@@ -8,6 +8,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ManualReachabilityProvider.h"
 
+namespace core {
+
 class ManualProviderFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -32,3 +34,5 @@ class ManualProviderFixture : public testing::Test {
  private:
   std::shared_ptr<pf::ReachabilityProvider> previous_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/InterfaceScanner.h"
 
+namespace core {
+
 namespace {
 
 using testing::ElementsAre;
@@ -30,3 +32,5 @@ TEST(NICInformationTest, ExplainsWhyThereIsNone) {
 }
 
 }  // namespace
+
+}  // namespace core

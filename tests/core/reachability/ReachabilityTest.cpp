@@ -12,6 +12,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/core/reachability/ManualProviderFixture.h"
 
+namespace core {
+
 namespace reachability_flags_test {
 
 constexpr pf::ReachabilityFlags t = pf::kReachabilityFlagsTransientConnection;
@@ -214,3 +216,5 @@ TEST_F(ReachabilityTest, ReleaseStopsTheNotifier) {
 }
 
 }  // namespace reachability_flags_test
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "platform/foundation/Error.h"
 #include "platform/runtime/ClassBuilder.h"
 
+namespace core {
+
 namespace {
 
 class ReflectedItem : public pf::Object {
@@ -220,3 +222,5 @@ TEST(StringUtilTest, NullEmptyAndBlank) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -7,6 +7,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/core/sqlite/SqlTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using SqlDatabasePoolTest = SqlTestFolder;
@@ -86,3 +88,5 @@ TEST_F(SqlDatabasePoolTest, BlocksBorrowAConnectionAndGiveItBack) {
 }
 
 }  // namespace
+
+}  // namespace core

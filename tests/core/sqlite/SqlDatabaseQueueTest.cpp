@@ -13,6 +13,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/core/sqlite/SqlTestFolder.h"
 
+namespace core {
+
 namespace {
 
 class SqlDatabaseQueueTest : public SqlTestFolder {
@@ -177,3 +179,5 @@ TEST_F(SqlDatabaseQueueTest, WritersOnSeveralQueuesOfOneFileAllSucceed) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/core/sqlite/SqlTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using SqlDatabaseTest = SqlTestFolder;
@@ -449,3 +451,5 @@ TEST_F(SqlDatabaseDeathTest, CrashOnErrorsAbortsAfterTheLog) {
 }
 
 }  // namespace
+
+}  // namespace core

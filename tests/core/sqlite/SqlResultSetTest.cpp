@@ -6,6 +6,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/core/sqlite/SqlTestFolder.h"
 
+namespace core {
+
 namespace {
 
 using SqlResultSetTest = SqlTestFolder;
@@ -150,3 +152,5 @@ TEST_F(SqlResultSetTest, ADetachedResultSetIsStillClosedWithItsConnection) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace core {
+
 class SqlTestFolder : public ::testing::Test {
  protected:
   std::string path(const std::string& name = "test.db") const { return folder_.file(name); }
@@ -22,3 +24,5 @@ class SqlTestFolder : public ::testing::Test {
  private:
   pf_test::TemporaryFolder folder_;
 };
+
+}  // namespace core

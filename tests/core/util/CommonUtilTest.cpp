@@ -8,6 +8,8 @@
 #include "platform/foundation/ScopedTimeZone.h"
 #include "platform/net/ManualReachabilityProvider.h"
 
+namespace core {
+
 namespace {
 
 TEST(CommonUtilTest, OnlineOverWiFiOrMobileNetwork) {
@@ -137,3 +139,5 @@ TEST(CommonUtilTest, LettersFromIndexes) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
 
+namespace core {
+
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 
@@ -189,3 +191,5 @@ TEST_F(FileToolTest, FreeSpaceOfTheDocumentsVolume) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -10,6 +10,8 @@
 #include "core/util/NumberString.h"
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 namespace {
 
 TEST(MD5HexDigestTest, DigestsInEveryForm) {
@@ -128,3 +130,5 @@ TEST(CollectionExtensionTest, SelectMapsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 namespace {
 
 const pf::Bundle& fixtureBundle() {
@@ -59,3 +61,5 @@ TEST(PlistUtilTest, SavesAndReadsBack) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Error.h"
 
+namespace core {
+
 namespace {
 
 class ResourcesTest : public testing::Test {
@@ -47,3 +49,5 @@ TEST_F(ResourcesTest, WrongKindsAndIndexesAreContractFaults) {
 }
 
 }  // namespace
+
+}  // namespace core

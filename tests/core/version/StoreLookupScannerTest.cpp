@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace core {
+
 // The store's answer is scanned, not parsed: a value last in its object, a value holding commas, a
 // missing key and a text cut short must neither be lost, mangled nor read past the text's end.
 TEST(StoreLookupScannerTest, ValuesComeOutOfTheLookupText) {
@@ -33,3 +35,5 @@ TEST(StoreLookupScannerTest, CutShortTextsGiveNothing) {
   }
   EXPECT_EQ(StoreLookupScanner::valueForKey("v", "{\"v\":\"a\\u12\"}"), "a\\u12") << "a short escape stays as it is";
 }
+
+}  // namespace core

@@ -6,6 +6,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+namespace core {
+
 namespace {
 
 class VersionCheckRecordTest : public ::testing::Test {
@@ -63,3 +65,5 @@ TEST_F(VersionCheckRecordTest, LaunchesOfNewVersionsEndTheReminder) {
   EXPECT_TRUE(record.shouldCheck(now, 0, 1)) << "an upgrade drops it";
   EXPECT_EQ(defaults->stringForKey(VersionCheckRecord::kLastVersionCheckedKey), "1.9");
 }
+
+}  // namespace core

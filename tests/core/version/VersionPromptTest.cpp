@@ -7,6 +7,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 
+namespace core {
+
 // A bundle without a short version must still report its build version, or the first-launch test
 // would show the help pages at every launch.
 TEST(VersionPromptTest, TheRunningVersionFallsBackToTheBuildVersion) {
@@ -34,3 +36,5 @@ TEST(VersionPromptTest, TheRunningVersionFallsBackToTheBuildVersion) {
   VersionPrompt::resetSharedInstance();
   std::filesystem::remove_all(root);
 }
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace core {
+
 // A text comparison would call 1.9 newer than 1.10 and never offer the update.
 TEST(VersionTextTest, VersionsCompareNumerically) {
   struct Case {
@@ -18,3 +20,5 @@ TEST(VersionTextTest, VersionsCompareNumerically) {
     EXPECT_EQ(VersionText::compareVersionDescending(c.a, c.b), -c.expected) << c.a << " vs " << c.b;
   }
 }
+
+}  // namespace core

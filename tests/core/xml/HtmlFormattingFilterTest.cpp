@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+namespace core {
+
 namespace {
 
 // Every tag left in the text is one of the kept ones, bare, and no quote is left unescaped.
@@ -91,3 +93,5 @@ TEST(HtmlFormattingFilterTest, HugeAndDeepInputGivesSafeText) {
 }
 
 }  // namespace
+
+}  // namespace core

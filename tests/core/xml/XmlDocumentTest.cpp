@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace core {
+
 namespace {
 
 const std::string kFixtures = std::string(MARLUNE_FIXTURES) + "/core/xml/";
@@ -217,3 +219,5 @@ TEST(XmlDocumentTest, VersionAndEncodingAreWritten) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -5,6 +5,8 @@
 #include "core/xml/XmlDocument.h"
 #include "tests/core/xml/XmlTestRoot.h"
 
+namespace core {
+
 namespace {
 
 using xmltest::rootOf;
@@ -201,3 +203,5 @@ TEST(XmlElementTest, GraftingKeepsDeclarationsThatRemovedNodesStillUse) {
 }
 
 }  // namespace
+
+}  // namespace core

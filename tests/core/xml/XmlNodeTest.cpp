@@ -5,6 +5,8 @@
 #include "core/xml/XmlDocument.h"
 #include "tests/core/xml/XmlTestRoot.h"
 
+namespace core {
+
 namespace {
 
 using xmltest::rootOf;
@@ -212,3 +214,5 @@ TEST(XmlNodeTest, XPathOnANamespaceNodeIsAnInvalidNode) {
 }
 
 }  // namespace
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include "core/xml/XmlDocument.h"
 #include "core/xml/XmlElement.h"
 
+namespace core {
+
 namespace xmltest {
 
 inline XmlElementPtr rootOf(const std::string& text) {
@@ -21,3 +23,5 @@ inline XmlElementPtr rootOf(const std::string& text) {
 }
 
 }  // namespace xmltest
+
+}  // namespace core

@@ -15,7 +15,7 @@
 #include "platform/desktop/SessionBus.h"
 #include "platform/desktop/SingleInstance.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeSessionServices.h"

@@ -149,6 +149,22 @@ TEST_F(RunLoopTest, WorkPostedFromAnotherThreadWakesTheWaitingLoop) {
   EXPECT_EQ(Clock::now(), 0.0);
 }
 
+// The condition is met on another thread, which wakes the loop, just after the loop read it: the
+// wake-up ends the wait at once instead of the run waiting out its time.
+TEST_F(RunLoopTest, AWakeUpJustAfterTheConditionWasReadEndsTheWait) {
+  std::atomic<bool> flag = false;
+  int reads = 0;
+  const auto condition = [&] {
+    const bool seen = flag.load();
+    if (reads++ == 0) std::thread([&] { flag = true, loop->wake(); }).join();
+    return seen;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(loop->runUntilTrue(condition, 60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the loop waited out its time";
+  EXPECT_EQ(reads, 3) << "read once before the wake-up, once after, once by runUntilTrue";
+}
+
 TEST_F(RunLoopTest, VirtualTimeHoldsStillWhileWorkIsUnderWay) {
   double postedAt = -1;
   double firedAt = -1;

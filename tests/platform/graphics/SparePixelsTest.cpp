@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 
 namespace {
 

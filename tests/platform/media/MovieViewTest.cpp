@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -6,7 +6,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/runtime/AssociatedObjects.h"
 #include "platform/runtime/ClassBuilder.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "platform/foundation/MainLoopTest.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchDispatcher.h"
-#include "platform/ui/Transaction.h"
-#include "platform/ui/ViewAnimationContext.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/events/TouchDispatcher.h"
+#include "platform/ui/layers/Animator.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ViewAnimationContext.h"
+#include "platform/ui/views/Window.h"
 
 class UiTest : public MainLoopTest {
  protected:

@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/WebView.h"
 #include "platform/web/PageDocument.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tools/devserver/DevServer.h"

@@ -10,14 +10,16 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/ProxySettings.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/NavigationBar.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/core/http/HttpRequestFixture.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/ChallengeAnswers.h"
 #include "tools/devserver/DevServer.h"
+
+namespace ui {
 
 namespace {
 
@@ -256,3 +258,5 @@ TEST_F(AuthenticationDialogTest, ThePromptCoversTheScreenOnAPhoneAndIsASheetOnAT
 }
 
 }  // namespace
+
+}  // namespace ui

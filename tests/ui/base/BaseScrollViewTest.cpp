@@ -5,12 +5,14 @@
 #include <fstream>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Nib.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/nib/Nib.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
 #include "ui/base/BaseViewClasses.h"
+
+namespace ui {
 
 namespace {
 
@@ -178,3 +180,5 @@ TEST_F(BaseScrollViewTest, AnInterfaceFileMakesOneThatAwakesSetUp) {
 }
 
 }  // namespace
+
+}  // namespace ui

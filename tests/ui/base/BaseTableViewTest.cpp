@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "tests/platform/ui/UiTest.h"
+
+namespace ui {
 
 namespace {
 
@@ -124,3 +126,5 @@ TEST_F(BaseTableViewTest, ATouchOnTheTableEndsTheTyping) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/base/BaseTextField.h"
 #include "ui/base/BaseTextView.h"
+
+namespace ui {
 
 namespace {
 
@@ -69,3 +71,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BaseTextInputTest,
                          });
 
 }  // namespace
+
+}  // namespace ui

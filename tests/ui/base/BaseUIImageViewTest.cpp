@@ -8,6 +8,8 @@
 #include "tests/ui/webimage/WebImageTestSupport.h"
 #include "ui/webimage/WebImageManager.h"
 
+namespace ui {
+
 namespace {
 
 class BaseUIImageViewTest : public WebImageTest {
@@ -98,3 +100,5 @@ TEST_F(BaseUIImageViewTest, CallerErrorsNameWhatIsMissing) {
   EXPECT_EQ(view->currentSizeFlag(), 0);
   EXPECT_TRUE(view->imageUrlDic().empty());
 }
+
+}  // namespace ui

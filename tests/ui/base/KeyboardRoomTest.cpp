@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
+
+namespace ui {
 
 namespace {
 
@@ -77,3 +79,5 @@ TEST_F(KeyboardRoomTest, TheFieldBeingEditedIsScrolledIntoWhatStays) {
 }
 
 }  // namespace
+
+}  // namespace ui

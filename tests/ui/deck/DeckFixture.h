@@ -15,18 +15,20 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Accessibility.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/ControllerRouting.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Accessibility.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/ControllerRouting.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/views/Window.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/deck/PanelDeckItem.h"
 #include "ui/deck/PanelDeckRouting.h"
+
+namespace ui {
 
 namespace decktest {
 
@@ -178,3 +180,5 @@ class DeckFixture : public UiTest {
 };
 
 }  // namespace decktest
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include "tests/ui/deck/DeckFixture.h"
 
+namespace ui {
+
 namespace decktest {
 namespace {
 
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckJourneyTest,
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/ui/layers/Animation.h"
 #include "tests/ui/deck/DeckFixture.h"
-#include "platform/ui/Animation.h"
 #include "ui/deck/PanelDeckView.h"
+
+namespace ui {
 
 namespace decktest {
 namespace {
@@ -162,3 +164,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckLifecycleTest,
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TransitionView.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/views/TransitionView.h"
 #include "tests/ui/deck/DeckFixture.h"
 #include "ui/deck/PanelDeckView.h"
 #include "ui/deck/SideController.h"
 #include "ui/deck/WrapController.h"
 #include "ui/deck/WrapControllerItem.h"
+
+namespace ui {
 
 namespace decktest {
 namespace {
@@ -259,3 +261,5 @@ TEST_F(PanelDeckLookupTest, SideControllerHugsTheDecksEdge) {
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

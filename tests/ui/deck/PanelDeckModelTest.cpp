@@ -8,8 +8,10 @@
 #include <type_traits>
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/controls/Slider.h"
 #include "tests/ui/deck/DeckFixture.h"
+
+namespace ui {
 
 namespace decktest {
 namespace {
@@ -197,3 +199,5 @@ TEST_F(PanelDeckModelTest, SizeChangeWhileOpenSlidesToTheNewOffset) {
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

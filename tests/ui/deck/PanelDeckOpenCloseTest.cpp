@@ -6,10 +6,12 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Path.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ShapeLayer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/ShapeLayer.h"
 #include "tests/ui/deck/DeckFixture.h"
+
+namespace ui {
 
 namespace decktest {
 namespace {
@@ -208,3 +210,5 @@ TEST_F(PanelDeckOpenCloseTest, TapperSwallowsTouchesAndTapToCloseBounces) {
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

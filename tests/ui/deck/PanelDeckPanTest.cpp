@@ -6,8 +6,10 @@
 
 #include <cmath>
 
-#include "platform/ui/Slider.h"
+#include "platform/ui/controls/Slider.h"
 #include "tests/ui/deck/DeckFixture.h"
+
+namespace ui {
 
 namespace decktest {
 namespace {
@@ -116,3 +118,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckPanTest, testing::Values(Screen::Pro
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TabBarItem.h"
 #include "tests/ui/deck/DeckFixture.h"
+
+namespace ui {
 
 namespace decktest {
 namespace {
@@ -176,3 +178,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckSlotsTest,
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -13,6 +13,8 @@
 
 #include "tests/ui/deck/DeckFixture.h"
 
+namespace ui {
+
 namespace decktest {
 namespace {
 
@@ -98,3 +100,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, PanelDeckSnapshotTest,
 
 }  // namespace
 }  // namespace decktest
+
+}  // namespace ui

@@ -6,9 +6,11 @@
 
 #include "platform/foundation/Timer.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
 #include "tests/platform/ui/UiTest.h"
+
+namespace ui {
 
 namespace {
 
@@ -154,3 +156,5 @@ TEST_F(AlertViewKivExtensionTest, SnapshotOfAConfirmation) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -12,6 +12,8 @@
 #include "platform/graphics/Image.h"
 #include "ui/extension/ColorExpandedSupport.h"
 
+namespace ui {
+
 namespace {
 
 void expectRgba(const std::optional<pf::Color>& color, pf::Rgba expected, const std::string& what) {
@@ -238,3 +240,5 @@ TEST_F(ColorFromImage, FractionsPickTheRegionAndPixelPositionsAreKeptInside) {
 }
 
 }  // namespace
+
+}  // namespace ui

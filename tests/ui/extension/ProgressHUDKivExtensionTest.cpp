@@ -6,9 +6,11 @@
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace ui {
 
 namespace {
 
@@ -160,3 +162,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ToastTest,
                          });
 
 }  // namespace
+
+}  // namespace ui

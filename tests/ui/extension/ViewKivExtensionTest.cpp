@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/extension/LabelKivExtension.h"
 #include "ui/extension/NavigationControllerKivExtension.h"
+
+namespace ui {
 
 namespace {
 
@@ -65,3 +67,5 @@ TEST_F(ViewKivExtensionTest, TheStackSearchMatchesTheExactClassOnly) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 
 #include "tests/ui/grid/SquareGridFixture.h"
 
+namespace ui {
+
 namespace {
 
 using squaregrid::SquareGridTest;
@@ -65,3 +67,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GridSnapshotTest, testing::ValuesIn(squaregri
                          squaregrid::profileName);
 
 }  // namespace
+
+}  // namespace ui

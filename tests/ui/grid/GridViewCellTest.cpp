@@ -9,16 +9,18 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/grid/GridView.h"
 #include "ui/grid/GridViewAdditions.h"
 #include "ui/grid/GridViewCell.h"
+
+namespace ui {
 
 namespace {
 
@@ -162,3 +164,5 @@ TEST_F(GridCellTest, TheSubviewWalkStopsOnlyTheLevelThatAskedItTo) {
 }
 
 }  // namespace
+
+}  // namespace ui

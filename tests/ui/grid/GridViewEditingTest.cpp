@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/PinchGestureRecognizer.h"
 #include "tests/ui/grid/SquareGridFixture.h"
 #include "ui/grid/GridViewSortingDelegate.h"
 #include "ui/grid/GridViewTransformationDelegate.h"
+
+namespace ui {
 
 namespace {
 
@@ -277,3 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, GridEditingTest, testing::ValuesIn(squaregrid
                          squaregrid::profileName);
 
 }  // namespace
+
+}  // namespace ui

@@ -13,6 +13,8 @@
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
 #include "ui/grid/GridViewLayoutVerticalStrategy.h"
 
+namespace ui {
+
 namespace {
 
 using pf::EdgeInsets;
@@ -141,3 +143,5 @@ TEST(GridLayoutStrategyTest, AnOffsetPastTheLastPageLoadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace ui

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/Transition.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/layers/Transition.h"
 #include "tests/ui/grid/SquareGridFixture.h"
+
+namespace ui {
 
 namespace {
 
@@ -301,3 +303,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, SquareGridTest, testing::ValuesIn(squaregrid:
                          squaregrid::profileName);
 
 }  // namespace
+
+}  // namespace ui

@@ -17,16 +17,18 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/grid/GridView.h"
 #include "ui/grid/GridViewActionDelegate.h"
 #include "ui/grid/GridViewCell.h"
 #include "ui/grid/GridViewDataSource.h"
 #include "ui/grid/GridViewLayoutStrategyFactory.h"
+
+namespace ui {
 
 namespace squaregrid {
 
@@ -226,3 +228,5 @@ class SquareGridTest : public UiTest, public testing::WithParamInterface<Profile
 inline const Profile kProfiles[] = {{"Phone", pf::Screen::Profile::Phone}, {"Tablet", pf::Screen::Profile::Tablet}};
 
 }  // namespace squaregrid
+
+}  // namespace ui

@@ -12,13 +12,15 @@
 #include "platform/foundation/Log.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/StringDrawing.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressView.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ProgressView.h"
 #include "tests/platform/ui/UiTest.h"
 #include "ui/hud/ProgressIndicating.h"
 #include "ui/hud/RoundProgressView.h"
+
+namespace ui {
 
 namespace {
 
@@ -470,3 +472,5 @@ TEST_F(ProgressHUDTest, ARingOverADimmedBackground) {
 }
 
 }  // namespace
+
+}  // namespace ui

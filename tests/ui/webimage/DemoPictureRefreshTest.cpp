@@ -7,6 +7,8 @@
 #include "tools/devserver/demo/DemoPicture.h"
 #include "ui/webimage/WebImageManager.h"
 
+namespace ui {
+
 using webimagetest::Calls;
 
 TEST_F(WebImageTest, DemoPicturesRevalidateWithTheirETag) {
@@ -29,3 +31,5 @@ TEST_F(WebImageTest, DemoPicturesRevalidateWithTheirETag) {
   EXPECT_EQ(second.size(), 1u);
   EXPECT_EQ(server.requests()[1].header("If-None-Match"), "\"C-1-160x120\"");
 }
+
+}  // namespace ui

@@ -11,6 +11,8 @@
 #include "tests/ui/webimage/WebImageTestSupport.h"
 #include "ui/webimage/ImageCache.h"
 
+namespace ui {
+
 namespace fs = std::filesystem;
 using webimagetest::solidImage;
 
@@ -175,3 +177,5 @@ TEST_F(ImageCacheTest, MemoryWarningEmptiesTheMemoryLevel) {
   pf::NotificationCenter::defaultCenter().post(pf::Application::kDidReceiveMemoryWarningNotification);
   EXPECT_FALSE(cache->imageFromMemoryCacheForKey("k"));
 }
+
+}  // namespace ui

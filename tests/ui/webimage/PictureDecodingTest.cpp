@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 #include "tests/ui/webimage/WebImageTestSupport.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/ImageForceDecode.h"
 #include "ui/webimage/ImageGif.h"
 #include "ui/webimage/ScaledImageForKey.h"
+
+namespace ui {
 
 namespace {
 
@@ -92,3 +94,5 @@ TEST(PictureDecoding, ScalingAndCroppingCentresTheOverflowingAxis) {
   EXPECT_EQ(ImageGif::sd_animatedImageByScalingAndCroppingToSize(wide, pf::Size{40, 10}), wide);
   EXPECT_EQ(ImageGif::sd_animatedImageByScalingAndCroppingToSize(wide, pf::Size{0, 0}), wide);
 }
+
+}  // namespace ui

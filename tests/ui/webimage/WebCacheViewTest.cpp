@@ -11,6 +11,8 @@
 #include "ui/webimage/ButtonWebCache.h"
 #include "ui/webimage/ImageViewWebCache.h"
 
+namespace ui {
+
 using webimagetest::Call;
 using webimagetest::Calls;
 
@@ -265,3 +267,5 @@ TEST_F(WebCacheViewTest, SnapshotOfPictureViews) {
   EXPECT_GT(gray.red, 150);
   EXPECT_LT(gray.red, 255);
 }
+
+}  // namespace ui

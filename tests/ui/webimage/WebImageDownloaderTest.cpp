@@ -12,6 +12,8 @@
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
 
+namespace ui {
+
 using webimagetest::Call;
 using webimagetest::Calls;
 
@@ -289,3 +291,5 @@ TEST_F(WebImageDownloaderTest, ConcurrencyRequestersRacingTheEndOfFetches) {
   for (const auto& requester : requesters) EXPECT_LE(requester->completions.load(), 1);
   EXPECT_EQ(downloader->requesterCountForURL(parsedUrl("/race.png")), 0u);
 }
+
+}  // namespace ui

@@ -12,6 +12,8 @@
 #include "ui/webimage/WebImageManager.h"
 #include "ui/webimage/WebImagePrefetcher.h"
 
+namespace ui {
+
 using webimagetest::Call;
 using webimagetest::Calls;
 
@@ -387,3 +389,5 @@ TEST_F(WebImageManagerTest, ConcurrencyLoadsAndCancelsFromManyThreads) {
   EXPECT_TRUE(manager->hasFailed(parsedUrl("/bad.png")));
   EXPECT_FALSE(manager->isRunning());
 }
+
+}  // namespace ui

@@ -24,6 +24,8 @@
 #include "tools/devserver/DevServer.h"
 #include "ui/webimage/ImageCache.h"
 
+namespace ui {
+
 namespace webimagetest {
 
 // A picture of one colour, w x h pixels.
@@ -120,3 +122,5 @@ class WebImageTest : public UiTest {
   pf_test::TemporaryFolder home;
   devserver::DevServer server;
 };
+
+}  // namespace ui

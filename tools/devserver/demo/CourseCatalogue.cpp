@@ -31,16 +31,14 @@ const json& listOf(const json& object, const char* key) {
   return it != object.end() && it->is_array() ? *it : empty;
 }
 
-// The ids of a category and of everything below it; empty when the tree has no such category.
-bool collectSubtree(const json& category, const std::string& categoryId, bool inside,
-                    std::vector<std::string>& ids) {
-  inside = inside || demo_json::text(category, "categoryId") == categoryId;
-  if (inside) ids.push_back(demo_json::text(category, "categoryId"));
-  bool found = inside;
-  for (const json& child : listOf(category, "childCategories")) {
-    found = collectSubtree(child, categoryId, inside, ids) || found;
-  }
-  return found;
+// Calls visit(category, ids) for every category of the tree, ids holding its own and those of the
+// categories above it.
+template <typename Visit>
+void walkCategories(const json& category, std::vector<std::string>& ids, const Visit& visit) {
+  ids.push_back(demo_json::text(category, "categoryId"));
+  visit(category, ids);
+  for (const json& child : listOf(category, "childCategories")) walkCategories(child, ids, visit);
+  ids.pop_back();
 }
 
 std::string teacherNames(const json& course) {
@@ -65,14 +63,6 @@ bool opensOnPhones(const json& course) {
   const std::string standard = demo_json::text(course, "courseStandard");
   return std::none_of(std::begin(kNotForPhones), std::end(kNotForPhones),
                       [&](const char* value) { return standard == value; });
-}
-
-const json* findCategory(const json& category, const std::string& categoryId) {
-  if (demo_json::text(category, "categoryId") == categoryId) return &category;
-  for (const json& child : listOf(category, "childCategories")) {
-    if (const json* found = findCategory(child, categoryId)) return found;
-  }
-  return nullptr;
 }
 
 // A course's "generatedUnits" {"count", "videoSeconds", "idPrefix", "firstShowOrder"} appends count
@@ -133,6 +123,43 @@ CourseCatalogue::CourseCatalogue(json data) : data_(std::move(data)) {
     const json& units = listOf(entry, "units");
     for (std::size_t u = 0; u < units.size(); ++u) unitAt_.emplace(demo_json::text(units[u], "scoId"), std::make_pair(c, u));
   }
+  for (const json& comment : data_.at("comments")) ++commentCounts_[demo_json::text(comment, "courseId")];
+  listByCategory();
+}
+
+void CourseCatalogue::listByCategory() {
+  // A course is under every category on the way down to any category of its id.
+  std::unordered_map<std::string, std::vector<std::string>> above;
+  std::vector<std::string> path;
+  walkCategories(categoryTree(), path, [&](const json& category, const std::vector<std::string>& ids) {
+    categoryNames_.emplace(ids.back(), demo_json::text(category, "categoryName"));
+    std::vector<std::string>& holders = above[ids.back()];
+    for (const std::string& id : ids)
+      if (std::find(holders.begin(), holders.end(), id) == holders.end()) holders.push_back(id);
+  });
+  const json& courses = data_.at("courses");
+  for (std::size_t c = 0; c < courses.size(); ++c) {
+    const bool phone = opensOnPhones(courses[c]);
+    const auto add = [&](Listed& listed) {
+      listed.all.push_back(c);
+      if (phone) listed.phone.push_back(c);
+    };
+    add(everyCourse_);
+    const auto holders = above.find(demo_json::text(courses[c], "categoryId"));
+    if (holders == above.end()) continue;
+    for (const std::string& id : holders->second) add(listed_[id]);
+  }
+}
+
+const std::vector<std::size_t>* CourseCatalogue::listed(const std::optional<std::string>& categoryId,
+                                                        bool supportMobile) const {
+  const Listed* listed = &everyCourse_;
+  if (categoryId && !categoryId->empty()) {
+    const auto found = listed_.find(*categoryId);
+    if (found == listed_.end()) return nullptr;
+    listed = &found->second;
+  }
+  return supportMobile ? &listed->phone : &listed->all;
 }
 
 const json* CourseCatalogue::course(const std::string& courseId) const {
@@ -145,21 +172,27 @@ const json* CourseCatalogue::courseByCode(const std::string& courseCode) const {
   return found == courseOfCode_.end() ? nullptr : &data_.at("courses")[found->second];
 }
 
-std::vector<const json*> CourseCatalogue::findCourses(const std::optional<std::string>& categoryId,
-                                                      const std::optional<std::string>& keywords,
-                                                      bool supportMobile) const {
-  std::vector<std::string> categories;
-  const bool byCategory = categoryId && !categoryId->empty();
-  if (byCategory && !collectSubtree(categoryTree(), *categoryId, false, categories)) return {};
-  std::vector<const json*> found;
-  for (const json& entry : data_.at("courses")) {
-    if (byCategory &&
-        std::find(categories.begin(), categories.end(), demo_json::text(entry, "categoryId")) == categories.end())
-      continue;
-    if (keywords && !keywords->empty() && !holds(entry, *keywords)) continue;
-    if (supportMobile && !opensOnPhones(entry)) continue;
-    found.push_back(&entry);
+CourseCatalogue::Found CourseCatalogue::findCourses(const std::optional<std::string>& categoryId,
+                                                    const std::optional<std::string>& keywords, bool supportMobile,
+                                                    std::size_t first, std::size_t count) const {
+  Found found;
+  const std::vector<std::size_t>* listed = this->listed(categoryId, supportMobile);
+  if (!listed) return found;
+  const json& courses = data_.at("courses");
+  const auto keep = [&](std::size_t position) {
+    if (found.total >= first && found.total - first < count) found.page.push_back(&courses[position]);
+    ++found.total;
+  };
+  if (!keywords || keywords->empty()) {
+    found.total = listed->size();
+    for (std::size_t i = first; i < listed->size() && i - first < count; ++i) found.page.push_back(&courses[(*listed)[i]]);
+    found.examined = found.page.size();
+    return found;
   }
+  for (const std::size_t position : *listed) {
+    if (holds(courses[position], *keywords)) keep(position);
+  }
+  found.examined = listed->size();
   return found;
 }
 
@@ -168,7 +201,8 @@ json CourseCatalogue::courseJson(const json& course, const std::string& host) co
   answer.erase("units");
   answer.erase("videoSeconds");
   const std::string id = demo_json::text(course, "id");
-  answer["categoryName"] = categoryName(demo_json::text(course, "categoryId")).value_or("");
+  const auto category = categoryNames_.find(demo_json::text(course, "categoryId"));
+  answer["categoryName"] = category == categoryNames_.end() ? "" : category->second;
   answer["teacher"] = teacherNames(course);
   answer.erase("noCover");
   answer.erase("purview");
@@ -178,8 +212,8 @@ json CourseCatalogue::courseJson(const json& course, const std::string& host) co
   answer["online"] = true;
   answer["corpCode"] = "demo";
   answer["language"] = "zh_CN";
-  answer["commentCount"] = std::count_if(data_.at("comments").begin(), data_.at("comments").end(),
-                                         [&](const json& c) { return demo_json::text(c, "courseId") == id; });
+  const auto comments = commentCounts_.find(id);
+  answer["commentCount"] = comments == commentCounts_.end() ? 0 : comments->second;
   if (course.contains("videoSeconds")) answer["videoUrl"] = "http://" + host + kVideoPath + id + ".mp4";
   return answer;
 }
@@ -266,12 +300,6 @@ const json* CourseCatalogue::unit(const std::string& scoId) const {
   const auto found = unitAt_.find(scoId);
   if (found == unitAt_.end()) return nullptr;
   return &listOf(data_.at("courses")[found->second.first], "units")[found->second.second];
-}
-
-std::optional<std::string> CourseCatalogue::categoryName(const std::string& categoryId) const {
-  const json* category = findCategory(categoryTree(), categoryId);
-  if (!category) return std::nullopt;
-  return demo_json::text(*category, "categoryName");
 }
 
 }  // namespace devserver

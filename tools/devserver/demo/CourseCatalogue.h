@@ -30,12 +30,18 @@ class CourseCatalogue {
   // The catalogue's entry of a course (with "units"), or null.
   const nlohmann::json* course(const std::string& courseId) const;
   const nlohmann::json* courseByCode(const std::string& courseCode) const;
-  // Entries of the courses in the category or below it (every course for an empty id) whose title,
-  // teachers or tags hold the keywords (ignoring ASCII case); with supportMobile, only courses a
-  // phone can open.
-  std::vector<const nlohmann::json*> findCourses(const std::optional<std::string>& categoryId,
-                                                 const std::optional<std::string>& keywords,
-                                                 bool supportMobile) const;
+  // The courses in the category or below it (every course for an empty id) whose title, teachers or
+  // tags hold the keywords (ignoring ASCII case), in the catalogue's order; with supportMobile, only
+  // courses a phone can open. Answers the entries of rows [first, first + count), how many there are
+  // in all, and how many courses it looked at: the page's own without keywords (the lists are kept by
+  // category), the category's with them.
+  struct Found {
+    std::vector<const nlohmann::json*> page;
+    std::size_t total = 0;
+    std::size_t examined = 0;
+  };
+  Found findCourses(const std::optional<std::string>& categoryId, const std::optional<std::string>& keywords,
+                    bool supportMobile, std::size_t first, std::size_t count) const;
   const nlohmann::json& promotionSeeds() const { return data_.at("promotions"); }
   const nlohmann::json& recordSeeds() const { return data_.at("records"); }
   const nlohmann::json& commentSeeds() const { return data_.at("comments"); }
@@ -72,7 +78,8 @@ class CourseCatalogue {
  private:
   explicit CourseCatalogue(nlohmann::json data);
   const nlohmann::json* unit(const std::string& scoId) const;
-  std::optional<std::string> categoryName(const std::string& categoryId) const;
+  void listByCategory();
+  const std::vector<std::size_t>* listed(const std::optional<std::string>& categoryId, bool supportMobile) const;
 
   nlohmann::json data_;
   // Positions of the first course of each id and code and of the first unit of each id, so a call
@@ -80,6 +87,17 @@ class CourseCatalogue {
   std::unordered_map<std::string, std::size_t> courseAt_;
   std::unordered_map<std::string, std::size_t> courseOfCode_;
   std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> unitAt_;
+  // Positions of the courses under each category (its own and those of the categories below it), in
+  // the catalogue's order, every one and those a phone opens; and of every course.
+  struct Listed {
+    std::vector<std::size_t> all;
+    std::vector<std::size_t> phone;
+  };
+  std::unordered_map<std::string, Listed> listed_;
+  Listed everyCourse_;
+  // What a course's answer names that would otherwise be looked up across the catalogue each time.
+  std::unordered_map<std::string, std::string> categoryNames_;
+  std::unordered_map<std::string, long> commentCounts_;
 };
 
 }  // namespace devserver

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/devserver/demo/BlogTimeline.h"
 #include "tools/devserver/demo/DemoJson.h"
 #include "tools/devserver/demo/DemoPage.h"
 #include "tools/devserver/demo/DemoPicture.h"
@@ -91,8 +92,8 @@ void answerBlogMedia(Exchange& exchange) {
 
 class BlogDemo {
  public:
-  BlogDemo(const Json& data, long long startedAt, const OpenServer& server)
-      : startedAt_(startedAt), server_(server) {
+  BlogDemo(const Json& data, long long startedAt, const OpenServer& server, std::shared_ptr<DemoReads> reads)
+      : startedAt_(startedAt), server_(server), reads_(reads ? std::move(reads) : std::make_shared<DemoReads>()) {
     const auto at = [startedAt](const Json& object) {
       const Json days = object.value("createDays", Json(0));
       return startedAt +
@@ -105,22 +106,18 @@ class BlogDemo {
                          {"createBy", text(topic, "createBy")},
                          {"createTime", at(topic)}});
     }
-    for (const Json& blog : data.value("blogs", Json::array())) {
-      blogs_.push_back(stored(text(blog, "blogId"), blog, text(blog, "createBy"), at(blog)));
-      keepPicture(blog);
-    }
-    for (const Json& blog : generatedBlogs(data.value("generated", Json::object()))) {
-      blogs_.push_back(stored(text(blog, "blogId"), blog, text(blog, "createBy"), at(blog)));
-      keepPicture(blog);
-    }
-    for (Json comment : data.value("comments", Json::array())) {
-      comment["createTime"] = at(comment);
-      comment.erase("createDays");
-      comments_.push_back(std::move(comment));
-    }
     follows_ = idSets(data, "follows");
     collects_ = idSets(data, "collects");
     topicFollows_ = idSets(data, "topicFollows");
+    for (const Json& blog : data.value("blogs", Json::array()))
+      keep(withPicture(stored(text(blog, "blogId"), blog, text(blog, "createBy"), at(blog)), blog));
+    for (const Json& blog : generatedBlogs(data.value("generated", Json::object())))
+      keep(withPicture(stored(text(blog, "blogId"), blog, text(blog, "createBy"), at(blog)), blog));
+    for (Json comment : data.value("comments", Json::array())) {
+      comment["createTime"] = at(comment);
+      comment.erase("createDays");
+      keepComment(std::move(comment));
+    }
   }
 
   using Method = OpenAnswer (BlogDemo::*)(const OpenCall&, const std::string&);
@@ -145,10 +142,11 @@ class BlogDemo {
     return blogs;
   }
 
-  void keepPicture(const Json& blog) {
-    if (const Json picture = blog.value("picture", Json()); picture.is_string()) blogs_.back()["picture"] = picture;
+  static Json withPicture(Json kept, const Json& blog) {
+    if (const Json picture = blog.value("picture", Json()); picture.is_string()) kept["picture"] = picture;
     if (const Json size = blog.value("largerSize", Json()); size.is_array() && size.size() == 2)
-      blogs_.back()["largerSize"] = size;
+      kept["largerSize"] = size;
+    return kept;
   }
 
   OpenAnswer serve(const OpenCall& call, Method method) {
@@ -172,8 +170,7 @@ class BlogDemo {
     if (!typed.is_object() || text(typed, "content").empty()) {
       return OpenAnswer::error("wb.blog.invalid", "a post needs its text");
     }
-    blogs_.push_back(stored("WB-" + std::to_string(++issued_), typed, author, nowMilliseconds()));
-    return answer(blogView(blogs_.back(), author));
+    return answer(blogView(keep(stored("WB-" + std::to_string(++issued_), typed, author, nowMilliseconds())), author));
   }
 
   OpenAnswer repost(const OpenCall& call, const std::string& author) {
@@ -187,66 +184,57 @@ class BlogDemo {
                   {"clientType", parameter(call, "clientType")},
                   {"originId", sourceId},
                   {"blogType", "broadcast"}};
-    blogs_.push_back(stored("WB-" + std::to_string(++issued_), typed, author, nowMilliseconds()));
-    if (parameter(call, "asComment") == Json(true))
-      addComment(originId, author, blogs_.back()["content"], true);
-    return answer(blogView(blogs_.back(), author));
+    const Json& kept = keep(stored("WB-" + std::to_string(++issued_), typed, author, nowMilliseconds()));
+    if (parameter(call, "asComment") == Json(true)) addComment(originId, author, kept["content"], true);
+    return answer(blogView(kept, author));
   }
 
   OpenAnswer collect(const OpenCall& call, const std::string& viewer) {
+    collectedFeeds_.erase(viewer);
     return toggle(collects_[viewer], blogIdOf(call), true, "wb.blog.blogCollected");
   }
 
   OpenAnswer cancelCollect(const OpenCall& call, const std::string& viewer) {
+    collectedFeeds_.erase(viewer);
     return toggle(collects_[viewer], blogIdOf(call), false, "wb.blog.blogCancelCollected");
   }
 
   OpenAnswer loadMyBlogs(const OpenCall& call, const std::string& viewer) {
-    return blogPage(call, viewer, [&](const Json& blog) { return blog["createBy"] == viewer; });
+    return blogPage(call, viewer, timelineOf(byAuthor_, Json(viewer)));
   }
 
   OpenAnswer loadMyConcernBlogs(const OpenCall& call, const std::string& viewer) {
-    return blogPage(call, viewer, [&](const Json& blog) {
-      const std::string author = blog["createBy"];
-      return author == viewer || follows_[viewer].contains(author);
-    });
+    return blogPage(call, viewer, followedFeed(viewer));
   }
 
   OpenAnswer loadCorpBlogs(const OpenCall& call, const std::string& viewer) {
     lastLook_[viewer] = nowMilliseconds();
-    return blogPage(call, viewer, [](const Json&) { return true; });
+    return blogPage(call, viewer, everyBlog_);
   }
 
   OpenAnswer loadUserBlogs(const OpenCall& call, const std::string& viewer) {
-    const Json userId = parameter(call, "userId");
-    return blogPage(call, viewer, [&](const Json& blog) { return blog["createBy"] == userId; });
+    return blogPage(call, viewer, timelineOf(byAuthor_, parameter(call, "userId")));
   }
 
   OpenAnswer loadRespostBlogs(const OpenCall& call, const std::string& viewer) {
     const Json blogId = parameter(call, "blogId");
-    return blogPage(call, viewer, [&](const Json& blog) { return blog["originId"] == blogId; });
+    return blogPage(call, viewer, blogId.is_null() ? originals_ : timelineOf(reposts_, blogId));
   }
 
   OpenAnswer loadMyCollectedBlogs(const OpenCall& call, const std::string& viewer) {
-    return blogPage(call, viewer,
-                    [&](const Json& blog) { return collects_[viewer].contains(blog["blogId"]); });
+    return blogPage(call, viewer, collectedFeed(viewer));
   }
 
   OpenAnswer loadTopicBlogs(const OpenCall& call, const std::string& viewer) {
-    const Json topicId = parameter(call, "topicId");
-    return blogPage(call, viewer, [&](const Json& blog) {
-      const Json& ids = blog["topicIds"];
-      return std::find(ids.begin(), ids.end(), topicId) != ids.end();
-    });
+    return blogPage(call, viewer, timelineOf(byTopic_, parameter(call, "topicId")));
   }
 
   OpenAnswer reminder(const OpenCall&, const std::string& viewer) {
     const auto seen = lastLook_.find(viewer);
     const double since = seen != lastLook_.end() ? static_cast<double>(seen->second)
                                                  : startedAt_ - kFirstReminderWindowDays * kDayMilliseconds;
-    const auto count = std::count_if(blogs_.begin(), blogs_.end(), [&](const Json& blog) {
-      return blog["createBy"] != viewer && blog["createTime"].get<double>() > since;
-    });
+    const std::size_t count =
+        everyBlog_.countAfter(since) - timelineOf(byAuthor_, Json(viewer)).countAfter(since);
     return OpenAnswer::json(std::to_string(count));
   }
 
@@ -286,12 +274,14 @@ class BlogDemo {
   OpenAnswer followUser(const OpenCall& call, const std::string& viewer) {
     const std::string userId = call.text("userId").value_or("");
     if (!profiles_.contains(userId) || userId == viewer) return notFound("blogUser");
+    followedFeeds_.erase(viewer);
     return toggle(follows_[viewer], userId, true, "wb.blogUser.followed");
   }
 
   OpenAnswer cancelFollowUser(const OpenCall& call, const std::string& viewer) {
     const std::string userId = call.text("userId").value_or("");
     if (!profiles_.contains(userId)) return notFound("blogUser");
+    followedFeeds_.erase(viewer);
     return toggle(follows_[viewer], userId, false, "wb.blogUser.cancelFollowed");
   }
 
@@ -330,10 +320,10 @@ class BlogDemo {
   OpenAnswer loadComments(const OpenCall& call, const std::string&) {
     const Json blogId = parameter(call, "blogId");
     Json rows = Json::array();
-    for (const Json& comment : comments_) {
-      if (comment["blogId"] == blogId) rows.push_back(commentView(comment));
+    const auto on = blogId.is_string() ? commentsOn_.find(blogId.get<std::string>()) : commentsOn_.end();
+    if (on != commentsOn_.end()) {
+      for (auto at = on->second.rbegin(); at != on->second.rend(); ++at) rows.push_back(commentView(comments_[*at]));
     }
-    std::reverse(rows.begin(), rows.end());
     return DemoPage::fromCall(call).answer(rows);
   }
 
@@ -347,7 +337,7 @@ class BlogDemo {
     const bool asBlog = parameter(call, "asBlog") == Json(true);
     if (asBlog) {
       Json typed = {{"content", content}, {"originId", blogId}, {"blogType", "broadcast"}};
-      blogs_.push_back(stored("WB-" + std::to_string(++issued_), typed, author, nowMilliseconds()));
+      keep(stored("WB-" + std::to_string(++issued_), typed, author, nowMilliseconds()));
     }
     return answer(commentView(addComment(blogId, author, content, asBlog)));
   }
@@ -417,47 +407,72 @@ class BlogDemo {
     return topics_.back()["topicId"];
   }
 
-  const Json* findBlog(const std::string& blogId) {
-    const Tally& counted = tally();
-    const auto found = counted.blogAt.find(blogId);
-    return found == counted.blogAt.end() ? nullptr : &blogs_[found->second];
+  const Json* findBlog(const std::string& blogId) const {
+    const auto found = blogAt_.find(blogId);
+    return found == blogAt_.end() ? nullptr : &blogs_[found->second];
   }
 
-  // What the views count over every blog and comment, counted again only after one was added (they
-  // are never removed), so a page of views costs in step with its rows, not with all that is held.
-  struct Tally {
-    std::size_t blogs = 0, comments = 0;
-    bool made = false;
-    std::unordered_map<std::string, std::size_t> blogAt;
-    std::unordered_map<std::string, long> reposts, commentsOn, topicBlogs;
-    std::vector<std::size_t> newestFirst;  // positions in blogs_, the latest added first among equal times
-  };
-  const Tally& tally() {
-    if (tally_.made && tally_.blogs == blogs_.size() && tally_.comments == comments_.size()) return tally_;
-    Tally counted;
-    for (std::size_t i = 0; i < blogs_.size(); ++i) {
-      const Json& blog = blogs_[i];
-      counted.blogAt.emplace(text(blog, "blogId"), i);
-      if (blog["originId"].is_string()) ++counted.reposts[blog["originId"].get<std::string>()];
-      for (const Json& id : blog["topicIds"])
-        if (id.is_string()) ++counted.topicBlogs[id.get<std::string>()];
-    }
-    for (const Json& comment : comments_)
-      if (comment["blogId"].is_string()) ++counted.commentsOn[comment["blogId"].get<std::string>()];
-    for (std::size_t i = blogs_.size(); i-- > 0;) counted.newestFirst.push_back(i);
-    std::stable_sort(counted.newestFirst.begin(), counted.newestFirst.end(), [this](std::size_t a, std::size_t b) {
-      return blogs_[a]["createTime"].get<double>() > blogs_[b]["createTime"].get<double>();
-    });
-    counted.blogs = blogs_.size();
-    counted.comments = comments_.size();
-    counted.made = true;
-    tally_ = std::move(counted);
-    return tally_;
+  static double timeOf(const Json& blog) { return blog["createTime"].get<double>(); }
+
+  // Stores the blog and files it in every timeline its feeds read, so that a feed's page is a slice.
+  const Json& keep(Json blog) {
+    const std::size_t at = blogs_.size();
+    blogs_.push_back(std::move(blog));
+    const Json& kept = blogs_.back();
+    const double time = timeOf(kept);
+    const std::string blogId = text(kept, "blogId");
+    const std::string author = text(kept, "createBy");
+    blogAt_.emplace(blogId, at);
+    everyBlog_.add(at, time);
+    byAuthor_[author].add(at, time);
+    if (kept["originId"].is_string()) reposts_[kept["originId"].get<std::string>()].add(at, time);
+    if (kept["originId"].is_null()) originals_.add(at, time);
+    for (const Json& id : kept["topicIds"])
+      if (id.is_string()) byTopic_[id.get<std::string>()].add(at, time);
+    for (auto& [viewer, feed] : followedFeeds_)
+      if (viewer == author || follows_[viewer].contains(author)) feed.add(at, time);
+    for (auto& [viewer, feed] : collectedFeeds_)
+      if (collects_[viewer].contains(blogId)) feed.add(at, time);
+    return kept;
   }
-  static long countOf(const std::unordered_map<std::string, long>& counts, const Json& id) {
+
+  void keepComment(Json comment) {
+    if (comment["blogId"].is_string()) commentsOn_[comment["blogId"].get<std::string>()].push_back(comments_.size());
+    comments_.push_back(std::move(comment));
+  }
+
+  // The timeline filed under the id; an empty one for an id of no blog or one that is not a text.
+  static const BlogTimeline& timelineOf(const std::unordered_map<std::string, BlogTimeline>& timelines, const Json& id) {
+    static const BlogTimeline none;
+    if (!id.is_string()) return none;
+    const auto found = timelines.find(id.get<std::string>());
+    return found == timelines.end() ? none : found->second;
+  }
+
+  // The viewer's own posts and those of the users he follows; made when first asked after a change of
+  // whom he follows, then kept as posts come.
+  const BlogTimeline& followedFeed(const std::string& viewer) {
+    if (const auto made = followedFeeds_.find(viewer); made != followedFeeds_.end()) return made->second;
+    BlogTimeline feed = timelineOf(byAuthor_, Json(viewer));
+    for (const std::string& author : follows_[viewer]) feed.addAll(timelineOf(byAuthor_, Json(author)));
+    return followedFeeds_.emplace(viewer, std::move(feed)).first->second;
+  }
+
+  // The posts the viewer collected; made when first asked after he collected or gave one up.
+  const BlogTimeline& collectedFeed(const std::string& viewer) {
+    if (const auto made = collectedFeeds_.find(viewer); made != collectedFeeds_.end()) return made->second;
+    BlogTimeline feed;
+    for (const std::string& blogId : collects_[viewer]) {
+      if (const auto at = blogAt_.find(blogId); at != blogAt_.end()) feed.add(at->second, timeOf(blogs_[at->second]));
+    }
+    return collectedFeeds_.emplace(viewer, std::move(feed)).first->second;
+  }
+
+  template <typename Counts>
+  static long countOf(const Counts& counts, const Json& id) {
     if (!id.is_string()) return 0;
     const auto found = counts.find(id.get<std::string>());
-    return found == counts.end() ? 0 : found->second;
+    return found == counts.end() ? 0 : static_cast<long>(found->second.size());
   }
 
   const Json* findTopic(const std::string& topicId) const {
@@ -468,7 +483,7 @@ class BlogDemo {
 
   Json topicView(const Json& topic) {
     Json view = topic;
-    view["blogCnt"] = countOf(tally().topicBlogs, topic["topicId"]);
+    view["blogCnt"] = countOf(byTopic_, topic["topicId"]);
     return view;
   }
 
@@ -480,8 +495,8 @@ class BlogDemo {
     view["createByName"] = text(author, "nickName");
     view["userPic"] = faceOf(author);
     const Json blogId = blog["blogId"];
-    view["commentsCnt"] = countOf(tally().commentsOn, blogId);
-    view["broadcastCnt"] = countOf(tally().reposts, blogId);
+    view["commentsCnt"] = countOf(commentsOn_, blogId);
+    view["broadcastCnt"] = countOf(reposts_, blogId);
     view["collectCnt"] = std::count_if(collects_.begin(), collects_.end(),
                                        [&](const auto& c) { return c.second.contains(blogId); });
     view["collected"] = collects_[viewer].contains(blogId);
@@ -511,17 +526,26 @@ class BlogDemo {
     return view;
   }
 
-  template <typename Filter>
-  OpenAnswer blogPage(const OpenCall& call, const std::string& viewer, Filter keep) {
+  // A page of the timeline's blogs, newest first: a slice of it, or for a text to look for, the
+  // blogs holding it. Only the page's rows are made into views.
+  OpenAnswer blogPage(const OpenCall& call, const std::string& viewer, const BlogTimeline& timeline) {
+    const DemoPage page = DemoPage::fromCall(call);
     const Json content = parameter(call, "content");
-    std::vector<const Json*> kept;
-    for (const std::size_t at : tally().newestFirst) {
-      const Json& blog = blogs_[at];
-      if (keep(blog) && contains(text(blog, "content"), content)) kept.push_back(&blog);
+    const auto view = [&](std::size_t at) { return blogView(blogs_[at], viewer); };
+    if (!content.is_string() || content.get<std::string>().empty()) {
+      return page.answer(static_cast<long long>(timeline.size()), [&](long long i) {
+        ++reads_->blogs;
+        return view(timeline.newest(static_cast<std::size_t>(i)));
+      });
     }
-    // Only the page's rows are made into views.
-    return DemoPage::fromCall(call).answer(static_cast<long long>(kept.size()),
-                                           [&](long long i) { return blogView(*kept[static_cast<std::size_t>(i)], viewer); });
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < timeline.size(); ++i) {
+      const std::size_t at = timeline.newest(i);
+      ++reads_->blogs;
+      if (contains(text(blogs_[at], "content"), content)) kept.push_back(at);
+    }
+    return page.answer(static_cast<long long>(kept.size()),
+                       [&](long long i) { return view(kept[static_cast<std::size_t>(i)]); });
   }
 
   template <typename Filter>
@@ -571,8 +595,7 @@ class BlogDemo {
             {"faceUrl", faceOf(profile)},
             {"attentionCount", follows_[userId].size()},
             {"attentionedCount", fansOf(userId)},
-            {"blogCount", std::count_if(blogs_.begin(), blogs_.end(),
-                                        [&](const Json& b) { return b["createBy"] == userId; })},
+            {"blogCount", timelineOf(byAuthor_, Json(userId)).size()},
             {"conceredTopicCount", topicFollows_[userId].size()},
             {"collectedBlogCount", collects_[userId].size()},
             {"userConcerned", follows_[viewer].contains(userId)}};
@@ -580,12 +603,12 @@ class BlogDemo {
 
   const Json& addComment(const std::string& blogId, const std::string& author, const Json& content,
                          bool asBlog) {
-    comments_.push_back({{"commentId", "WC-" + std::to_string(++issued_)},
-                         {"blogId", blogId},
-                         {"content", content},
-                         {"createBy", author},
-                         {"hasBroadcast", asBlog},
-                         {"createTime", nowMilliseconds()}});
+    keepComment({{"commentId", "WC-" + std::to_string(++issued_)},
+                 {"blogId", blogId},
+                 {"content", content},
+                 {"createBy", author},
+                 {"hasBroadcast", asBlog},
+                 {"createTime", nowMilliseconds()}});
     return comments_.back();
   }
 
@@ -601,11 +624,22 @@ class BlogDemo {
   const long long startedAt_;
   // Owns this demo through its methods; asked for addresses only once it serves.
   const OpenServer& server_;
+  const std::shared_ptr<DemoReads> reads_;
   std::map<std::string, Json> profiles_;
   std::vector<Json> topics_;
   std::vector<Json> blogs_;
   std::vector<Json> comments_;
-  Tally tally_;
+  // What the feeds and counts read, kept as blogs and comments are added (neither is ever removed).
+  std::unordered_map<std::string, std::size_t> blogAt_;
+  BlogTimeline everyBlog_;
+  BlogTimeline originals_;  // the blogs that repost none
+  std::unordered_map<std::string, BlogTimeline> byAuthor_;
+  std::unordered_map<std::string, BlogTimeline> reposts_;  // by the blog reposted
+  std::unordered_map<std::string, BlogTimeline> byTopic_;
+  std::unordered_map<std::string, std::vector<std::size_t>> commentsOn_;
+  // Per viewer, made when first asked and dropped when whom he follows or what he collects changes.
+  std::unordered_map<std::string, BlogTimeline> followedFeeds_;
+  std::unordered_map<std::string, BlogTimeline> collectedFeeds_;
   IdSets follows_;
   IdSets collects_;
   IdSets topicFollows_;
@@ -615,9 +649,9 @@ class BlogDemo {
 
 }  // namespace
 
-void installDemoBlg(OpenServer& server, const std::string& dataFolder) {
+void installDemoBlg(OpenServer& server, const std::string& dataFolder, std::shared_ptr<DemoReads> reads) {
   const Json data = readFile(dataFolder + "/blg/blogs.json");
-  auto demo = std::make_shared<BlogDemo>(data.is_object() ? data : Json::object(), nowMilliseconds(), server);
+  auto demo = std::make_shared<BlogDemo>(data.is_object() ? data : Json::object(), nowMilliseconds(), server, std::move(reads));
   const std::pair<const char*, BlogDemo::Method> methods[] = {
       {"/v1/wb/blog/get", &BlogDemo::get},
       {"/v1/wb/blog/post", &BlogDemo::post},

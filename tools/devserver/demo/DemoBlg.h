@@ -7,12 +7,15 @@
 // count. A toggle that would change nothing is refused with the error code naming the state
 // ("wb.blog.blogCollected", "wb.topic.cancelFollowed", ...).
 
+#include <memory>
 #include <string>
 
+#include "tools/devserver/demo/DemoReads.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
-void installDemoBlg(OpenServer& server, const std::string& dataFolder);
+// reads, when given, counts the blogs the feeds read for their pages.
+void installDemoBlg(OpenServer& server, const std::string& dataFolder, std::shared_ptr<DemoReads> reads = nullptr);
 
 }  // namespace devserver

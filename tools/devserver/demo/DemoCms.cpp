@@ -1,6 +1,7 @@
 #include "tools/devserver/demo/DemoCms.h"
 
 #include <chrono>
+#include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
@@ -20,12 +21,16 @@ namespace {
 using nlohmann::json;
 
 struct Courses {
-  Courses(CourseCatalogue catalogue, const std::function<double()>& clock)
-      : catalogue(std::move(catalogue)), records(this->catalogue, clock), comments(this->catalogue, clock) {}
+  Courses(CourseCatalogue catalogue, const std::function<double()>& clock, std::shared_ptr<DemoReads> reads)
+      : catalogue(std::move(catalogue)),
+        records(this->catalogue, clock),
+        comments(this->catalogue, clock),
+        reads(reads ? std::move(reads) : std::make_shared<DemoReads>()) {}
 
   const CourseCatalogue catalogue;
   CourseRecords records;
   CourseComments comments;
+  const std::shared_ptr<DemoReads> reads;
 };
 
 using Handler = std::function<OpenAnswer(const OpenCall& call, const OpenUser& user)>;
@@ -51,6 +56,13 @@ struct PageRequest {
   long long pageNo = 1;
   long long pageSize = 20;
   bool autoCount = true;
+
+  // The index of the page's first row, the largest there is when it lies beyond any list.
+  std::size_t firstRow() const {
+    std::size_t first = 0;
+    const auto before = static_cast<std::size_t>(pageNo - 1);
+    return __builtin_mul_overflow(before, static_cast<std::size_t>(pageSize), &first) ? SIZE_MAX : first;
+  }
 };
 
 PageRequest pageRequest(const OpenCall& call) {
@@ -63,20 +75,24 @@ PageRequest pageRequest(const OpenCall& call) {
   return request;
 }
 
-// The rows of the requested page, as Page reads them; the total only when the call asked to count.
-OpenAnswer pageAnswer(const PageRequest& request, const std::vector<json>& all) {
-  json rows = json::array();
-  const auto first = static_cast<std::size_t>((request.pageNo - 1) * request.pageSize);
-  for (std::size_t i = first; i < all.size() && i < first + static_cast<std::size_t>(request.pageSize); ++i) {
-    rows.push_back(all[i]);
-  }
+// The page's rows of a list of total, as Page reads them; the total only when the call asked to count.
+OpenAnswer pageAnswer(const PageRequest& request, std::size_t total, json rows) {
   json page = {{"pageNo", request.pageNo},
                {"pageSize", request.pageSize},
                {"autoCount", request.autoCount},
                {"autoPaging", true},
                {"rows", std::move(rows)}};
-  if (request.autoCount) page["total"] = all.size();
+  if (request.autoCount) page["total"] = total;
   return OpenAnswer::json(page.dump());
+}
+
+OpenAnswer pageAnswer(const PageRequest& request, const std::vector<json>& all) {
+  json rows = json::array();
+  const std::size_t first = request.firstRow();
+  for (std::size_t i = first; i < all.size() && i - first < static_cast<std::size_t>(request.pageSize); ++i) {
+    rows.push_back(all[i]);
+  }
+  return pageAnswer(request, all.size(), std::move(rows));
 }
 
 OpenAnswer noSuchCourse(const std::optional<std::string>& courseId) {
@@ -133,12 +149,14 @@ class Installer {
     });
     add("/v1/lcms/courseinfo/loadCourseInfoList", {"page", "keywords", "categoryId", "supportMobile"},
         [server = &server_, courses](const OpenCall& call, const OpenUser&) {
-          std::vector<json> rows;
-          for (const json* course : courses->catalogue.findCourses(
-                   call.text("categoryId"), call.text("keywords"), flag(call, "supportMobile"))) {
-            rows.push_back(courses->catalogue.courseJson(*course, server->host()));
-          }
-          return pageAnswer(pageRequest(call), rows);
+          const PageRequest request = pageRequest(call);
+          const CourseCatalogue::Found found =
+              courses->catalogue.findCourses(call.text("categoryId"), call.text("keywords"), flag(call, "supportMobile"),
+                                             request.firstRow(), static_cast<std::size_t>(request.pageSize));
+          courses->reads->courses += static_cast<long long>(found.examined);
+          json rows = json::array();
+          for (const json* course : found.page) rows.push_back(courses->catalogue.courseJson(*course, server->host()));
+          return pageAnswer(request, found.total, std::move(rows));
         });
     add("/v1/lcms/courseinfo/loadPopularizeCourse", {},
         [server = &server_, courses](const OpenCall&, const OpenUser&) {
@@ -335,12 +353,12 @@ double systemNow() {
 }  // namespace
 
 bool installDemoCms(OpenServer& server, const std::string& dataFolder, std::string* problem,
-                    std::function<double()> clock) {
+                    std::function<double()> clock, std::shared_ptr<DemoReads> reads) {
   std::optional<CourseCatalogue> catalogue =
       CourseCatalogue::read(dataFolder + "/cms/catalogue.json", problem);
   if (!catalogue) return false;
   if (!clock) clock = systemNow;
-  Installer(server, std::make_shared<Courses>(std::move(*catalogue), clock)).install();
+  Installer(server, std::make_shared<Courses>(std::move(*catalogue), clock, std::move(reads))).install();
   return true;
 }
 

@@ -11,16 +11,18 @@
 // error records too.
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "tools/devserver/demo/DemoReads.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
 // Reads dataFolder/cms/catalogue.json and registers the methods and media routes on the server, which
 // keeps what they need alive; false with *problem when the catalogue cannot be read. clock: seconds
-// since 1970, the system clock when empty.
+// since 1970, the system clock when empty. reads, when given, counts the courses the catalogue's pages read.
 bool installDemoCms(OpenServer& server, const std::string& dataFolder, std::string* problem,
-                    std::function<double()> clock = {});
+                    std::function<double()> clock = {}, std::shared_ptr<DemoReads> reads = nullptr);
 
 }  // namespace devserver

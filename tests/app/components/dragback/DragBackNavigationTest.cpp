@@ -12,10 +12,12 @@
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/PngCodec.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
+
+namespace app {
 
 namespace {
 
@@ -193,3 +195,5 @@ TEST_F(DragBackNavigationTest, SnapshotHalfwayShowsTheScreenBelowDimmedBehindASh
 }
 
 }  // namespace
+
+}  // namespace app

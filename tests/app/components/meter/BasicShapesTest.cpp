@@ -6,7 +6,9 @@
 
 #include "app/components/meter/BasicShapes.h"
 #include "platform/graphics/GraphicsContext.h"
-#include "platform/ui/CurrentContext.h"
+#include "platform/ui/layers/CurrentContext.h"
+
+namespace app {
 
 namespace {
 
@@ -140,3 +142,5 @@ TEST(BasicShapesTest, FiguresAreStrokedWithAMiterLimitOfFour) {
 }
 
 }  // namespace
+
+}  // namespace app

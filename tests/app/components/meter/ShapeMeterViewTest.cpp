@@ -9,15 +9,17 @@
 #include "app/components/meter/BasicShapes.h"
 #include "app/components/meter/ShapeMeterView.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Appearance.h"
-#include "platform/ui/BasicAnimation.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/MotionManager.h"
-#include "platform/ui/Nib.h"
+#include "platform/ui/application/Appearance.h"
+#include "platform/ui/application/MotionManager.h"
+#include "platform/ui/layers/BasicAnimation.h"
+#include "platform/ui/layers/DisplayLink.h"
+#include "platform/ui/layers/GradientLayer.h"
+#include "platform/ui/nib/Nib.h"
 #include "tests/app/components/ComponentSnapshots.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
+
+namespace app {
 
 namespace {
 
@@ -227,3 +229,5 @@ TEST_F(ShapeMeterViewTest, GravityTurnsTheFillAndAReleasedMeterIsFreed) {
 }
 
 }  // namespace
+
+}  // namespace app

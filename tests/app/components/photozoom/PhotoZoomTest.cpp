@@ -13,15 +13,17 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Device.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/application/Device.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/events/GestureRecognizer.h"
+#include "platform/ui/layers/Animation.h"
+#include "platform/ui/layers/Layer.h"
 #include "tests/app/components/ComponentSnapshots.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
+
+namespace app {
 
 namespace {
 
@@ -390,3 +392,5 @@ TEST_F(PhotoZoomTest, ContentTurnsWithTheDeviceWhereTheHostDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace app

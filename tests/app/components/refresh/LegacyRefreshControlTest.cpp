@@ -9,17 +9,19 @@
 #include "app/components/refresh/LegacyRefreshControl.h"
 #include "platform/foundation/Log.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Nib.h"
-#include "platform/ui/Appearance.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RefreshControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ShapeLayer.h"
-#include "platform/ui/TableViewController.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/application/Appearance.h"
+#include "platform/ui/controllers/TableViewController.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/nib/Nib.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
+
+namespace app {
 
 namespace {
 
@@ -314,3 +316,5 @@ TEST_F(LegacyRefreshControlTest, AnInterfaceFileHoldsTheControlWithItsTintAndTit
 }
 
 }  // namespace
+
+}  // namespace app

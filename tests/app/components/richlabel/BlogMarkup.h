@@ -9,6 +9,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf16.h"
 
+namespace app {
+
 namespace blog_markup {
 
 inline std::string escaped(const std::string& text) {
@@ -62,3 +64,5 @@ inline std::string topics(const std::vector<std::pair<std::string, std::string>>
 }
 
 }  // namespace blog_markup
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "app/components/richlabel/RichLabelColor.h"
 #include "app/components/richlabel/RichLabelMarkupParser.h"
 
+namespace app {
+
 namespace {
 
 constexpr int kNotFound = RichLabelComponent::kNotFound;
@@ -181,3 +183,5 @@ TEST(RichLabelMarkupParserTest, ColourReaders) {
 }
 
 }  // namespace
+
+}  // namespace app

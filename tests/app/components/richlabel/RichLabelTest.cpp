@@ -9,12 +9,14 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/components/ComponentSnapshots.h"
 #include "tests/app/components/richlabel/BlogMarkup.h"
 #include "tests/platform/ui/UiTest.h"
+
+namespace app {
 
 namespace {
 
@@ -354,3 +356,5 @@ TEST_F(RichLabelTest, MentionInsideASizedFontIsRegularAtThatSize) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -6,10 +6,12 @@
 
 #include "app/components/stackedpanels/StackedPanelsController.h"
 #include "app/service/cms/CmsCategoryService.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/View.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/View.h"
 #include "tests/app/service/cms/CourseDemoFixture.h"
 #include "tests/app/support/ShippedMapping.h"
+
+namespace app {
 
 namespace {
 
@@ -61,3 +63,5 @@ TEST_F(DemoCatalogueStackTest, TheFirstTopLevelCategoryOpensFourPanels) {
 }
 
 }  // namespace
+
+}  // namespace app

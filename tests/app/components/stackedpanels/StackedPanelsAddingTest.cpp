@@ -5,8 +5,10 @@
 
 #include "app/components/stackedpanels/UIViewWithShadow.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/components/stackedpanels/StackedPanelsTest.h"
+
+namespace app {
 
 namespace {
 
@@ -210,3 +212,5 @@ TEST_F(StackedPanelsAddingTest, SnapshotOfFourPanelsBesideTheMenuColumn) {
 }
 
 }  // namespace
+
+}  // namespace app

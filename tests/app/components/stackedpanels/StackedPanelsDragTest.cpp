@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/views/TableView.h"
+#include "platform/ui/views/TableViewCell.h"
 #include "tests/app/components/stackedpanels/StackedPanelsTest.h"
+
+namespace app {
 
 namespace {
 
@@ -254,3 +256,5 @@ TEST_F(StackedPanelsDragTest, AContainerClosedMidSnapIsFreedAndNotCalledBack) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "app/components/stackedpanels/StackedPanelsController.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/TouchInjector.h"
-#include "platform/ui/View.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/layers/Layer.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/UiTest.h"
+
+namespace app {
 
 class StackedPanelsTest : public UiTest {
  protected:
@@ -81,3 +83,5 @@ class StackedPanelsTest : public UiTest {
   std::shared_ptr<StackedPanelsController> container;
   std::unique_ptr<pf::TouchInjector> fingers;
 };
+
+}  // namespace app

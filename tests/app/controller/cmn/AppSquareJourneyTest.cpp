@@ -12,15 +12,17 @@
 #include "core/db/VelkDBHelper.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tests/support/FakeDesktop.h"
 #include "tools/devserver/demo/DemoPicture.h"
 #include "ui/grid/GridView.h"
 #include "ui/grid/GridViewCell.h"
+
+namespace app {
 
 namespace {
 
@@ -240,3 +242,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AppSquareSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

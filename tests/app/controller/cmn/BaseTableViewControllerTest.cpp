@@ -7,12 +7,14 @@
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/controller/cmn/TableFooterView.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshControl.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
+
+namespace app {
 
 namespace {
 
@@ -185,3 +187,5 @@ TEST_F(BaseTableViewControllerTest, SnapshotOfAnEmptyList) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -9,15 +9,17 @@
 #include "app/tour/ScreenInspector.h"
 #include "core/open/OpenError.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 namespace {
 
@@ -266,3 +268,5 @@ TEST_F(BaseViewControllerTest, SnapshotOfABaseScreen) {
 }
 
 }  // namespace
+
+}  // namespace app

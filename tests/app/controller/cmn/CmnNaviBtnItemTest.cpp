@@ -4,10 +4,12 @@
 
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
+
+namespace app {
 
 namespace {
 
@@ -105,3 +107,5 @@ TEST_F(CmnNaviBtnItemTest, ABadgeColourReadsBackFromThePicture) {
 }
 
 }  // namespace
+
+}  // namespace app

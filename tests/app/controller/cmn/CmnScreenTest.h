@@ -14,16 +14,18 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
-#include "platform/ui/Animator.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationBarMaker.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchDispatcher.h"
-#include "platform/ui/Transaction.h"
-#include "platform/ui/ViewAnimationContext.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controls/NavigationBarMaker.h"
+#include "platform/ui/events/TouchDispatcher.h"
+#include "platform/ui/layers/Animator.h"
+#include "platform/ui/layers/Transaction.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ViewAnimationContext.h"
+#include "platform/ui/views/Window.h"
 #include "tests/app/support/AppSandbox.h"
+
+namespace app {
 
 namespace cmn_test {
 
@@ -82,3 +84,5 @@ class CmnScreenTest : public AppSandbox {
   std::shared_ptr<pf::RunLoop> loop;
   std::shared_ptr<pf::Window> window;
 };
+
+}  // namespace app

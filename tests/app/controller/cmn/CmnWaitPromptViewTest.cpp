@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
+
+namespace app {
 
 namespace {
 
@@ -33,3 +35,5 @@ TEST_F(CmnWaitPromptViewTest, ShowsItsSpinnerBesideThePromptAndRepeatsChangeNoth
 }
 
 }  // namespace
+
+}  // namespace app

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "tests/app/controller/cmn/EditorJourneyTest.h"
+
+namespace app {
 
 namespace editor_caret_test {
 
@@ -31,3 +33,5 @@ TEST_F(EditorCaretJourneyTest, EachEditorTakesTheCaretAsItShows) {
 }
 
 }  // namespace editor_caret_test
+
+}  // namespace app

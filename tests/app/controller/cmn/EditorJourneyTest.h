@@ -13,15 +13,17 @@
 #include "app/controller/ans/AnsQuesDetailViewController.h"
 #include "app/controller/ans/AnsQuesQuizViewController.h"
 #include "app/controller/ans/AnsTabBar.h"
-#include "app/controller/blg/BlgCommentEditViewController.h"
-#include "app/controller/blg/BlgForwardEditViewController.h"
-#include "app/controller/blg/WriteBlogViewController.h"
-#include "app/controller/cms/CmsCommentReplyViewController.h"
+#include "app/controller/blg/detail/BlgCommentEditViewController.h"
+#include "app/controller/blg/detail/BlgForwardEditViewController.h"
+#include "app/controller/blg/detail/WriteBlogViewController.h"
+#include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/service/ans/AnsService.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/base/BaseTextView.h"
+
+namespace app {
 
 class EditorJourneyTest : public SignInJourneyTest {
  protected:
@@ -92,3 +94,5 @@ class EditorJourneyTest : public SignInJourneyTest {
     };
   }
 };
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageContext.h"
 
+namespace app {
+
 namespace {
 
 // A picture opaque in its top half only, mid-grey, at scale 2.
@@ -39,3 +41,5 @@ TEST(ImageEditorTest, BurnsTheColourOverThePictureWhenAskedTo) {
 }
 
 }  // namespace
+
+}  // namespace app

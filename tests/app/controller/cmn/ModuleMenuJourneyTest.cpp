@@ -8,13 +8,15 @@
 #include "app/model/cmn/MobileApp.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/lgn/ModuleStandIns.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/demo/DemoPicture.h"
+
+namespace app {
 
 namespace {
 
@@ -196,3 +198,5 @@ TEST_F(ModuleMenuJourneyTest, SnapshotOfTheMenuOverTheFirstModule) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -15,17 +15,19 @@
 #include "app/controller/ems/EmsShowAllQuesViewController.h"
 #include "app/controller/ems/EmsShowQuesBtnView.h"
 #include "app/controller/ems/EmsShowQuesCell.h"
-#include "app/service/ems/ExamService.h"
-#include "ui/extension/ColorExpanded.h"
 #include "app/controller/ems/EmsSubmitResultViewController.h"
 #include "app/model/ems/EmsQuestion.h"
+#include "app/service/ems/ExamService.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "tools/devserver/Answers.h"
 #include "ui/base/BaseTextView.h"
+#include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 namespace {
 
@@ -493,3 +495,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EmsSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

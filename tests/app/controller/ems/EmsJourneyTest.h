@@ -16,8 +16,10 @@
 #include "app/controller/ems/EmsViewClasses.h"
 #include "app/model/ems/EmsExam.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+
+namespace app {
 
 class EmsJourneyTest : public SignInJourneyTest {
  protected:
@@ -127,3 +129,5 @@ class EmsJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::Timer> answerer_;
   std::set<const void*> seen_;
 };
+
+}  // namespace app

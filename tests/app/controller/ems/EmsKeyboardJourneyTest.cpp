@@ -7,11 +7,13 @@
 #include "app/controller/ems/EmsQuestionTextViewCell.h"
 #include "app/controller/ems/EmsQuestionViewController.h"
 #include "app/model/ems/EmsQuestion.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
+
+namespace app {
 
 namespace ems_keyboard_test {
 
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, EmsKeyboardJourneyTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace ems_keyboard_test
+
+}  // namespace app

@@ -11,11 +11,13 @@
 #include "app/controller/ems/EmsShowAllQuesViewController.h"
 #include "app/controller/ems/EmsSubmitResultViewController.h"
 #include "app/service/ems/ExamService.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace ems_picture_and_sheet_test {
 
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, EmsPictureAndSheetTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace ems_picture_and_sheet_test
+
+}  // namespace app

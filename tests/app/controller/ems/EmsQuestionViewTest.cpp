@@ -10,6 +10,8 @@
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 #include "ui/base/BaseUIImageView.h"
 
+namespace app {
+
 namespace {
 
 class EmsQuestionViewTest : public CmnScreenTest {
@@ -79,3 +81,5 @@ TEST_F(EmsQuestionViewTest, ThreePicturesStackUnderTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -12,10 +12,12 @@
 #include "app/service/cms/CourseSyncService.h"
 #include "app/service/lgn/LoginService.h"
 #include "core/open/ServiceManager.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace {
 
@@ -341,3 +343,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LoginSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

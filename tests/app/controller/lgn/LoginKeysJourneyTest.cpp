@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+
+namespace app {
 
 namespace {
 
@@ -43,3 +45,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LoginKeysJourneyTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace
+
+}  // namespace app

@@ -7,7 +7,9 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/util/ViewUtil.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
+
+namespace app {
 
 namespace lgn_test {
 
@@ -26,3 +28,5 @@ inline void registerModuleStandIns() {
 }
 
 }  // namespace lgn_test
+
+}  // namespace app

@@ -19,17 +19,19 @@
 #include "platform/foundation/VirtualClock.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/ManualReachabilityProvider.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationBarMaker.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationBarMaker.h"
+#include "platform/ui/views/Window.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 #include "tests/app/support/DemoServerSandbox.h"
 #include "tools/devserver/demo/DemoMethods.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 class SignInJourneyTest : public DemoServerSandbox {
  protected:
@@ -140,3 +142,5 @@ class SignInJourneyTest : public DemoServerSandbox {
  private:
   std::shared_ptr<pf::ReachabilityProvider> previousReachability_;
 };
+
+}  // namespace app

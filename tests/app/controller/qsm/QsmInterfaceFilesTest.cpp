@@ -16,9 +16,11 @@
 #include "app/controller/qsm/QsmReplyView.h"
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 #include "app/controller/qsm/QsmViewClasses.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
+
+namespace app {
 
 namespace qsm_interface_files_test {
 
@@ -83,3 +85,5 @@ TEST_F(QsmInterfaceFilesTest, EveryFileLoadsOnBothProfiles) {
 }
 
 }  // namespace qsm_interface_files_test
+
+}  // namespace app

@@ -15,8 +15,10 @@
 #include "app/controller/qsm/QsmViewClasses.h"
 #include "app/model/qsm/QsmSurvey.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+
+namespace app {
 
 class QsmJourneyTest : public SignInJourneyTest {
  protected:
@@ -122,3 +124,5 @@ class QsmJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::Timer> answerer_;
   std::set<const void*> seen_;
 };
+
+}  // namespace app

@@ -8,12 +8,14 @@
 #include "app/controller/ems/EmsQuestionTextViewCell.h"
 #include "app/controller/qsm/QsmQuestionViewController.h"
 #include "app/model/qsm/QsmQuestion.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/qsm/QsmJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
 #include "ui/base/BaseTextView.h"
+
+namespace app {
 
 namespace qsm_keyboard_test {
 
@@ -101,3 +103,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, QsmKeyboardJourneyTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace qsm_keyboard_test
+
+}  // namespace app

@@ -14,16 +14,18 @@
 #include "app/controller/qsm/QsmReplyView.h"
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 #include "app/model/qsm/QsmQuestion.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/qsm/QsmJourneyTest.h"
 #include "tools/devserver/Answers.h"
 #include "ui/base/BaseTextView.h"
 #include "ui/base/BaseUIImageView.h"
 #include "ui/extension/ColorExpanded.h"
+
+namespace app {
 
 namespace qsm_survey_journey_test {
 
@@ -372,3 +374,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, QsmSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace qsm_survey_journey_test
+
+}  // namespace app

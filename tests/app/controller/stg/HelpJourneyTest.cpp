@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/stg/HelpViewController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
+
+namespace app {
 
 namespace help_journey_test {
 
@@ -56,3 +58,5 @@ TEST_F(HelpJourneyTest, AtLaunchTheLastPageLeadsToLoginAlone) {
 }
 
 }  // namespace help_journey_test
+
+}  // namespace app

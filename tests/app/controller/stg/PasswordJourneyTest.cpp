@@ -7,8 +7,10 @@
 #include "app/controller/stg/ModifyViewController.h"
 #include "app/service/cms/CourseSyncService.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
+
+namespace app {
 
 namespace password_journey_test {
 
@@ -98,3 +100,5 @@ TEST_F(PasswordJourneyTest, TheNewPasswordSignsInOfflineAndRenewsTheSession) {
 }
 
 }  // namespace password_journey_test
+
+}  // namespace app

@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "app/controller/stg/ModifyViewController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
+
+namespace app {
 
 namespace password_keyboard_test {
 
@@ -66,3 +68,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, PasswordKeyboardJourneyTest, ::testing::Valu
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace password_keyboard_test
+
+}  // namespace app

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/stg/ModifyViewController.h"
-#include "platform/ui/Responder.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
+
+namespace app {
 
 namespace {
 
@@ -32,3 +34,5 @@ TEST_F(PasswordKeysJourneyTest, TabGoesDownTheFormAndNoFieldComposes) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -7,18 +7,20 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CoursePlayerService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/CourseSyncService.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Switch.h"
-#include "app/controller/cmn/ScreenErrors.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/db/VelkSetting.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "ui/webimage/ImageCache.h"
+
+namespace app {
 
 namespace settings_journey_test {
 
@@ -186,3 +188,5 @@ TEST_F(SettingsJourneyTest, LogoutForgetsUserSessionAndDownloadsAndReturnsToLogi
 }
 
 }  // namespace settings_journey_test
+
+}  // namespace app

@@ -12,12 +12,14 @@
 #include "app/controller/stg/StgViewClasses.h"
 #include "core/version/VersionPrompt.h"
 #include "platform/foundation/Locale.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/lgn/ModuleStandIns.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/demo/DemoStore.h"
+
+namespace app {
 
 class StgJourneyTest : public SignInJourneyTest {
  protected:
@@ -82,3 +84,5 @@ class StgJourneyTest : public SignInJourneyTest {
     return alerts.back()->title().value_or("") + "|" + alerts.back()->message().value_or("");
   }
 };
+
+}  // namespace app

@@ -7,11 +7,13 @@
 
 #include "app/controller/stg/HelpViewController.h"
 #include "app/controller/stg/ModifyViewController.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
+
+namespace app {
 
 namespace stg_snapshot_test {
 
@@ -133,3 +135,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, StgSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace stg_snapshot_test
+
+}  // namespace app

@@ -13,9 +13,11 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 #include "tools/devserver/DevServer.h"
+
+namespace app {
 
 namespace update_prompt_journey_test {
 
@@ -266,3 +268,5 @@ TEST_F(UpdatePromptJourneyTest, TheSettingsRowChecksByHand) {
 }
 
 }  // namespace update_prompt_journey_test
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "core/reflect/ReflectionUtil.h"
 #include "platform/foundation/JsonSerialization.h"
 
+namespace app {
+
 namespace {
 
 TEST(Page, NewPageHasTheDefaults) {
@@ -104,3 +106,5 @@ TEST(SelectedObject, StartsUnselectedAroundItsValue) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include "core/json/JsonUtil.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 TEST(SyncEnvelopes, ListsStayAbsentUntilAnAnswerFillsThem) {
@@ -47,3 +49,5 @@ TEST(SyncEnvelopes, AnswersFillTheRegisteredElementClasses) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -24,6 +24,8 @@
 #include "tests/app/support/ShippedMapping.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<CourseSco> unit(const std::string& scoId, const std::optional<std::string>& showOrder,
@@ -296,3 +298,5 @@ TEST(CourseStudyRecordJson, TravelsWithItsUnitRecordsAndDatesInMilliseconds) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include "app/model/cms/CourseStandard.h"
 
+namespace app {
+
 namespace {
 
 TEST(CourseStandard, EachStandardDecidesRulesSeekingAndWhatAnEmptyUnitListSays) {
@@ -40,3 +42,5 @@ TEST(CourseStandard, EachStandardDecidesRulesSeekingAndWhatAnEmptyUnitListSays) 
 }
 
 }  // namespace
+
+}  // namespace app

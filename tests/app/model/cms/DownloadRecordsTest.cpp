@@ -13,6 +13,8 @@
 #include "tests/app/support/ShippedMapping.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<ScoDownloadInfo> record(const std::string& scoId, const std::string& userId) {
@@ -112,3 +114,5 @@ TEST_F(DownloadTable, EveryStateCodeIsStoredAsItsNumber) {
 }
 
 }  // namespace
+
+}  // namespace app

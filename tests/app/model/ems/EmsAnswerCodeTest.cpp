@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 using Form = EmsAnswerCode::Form;
@@ -72,3 +74,5 @@ TEST(EmsAnswerCodeTest, RightAnswerLosesOneTrailingSeparator) {
 }
 
 }  // namespace
+
+}  // namespace app

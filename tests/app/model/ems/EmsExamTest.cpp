@@ -4,6 +4,8 @@
 
 #include "tests/platform/foundation/ScopedTimeZone.h"
 
+namespace app {
+
 namespace {
 
 TEST(EmsExamTest, DisplayedScore) {
@@ -49,3 +51,5 @@ TEST(EmsExamTest, DurationTextInTheDevicesTimeZone) {
 }
 
 }  // namespace
+
+}  // namespace app

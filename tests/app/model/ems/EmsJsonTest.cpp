@@ -8,6 +8,8 @@
 #include "core/json/JsonUtil.h"
 #include "core/reflect/ReflectionUtil.h"
 
+namespace app {
+
 namespace {
 
 TEST(EmsJsonTest, ReadsAnExamWithItsPaper) {
@@ -48,3 +50,5 @@ TEST(EmsJsonTest, ReadsAnExamWithItsPaper) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<EmsQuestionItem> option(const std::string& id, float showOrder, bool selected = false) {
@@ -183,3 +185,5 @@ TEST(EmsQuestionTest, OptionLetters) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 namespace {
 
 // A question of the type with one option per letter of the pattern: 'o' plain, 'x' chosen, 'i' opens
@@ -94,3 +96,5 @@ TEST(QsmQuestionTest, TheDescriptionPropertyIsWhatDescriptionAnswers) {
 }
 
 }  // namespace
+
+}  // namespace app

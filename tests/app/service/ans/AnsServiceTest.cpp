@@ -10,6 +10,8 @@
 #include "app/service/ans/TopicText.h"
 #include "tests/app/support/RemoteServiceSandbox.h"
 
+namespace app {
+
 namespace {
 
 class AnsServiceTest : public RemoteServiceSandbox {
@@ -131,3 +133,5 @@ TEST_F(AnsServiceTest, ARejectedTopicTextShowsWhyInAnAlert) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "tests/core/open/OpenClientFixture.h"
 
+namespace app {
+
 namespace {
 
 class OpenQaServicesTest : public OpenClientFixture {
@@ -211,3 +213,5 @@ TEST_F(OpenQaServicesTest, FailuresAnswerNothingAndReachTheDelegate) {
 }
 
 }  // namespace
+
+}  // namespace app

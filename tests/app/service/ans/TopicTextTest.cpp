@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace app {
+
 namespace {
 
 struct CheckCase {
@@ -61,3 +63,5 @@ TEST(TopicTextTest, RebuildsTheTextThatIsSent) {
 }
 
 }  // namespace
+
+}  // namespace app

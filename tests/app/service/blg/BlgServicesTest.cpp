@@ -26,6 +26,8 @@
 #include "tools/devserver/demo/DemoBlg.h"
 #include "tools/devserver/demo/DemoFiles.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kAppKey[] = "6F1A0C2B9D8E4F7A8B3C5D6E7F8091A2";
@@ -39,7 +41,7 @@ class BlgServicesTest : public AppSandbox {
     pf::RunLoop::setMainThread();
     server.addUser({"demo", "learner", "learner123", "U0001"});
     devserver::installDemoFiles(server, MARLUNE_DEMO_DATA);
-    devserver::installDemoBlg(server, MARLUNE_DEMO_DATA);
+    devserver::installDemoBlg(server, MARLUNE_DEMO_DATA, reads);
     ASSERT_TRUE(server.start());
     ServiceConfiguration configuration;
     configuration.appKey = kAppKey;
@@ -105,6 +107,8 @@ class BlgServicesTest : public AppSandbox {
   }
 
   devserver::OpenServer server{{kAppKey, kSecret, 900, 600, {}}};
+  // The blogs the stand-in's feeds read for their pages.
+  const std::shared_ptr<devserver::DemoReads> reads = std::make_shared<devserver::DemoReads>();
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
   std::shared_ptr<Page> page = std::make_shared<Page>();
   std::unique_ptr<BlgService> blogs;
@@ -330,6 +334,70 @@ TEST_F(BlgServicesTest, FeedsHoldThePostsOfTheirUserTopicOrSourceNewestFirst) {
   EXPECT_EQ(reportedCodes(), std::vector<std::string>{});
 }
 
+// Catches: a feed page that looks at every blog held to find its own rows, so paging a feed of
+// 100,000 posts to its end looks at all of them 5,000 times.
+TEST_F(BlgServicesTest, AFeedPageReadsOnlyItsOwnPosts) {
+  OpenBlogService open{delegate};
+  using Load = std::function<std::shared_ptr<Page>(const std::shared_ptr<Page>&)>;
+  const struct {
+    const char* what;
+    Load load;
+  } cases[] = {
+      {"the company's", [&](const auto& p) { return open.loadCorpBlogs(std::nullopt, p); }},
+      {"the followed", [&](const auto& p) { return open.loadMyConcernBlogs(std::nullopt, p); }},
+      {"a user's", [&](const auto& p) { return open.loadUserBlogs("U9104", std::nullopt, p); }},
+      {"a topic's", [&](const auto& p) { return open.loadTopicBlogs("WT-001", std::nullopt, p); }},
+      {"the reposts", [&](const auto& p) { return open.loadRespostBlogs("WB-001", std::nullopt, p); }},
+      {"the collected", [&](const auto& p) { return open.loadMyCollectedBlogs(std::nullopt, p); }},
+      {"the learner's own", [&](const auto& p) { return open.loadMyBlogs(std::nullopt, p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto asked = std::make_shared<Page>();
+    asked->pageSize = 2;
+    for (const bool last : {false, true}) {
+      const long long before = reads->blogs;
+      const auto answer = c.load(asked);
+      ASSERT_TRUE(answer && answer->rows && !answer->rows->empty()) << (last ? "last page" : "first page");
+      EXPECT_LE(reads->blogs - before, static_cast<long long>(answer->rows->size())) << (last ? "last page" : "first page");
+      asked->pageNo = answer->totalPages();
+      asked->autoCount = false;
+    }
+  }
+}
+
+// Catches: feeds kept apart from the blogs (so a page is a slice) that miss a change made after they
+// were first asked: a new post, a follow given up or made, a collection made or given up.
+TEST_F(BlgServicesTest, FeedsAskedBeforeAChangeShowItAfterwards) {
+  OpenBlogService open{delegate};
+  BlgUserService users{delegate};
+  auto three = std::make_shared<Page>();
+  three->pageSize = 3;
+  const auto followed = [&] { return idsOf(open.loadMyConcernBlogs(std::nullopt, three), blogIdOf); };
+  const auto collected = [&] { return idsOf(open.loadMyCollectedBlogs(std::nullopt, three), blogIdOf); };
+  EXPECT_EQ(followed(), (Ids{"WB-005", "WB-004", "WB-006"}));
+  EXPECT_EQ(collected(), (Ids{"WB-001"}));
+  const struct {
+    const char* change;
+    std::function<bool()> make;
+    std::function<Ids()> feed;
+    Ids expected;
+  } steps[] = {
+      {"following U9102", [&] { return users.followUserWithID("U9102"); }, followed, {"WB-005", "WB-004", "WB-003"}},
+      {"giving up U9101", [&] { return users.cancelFollowWithID("U9101"); }, followed, {"WB-005", "WB-003", "WB-006"}},
+      {"posting", [&] { return blogs->postBlog(newBlog("新的一条", ""), std::nullopt) != nullptr; }, followed,
+       {"WB-1", "WB-005", "WB-003"}},
+      {"collecting WB-002", [&] { return blogs->collectBlogWithBlogID("WB-002"); }, collected, {"WB-002", "WB-001"}},
+      {"giving up WB-001", [&] { return blogs->cancelCollectBlogWithBlogID("WB-001"); }, collected, {"WB-002"}},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(step.make()) << step.change;
+    EXPECT_EQ(step.feed(), step.expected) << "after " << step.change;
+  }
+  EXPECT_EQ(idsOf(open.loadMyBlogs(std::nullopt, three), blogIdOf), (Ids{"WB-1", "WB-005"}));
+  EXPECT_EQ(reportedCodes(), std::vector<std::string>{});
+}
+
 TEST_F(BlgServicesTest, EachCallSendsItsParameterNames) {
   OpenBlogService open{delegate};
   OpenTopicService topics{delegate};
@@ -496,3 +564,5 @@ TEST_F(BlgServicesTest, TopicsAreListedByPostCountAndFilteredByTitleOrFollower) 
 }
 
 }  // namespace
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include "platform/foundation/Error.h"
 #include "tests/app/support/AppSandbox.h"
 
+namespace app {
+
 namespace {
 
 class BaseServiceTest : public AppSandbox {};
@@ -31,3 +33,5 @@ TEST_F(BaseServiceTest, ReadsResourcesOfTheBundle) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -10,10 +10,12 @@
 #include "core/sqlite/SqlDatabase.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ManualReachabilityProvider.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
 #include "tests/app/support/AppSandbox.h"
 #include "tools/devserver/demo/DemoFiles.h"
 #include "ui/webimage/ImageCache.h"
+
+namespace app {
 
 namespace {
 
@@ -320,3 +322,5 @@ TEST_F(CommonServiceTest, ADatabaseRemovedUnderwayIsMadeAgain) {
 }
 
 }  // namespace
+
+}  // namespace app

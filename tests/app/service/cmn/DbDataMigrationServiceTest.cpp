@@ -17,6 +17,8 @@
 #include "tests/app/support/AppSandbox.h"
 #include "tests/app/support/EarlierReleaseDatabase.h"
 
+namespace app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,3 +231,5 @@ TEST_F(DbDataMigrationServiceTest, AStepWithoutQueryOrClassFails) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -18,6 +18,8 @@
 #include "tests/app/support/AppSandbox.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 using Start = InitService::DatabaseStart;
@@ -168,3 +170,5 @@ TEST_F(InitServiceTest, DownloadRecordsFollowAHomeMovedToTheDesktopsFolders) {
 }
 
 }  // namespace
+
+}  // namespace app

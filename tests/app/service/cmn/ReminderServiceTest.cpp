@@ -5,6 +5,8 @@
 #include "app/model/cmn/MobileApp.h"
 #include "tests/app/support/AppSandbox.h"
 
+namespace app {
+
 namespace {
 
 class ReminderServiceTest : public AppSandbox {
@@ -51,3 +53,5 @@ TEST_F(ReminderServiceTest, UpdatingKeepsTheCountOfTheLastSignIn) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "tests/support/TemporaryFolder.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kShippedHost[] = "127.0.0.1:8080";
@@ -108,3 +110,5 @@ TEST(ServerSettingsTest, AServerAddressIsReadAsAUserTypesIt) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/app/support/AppSandbox.h"
 
+namespace app {
+
 namespace {
 
 // Screens derived from the two screen bases, named as the view log reads them.
@@ -101,3 +103,5 @@ TEST_F(SystemLogRecordSeviceTest, OtherObjectsBuildNoRecordAndOnlyTheLatestAreKe
 }
 
 }  // namespace
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/app/support/RemoteServiceSandbox.h"
 
+namespace app {
+
 namespace {
 
 // A screen made from its interface file, and the navigation container around one.
@@ -242,3 +244,5 @@ TEST_F(UserMobileAppServiceTest, FreshBadgeCountsFillOnlyBuiltInModules) {
 }
 
 }  // namespace
+
+}  // namespace app

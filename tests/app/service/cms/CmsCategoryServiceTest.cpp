@@ -5,6 +5,8 @@
 #include "tests/app/service/cms/CourseDemoFixture.h"
 #include "tests/app/support/ShippedMapping.h"
 
+namespace app {
+
 namespace {
 
 class CmsCategoryServiceTest : public CourseDemoFixture {
@@ -37,3 +39,5 @@ TEST_F(CmsCategoryServiceTest, AnswersTheWholeTreeAndReportsFailuresToTheScreen)
 }
 
 }  // namespace
+
+}  // namespace app

@@ -6,6 +6,8 @@
 #include "platform/foundation/VirtualClock.h"
 #include "tests/app/support/AppSandbox.h"
 
+namespace app {
+
 namespace {
 
 class CmsSearchServiceTest : public AppSandbox {
@@ -102,3 +104,5 @@ TEST_F(CmsSearchServiceTest, NothingIsRememberedWithoutAUserOrAText) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -11,6 +11,9 @@
 #include "app/model/AppClasses.h"
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/demo/DemoCms.h"
+#include "tools/devserver/demo/DemoReads.h"
+
+namespace app {
 
 class CourseDemoFixture : public OpenServerFixture {
  protected:
@@ -19,7 +22,7 @@ class CourseDemoFixture : public OpenServerFixture {
     registerAppClasses();
     server.addUser({"demo", "learner", "learner123", "U0001"});
     std::string problem;
-    ASSERT_TRUE(devserver::installDemoCms(server, MARLUNE_DEMO_DATA, &problem)) << problem;
+    ASSERT_TRUE(devserver::installDemoCms(server, MARLUNE_DEMO_DATA, &problem, {}, reads)) << problem;
     ServiceManager::ParamDic params{{"loginName", openValue("learner")},
                                     {"password", openValue("learner123")},
                                     {"corpCode", openValue("demo")}};
@@ -48,4 +51,9 @@ class CourseDemoFixture : public OpenServerFixture {
     delegate->reports->clear();
     return paths;
   }
+
+  // The courses the stand-in's catalogue read for its pages.
+  const std::shared_ptr<devserver::DemoReads> reads = std::make_shared<devserver::DemoReads>();
 };
+
+}  // namespace app

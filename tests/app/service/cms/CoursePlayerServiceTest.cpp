@@ -12,6 +12,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/app/service/cms/CourseStoreFixture.h"
 
+namespace app {
+
 namespace {
 
 class CoursePlayerServiceTest : public CourseStoreFixture {
@@ -370,3 +372,5 @@ TEST_F(CoursePlayerServiceTest, AUnitWithoutARowGetsOneForTheSignedInLearner) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -19,6 +19,8 @@
 #include "core/http/HttpRequest.h"
 #include "tests/app/service/cms/CourseDemoFixture.h"
 
+namespace app {
+
 namespace {
 
 std::shared_ptr<CourseInfo> courseWithId(const std::string& id) {
@@ -225,6 +227,26 @@ TEST_F(CourseRemoteServices, CataloguePagesFilterByCategoryTreeKeywordsAndPhoneS
   EXPECT_EQ(ids(second->rows), (std::vector<std::string>{"CRS-004", "CRS-005", "CRS-006"}));
   EXPECT_EQ(second->total, 23);
   EXPECT_EQ(second->totalPages(), 8u);
+}
+
+// Catches: a catalogue page that makes (and counts the comments of) every course the query finds
+// before cutting its page out, so paging to the end costs the square of the catalogue.
+TEST_F(CourseRemoteServices, ACataloguePageReadsOnlyItsOwnCourses) {
+  const struct {
+    std::optional<std::string> categoryId;
+    bool supportMobile;
+    std::uint32_t lastPage;  // of two courses a page
+  } cases[] = {{std::nullopt, true, 12}, {std::nullopt, false, 13}, {"CAT-MGT", true, 6}, {"CAT-SAFE", false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.categoryId.value_or("all"));
+    for (const std::uint32_t pageNo : {1u, c.lastPage}) {
+      const long long before = reads->courses;
+      const auto answer = courseInfo.loadCourseInfoList(page(pageNo, 2), c.categoryId, std::nullopt, c.supportMobile);
+      ASSERT_TRUE(answer && answer->rows);
+      EXPECT_FALSE(answer->rows->empty()) << "page " << pageNo;
+      EXPECT_LE(reads->courses - before, static_cast<long long>(answer->rows->size())) << "page " << pageNo;
+    }
+  }
 }
 
 TEST_F(CourseRemoteServices, TheCategoryTreeIsCategoriesAtEveryLevel) {
@@ -438,3 +460,5 @@ TEST_F(CourseRemoteServices, RefusedCallsAnswerNothingAndTellTheDelegateThePath)
 }
 
 }  // namespace
+
+}  // namespace app

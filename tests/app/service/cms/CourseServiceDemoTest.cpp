@@ -26,6 +26,8 @@
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -391,3 +393,5 @@ TEST_F(CourseServiceDemoTest, TheCourseBadgeKeepsTheCountOfTheLastSignIn) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "platform/net/ManualReachabilityProvider.h"
 #include "tests/app/service/cms/CourseStoreFixture.h"
 
+namespace app {
+
 namespace {
 
 std::vector<std::string> namesOf(const CourseService::ScoViews& units) {
@@ -480,3 +482,5 @@ TEST_F(CourseServiceTest, AUnitIsFoundThroughTheLearnersOwnDownloadAmongOthers) 
 }
 
 }  // namespace
+
+}  // namespace app

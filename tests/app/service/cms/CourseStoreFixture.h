@@ -19,6 +19,8 @@
 #include "core/reflect/TypeCode.h"
 #include "tests/app/support/RemoteServiceSandbox.h"
 
+namespace app {
+
 class CourseStoreFixture : public RemoteServiceSandbox {
  protected:
   void SetUp() override {
@@ -127,3 +129,5 @@ class CourseStoreFixture : public RemoteServiceSandbox {
       std::make_shared<std::map<std::string, std::string>>();
   std::shared_ptr<std::mutex> mutex_ = std::make_shared<std::mutex>();
 };
+
+}  // namespace app

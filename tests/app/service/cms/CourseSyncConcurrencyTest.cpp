@@ -31,6 +31,8 @@
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kLearner[] = "U0001";
@@ -259,3 +261,5 @@ TEST_F(CourseSyncConcurrencyTest, AUnitOpenedWhileTheSyncWritesGetsOneRow) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -16,6 +16,8 @@
 #include "app/service/cms/DownloadService.h"
 #include "tests/app/service/cms/CourseStoreFixture.h"
 
+namespace app {
+
 namespace {
 
 // Runs its action when the scope ends, however it ends.
@@ -308,3 +310,5 @@ TEST_F(CourseSyncServiceTest, TheServersProgressReplacesOnlyRowsStillAsTheyWereS
 }
 
 }  // namespace
+
+}  // namespace app

@@ -28,10 +28,12 @@
 #include "app/service/cms/DownloadService.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/controls/AlertView.h"
 #include "tests/app/support/AppSandbox.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
+
+namespace app {
 
 namespace download_test {
 
@@ -237,3 +239,5 @@ class DownloadFixture : public AppSandbox {
 };
 
 }  // namespace download_test
+
+}  // namespace app

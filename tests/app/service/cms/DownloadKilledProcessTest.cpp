@@ -15,6 +15,8 @@
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/support/ChildProcess.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -96,3 +98,5 @@ TEST_F(DownloadKilledProcessTest, AKilledTransferResumesFromItsPartialFileToAByt
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/app/support/SqliteStatementCounter.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -232,3 +234,5 @@ TEST_F(DownloadManyRecordsTest, CaptionsNotYetFetchedGoWithTheService) {
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

@@ -8,9 +8,11 @@
 #include "app/service/cms/DownloadNotices.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/desktop/SessionBus.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/support/FakeSessionServices.h"
+
+namespace app {
 
 namespace download_test {
 namespace {
@@ -77,3 +79,5 @@ TEST_F(DownloadNoticesPrivateBusTest, AnEndWhileTheWindowIsElsewhereIsToldWithTh
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

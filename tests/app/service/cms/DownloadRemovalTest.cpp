@@ -8,6 +8,8 @@
 #include "app/model/cms/ScoStudyRecord.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -209,3 +211,5 @@ TEST_F(DownloadRemovalTest, TransfersLeftByAnEndedProcessReadAsPaused) {
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

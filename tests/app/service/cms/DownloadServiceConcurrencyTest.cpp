@@ -12,6 +12,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -107,3 +109,5 @@ TEST_F(DownloadServiceConcurrencyTest, ABackgroundThreadStartsAndPausesWhileTheM
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

@@ -10,6 +10,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
+namespace app {
+
 namespace download_test {
 namespace {
 
@@ -391,3 +393,5 @@ TEST_F(DownloadServiceTest, CallsFromABackgroundThreadRunOnTheMainQueueAndReport
 
 }  // namespace
 }  // namespace download_test
+
+}  // namespace app

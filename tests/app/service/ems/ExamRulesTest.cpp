@@ -6,6 +6,8 @@
 
 #include "app/service/ems/ExamService.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kNow = 1'700'000'000;
@@ -330,3 +332,5 @@ TEST(ExamRulesTest, SubmittedCopyCarriesOnlyWhatTheServerReads) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "tests/core/open/ServiceErrorRecorder.h"
 #include "tools/devserver/open/OpenServer.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kLoadPapers[] = "/v1/ems/paper/loadPapers";
@@ -294,3 +296,5 @@ TEST_F(ExamServiceTest, AnExamWithoutPaperIsNotSubmitted) {
 }
 
 }  // namespace
+
+}  // namespace app

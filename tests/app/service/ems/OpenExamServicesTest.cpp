@@ -7,6 +7,8 @@
 #include "app/service/ems/OpenPaperService.h"
 #include "tests/core/open/OpenServerFixture.h"
 
+namespace app {
+
 namespace {
 
 class OpenExamServicesTest : public OpenServerFixture {
@@ -71,3 +73,5 @@ TEST_F(OpenExamServicesTest, FailedCallsAnswerNothingAndCountsZero) {
 }
 
 }  // namespace
+
+}  // namespace app

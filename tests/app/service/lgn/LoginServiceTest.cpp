@@ -14,6 +14,8 @@
 #include "platform/net/ManualReachabilityProvider.h"
 #include "tests/app/support/RemoteServiceSandbox.h"
 
+namespace app {
+
 namespace {
 
 constexpr char kTyped[] = "Secret-7 pass";
@@ -289,3 +291,5 @@ TEST_F(LoginServiceTest, SigningOutForgetsTheUserTheSessionAndTheDownloadLists) 
 }
 
 }  // namespace
+
+}  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "tests/core/open/OpenClientFixture.h"
 
+namespace app {
+
 namespace {
 
 class OpenSurveyServiceTest : public OpenClientFixture {
@@ -132,3 +134,5 @@ TEST_F(OpenSurveyServiceTest, ParticipantListsSendNullForNilFiltersAndReadPages)
 }
 
 }  // namespace
+
+}  // namespace app

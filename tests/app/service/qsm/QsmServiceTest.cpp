@@ -8,6 +8,8 @@
 #include "platform/foundation/JsonSerialization.h"
 #include "tests/app/support/RemoteServiceSandbox.h"
 
+namespace app {
+
 namespace {
 
 class QsmServiceTest : public RemoteServiceSandbox {
@@ -95,3 +97,5 @@ TEST_F(QsmServiceTest, SubmitsOneCopyWithTheAnswersAndReportsTheServersVerdict) 
 }
 
 }  // namespace
+
+}  // namespace app

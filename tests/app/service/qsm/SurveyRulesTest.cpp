@@ -8,6 +8,8 @@
 
 #include "app/service/qsm/QsmService.h"
 
+namespace app {
+
 namespace {
 
 constexpr double kSurveyNow = 1700000000;
@@ -151,3 +153,5 @@ TEST(SurveyRulesTest, DurationTextShowsBothDays) {
 }
 
 }  // namespace
+
+}  // namespace app

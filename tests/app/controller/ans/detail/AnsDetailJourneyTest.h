@@ -19,11 +19,13 @@
 #include "app/model/ans/QaQuestion.h"
 #include "app/service/ans/AnsService.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/base/BaseTextView.h"
+
+namespace app {
 
 class AnsDetailJourneyTest : public SignInJourneyTest {
  protected:
@@ -106,3 +108,5 @@ class AnsDetailJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::ViewController> start;
   size_t baseSubviews = 0;
 };
+
+}  // namespace app

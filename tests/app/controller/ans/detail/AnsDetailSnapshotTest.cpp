@@ -14,9 +14,11 @@
 #include "app/controller/ans/AnsTopicTabBar.h"
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/model/ans/QuestionTopic.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
+
+namespace app {
 
 namespace ans_detail_snapshot_test {
 
@@ -139,3 +141,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AnsDetailSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace ans_detail_snapshot_test
+
+}  // namespace app

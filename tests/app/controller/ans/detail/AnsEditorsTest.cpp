@@ -7,15 +7,17 @@
 #include <atomic>
 
 #include "app/controller/ans/AnsQuesQuizViewController.h"
-#include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/controller/ans/AnsTopicDetailContentViewController.h"
+#include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/controller/ans/AnsTopicTabBar.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
+
+namespace app {
 
 namespace ans_editors_test {
 
@@ -236,3 +238,5 @@ TEST_F(AnsEditorsTest, AskingFromATopicRaisesItsCount) {
 }
 
 }  // namespace ans_editors_test
+
+}  // namespace app

@@ -12,9 +12,11 @@
 #include "app/controller/ans/AnsTopicDetailViewController.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "app/util/KivRichLabelExtension.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
+
+namespace app {
 
 namespace ans_ques_detail_test {
 
@@ -292,3 +294,5 @@ TEST_F(AnsQuesDetailTest, ATopicNameWithMarkupCharactersShowsAndOpensAsTyped) {
 }
 
 }  // namespace ans_ques_detail_test
+
+}  // namespace app

@@ -14,12 +14,14 @@
 #include "app/controller/ans/AnsTopicViewCell.h"
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/model/ans/QuestionTopic.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/ans/detail/AnsDetailJourneyTest.h"
 #include "tools/devserver/Exchange.h"
+
+namespace app {
 
 namespace ans_topic_and_personal_test {
 
@@ -164,3 +166,5 @@ TEST_F(AnsTopicAndPersonalTest, ThePersonalPageOpensItsListsAndUnhighlightsOnSli
 }
 
 }  // namespace ans_topic_and_personal_test
+
+}  // namespace app

@@ -21,17 +21,19 @@
 #include "app/controller/cmn/CmnWaitPromptView.h"
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/model/ans/QaQuestion.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshControl.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 #include "ui/deck/PanelDeckController.h"
+
+namespace app {
 
 namespace ans_question_list_test {
 
@@ -391,3 +393,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AnsListSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace ans_question_list_test
+
+}  // namespace app

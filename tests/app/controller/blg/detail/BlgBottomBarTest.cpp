@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/TopicDetailTableViewController.h"
-#include "app/controller/blg/TopicDetailViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/detail/TopicDetailTableViewController.h"
+#include "app/controller/blg/detail/TopicDetailViewController.h"
 #include "app/model/blg/Blog.h"
-#include "platform/ui/TabBar.h"
+#include "platform/ui/controls/TabBar.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
+
+namespace app {
 
 namespace blg_bottom_bar_test {
 
@@ -53,3 +55,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgBottomBarTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_bottom_bar_test
+
+}  // namespace app

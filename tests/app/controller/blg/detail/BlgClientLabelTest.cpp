@@ -5,6 +5,8 @@
 #include "platform/host/HeadlessHost.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 
+namespace app {
+
 namespace blg_client_label_test {
 
 class BlgClientLabelTest : public BlgDetailJourneyTest {};
@@ -29,3 +31,5 @@ TEST_F(BlgClientLabelTest, ABlogWrittenHereNamesThisClient) {
 }
 
 }  // namespace blg_client_label_test
+
+}  // namespace app

@@ -5,19 +5,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/blg/BlgCommentCell.h"
-#include "app/controller/blg/BlgCommentTableViewController.h"
-#include "app/controller/blg/BlgCommentViewController.h"
+#include "app/controller/blg/detail/BlgCommentCell.h"
+#include "app/controller/blg/detail/BlgCommentTableViewController.h"
+#include "app/controller/blg/detail/BlgCommentViewController.h"
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/model/blg/Comment.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace blg_comment_list_test {
 
@@ -118,3 +120,5 @@ TEST_F(BlgCommentListTest, OfflineTheMessageAndTheEmptyViewShow) {
 }
 
 }  // namespace blg_comment_list_test
+
+}  // namespace app

@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/blg/WblgShowImageViewController.h"
+#include "app/controller/blg/detail/WblgShowImageViewController.h"
 #include "app/service/cmn/CommonService.h"
 #include "platform/desktop/SessionBus.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/ImageView.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/PopoverController.h"
+#include "platform/ui/controllers/PopoverController.h"
+#include "platform/ui/controls/ActionSheet.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tests/support/FakeSessionServices.h"
 #include "tools/devserver/MultipartForm.h"
+
+namespace app {
 
 namespace blg_composer_test {
 
@@ -300,3 +302,5 @@ TEST_F(BlgComposerTabletTest, APickClosesThePopoverAndTheCameraIsModal) {
 }
 
 }  // namespace blg_composer_test
+
+}  // namespace app

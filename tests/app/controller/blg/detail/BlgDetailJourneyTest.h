@@ -10,25 +10,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/blg/BlgCommentEditViewController.h"
-#include "app/controller/blg/BlgCommentViewController.h"
-#include "app/controller/blg/BlgDetailTableViewCell.h"
-#include "app/controller/blg/BlgDetailTableViewController.h"
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/BlgForwardEditViewController.h"
-#include "app/controller/blg/TopicDetailViewController.h"
-#include "app/controller/blg/WriteBlogViewController.h"
+#include "app/controller/blg/detail/BlgCommentEditViewController.h"
+#include "app/controller/blg/detail/BlgCommentViewController.h"
+#include "app/controller/blg/detail/BlgDetailTableViewCell.h"
+#include "app/controller/blg/detail/BlgDetailTableViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/detail/BlgForwardEditViewController.h"
+#include "app/controller/blg/detail/TopicDetailViewController.h"
+#include "app/controller/blg/detail/WriteBlogViewController.h"
 #include "app/service/blg/BlgService.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/graphics/JpegCodec.h"
-#include "platform/ui/ImagePickerController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controllers/ImagePickerController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
+
+namespace app {
 
 class BlgDetailJourneyTest : public BlgFeedJourneyTest {
  protected:
@@ -107,3 +109,5 @@ class BlgDetailJourneyTest : public BlgFeedJourneyTest {
     loop->runUntil(pf::Clock::now() + 3);
   }
 };
+
+}  // namespace app

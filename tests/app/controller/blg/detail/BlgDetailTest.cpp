@@ -7,10 +7,12 @@
 #include "app/components/richlabel/RichLabel.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgService.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace blg_detail_test {
 
@@ -222,3 +224,5 @@ TEST_P(BlgDetailTest, TheListHoldsTheModuleRootWeakly) {
 }
 
 }  // namespace blg_detail_test
+
+}  // namespace app

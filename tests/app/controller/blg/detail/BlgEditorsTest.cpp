@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/blg/BlgCommentEditViewController.h"
-#include "app/controller/blg/BlgForwardEditViewController.h"
+#include "app/controller/blg/detail/BlgCommentEditViewController.h"
+#include "app/controller/blg/detail/BlgForwardEditViewController.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
+
+namespace app {
 
 namespace blg_editors_test {
 
@@ -159,3 +161,5 @@ TEST_F(BlgEditorsTest, RefusalsComeInTheirOrderAndClearingResetsTheCounter) {
 }
 
 }  // namespace blg_editors_test
+
+}  // namespace app

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
+
+namespace app {
 
 namespace blg_keyboard_test {
 
@@ -95,3 +97,5 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, BlgKeyboardJourneyTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.hardware ? "DesktopBar" : "PhoneKeys"); });
 
 }  // namespace blg_keyboard_test
+
+}  // namespace app

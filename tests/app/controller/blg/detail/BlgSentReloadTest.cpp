@@ -6,10 +6,12 @@
 
 #include <string>
 
-#include "app/controller/blg/BlgCommentTableViewController.h"
+#include "app/controller/blg/detail/BlgCommentTableViewController.h"
 #include "app/model/blg/Comment.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
+
+namespace app {
 
 namespace blg_sent_reload_test {
 
@@ -116,3 +118,5 @@ TEST_F(BlgSentReloadTest, TheDetailsCountsRiseAndTheCommentListHoldsTheNewCommen
 }
 
 }  // namespace blg_sent_reload_test
+
+}  // namespace app

@@ -3,13 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/blg/BlgTopicTableViewController.h"
-#include "app/controller/blg/BlgTopicViewController.h"
-#include "app/controller/blg/TopicDetailTableViewController.h"
+#include "app/controller/blg/detail/BlgTopicTableViewController.h"
+#include "app/controller/blg/detail/BlgTopicViewController.h"
+#include "app/controller/blg/detail/TopicDetailTableViewController.h"
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/service/blg/TopicService.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
+
+namespace app {
 
 namespace blg_topic_test {
 
@@ -113,3 +115,5 @@ TEST_P(BlgTopicTest, ATopicWithoutBlogsShowsTheEmptyViewAndWritesWithItsName) {
 }
 
 }  // namespace blg_topic_test
+
+}  // namespace app

@@ -6,24 +6,26 @@
 #include <memory>
 #include <string>
 
-#include "app/controller/blg/BlgAllTableViewController.h"
-#include "app/controller/blg/BlgAllViewController.h"
-#include "app/controller/blg/BlgDetailViewClasses.h"
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/BlgFeedViewClasses.h"
-#include "app/controller/blg/BlgMainCell.h"
-#include "app/controller/blg/BlgMainViewController.h"
-#include "app/controller/blg/BlgSquareViewController.h"
-#include "app/controller/blg/BlgUserInfoViewController.h"
-#include "app/controller/blg/TopicDetailViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewClasses.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/detail/TopicDetailViewController.h"
+#include "app/controller/blg/feeds/BlgAllTableViewController.h"
+#include "app/controller/blg/feeds/BlgAllViewController.h"
+#include "app/controller/blg/feeds/BlgFeedViewClasses.h"
+#include "app/controller/blg/feeds/BlgMainCell.h"
+#include "app/controller/blg/feeds/BlgMainViewController.h"
+#include "app/controller/blg/feeds/BlgSquareViewController.h"
+#include "app/controller/blg/feeds/BlgUserInfoViewController.h"
 #include "app/model/blg/Blog.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "tests/app/components/ComponentSnapshots.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
-#include "platform/foundation/OperationQueue.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManager.h"
+
+namespace app {
 
 class BlgFeedJourneyTest : public SignInJourneyTest {
  protected:
@@ -115,3 +117,5 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
   std::shared_ptr<BlgMainViewController> blgRoot;
   std::shared_ptr<PanelDeckController> blgDeck;
 };
+
+}  // namespace app

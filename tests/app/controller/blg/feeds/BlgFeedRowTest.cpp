@@ -7,12 +7,14 @@
 
 #include "app/components/photozoom/PhotoZoomManager.h"
 #include "app/components/richlabel/RichLabel.h"
-#include "app/controller/blg/MyBlogTableViewController.h"
+#include "app/controller/blg/feeds/MyBlogTableViewController.h"
 #include "app/model/blg/Topic.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace blg_feed_row_test {
 
@@ -189,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgFeedRowTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_feed_row_test
+
+}  // namespace app

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "app/components/richlabel/RichLabel.h"
-#include "app/controller/blg/SearchBlogViewController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "app/controller/blg/feeds/SearchBlogViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace blg_feed_snapshot_test {
 
@@ -84,3 +86,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgFeedSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_feed_snapshot_test
+
+}  // namespace app

@@ -14,20 +14,22 @@
 #include "app/components/photozoom/PhotoZoomManager.h"
 #include "app/components/richlabel/RichLabel.h"
 #include "app/components/richlabel/RichLabelButton.h"
-#include "app/controller/blg/BlgBlogRows.h"
 #include "app/controller/blg/BlgPageLoader.h"
-#include "app/controller/blg/BlgDetailViewController.h"
-#include "app/controller/blg/TopicDetailViewController.h"
+#include "app/controller/blg/detail/BlgBlogRows.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/detail/TopicDetailViewController.h"
 #include "app/model/blg/Statistics.h"
 #include "app/model/blg/Topic.h"
 #include "app/model/cmn/Page.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "tools/devserver/Answers.h"
 #include "ui/base/BaseUIImageView.h"
+
+namespace app {
 
 namespace blg_feed_test {
 
@@ -278,3 +280,5 @@ TEST_F(BlgFeedTest, ARefreshDropsTheLateAnswerOfALoadMoreInFlight) {
 }
 
 }  // namespace blg_feed_test
+
+}  // namespace app

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/blg/SearchBlogViewController.h"
-#include "app/controller/blg/SearchPeopleViewController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "app/controller/blg/feeds/SearchBlogViewController.h"
+#include "app/controller/blg/feeds/SearchPeopleViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
+
+namespace app {
 
 namespace blg_square_layout_test {
 
@@ -68,3 +70,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, BlgSquareLayoutTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
 
 }  // namespace blg_square_layout_test
+
+}  // namespace app

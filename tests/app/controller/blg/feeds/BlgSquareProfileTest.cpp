@@ -6,24 +6,26 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/blg/MyAttentionCell.h"
-#include "app/controller/blg/MyAttentionTableViewController.h"
-#include "app/controller/blg/MyAttentionViewController.h"
-#include "app/controller/blg/MyfansTableViewController.h"
-#include "app/controller/blg/MyfansViewController.h"
-#include "app/controller/blg/SearchBlogViewController.h"
-#include "app/controller/blg/SearchPeopleCell.h"
-#include "app/controller/blg/SearchPeopleViewController.h"
-#include "app/journey/JourneyScreen.h"
+#include "app/controller/blg/feeds/MyAttentionCell.h"
+#include "app/controller/blg/feeds/MyAttentionTableViewController.h"
+#include "app/controller/blg/feeds/MyAttentionViewController.h"
+#include "app/controller/blg/feeds/MyfansTableViewController.h"
+#include "app/controller/blg/feeds/MyfansViewController.h"
+#include "app/controller/blg/feeds/SearchBlogViewController.h"
+#include "app/controller/blg/feeds/SearchPeopleCell.h"
+#include "app/controller/blg/feeds/SearchPeopleViewController.h"
 #include "app/controller/cmn/NodataBgView.h"
+#include "app/journey/JourneyScreen.h"
 #include "app/model/blg/BlogUser.h"
 #include "app/model/blg/Statistics.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace blg_square_profile_test {
 
@@ -270,3 +272,5 @@ TEST_F(BlgProfileTest, AFansListHasNoButtonOnTheOwnRowAndFollowsFromOthers) {
 }
 
 }  // namespace blg_square_profile_test
+
+}  // namespace app

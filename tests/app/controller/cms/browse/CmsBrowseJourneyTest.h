@@ -10,24 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "app/controller/cms/CmsAllTableViewController.h"
-#include "app/controller/cms/CmsAllViewController.h"
-#include "app/controller/cms/CmsBrowseViewClasses.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsMainViewController.h"
-#include "app/controller/cms/CmsMyTableViewController.h"
-#include "app/controller/cms/CmsMyViewController.h"
-#include "app/controller/cms/CmsSearchViewController.h"
+#include "app/controller/cms/browse/CmsAllTableViewController.h"
+#include "app/controller/cms/browse/CmsAllViewController.h"
+#include "app/controller/cms/browse/CmsBrowseViewClasses.h"
+#include "app/controller/cms/browse/CmsMainViewController.h"
+#include "app/controller/cms/browse/CmsMyTableViewController.h"
+#include "app/controller/cms/browse/CmsMyViewController.h"
+#include "app/controller/cms/browse/CmsSearchViewController.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
 #include "app/model/cms/CourseViewInfo.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
-#include "platform/foundation/OperationQueue.h"
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageManager.h"
+
+namespace app {
 
 class CmsBrowseJourneyTest : public SignInJourneyTest {
  protected:
@@ -149,3 +151,5 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
  private:
   pf_test::TemporaryFolder generated_;
 };
+
+}  // namespace app

@@ -6,15 +6,17 @@
 
 #include "app/components/meter/ShapeMeterView.h"
 #include "app/components/stackedpanels/StackedPanelsController.h"
-#include "app/controller/cms/CmsAllCell.h"
-#include "app/controller/cms/CmsCategoryDataTableViewController.h"
-#include "app/controller/cms/CmsCategoryDataViewController.h"
-#include "app/controller/cms/CmsCategoryViewController.h"
-#include "app/controller/cms/CmsMyCell.h"
-#include "app/controller/cms/CmsSearchResultTableViewController.h"
+#include "app/controller/cms/browse/CmsAllCell.h"
+#include "app/controller/cms/browse/CmsCategoryDataTableViewController.h"
+#include "app/controller/cms/browse/CmsCategoryDataViewController.h"
+#include "app/controller/cms/browse/CmsCategoryViewController.h"
+#include "app/controller/cms/browse/CmsMyCell.h"
+#include "app/controller/cms/browse/CmsSearchResultTableViewController.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+
+namespace app {
 
 namespace cms_browse_snapshot_test {
 
@@ -115,3 +117,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CmsBrowseSnapshotTest,
                          });
 
 }  // namespace cms_browse_snapshot_test
+
+}  // namespace app

@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/cms/CmsAllCell.h"
-#include "app/controller/cms/CmsDetailViewController.h"
 #include "app/components/meter/ShapeMeterView.h"
 #include "app/controller/cmn/TableFooterView.h"
+#include "app/controller/cms/browse/CmsAllCell.h"
+#include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "core/db/VelkDBHelper.h"
-#include "platform/ui/ImageView.h"
-#include "tools/devserver/Answers.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+#include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace cms_catalogue_journey_test {
 
@@ -171,3 +173,5 @@ TEST_F(CmsCatalogueJourneyTest, CategoriesOnlyOnline) {
 }
 
 }  // namespace cms_catalogue_journey_test
+
+}  // namespace app

@@ -5,19 +5,21 @@
 #include <gtest/gtest.h>
 
 #include "app/components/stackedpanels/StackedPanelsController.h"
-#include "app/controller/cms/CmsCategoryCell.h"
-#include "app/controller/cms/CmsCategoryDataTableViewController.h"
-#include "app/controller/cms/CmsCategoryDataViewController.h"
-#include "app/controller/cms/CmsCategoryMenuTableViewController.h"
-#include "app/controller/cms/CmsCategoryMenuViewController.h"
-#include "app/controller/cms/CmsCategoryResultTableViewController.h"
-#include "app/controller/cms/CmsCategoryResultViewController.h"
-#include "app/controller/cms/CmsCategoryViewController.h"
-#include "app/controller/cms/UIViewExt.h"
+#include "app/controller/cms/browse/CmsCategoryCell.h"
+#include "app/controller/cms/browse/CmsCategoryDataTableViewController.h"
+#include "app/controller/cms/browse/CmsCategoryDataViewController.h"
+#include "app/controller/cms/browse/CmsCategoryMenuTableViewController.h"
+#include "app/controller/cms/browse/CmsCategoryMenuViewController.h"
+#include "app/controller/cms/browse/CmsCategoryResultTableViewController.h"
+#include "app/controller/cms/browse/CmsCategoryResultViewController.h"
+#include "app/controller/cms/browse/CmsCategoryViewController.h"
+#include "app/controller/cms/browse/UIViewExt.h"
 #include "app/model/cms/Category.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/views/TableView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+
+namespace app {
 
 namespace cms_category_journey_test {
 
@@ -278,3 +280,5 @@ TEST_F(CmsCategoryTabletTest, PanelsAndRowsScaleWithTheScreen) {
 }
 
 }  // namespace cms_category_journey_test
+
+}  // namespace app

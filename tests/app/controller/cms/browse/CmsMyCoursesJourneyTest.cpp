@@ -8,17 +8,19 @@
 #include <memory>
 #include <thread>
 
-#include "app/controller/cms/CmsDetailViewController.h"
-#include "app/controller/cms/CmsMyCell.h"
+#include "app/controller/cms/browse/CmsMyCell.h"
+#include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseSyncService.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/RefreshControl.h"
-#include "platform/ui/TouchInjector.h"
-#include "tools/devserver/Answers.h"
-#include "platform/ui/TabBar.h"
+#include "platform/ui/controls/RefreshControl.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/events/TouchInjector.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+#include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace cms_my_courses_journey_test {
 
@@ -257,3 +259,5 @@ TEST_F(CmsMyCoursesJourneyTest, RowsShowProgressMarkLecturerAndTag) {
 }
 
 }  // namespace cms_my_courses_journey_test
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tools/devserver/Exchange.h"
 
+namespace app {
+
 namespace cms_paging_concurrency_test {
 
 struct HeldAnswer {
@@ -64,3 +66,5 @@ TEST_F(CmsPagingConcurrencyTest, APullDuringAStalledLoadMoreLeavesTheFirstPage) 
 }
 
 }  // namespace cms_paging_concurrency_test
+
+}  // namespace app

@@ -7,13 +7,15 @@
 #include <chrono>
 #include <thread>
 
-#include "app/controller/cms/CmsSearchResultTableViewController.h"
+#include "app/controller/cms/browse/CmsSearchResultTableViewController.h"
 #include "app/model/cms/CmsSearchInfo.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Toolbar.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tools/devserver/Exchange.h"
+
+namespace app {
 
 namespace cms_search_journey_test {
 
@@ -176,3 +178,5 @@ TEST_F(CmsSearchTabletTest, ATabletKeyboardHasNoHideBar) {
 }
 
 }  // namespace cms_search_journey_test
+
+}  // namespace app

@@ -6,16 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/controller/cms/CmsCommentCell.h"
-#include "app/controller/cms/CmsCommentDetailViewController.h"
-#include "app/controller/cms/CmsCommentReplyViewController.h"
+#include "app/controller/cms/detail/CmsCommentCell.h"
+#include "app/controller/cms/detail/CmsCommentDetailViewController.h"
+#include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/model/cms/Discuss.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/textinput/TextView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
+
+namespace app {
 
 namespace cms_comment_test {
 
@@ -203,3 +205,5 @@ TEST_F(CmsCommentJourneyTest, CommentTimesUseTheTwentyFourHourClock) {
   EXPECT_EQ(cell->dateTimeLabel.lock()->text(), "2025-03-01 15:30");
   EXPECT_EQ(cell->userNameLabel.lock()->text(), "") << "no author shows no name";
 }
+
+}  // namespace app

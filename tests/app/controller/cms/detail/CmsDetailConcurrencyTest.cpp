@@ -7,13 +7,15 @@
 #include <atomic>
 
 #include "app/controller/cmn/NodataBgView.h"
-#include "app/controller/cms/CmsRecommandViewController.h"
+#include "app/controller/cms/detail/CmsRecommandViewController.h"
 #include "app/model/cms/PopularizeResource.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
+
+namespace app {
 
 namespace cms_detail_concurrency_test {
 
@@ -102,3 +104,5 @@ TEST_F(CmsDetailConcurrencyTest, TheFeaturedCarouselFollowsItsPagesAndShowsNoDat
   EXPECT_EQ(callsTo(CmsRecommandViewController::kPromotionsPath), calls);
   EXPECT_TRUE(offline->pageControl.lock()->isHidden());
 }
+
+}  // namespace app

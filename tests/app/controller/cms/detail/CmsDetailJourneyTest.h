@@ -11,22 +11,24 @@
 
 #include "app/controller/cmn/BaseViewController.h"
 #include "app/controller/cmn/CmnNaviBtnItem.h"
-#include "app/controller/cms/CmsBriefViewController.h"
-#include "app/controller/cms/CmsCommentViewController.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsDetailViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
-#include "app/controller/cms/CmsStudyViewController.h"
+#include "app/controller/cms/detail/CmsBriefViewController.h"
+#include "app/controller/cms/detail/CmsCommentViewController.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/detail/CmsDetailViewController.h"
+#include "app/controller/cms/detail/CmsStudyViewController.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/CourseSyncService.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 class CmsDetailJourneyTest : public SignInJourneyTest {
  protected:
@@ -132,3 +134,5 @@ class CmsDetailJourneyTest : public SignInJourneyTest {
   std::shared_ptr<pf::Timer> answerer_;
   std::set<const void*> seen_;
 };
+
+}  // namespace app

@@ -4,14 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/cms/CmsStudySelCosCell.h"
-#include "app/controller/cms/CmsStudyUnSelCell.h"
+#include "app/controller/cms/detail/CmsCommentReplyViewController.h"
+#include "app/controller/cms/detail/CmsStudySelCosCell.h"
+#include "app/controller/cms/detail/CmsStudyUnSelCell.h"
 #include "app/model/cms/ScoViewInfo.h"
-#include "app/controller/cms/CmsCommentReplyViewController.h"
 #include "app/service/cms/OpenCourseInfoService.h"
 #include "platform/foundation/Notification.h"
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
+
+namespace app {
 
 namespace cms_detail_selection_test {
 
@@ -223,3 +225,5 @@ TEST_F(CmsDetailTabletKeyboardTest, HidingTheKeyboardRestoresTheEditHeight) {
   settleDetail(0.5);
   EXPECT_DOUBLE_EQ(edit->frame().height(), before);
 }
+
+}  // namespace app

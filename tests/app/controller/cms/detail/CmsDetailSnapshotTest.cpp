@@ -3,18 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/cms/CmsBaseInfoCell.h"
-#include "app/controller/cms/CmsCommentCell.h"
-#include "app/controller/cms/CmsCommentReplyViewController.h"
-#include "app/controller/cms/CmsRecommandView.h"
-#include "app/controller/cms/CmsRecommandViewController.h"
-#include "app/controller/cms/CmsStudySelCosCell.h"
+#include "app/controller/cms/detail/CmsBaseInfoCell.h"
+#include "app/controller/cms/detail/CmsCommentCell.h"
+#include "app/controller/cms/detail/CmsCommentReplyViewController.h"
+#include "app/controller/cms/detail/CmsRecommandView.h"
+#include "app/controller/cms/detail/CmsRecommandViewController.h"
+#include "app/controller/cms/detail/CmsStudySelCosCell.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ProgressView.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ProgressView.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
+
+namespace app {
 
 namespace cms_detail_snapshot_test {
 
@@ -99,3 +101,5 @@ TEST_P(CmsDetailSnapshotTest, TheTabsEditorAndFeaturedCoursesShowTheirContent) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, CmsDetailSnapshotTest,
                          ::testing::Values(pf::Screen::Profile::Phone, pf::Screen::Profile::Tablet));
+
+}  // namespace app

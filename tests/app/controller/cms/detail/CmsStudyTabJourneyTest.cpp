@@ -4,20 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/cms/CmsBaseInfoCell.h"
-#include "app/controller/cms/CmsBriefCell.h"
-#include "app/controller/cms/CmsCourseUnSelectedPromptView.h"
-#include "app/controller/cms/CmsStudySelCosCell.h"
+#include "app/controller/cms/detail/CmsBaseInfoCell.h"
+#include "app/controller/cms/detail/CmsBriefCell.h"
+#include "app/controller/cms/detail/CmsCourseUnSelectedPromptView.h"
+#include "app/controller/cms/detail/CmsStudySelCosCell.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/util/ViewUtil.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/ProgressView.h"
+#include "platform/ui/views/WebView.h"
+#include "platform/ui/views/Window.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
+
+namespace app {
 
 namespace cms_study_tab_test {
 
@@ -240,3 +242,5 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
     settleDetail(0.3);
   }
 }
+
+}  // namespace app

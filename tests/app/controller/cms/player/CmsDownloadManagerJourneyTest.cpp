@@ -9,34 +9,36 @@
 #include <filesystem>
 
 #include "app/controller/cmn/CmnNaviBtnItem.h"
-#include "app/controller/cms/CmsCourseUnSelectedPromptView.h"
-#include "app/controller/cms/CmsDetailDownloadCell.h"
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsDownloadCourseViewController.h"
 #include "app/controller/cms/CmsDownloadFailureNotice.h"
-#include "app/controller/cms/CmsDownloadDeleteBar.h"
-#include "app/controller/cms/CmsDownloadSwitchBar.h"
-#include "app/controller/cms/CmsDownloadViewCotnroller.h"
-#include "app/controller/cms/CmsDownloadingCell.h"
-#include "app/controller/cms/CmsScoDownloadedCell.h"
-#include "app/controller/cms/CmsStudySelCosCell.h"
-#include "app/service/cms/CoursePlayerService.h"
+#include "app/controller/cms/detail/CmsCourseUnSelectedPromptView.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/detail/CmsStudySelCosCell.h"
+#include "app/controller/cms/player/CmsDetailDownloadCell.h"
+#include "app/controller/cms/player/CmsDownloadCourseViewController.h"
+#include "app/controller/cms/player/CmsDownloadDeleteBar.h"
+#include "app/controller/cms/player/CmsDownloadSwitchBar.h"
+#include "app/controller/cms/player/CmsDownloadViewCotnroller.h"
+#include "app/controller/cms/player/CmsDownloadingCell.h"
+#include "app/controller/cms/player/CmsScoDownloadedCell.h"
 #include "app/model/cmn/SelectedObject.h"
 #include "app/model/cms/CourseDownloadInfo.h"
 #include "app/model/cms/CourseInfo.h"
 #include "app/model/cms/CourseSco.h"
 #include "app/model/cms/ScoDownloadInfo.h"
 #include "app/service/cmn/CommonService.h"
+#include "app/service/cms/CoursePlayerService.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/http/HttpRequest.h"
 #include "platform/net/ReachabilityFlags.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/views/ProgressView.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 #include "tests/app/support/DownloadManagerTabs.h"
 #include "tests/app/support/SqliteStatementCounter.h"
 #include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace cms_download_manager_journey_test {
 
@@ -470,3 +472,5 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadSaysSoWhereverItShows) {
 }
 
 }  // namespace cms_download_manager_journey_test
+
+}  // namespace app

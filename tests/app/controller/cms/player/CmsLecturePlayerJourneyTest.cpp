@@ -9,10 +9,12 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/host/HeadlessHost.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/WebView.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/WebView.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 #include "tools/devserver/Exchange.h"
+
+namespace app {
 
 namespace cms_lecture_player_journey_test {
 
@@ -189,3 +191,5 @@ TEST_F(CmsLecturePlayerJourneyTest, ALongLecturePageScrollsUnderADrag) {
 }
 
 }  // namespace cms_lecture_player_journey_test
+
+}  // namespace app

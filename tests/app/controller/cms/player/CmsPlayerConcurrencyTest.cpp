@@ -11,6 +11,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 
+namespace app {
+
 namespace cms_player_concurrency_test {
 
 class CmsPlayerConcurrencyTest : public CmsPlayerJourneyTest {};
@@ -47,3 +49,5 @@ TEST_F(CmsPlayerConcurrencyTest, ASyncDuringPlayKeepsThePositionSavedAtEachHalt)
 }
 
 }  // namespace cms_player_concurrency_test
+
+}  // namespace app

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "app/controller/cmn/BaseViewController.h"
-#include "app/controller/cms/CmsMainMediaPlayerViewController.h"
-#include "app/controller/cms/CmsMediaPlayerBottomView.h"
-#include "app/controller/cms/CmsMediaPlayerHeaderView.h"
-#include "app/controller/cms/CmsMediaPlayerViewController.h"
-#include "app/controller/cms/CmsOnlylecturePlayerViewController.h"
-#include "app/controller/cms/CmsPlayerViewClasses.h"
+#include "app/controller/cms/player/CmsMainMediaPlayerViewController.h"
+#include "app/controller/cms/player/CmsMediaPlayerBottomView.h"
+#include "app/controller/cms/player/CmsMediaPlayerHeaderView.h"
+#include "app/controller/cms/player/CmsMediaPlayerViewController.h"
+#include "app/controller/cms/player/CmsOnlylecturePlayerViewController.h"
+#include "app/controller/cms/player/CmsPlayerViewClasses.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/ScoViewInfo.h"
 #include "app/service/cms/CourseService.h"
@@ -23,12 +23,14 @@
 #include "app/service/cms/DownloadService.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/MoviePlayerController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Slider.h"
+#include "platform/ui/controls/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "ui/hud/ProgressHUD.h"
+
+namespace app {
 
 class CmsPlayerJourneyTest : public SignInJourneyTest {
  protected:
@@ -166,3 +168,5 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
   std::set<std::shared_ptr<pf::AlertView>> seen_;
   std::vector<std::string> configured_;
 };
+
+}  // namespace app

@@ -4,17 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controller/cms/CmsDetailViewClasses.h"
-#include "app/controller/cms/CmsDownloadCourseViewController.h"
-#include "app/controller/cms/CmsDownloadDeleteBar.h"
-#include "app/controller/cms/CmsDownloadSwitchBar.h"
-#include "app/controller/cms/CmsDownloadViewCotnroller.h"
-#include "app/controller/cms/CmsMediaPlayerVolumeView.h"
+#include "app/controller/cms/detail/CmsDetailViewClasses.h"
+#include "app/controller/cms/player/CmsDownloadCourseViewController.h"
+#include "app/controller/cms/player/CmsDownloadDeleteBar.h"
+#include "app/controller/cms/player/CmsDownloadSwitchBar.h"
+#include "app/controller/cms/player/CmsDownloadViewCotnroller.h"
+#include "app/controller/cms/player/CmsMediaPlayerVolumeView.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 #include "tests/app/support/DownloadManagerTabs.h"
 #include "tools/devserver/Answers.h"
+
+namespace app {
 
 namespace cms_player_snapshot_test {
 
@@ -159,3 +161,5 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CmsPlayerSnapshotTest,
                          });
 
 }  // namespace cms_player_snapshot_test
+
+}  // namespace app

@@ -7,14 +7,16 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/controller/cms/CmsMediaPlayerVolumeView.h"
-#include "app/controller/cms/MoviePlayerUserPrefs.h"
+#include "app/controller/cms/player/CmsMediaPlayerVolumeView.h"
+#include "app/controller/cms/player/MoviePlayerUserPrefs.h"
 #include "app/service/cms/UnitCaptions.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/CaptionView.h"
 #include "platform/media/MovieView.h"
 #include "platform/media/MusicPlayerController.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
+
+namespace app {
 
 namespace cms_player_speed_journey_test {
 
@@ -197,3 +199,5 @@ TEST_F(CmsPlayerSpeedJourneyTest, CaptionsKeptWithADownloadShowOffline) {
 }
 
 }  // namespace cms_player_speed_journey_test
+
+}  // namespace app

@@ -5,14 +5,16 @@
 
 #include <cmath>
 
-#include "app/controller/cms/CmsMediaPlayerVolumeView.h"
-#include "core/reflect/TypeCode.h"
+#include "app/controller/cms/player/CmsMediaPlayerVolumeView.h"
 #include "core/db/VelkDBHelper.h"
+#include "core/reflect/TypeCode.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/MovieView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/TouchInjector.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/events/TouchInjector.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
+
+namespace app {
 
 namespace cms_video_player_journey_test {
 
@@ -345,3 +347,5 @@ TEST(CmsPlayerClockTest, ClockTextsStayWholeForAnyLength) {
 }
 
 }  // namespace cms_video_player_journey_test
+
+}  // namespace app

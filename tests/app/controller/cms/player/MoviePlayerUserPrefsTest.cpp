@@ -1,10 +1,12 @@
-#include "app/controller/cms/MoviePlayerUserPrefs.h"
+#include "app/controller/cms/player/MoviePlayerUserPrefs.h"
 
 #include <gtest/gtest.h>
 
 #include "app/model/lgn/User.h"
 #include "app/service/cmn/CommonService.h"
 #include "tests/app/support/AppSandbox.h"
+
+namespace app {
 
 namespace {
 
@@ -41,3 +43,5 @@ TEST_F(MoviePlayerUserPrefsTest, EachLearnerKeepsHisOwnSpeedAndCaptions) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -1,1 +1,0 @@
-#include "app/controller/cms/CmsCategoryTableViewCell.h"

@@ -1,0 +1,6 @@
+#include "app/controller/cms/browse/CmsCategoryCell.h"
+
+namespace app {
+
+
+}  // namespace app

@@ -1,0 +1,6 @@
+#include "app/controller/cms/browse/CmsCategoryTableViewCell.h"
+
+namespace app {
+
+
+}  // namespace app

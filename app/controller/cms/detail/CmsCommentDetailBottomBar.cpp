@@ -1,0 +1,6 @@
+#include "app/controller/cms/detail/CmsCommentDetailBottomBar.h"
+
+namespace app {
+
+
+}  // namespace app

@@ -1,0 +1,6 @@
+#include "app/controller/cms/detail/CmsCommentDetailCell.h"
+
+namespace app {
+
+
+}  // namespace app

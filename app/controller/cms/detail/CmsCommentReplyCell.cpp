@@ -1,0 +1,6 @@
+#include "app/controller/cms/detail/CmsCommentReplyCell.h"
+
+namespace app {
+
+
+}  // namespace app

@@ -1,0 +1,6 @@
+#include "app/controller/cms/detail/CmsCommentReplyQtyCell.h"
+
+namespace app {
+
+
+}  // namespace app

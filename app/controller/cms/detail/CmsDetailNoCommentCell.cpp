@@ -1,0 +1,6 @@
+#include "app/controller/cms/detail/CmsDetailNoCommentCell.h"
+
+namespace app {
+
+
+}  // namespace app

@@ -1,0 +1,6 @@
+#include "app/controller/cms/detail/CmsStudyUnSelCell.h"
+
+namespace app {
+
+
+}  // namespace app
