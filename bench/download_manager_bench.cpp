@@ -1,12 +1,14 @@
-// The download manager showing 500 records in its downloading view while two of them transfer 100 MB
-// each from the loopback stand-in (the service runs two at a time; the other 498 wait), on the real
-// clock (the window is not drawn: the list benchmarks time drawing), until both files are complete
-// and the main loop has handled every message the transfers queued (the manager shows them done).
-// Against the same transfers with the manager hidden (another tab shown, so nobody reloads). Reports
-// the manager's reloads per second,
-// the time of each, the throughput of both runs, and tap latency: every 100 ms another thread posts a
-// tap on a waiting row (pausing it, then resuming it) to the main queue; the latency is from posting to
-// the end of the tap's handling.
+// The download manager showing 500 records in its downloading view while they download from the
+// loopback stand-in, two of them 100 MB and the other 498 short videos (the service runs two at a
+// time), on the real clock (the window is not drawn: the list benchmarks time drawing), from having
+// started them all until every unit is complete (or left paused by a tap) and the main loop has
+// handled every message the transfers queued (the manager shows them done). Against the same
+// transfers with the manager hidden (another tab shown, so nobody reloads). Reports the time the
+// starts took, the main loop's turns meanwhile (the longest and how many over 50 ms), the manager's
+// reloads per second, the time of each, the throughput of both runs, and tap latency: every 100 ms
+// another thread posts a tap on a waiting row (pausing it, then resuming it) to the main queue; the
+// wait is from posting to the tap's handling begun, the latency to its end (the headless host's tap
+// runs the loop while it delivers the touch, so other work joins it).
 //   download_manager_bench 2>/dev/null
 
 #include <algorithm>
@@ -14,8 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <set>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/net/ReachabilityFlags.h"
@@ -64,7 +67,9 @@ constexpr double kProbeEvery = 0.1;
 constexpr long kTappedRow = 4;
 
 using Clock = std::chrono::steady_clock;
-double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // A file of kBigBytes in the stand-in's video folder while it lives.
 class BigVideo {
@@ -119,18 +124,23 @@ class TimingObserver : public DownloadDelegate {
   }
   void downloadFinishedRequest(const HttpRequest::Ptr& request, const Unit& scoId) override {
     finished.insert(scoId.value_or(""));
+    paused.erase(scoId.value_or(""));
     timed([&] { target_->downloadFinishedRequest(request, scoId); });
   }
   void downloadStartedRequest(const HttpRequest::Ptr& request, const Unit& scoId) override {
+    paused.erase(scoId.value_or(""));
     if (target_) target_->downloadStartedRequest(request, scoId);
   }
   void downloadPausedRequest(const HttpRequest::Ptr& request, const Unit& scoId) override {
+    paused.insert(scoId.value_or(""));
     timed([&] { target_->downloadPausedRequest(request, scoId); });
   }
   void downloadWaitRequest(const HttpRequest::Ptr& request, const Unit& scoId) override {
+    paused.erase(scoId.value_or(""));
     timed([&] { target_->downloadWaitRequest(request, scoId); });
   }
-  void downloadFailedRequest(const HttpRequest::Ptr& request, const Unit& scoId, const pf::ErrorPtr& error) override {
+  void downloadFailedRequest(const HttpRequest::Ptr& request, const Unit& scoId,
+                             const pf::ErrorPtr& error) override {
     timed([&] { target_->downloadFailedRequest(request, scoId, error); });
   }
   void downloadHasBeenRemovedRequest(const HttpRequest::Ptr& request, const Unit& scoId, int downType,
@@ -141,6 +151,8 @@ class TimingObserver : public DownloadDelegate {
   long reloads = 0;
   double seconds = 0, longest = 0;
   std::set<std::string> finished;
+  // Left paused by a tap, until started again.
+  std::set<std::string> paused;
 
  private:
   void timed(const std::function<void()>& work) {
@@ -154,17 +166,19 @@ class TimingObserver : public DownloadDelegate {
 };
 
 struct Run {
-  double seconds = 0;  // from the starts to both big files complete
+  double seconds = 0;  // from the starts to every unit complete
   double megabytesPerSecond = 0;
   long reloads = 0;
   double reloadMilliseconds = 0, longestReloadMilliseconds = 0;
   std::vector<double> tapWaitMilliseconds;  // posted to handling begun, also when not shown
   std::vector<double> tapMilliseconds;      // posted to the tap handled
+  double startSeconds = 0;                  // starting every unit, on the main thread
+  pf::TurnFigures turns;                    // the main loop's turns from the starts to the end
+  std::size_t finished = 0;                 // units whose finish reached the main loop in that time
 };
 
-
 // One run on a fresh device: the manager in the fourth tab, shown or not, every unit of the run's
-// course started, until the two big files are complete.
+// course started, until every unit is complete or paused.
 bool measure(bench::AppBench& app, const std::filesystem::path& folder, int course, bool shown, Run& run) {
   if (!app.start((folder / "data").string(), (folder / ("home" + std::to_string(course))).string(), kUser))
     return false;
@@ -187,14 +201,18 @@ bool measure(bench::AppBench& app, const std::filesystem::path& folder, int cour
   loop->runUntil(pf::Clock::now() + 0.3);
 
   auto service = DownloadService::instance();
-  for (const auto& unit : info->scoInfoList) service->startDownloadingSco(unit);
+  const auto starting = Clock::now();
+  service->startDownloadingScos(
+      std::vector<pf::ObjectPtr>(info->scoInfoList.begin(), info->scoInfoList.end()));
+  run.startSeconds = since(starting);
+  const pf::TurnMonitor::Tally tally;
   manager->setDownType(CmsDownloadCourseViewController::kDownloading);
-  auto observer = std::make_shared<TimingObserver>(
-      shown ? std::static_pointer_cast<DownloadDelegate>(manager) : std::shared_ptr<DownloadDelegate>());
+  auto observer = std::make_shared<TimingObserver>(shown ? std::static_pointer_cast<DownloadDelegate>(manager)
+                                                         : std::shared_ptr<DownloadDelegate>());
   service->setDownloadDelegete(observer);
-  const std::string first = info->scoInfoList[0]->scoId.value_or("");
-  const std::string second = info->scoInfoList[1]->scoId.value_or("");
-  const auto complete = [&](const std::string& scoId) { return observer->finished.count(scoId) > 0; };
+  const auto allEnded = [&] {
+    return observer->finished.size() + observer->paused.size() >= std::size_t(kRecords);
+  };
 
   pf::HeadlessHost host(window);
   // Taps from another thread, as the window's events arrive while the main loop is busy.
@@ -218,19 +236,27 @@ bool measure(bench::AppBench& app, const std::filesystem::path& folder, int cour
   });
   if (shown) {
     auto table = manager->downloadContentView.lock();
-    std::printf("download manager: %zu records in the downloading view, %ld rows\n", manager->editableItems->size(),
-                table ? table->numberOfRowsInSection(0) : -1L);
+    std::printf("download manager: %zu records in the downloading view, %ld rows\n",
+                manager->editableItems->size(), table ? table->numberOfRowsInSection(0) : -1L);
   }
   const auto start = Clock::now();
-  bool done = loop->runUntilTrue([&] { return complete(first) && complete(second); }, 300);
+  bool done = loop->runUntilTrue(allEnded, 900);
   // Until the main loop has handled every message queued before the end: the manager shows both done.
   bool caughtUp = false;
   pf::DispatchQueue::main()->async([&] { caughtUp = true; });
   done = loop->runUntilTrue([&] { return caughtUp; }, 300) && done;
   run.seconds = since(start);
+  run.turns = tally.figures();
+  run.finished = observer->finished.size();
   std::printf("download manager: %s run, %ld taps posted, wait median %.2f ms, longest %.2f ms\n",
               shown ? "shown" : "hidden", probes.load(), percentile(run.tapWaitMilliseconds, 0.5),
               percentile(run.tapWaitMilliseconds, 1.0));
+  std::printf(
+      "download manager: %s run, %d starts took %.2f s, %zu units finished; turns %ld, longest %s (%s), "
+      "over 50 ms %ld\n",
+      shown ? "shown" : "hidden", kRecords, run.startSeconds, run.finished, run.turns.turns,
+      pf::TurnMonitor::milliseconds(run.turns.longest).c_str(), run.turns.longestLabel.c_str(),
+      run.turns.overLong);
   tapping = false;
   tapper.join();
   service->pauseAllTasks();
@@ -252,6 +278,7 @@ bool measure(bench::AppBench& app, const std::filesystem::path& folder, int cour
 
 int main() {
   pf::RunLoop::setMainThread();
+  pf::TurnMonitor::setEnabled(true);
   const bench::PrivateFolder folder("marlune-download-manager-bench");
   if (folder.path().empty()) return 1;
   const BigVideo bigVideo;
@@ -270,13 +297,15 @@ int main() {
 
   bench::AppBench app;
   Run hidden, shown;
-  if (!measure(app, folder.path(), 0, false, hidden) || !measure(app, folder.path(), 1, true, shown)) return 1;
+  if (!measure(app, folder.path(), 0, false, hidden) || !measure(app, folder.path(), 1, true, shown))
+    return 1;
 
   std::printf("two transfers of 100 MB with %d records in the downloading view\n", kRecords);
   std::printf("download manager: hidden  %.2f s  %.1f MB/s\n", hidden.seconds, hidden.megabytesPerSecond);
   std::printf("download manager: shown   %.2f s  %.1f MB/s\n", shown.seconds, shown.megabytesPerSecond);
-  std::printf("download manager: reloads %ld, %.1f per second, %.3f ms each (longest %.2f ms)\n", shown.reloads,
-              double(shown.reloads) / shown.seconds, shown.reloadMilliseconds, shown.longestReloadMilliseconds);
+  std::printf("download manager: reloads %ld, %.1f per second, %.3f ms each (longest %.2f ms)\n",
+              shown.reloads, double(shown.reloads) / shown.seconds, shown.reloadMilliseconds,
+              shown.longestReloadMilliseconds);
   std::printf("download manager: taps %zu, latency median %.2f ms, 95th %.2f ms, longest %.2f ms\n",
               shown.tapMilliseconds.size(), percentile(shown.tapMilliseconds, 0.5),
               percentile(shown.tapMilliseconds, 0.95), percentile(shown.tapMilliseconds, 1.0));

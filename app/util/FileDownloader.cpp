@@ -44,6 +44,13 @@ void FileDownloader::startDownloadingResourceWithDownloadInfo(const DownloadInfo
   request->setDownloadProgressDelegate(
       std::dynamic_pointer_cast<HttpProgressDelegate>(downloadDelegete_.lock()));
   request->setDelegate(downloadDelegete_);
+  if (finishGate_) {
+    request->setFinishReportGate(
+        [gate = finishGate_, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
+          if (const HttpRequest::Ptr live = weak.lock()) return gate(live, std::move(report));
+          report();
+        });
+  }
   pf::Dictionary userInfo{{kIdKey, info.downloadId ? pf::Value(*info.downloadId) : pf::Value()}};
   for (const auto& [key, value] : attachedInfo) userInfo[key] = value;
   request->userInfo.set(userInfo);

@@ -10,6 +10,7 @@
 // Thread rules: call it on the main queue (or while holding it, as DispatchQueue::sync does); the
 // transfers run on the HTTP request thread and report on the main thread.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,10 @@ class FileDownloader {
   // Queues one transfer of the record; its userInfo holds "id" = downloadId and the attached entries.
   // Nothing is queued while a transfer of the same downloadId is still under way.
   void startDownloadingResourceWithDownloadInfo(const DownloadInfo& info, const pf::Dictionary& attachedInfo);
+  // Runs for each transfer that succeeds, on the request thread, before its finish is reported
+  // (HttpRequest::setFinishReportGate); given to the transfers started from now on.
+  using FinishGate = std::function<void(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report)>;
+  void setFinishGate(FinishGate gate) { finishGate_ = std::move(gate); }
   // A transfer of the record's downloadId is queued or running.
   bool isDownloadingResourceWithDownloadInfo(const DownloadInfo& info) const;
   // Stops the record's transfers without further reports; their temporary files stay for a resume.
@@ -63,6 +68,7 @@ class FileDownloader {
   // Looking a record up also forgets its finished transfers.
   mutable TransferIndex transfers_;
   std::weak_ptr<HttpRequestDelegate> downloadDelegete_;
+  FinishGate finishGate_;
   int maxConcurrentOperationCount_ = 0;
 };
 

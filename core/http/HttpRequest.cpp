@@ -231,6 +231,11 @@ HTTP_REQUEST_BLOCK_SETTER(setRequestRedirectedBlock, BasicBlock, requestRedirect
 
 #undef HTTP_REQUEST_BLOCK_SETTER
 
+void HttpRequest::setFinishReportGate(ReportGate gate) {
+  pf::MutexLock lock(blocksMutex_);
+  finishReportGate_ = std::move(gate);
+}
+
 HttpRequest::HandlerBlocks HttpRequest::blocks() const {
   pf::MutexLock lock(blocksMutex_);
   return blocks_;

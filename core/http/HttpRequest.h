@@ -350,6 +350,12 @@ class HttpRequest : public pf::Operation {
   void setProxyAuthenticationNeededBlock(BasicBlock block);
   void setRequestRedirectedBlock(BasicBlock block);
   HandlerBlocks blocks() const;
+  // Stands between a request that succeeded and the report of its finish: it runs on the request's
+  // thread (a download's file already in place) and calls `report`, from any thread, when the finish
+  // may be reported on the main thread. Its holder stores what the finish means before anyone is told.
+  // Without one the finish is reported at once.
+  using ReportGate = std::function<void(BasicBlock report)>;
+  void setFinishReportGate(ReportGate gate);
 
   std::shared_ptr<pf::Timer> statusTimer() const { return statusTimer_; }
   // Invalidates the timer it replaces.
@@ -702,6 +708,7 @@ class HttpRequest : public pf::Operation {
   std::shared_ptr<pf::Timer> statusTimer_;
   mutable pf::Mutex blocksMutex_;
   HandlerBlocks blocks_ GUARDED_BY(blocksMutex_);
+  ReportGate finishReportGate_ GUARDED_BY(blocksMutex_);
   // A compressed body in memory, inflated once it was complete.
   AtomicProperty<std::optional<pf::Data>> inflatedResponseData_;
   // The body past maxResponseDataSize, when responseSpoolFolder allowed it.

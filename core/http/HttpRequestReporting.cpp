@@ -4,6 +4,7 @@
 
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestQueue.h"
+#include "platform/foundation/MutexLock.h"
 
 namespace core {
 
@@ -95,7 +96,14 @@ void HttpRequest::requestFinished() {
   if (error.get() || isHEADRequestForAnother()) return;
   if (isPACFileRequest) return reportFinished();
   const Ptr self = selfPtr();
-  performBlockOnMainThread([self] { self->reportFinished(); });
+  BasicBlock report = [self] { self->performBlockOnMainThread([self] { self->reportFinished(); }); };
+  ReportGate gate;
+  {
+    pf::MutexLock lock(blocksMutex_);
+    gate = finishReportGate_;
+  }
+  if (gate) return gate(std::move(report));
+  report();
 }
 
 void HttpRequest::reportFinished() {

@@ -14,8 +14,6 @@ namespace pf {
 
 namespace {
 
-// The queues whose blocks the calling thread is running, innermost last.
-thread_local std::vector<const DispatchQueue*> runningQueues;
 
 // The loop that holds the timers of delayed blocks for queues other than the main queue.
 std::shared_ptr<RunLoop> delayLoop() {
@@ -51,14 +49,29 @@ struct DispatchQueue::Gate {
   }
 };
 
-// Marks the calling thread as running a block of the queue.
+// Marks the calling thread as running a block of the queue. Marks are linked from the innermost: a
+// plain pointer has nothing to destroy at a thread's end, so a queue stays usable from destructors
+// that run at exit.
 class DispatchQueue::Running {
  public:
-  explicit Running(const DispatchQueue* queue) { runningQueues.push_back(queue); }
-  ~Running() { runningQueues.pop_back(); }
+  explicit Running(const DispatchQueue* queue) : queue_(queue), outer_(innermost) { innermost = this; }
+  ~Running() { innermost = outer_; }
   Running(const Running&) = delete;
   Running& operator=(const Running&) = delete;
+
+  static bool runs(const DispatchQueue* queue) {
+    for (const Running* running = innermost; running; running = running->outer_)
+      if (running->queue_ == queue) return true;
+    return false;
+  }
+
+ private:
+  static thread_local const Running* innermost;
+  const DispatchQueue* const queue_;
+  const Running* const outer_;
 };
+
+thread_local const DispatchQueue::Running* DispatchQueue::Running::innermost = nullptr;
 
 DispatchQueue::DispatchQueue(Kind kind, std::string label, Priority priority)
     : kind_(kind), label_(std::move(label)), priority_(priority) {}
@@ -160,7 +173,7 @@ void DispatchQueue::after(double delay, Block block, CallSite site) {
 
 bool DispatchQueue::isCurrent() const {
   if (kind_ == Kind::Main) return RunLoop::isMainThread();
-  return std::find(runningQueues.begin(), runningQueues.end(), this) != runningQueues.end();
+  return Running::runs(this);
 }
 
 void DispatchQueue::assertCurrent() const {

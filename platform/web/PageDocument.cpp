@@ -277,31 +277,29 @@ void PageDocument::draw(GraphicsContext& context, const Rect& clip) const {
   cairo_restore(cr);
 }
 
-std::optional<std::string> PageDocument::linkAt(Point point) const {
+// The value of `attribute` on the innermost element named `tag` under the point, or none.
+std::optional<std::string> PageDocument::attributeAt(Point point, std::string_view tag, const char* attribute) const {
   if (!impl_->document) return std::nullopt;
   const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
   for (auto element = impl_->document->root()->get_element_by_point(x, y, x, y); element;
        element = element->parent()) {
-    const char* tag = element->get_tagName();
-    const char* href = element->get_attr("href");
-    if (tag && std::string_view(tag) == "a" && href) return std::string(href);
+    const char* name = element->get_tagName();
+    const char* value = element->get_attr(attribute);
+    if (name && std::string_view(name) == tag && value) return std::string(value);
   }
   return std::nullopt;
 }
 
+std::optional<std::string> PageDocument::linkAt(Point point) const {
+  return attributeAt(point, "a", "href");
+}
+
 std::optional<std::size_t> PageDocument::detailsAt(Point point) const {
-  if (!impl_->document) return std::nullopt;
-  const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
-  for (auto element = impl_->document->root()->get_element_by_point(x, y, x, y); element;
-       element = element->parent()) {
-    const char* tag = element->get_tagName();
-    const char* number = element->get_attr(PageSource::kDetailsAttribute);
-    if (!tag || std::string_view(tag) != "summary" || !number) continue;
-    std::size_t value = 0;
-    const std::string_view text(number);
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc()) return value;
-  }
-  return std::nullopt;
+  const auto number = attributeAt(point, "summary", PageSource::kDetailsAttribute);
+  std::size_t value = 0;
+  if (!number || std::from_chars(number->data(), number->data() + number->size(), value).ec != std::errc())
+    return std::nullopt;
+  return value;
 }
 
 std::optional<double> PageDocument::fragmentTop(const std::string& fragment) const {

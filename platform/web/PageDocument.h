@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/Rect.h"
@@ -65,6 +66,7 @@ class PageDocument {
 
  private:
   void drawNote(GraphicsContext& context) const;
+  std::optional<std::string> attributeAt(Point point, std::string_view tag, const char* attribute) const;
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -100,6 +100,12 @@ std::shared_ptr<DownloadService> DownloadService::instance() {
     downloadServer = std::make_shared<DownloadService>();
     downloadServer->downloader_->setDownloadDelegete(
         std::static_pointer_cast<HttpRequestDelegate>(downloadServer));
+    downloadServer->downloader_->setFinishGate(
+        [weak = std::weak_ptr<DownloadService>(downloadServer)](const HttpRequest::Ptr& request,
+                                                                HttpRequest::BasicBlock report) {
+          if (const auto self = weak.lock()) return self->storeFinish(request, std::move(report));
+          report();
+        });
   }
   return downloadServer;
 }
@@ -111,11 +117,16 @@ void DownloadService::unload() {
     service = std::move(downloadServer);
     downloadServer.reset();
   }
-  if (service) service->pauseAllTasks();
+  if (!service) return;
+  service->pauseAllTasks();
+  // Captions still waiting to be fetched go with the service, and do not hold the end of the process.
+  *service->keepingCaptions_ = false;
 }
 
 DownloadService::DownloadService()
-    : commonService_(std::make_unique<CommonService>()), downloader_(FileDownloader::instance()) {
+    : commonService_(std::make_unique<CommonService>()),
+      downloader_(FileDownloader::instance()),
+      recordWrites_(std::make_unique<VelkDBWriteQueue>(dbHelper)) {
   downloader_->setMaxConcurrentOperationCount(kMaxConcurrentTransfers);
 }
 
@@ -178,6 +189,7 @@ std::optional<std::string> DownloadService::userId() {
 
 void DownloadService::getDownloadInfos() {
   onMainQueue([&] {
+    settle();
     const std::optional<std::string> learner = userId();
     Records records = objectsOf<ScoDownloadInfo>(dbHelper->queryForList(
         ScoDownloadInfo::kClassName, "select * from " + kTable + " where user_id = ?", {bound(learner)}));
@@ -252,6 +264,10 @@ DownloadService::Records DownloadService::downloadingScos() {
   return onMainQueue([&] { return downloadingScos_ ? downloadingScos_->records() : Records{}; });
 }
 
+std::size_t DownloadService::downloadingCount() {
+  return onMainQueue([&]() -> std::size_t { return downloadingScos_ ? downloadingScos_->size() : 0; });
+}
+
 std::vector<std::shared_ptr<CourseInfo>> DownloadService::courseInfos() {
   return onMainQueue([&] { return courseInfos_.value_or(std::vector<std::shared_ptr<CourseInfo>>{}); });
 }
@@ -286,29 +302,52 @@ void DownloadService::setDownloadDelegete(std::weak_ptr<DownloadDelegate> observ
 bool DownloadService::startDownloadingSco(const pf::ObjectPtr& unit) {
   if (!unit) return false;
   return onMainQueue([&] {
-    const std::optional<std::string> scoId = textOf(*unit, "scoId");
-    Record record = sdiWithScoId(scoId);
-    if (!record) {
-      record = maxSizeSdiWithScoId(scoId);
-      if (!record) record = scoDownloadInfoWithScoInfoReference(unit);
-      record->downloadState = record->hasDownloaded ? DownloadInfo::kFinished : DownloadInfo::kWaiting;
-      if (isEmpty(record->downloadUrlStr) || isEmpty(record->savePath) || isEmpty(record->tempSavePath)) {
-        showNoVideoAlert();
-        return false;
-      }
-      addRecord(record);
-      if (!record->hasDownloaded && downloadingScos_) downloadingScos_->add(record);
-      dbHelper->saveOrUpdateObject(record);
-      // Copied finished from another learner: the course now counts it.
-      if (record->isComplete()) refreshDownloadedCourse(record->courseId);
-    }
-    downloadAgainWhenTheFileIsGone(record);
-    if (!isEmpty(record->downloadUrlStr) && !isEmpty(record->tempSavePath) &&
-        !(record->hasDownloaded && record->downloadState == DownloadInfo::kFinished)) {
-      startTransfer(record);
-    }
-    return true;
+    settle();
+    bool started = false;
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      started = startOne(unit);
+      return true;
+    });
+    return started;
   });
+}
+
+void DownloadService::startDownloadingScos(const std::vector<pf::ObjectPtr>& units) {
+  onMainQueue([&] {
+    settle();
+    // One transaction for every record: a commit each held the main loop for seconds over thousands.
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      for (const pf::ObjectPtr& unit : units) {
+        if (unit) startOne(unit);
+      }
+      return true;
+    });
+  });
+}
+
+bool DownloadService::startOne(const pf::ObjectPtr& unit) {
+  const std::optional<std::string> scoId = textOf(*unit, "scoId");
+  Record record = sdiWithScoId(scoId);
+  if (!record) {
+    record = maxSizeSdiWithScoId(scoId);
+    if (!record) record = scoDownloadInfoWithScoInfoReference(unit);
+    record->downloadState = record->hasDownloaded ? DownloadInfo::kFinished : DownloadInfo::kWaiting;
+    if (isEmpty(record->downloadUrlStr) || isEmpty(record->savePath) || isEmpty(record->tempSavePath)) {
+      showNoVideoAlert();
+      return false;
+    }
+    addRecord(record);
+    if (!record->hasDownloaded && downloadingScos_) downloadingScos_->add(record);
+    dbHelper->saveOrUpdateObject(record);
+    // Copied finished from another learner: the course now counts it.
+    if (record->isComplete()) refreshDownloadedCourse(record->courseId);
+  }
+  downloadAgainWhenTheFileIsGone(record);
+  if (!isEmpty(record->downloadUrlStr) && !isEmpty(record->tempSavePath) &&
+      !(record->hasDownloaded && record->downloadState == DownloadInfo::kFinished)) {
+    startTransfer(record);
+  }
+  return true;
 }
 
 void DownloadService::downloadAgainWhenTheFileIsGone(const Record& record) {
@@ -328,39 +367,69 @@ void DownloadService::startTransfer(const Record& record) {
   record->downloadState = DownloadInfo::kWaiting;
   downloader_->startDownloadingResourceWithDownloadInfo(*record, {{"courseId", bound(record->courseId)},
                                                                   {"scoId", bound(record->scoId)},
-                                                                  {"userId", bound(record->userId)}});
+                                                                  {"userId", bound(record->userId)},
+                                                                  {"sid", bound(record->sid)}});
 }
 
 void DownloadService::startDownloadTasks() {
   onMainQueue([&] {
     if (!downloadingScos_) return;
+    std::vector<pf::ObjectPtr> units;
     for (const Record& record : downloadingScos_->records()) {
-      if (record->downloadState == DownloadInfo::kDownloading) startDownloadingSco(record);
+      if (record->downloadState == DownloadInfo::kDownloading) units.push_back(record);
     }
+    startDownloadingScos(units);
   });
 }
 
 void DownloadService::pauseDownloadingSco(const std::optional<std::string>& scoId) {
   if (!scoId) return;
   onMainQueue([&] {
-    const Record record = sdiIndownloadingInfosOfScoId(scoId);
-    if (!record) return;
-    record->downloadState = DownloadInfo::kPaused;
-    downloader_->pauseDownloadingResourceWithDownloadInfo(*record);
-    dbHelper->updateObject(record);
-    notify([scoId](DownloadDelegate& observer) { observer.downloadPausedRequest(nullptr, scoId); });
+    settle();
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      pauseOne(scoId);
+      return true;
+    });
   });
+}
+
+void DownloadService::pauseOne(const std::optional<std::string>& scoId) {
+  const Record record = sdiIndownloadingInfosOfScoId(scoId);
+  if (!record) return;
+  record->downloadState = DownloadInfo::kPaused;
+  downloader_->pauseDownloadingResourceWithDownloadInfo(*record);
+  dbHelper->updateObject(record);
+  notify([scoId](DownloadDelegate& observer) { observer.downloadPausedRequest(nullptr, scoId); });
 }
 
 void DownloadService::pauseAllTasks() {
   onMainQueue([&] {
-    for (const Record& record : downloadingScos_ ? downloadingScos_->records() : Records{}) {
-      if (record->downloadState == DownloadInfo::kDownloading ||
-          record->downloadState == DownloadInfo::kWaiting)
-        pauseDownloadingSco(record->scoId);
-    }
-    if (!downloadInfos_.empty()) dbHelper->updateObjectsUseBatch(arrayOf(downloadInfos_));
+    settle();
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      for (const Record& record : downloadingScos_ ? downloadingScos_->records() : Records{}) {
+        if (record->downloadState == DownloadInfo::kDownloading ||
+            record->downloadState == DownloadInfo::kWaiting)
+          pauseOne(record->scoId);
+      }
+      if (!downloadInfos_.empty()) dbHelper->updateObjectsUseBatch(arrayOf(downloadInfos_));
+      return true;
+    });
   });
+}
+
+void DownloadService::settle() {
+  recordWrites_->flush();
+}
+
+void DownloadService::storeLater(const Record& record, VelkDBWriteQueue::Write write, AfterStore then) {
+  recordWrites_->write(std::move(write),
+                       [weak = weak_from_this(), record, then = std::move(then)](bool written) {
+                         const std::shared_ptr<DownloadService> self = weak.lock();
+                         if (!self) return;
+                         if (!written)
+                           pf::Log::write("DownloadService: a download record could not be stored");
+                         self->onMainQueue([&] { then(*self, self->sdiWithScoId(record->scoId) == record); });
+                       });
 }
 
 // ---- lookups
@@ -374,7 +443,8 @@ DownloadService::Record DownloadService::sdiWithScoId(const std::optional<std::s
 
 DownloadService::Record DownloadService::sdiIndownloadingInfosOfScoId(
     const std::optional<std::string>& scoId) {
-  return onMainQueue([&]() -> Record { return downloadingScos_ ? downloadingScos_->onlyRecordOf(scoId) : nullptr; });
+  return onMainQueue(
+      [&]() -> Record { return downloadingScos_ ? downloadingScos_->onlyRecordOf(scoId) : nullptr; });
 }
 
 DownloadService::Record DownloadService::maxSizeSdiWithScoId(const std::optional<std::string>& scoId) {
@@ -451,8 +521,14 @@ void DownloadService::request(const HttpRequest::Ptr& request,
   if (!record) return;
   const unsigned long long size = isSuccess(request->responseStatusCode) ? wholeFileSize(*request) : 0;
   if (record->totalSize < size) {
-    record->totalSize = size;
-    dbHelper->saveOrUpdateObject(record);
+    // Only the total is raised: a finish stored meanwhile stays as it is.
+    storeLater(
+        record,
+        [sid = record->sid, size](VelkDBHelper& db) {
+          return db.executeUpdate("update " + kTable + " set total_size = max(total_size, ?) where sid = ?",
+                                  {pf::Value(static_cast<long long>(size)), bound(sid)});
+        },
+        [record, size](DownloadService&, bool) { record->totalSize = std::max(record->totalSize, size); });
   }
   notify([request, scoId = record->scoId](DownloadDelegate& observer) {
     observer.downloadStartedRequest(request, scoId);
@@ -474,79 +550,167 @@ void DownloadService::setProgress(float progress) {
 }
 
 void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
-  const Record record = recordOfRequest(request);
-  const std::optional<std::string> scoId = scoIdOfRequest(*request);
   const int status = request->responseStatusCode;
-  if (!isSuccess(status)) {
-    // An error page is never a finished unit.
-    if (record) {
-      record->downloadState = status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed;
-      record->hasDownloaded = false;
-      dbHelper->updateObject(record);
-    }
-    notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
-      observer.downloadFailedRequest(request, scoId, error);
-    });
-    DownloadNotices::tell(false, nameOfUnit(scoId));
-    return;
-  }
-  if (record) {
-    record->downloadState = DownloadInfo::kFinished;
-    record->progress = 1.0f;
-    record->hasDownloaded = true;
-    if (record->savePath) {
-      record->totalSize =
-          std::max<unsigned long long>(record->totalSize, FileTool::fileSizeAtPath(*record->savePath));
-      record->downloadedSize = record->totalSize;
-    }
-    dbHelper->updateObject(record);
-    downloader_->removeDownloadingTaskWithDownloadInfo(*record);
-    if (downloadingScos_) downloadingScos_->removeUnit(record->scoId);
-    if (currentDownloadingSco_ == record) currentDownloadingSco_.reset();
-    // Only this course's summary changes: a rebuild of every course ran after each finished unit.
-    refreshDownloadedCourse(record->courseId);
-    keepCaptions(*record);
-  }
+  // An error page is never a finished unit.
+  if (!isSuccess(status))
+    return failTransfer(request, recordOfRequest(request),
+                        status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed, false);
+  std::optional<StoredFinish> stored = takeStoredFinish(request);
+  if (!stored) return reportFinish(request, std::nullopt);
+  // Told after the writes handed over before the finish reached the main thread (the head's size,
+  // which may come after the finished row), so nothing about the unit is still to be written.
+  recordWrites_->afterWrites([weak = weak_from_this(), request, stored = std::move(stored)](bool) {
+    if (const auto self = weak.lock()) self->onMainQueue([&] { self->reportFinish(request, stored); });
+  });
+}
+
+void DownloadService::reportFinish(const HttpRequest::Ptr& request,
+                                   const std::optional<StoredFinish>& stored) {
+  if (const Record record = recordOfRequest(request)) finishRecord(record, stored);
+  const std::optional<std::string> scoId = scoIdOfRequest(*request);
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
-  DownloadNotices::tell(true, nameOfUnit(scoId));
+  // The name the finish read with its row saves a query here.
+  const auto unit = scoInfoWithScoId(scoId);
+  const std::string name = unit && unit->scoName ? *unit->scoName : stored ? stored->name : nameOfUnit(scoId);
+  DownloadNotices::tell(true, name.empty() ? kUnnamedUnit : name);
+}
+
+void DownloadService::storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report) {
+  const std::optional<pf::Dictionary> info = request->userInfo.get();
+  const auto text = [&](const char* key) -> std::optional<std::string> {
+    const std::string* value = info && info->contains(key) ? info->at(key).string() : nullptr;
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+  };
+  const std::optional<std::string> sid = text("sid");
+  if (!isSuccess(request->responseStatusCode) || !sid) return report();
+  auto stored = std::make_shared<StoredFinish>();
+  stored->request = request;
+  recordWrites_->write(
+      [stored, sid, path = request->downloadDestinationPath.get(), courseId = text("courseId"),
+       learner = text("userId"), scoId = text("scoId")](VelkDBHelper& db) {
+        stored->fileSize = path ? FileTool::fileSizeAtPath(*path) : 0;
+        const pf::Value size(static_cast<long long>(stored->fileSize));
+        if (!db.executeUpdate("update " + kTable +
+                                  " set download_state = 3, progress = 1, has_downloaded = 1, total_size = "
+                                  "max(total_size, ?), downloaded_size = max(total_size, ?) where sid = ?",
+                              {size, size, *sid}))
+          return false;
+        if (courseId) stored->summary = courseDownloadInfoOfCourse(db, courseId, learner);
+        stored->name = storedNameOfUnit(db, scoId);
+        return true;
+      },
+      [weak = weak_from_this(), stored, report = std::move(report)](bool written) {
+        // Not written: the finish writes its row itself when it is reported.
+        if (const auto self = weak.lock(); self && written) self->storedFinishes_.push_back(*stored);
+        report();
+      });
+}
+
+std::optional<DownloadService::StoredFinish> DownloadService::takeStoredFinish(
+    const HttpRequest::Ptr& request) {
+  // A transfer removed before its report never comes for its entry.
+  std::erase_if(storedFinishes_, [](const StoredFinish& stored) { return stored.request.expired(); });
+  const auto found =
+      std::find_if(storedFinishes_.begin(), storedFinishes_.end(),
+                   [&](const StoredFinish& stored) { return stored.request.lock() == request; });
+  if (found == storedFinishes_.end()) return std::nullopt;
+  StoredFinish stored = std::move(*found);
+  storedFinishes_.erase(found);
+  return stored;
+}
+
+void DownloadService::finishRecord(const Record& record, const std::optional<StoredFinish>& stored) {
+  // Paused after its row was stored finished: the pause's row came later and must not stand.
+  const bool pausedSince = stored && record->downloadState == DownloadInfo::kPaused;
+  record->downloadState = DownloadInfo::kFinished;
+  record->progress = 1.0f;
+  record->hasDownloaded = true;
+  if (record->savePath) {
+    const unsigned long long size = stored ? stored->fileSize : FileTool::fileSizeAtPath(*record->savePath);
+    record->totalSize = std::max(record->totalSize, size);
+    record->downloadedSize = record->totalSize;
+  }
+  downloader_->removeDownloadingTaskWithDownloadInfo(*record);
+  if (downloadingScos_) downloadingScos_->removeUnit(record->scoId);
+  if (currentDownloadingSco_ == record) currentDownloadingSco_.reset();
+  if (stored) {
+    if (pausedSince) {
+      auto row = std::make_shared<ScoDownloadInfo>(*record);
+      recordWrites_->write([row](VelkDBHelper& db) { return db.updateObject(row); });
+    }
+    if (stored->summary) showDownloadedCourse(record->courseId, stored->summary);
+  } else {
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      dbHelper->updateObject(record);
+      // Only this course's summary changes: a rebuild of every course ran after each finished unit.
+      refreshDownloadedCourse(record->courseId);
+      return true;
+    });
+  }
+  keepCaptions(*record);
 }
 
 // The unit's captions go with its file, so they show offline; a unit without them keeps none.
 void DownloadService::keepCaptions(const DownloadInfo& record) {
   if (isEmpty(record.downloadUrlStr) || isEmpty(record.savePath)) return;
-  pf::DispatchQueue::global()->async([url = *record.downloadUrlStr, path = *record.savePath] {
-    UnitCaptions::keepBeside(url, path);
+  // One fetch at a time: a burst of finished units must not hold every thread of the shared pool in
+  // its synchronous requests, which the screens' service calls wait for.
+  static const auto captionFetches = pf::DispatchQueue::makeSerial("unit captions");
+  captionFetches->async([wanted = keepingCaptions_, url = *record.downloadUrlStr, path = *record.savePath] {
+    if (*wanted) UnitCaptions::keepBeside(url, path);
   });
 }
 
 void DownloadService::requestFailed(const HttpRequest::Ptr& request) {
   const Record record = recordOfRequest(request);
   const int status = request->responseStatusCode;
-  if (record) {
-    record->downloadState = status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed;
-    // The partial file cannot be continued: the next start begins afresh.
-    if (status == 416 && record->tempSavePath) {
-      FileTool::deleteFile(*record->tempSavePath);
-      record->progress = 0;
-      record->downloadedSize = 0;
-    }
-    dbHelper->updateObject(record);
+  failTransfer(request, record, status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed,
+               status == 416 && record && record->tempSavePath);
+}
+
+void DownloadService::failTransfer(const HttpRequest::Ptr& request, const Record& record, int state,
+                                   bool restart) {
+  const auto tell = [request](DownloadService& self) {
+    const std::optional<std::string> scoId = scoIdOfRequest(*request);
+    self.notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
+      observer.downloadFailedRequest(request, scoId, error);
+    });
+    DownloadNotices::tell(false, self.nameOfUnit(scoId));
+  };
+  if (!record) return tell(*this);
+  auto row = std::make_shared<ScoDownloadInfo>(*record);
+  row->downloadState = state;
+  row->hasDownloaded = false;
+  // The partial file cannot be continued: the next start begins afresh.
+  if (restart) {
+    FileTool::deleteFile(*record->tempSavePath);
+    row->progress = 0;
+    row->downloadedSize = 0;
   }
-  const std::optional<std::string> scoId = scoIdOfRequest(*request);
-  notify([request, scoId, error = request->error.get()](DownloadDelegate& observer) {
-    observer.downloadFailedRequest(request, scoId, error);
-  });
-  DownloadNotices::tell(false, nameOfUnit(scoId));
+  storeLater(
+      record, [row](VelkDBHelper& db) { return db.updateObject(row); },
+      [record, row, tell](DownloadService& self, bool listed) {
+        if (listed) {
+          record->downloadState = row->downloadState;
+          record->hasDownloaded = false;
+          record->progress = row->progress;
+          record->downloadedSize = row->downloadedSize;
+        }
+        tell(self);
+      });
 }
 
 std::string DownloadService::nameOfUnit(const std::optional<std::string>& scoId) {
   if (auto unit = scoInfoWithScoId(scoId); unit && unit->scoName) return *unit->scoName;
-  if (scoId) {
-    const std::vector<std::string> names =
-        textsOf(dbHelper->queryForList("NSString", "select sco_name from course_sco where sco_id = ?", {bound(scoId)}));
-    if (!names.empty() && !names.front().empty()) return names.front();
-  }
-  return kUnnamedUnit;
+  const std::string stored = storedNameOfUnit(*dbHelper, scoId);
+  return stored.empty() ? kUnnamedUnit : stored;
+}
+
+std::string DownloadService::storedNameOfUnit(VelkDBHelper& db, const std::optional<std::string>& scoId) {
+  if (!scoId) return {};
+  const std::vector<std::string> names = textsOf(
+      db.queryForList("NSString", "select sco_name from course_sco where sco_id = ?", {bound(scoId)}));
+  return names.empty() ? std::string() : names.front();
 }
 
 // ---- downloaded courses and lookups
@@ -579,8 +743,11 @@ void DownloadService::getDownloadedCourses() {
 }
 
 void DownloadService::refreshDownloadedCourse(const std::optional<std::string>& courseId) {
-  if (!courseId) return;
-  auto summary = courseDownloadInfoOfCourse(courseId);
+  if (courseId) showDownloadedCourse(courseId, courseDownloadInfoOfCourse(courseId));
+}
+
+void DownloadService::showDownloadedCourse(const std::optional<std::string>& courseId,
+                                           std::shared_ptr<CourseDownloadInfo> summary) {
   // A rebuild lists a course with a finished unit of the learner and units in the catalogue.
   const bool listed = summary->downloadChapterCount > 0 && summary->totalCount > 0;
   const auto place = std::find(downloadedCourseIds_.begin(), downloadedCourseIds_.end(), courseId);
@@ -599,30 +766,29 @@ void DownloadService::refreshDownloadedCourse(const std::optional<std::string>& 
 
 std::shared_ptr<CourseDownloadInfo> DownloadService::courseDownloadInfoOfCourse(
     const std::optional<std::string>& courseId) {
-  const std::optional<std::string> learner = userId();
+  return courseDownloadInfoOfCourse(*dbHelper, courseId, userId());
+}
+
+std::shared_ptr<CourseDownloadInfo> DownloadService::courseDownloadInfoOfCourse(
+    VelkDBHelper& db, const std::optional<std::string>& courseId, const std::optional<std::string>& learner) {
   auto summary = std::make_shared<CourseDownloadInfo>();
-  summary->courseInfo = dbHelper
-                            ->queryForObject(CourseInfo::kClassName, "select * from course_info where id = ?",
-                                             {bound(courseId)})
-                            .objectAs<CourseInfo>();
+  summary->courseInfo =
+      db.queryForObject(CourseInfo::kClassName, "select * from course_info where id = ?", {bound(courseId)})
+          .objectAs<CourseInfo>();
   summary->studyRecord =
-      dbHelper
-          ->queryForObject(CourseStudyRecord::kClassName,
-                           "select * from course_study_record where course_id = ? and user_id = ?",
-                           {bound(courseId), bound(learner)})
+      db.queryForObject(CourseStudyRecord::kClassName,
+                        "select * from course_study_record where course_id = ? and user_id = ?",
+                        {bound(courseId), bound(learner)})
           .objectAs<CourseStudyRecord>();
   summary->downloadChapterCount =
-      dbHelper
-          ->queryForSingleResult(TypeCode::Number,
-                                 "select count(course_id) from " + kTable +
-                                     " where download_state = 3 and user_id = ? and course_id = ?",
-                                 {bound(learner), bound(courseId)})
+      db.queryForSingleResult(TypeCode::Number,
+                              "select count(course_id) from " + kTable +
+                                  " where download_state = 3 and user_id = ? and course_id = ?",
+                              {bound(learner), bound(courseId)})
           .intValue();
   summary->totalCount =
-      dbHelper
-          ->queryForSingleResult(TypeCode::Number,
-                                 "select count(course_id) from course_sco where course_id = ?",
-                                 {bound(courseId)})
+      db.queryForSingleResult(TypeCode::Number, "select count(course_id) from course_sco where course_id = ?",
+                              {bound(courseId)})
           .intValue();
   return summary;
 }
@@ -749,67 +915,88 @@ void DownloadService::removeFromLists(const Record& record) {
 void DownloadService::removeDownloadScosInMarkableDownloadScos(const SelectedObjects& markableDownloadScos) {
   if (!markableDownloadScos) return;
   onMainQueue([&] {
-    Records removed;
-    bool removedComplete = false;
-    for (const auto& item : *markableDownloadScos) {
-      if (!item || !item->selected) continue;
-      const pf::ObjectPtr value = item->value.object();
-      const std::optional<std::string> scoId = value ? textOf(*value, "scoId") : std::nullopt;
-      const Record record = sdiWithScoId(scoId);
-      if (!record) continue;
-      const bool downloading = downloadingScos_ && downloadingScos_->hasUnit(record->scoId);
-      if (downloading && (record->downloadState == DownloadInfo::kWaiting ||
-                          record->downloadState == DownloadInfo::kDownloading)) {
-        pauseDownloadingSco(scoId);
-      }
-      // Stopped before its files go, so that no transfer writes or moves one afterwards.
-      downloader_->removeDownloadingTaskWithDownloadInfo(*record);
-      removeDownloadFileAccordingToSco(scoId);
-      removedComplete = removedComplete || record->isComplete();
-      removed.push_back(record);
-      removeFromLists(record);
-      notify([scoId](DownloadDelegate& observer) {
-        observer.downloadHasBeenRemovedRequest(nullptr, scoId, 0, nullptr);
-      });
-    }
-    if (!removed.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(removed));
-    if (!downloadInfos_.empty()) dbHelper->updateObjectsUseBatch(arrayOf(downloadInfos_));
-    if (removedComplete) getDownloadedCourses();
+    settle();
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      removeMarked(*markableDownloadScos);
+      return true;
+    });
   });
+}
+
+void DownloadService::removeMarked(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadScos) {
+  Records removed;
+  bool removedComplete = false;
+  for (const auto& item : markableDownloadScos) {
+    if (!item || !item->selected) continue;
+    const pf::ObjectPtr value = item->value.object();
+    const std::optional<std::string> scoId = value ? textOf(*value, "scoId") : std::nullopt;
+    const Record record = sdiWithScoId(scoId);
+    if (!record) continue;
+    const bool downloading = downloadingScos_ && downloadingScos_->hasUnit(record->scoId);
+    if (downloading && (record->downloadState == DownloadInfo::kWaiting ||
+                        record->downloadState == DownloadInfo::kDownloading)) {
+      pauseOne(scoId);
+    }
+    // Stopped before its files go, so that no transfer writes or moves one afterwards.
+    downloader_->removeDownloadingTaskWithDownloadInfo(*record);
+    removeDownloadFileAccordingToSco(scoId);
+    removedComplete = removedComplete || record->isComplete();
+    removed.push_back(record);
+    removeFromLists(record);
+    notify([scoId](DownloadDelegate& observer) {
+      observer.downloadHasBeenRemovedRequest(nullptr, scoId, 0, nullptr);
+    });
+  }
+  if (!removed.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(removed));
+  if (!downloadInfos_.empty()) dbHelper->updateObjectsUseBatch(arrayOf(downloadInfos_));
+  if (removedComplete) getDownloadedCourses();
 }
 
 void DownloadService::removeDownloadedCoursesInMarkableDownlaodedCourses(
     const SelectedObjects& markableDownloadedCourses) {
   if (!markableDownloadedCourses) return;
   onMainQueue([&] {
-    for (const auto& item : *markableDownloadedCourses) {
-      if (!item || !item->selected) continue;
-      const auto summary = item->value.objectAs<CourseDownloadInfo>();
-      if (!summary || !summary->courseInfo) continue;
-      const Records records = downloadedSdisOfCourse(summary->courseInfo->id);
-      for (const Record& record : records) {
-        removeDownloadFileAccordingToSco(record->scoId);
-        dropRecordsOfUnit(record);
-      }
-      if (!records.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(records));
-    }
-    getDownloadedCourses();
-    notify([](DownloadDelegate& observer) {
-      observer.downloadHasBeenRemovedRequest(nullptr, std::nullopt, 0, nullptr);
+    settle();
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      removeMarkedCourses(*markableDownloadedCourses);
+      return true;
     });
+  });
+}
+
+void DownloadService::removeMarkedCourses(
+    const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadedCourses) {
+  for (const auto& item : markableDownloadedCourses) {
+    if (!item || !item->selected) continue;
+    const auto summary = item->value.objectAs<CourseDownloadInfo>();
+    if (!summary || !summary->courseInfo) continue;
+    const Records records = downloadedSdisOfCourse(summary->courseInfo->id);
+    for (const Record& record : records) {
+      removeDownloadFileAccordingToSco(record->scoId);
+      dropRecordsOfUnit(record);
+    }
+    if (!records.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(records));
+  }
+  getDownloadedCourses();
+  notify([](DownloadDelegate& observer) {
+    observer.downloadHasBeenRemovedRequest(nullptr, std::nullopt, 0, nullptr);
   });
 }
 
 void DownloadService::removeDownloadedFilesAccordingToCourses(
     const std::vector<std::shared_ptr<CourseInfo>>& courses) {
   onMainQueue([&] {
-    for (const auto& course : courses) {
-      if (!course) continue;
-      const Records records = downloadedSdisOfCourse(course->id);
-      for (const Record& record : records) removeDownloadFileAccordingToSco(record->scoId);
-      if (!records.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(records));
-      refreshDownloadedCourse(course->id);
-    }
+    settle();
+    recordWrites_->writeNow([&](VelkDBHelper&) {
+      for (const auto& course : courses) {
+        if (!course) continue;
+        const Records records = downloadedSdisOfCourse(course->id);
+        for (const Record& record : records) removeDownloadFileAccordingToSco(record->scoId);
+        if (!records.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(records));
+        refreshDownloadedCourse(course->id);
+      }
+      return true;
+    });
   });
 }
 

@@ -13,12 +13,19 @@
 // A learner's file is shared with other learners' records of the same unit and deleted only when no
 // other record refers to it.
 //
-// Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation may be called from any thread:
-// off the main thread it runs while holding the main queue (DispatchQueue::sync), so the calling thread
-// keeps its own store connection; the main thread must then be running its loop. Observer calls always
-// arrive on the main thread. Records answered are the service's own objects: read them on the main
-// queue.
+// The records' rows are written off the main thread, in the order the service hands them over: a
+// transfer's head, finish or failure changes its record only once its row is committed, and a finish
+// (and a failure) is told only then, so a unit reported finished is on disk. Operations that act on
+// the records (starts, pauses, removals, reloads) first wait for rows still being written and apply
+// them.
+//
+// Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation
+// may be called from any thread: off the main thread it runs while holding the main queue
+// (DispatchQueue::sync), so the calling thread keeps its own store connection; the main thread must then be
+// running its loop. Observer calls always arrive on the main thread. Records answered are the service's own
+// objects: read them on the main queue.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,12 +44,17 @@
 #include "app/service/cms/DownloadDelegate.h"
 #include "app/service/cms/DownloadingRecords.h"
 #include "app/util/FileDownloader.h"
+#include "core/db/VelkDBWriteQueue.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
+#include "platform/foundation/SharedFromThis.h"
 
 namespace app {
 
-class DownloadService : public BaseService, public HttpRequestDelegate, public HttpProgressDelegate {
+class DownloadService : public BaseService,
+                        public HttpRequestDelegate,
+                        public HttpProgressDelegate,
+                        public pf::SharedFromThis<DownloadService> {
  public:
   using Record = std::shared_ptr<ScoDownloadInfo>;
   using Records = std::vector<Record>;
@@ -73,6 +85,8 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   Records downloadInfos();
   // The records not complete when loaded plus incomplete ones started since; empty until loaded.
   Records downloadingScos();
+  // How many downloadingScos answers, without copying them: the manager's counts ask on every report.
+  std::size_t downloadingCount();
   std::vector<std::shared_ptr<CourseInfo>> courseInfos();
   std::vector<std::shared_ptr<CourseSco>> scoInfos();
   std::vector<std::shared_ptr<ScoStudyRecord>> scoStudyRecords();
@@ -91,6 +105,8 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   // CourseSco). NO, with an alert, when the unit has no video address or its file name cannot be kept
   // in the download folder; YES otherwise, also when nothing needed starting.
   bool startDownloadingSco(const pf::ObjectPtr& unit);
+  // startDownloadingSco of each unit, their records written in one transaction.
+  void startDownloadingScos(const std::vector<pf::ObjectPtr>& units);
   // startDownloadingSco of every record of downloadingScos in state 0.
   void startDownloadTasks();
   void pauseDownloadingSco(const std::optional<std::string>& scoId);
@@ -117,6 +133,10 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   // Rebuilds downloadedCourses: the courses where the learner has finished units.
   void getDownloadedCourses();
   std::shared_ptr<CourseDownloadInfo> courseDownloadInfoOfCourse(const std::optional<std::string>& courseId);
+  // The same for a learner, read through any store (the record writer's thread reads it there).
+  static std::shared_ptr<CourseDownloadInfo> courseDownloadInfoOfCourse(
+      VelkDBHelper& db, const std::optional<std::string>& courseId,
+      const std::optional<std::string>& learner);
   // The learner's complete records of the course, from memory.
   Records downloadedSdisOfCourse(const std::optional<std::string>& courseId);
   // The course's units the learner has finished, by show order; nullopt for no course id.
@@ -168,6 +188,35 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   // A finished record whose file is no longer there becomes a waiting one, so it downloads again.
   void downloadAgainWhenTheFileIsGone(const Record& record);
   void startTransfer(const Record& record);
+  // startDownloadingSco's work, inside a transaction of the record writer.
+  bool startOne(const pf::ObjectPtr& unit);
+  void pauseOne(const std::optional<std::string>& scoId);
+  // The removals' work, inside a transaction of the record writer.
+  void removeMarked(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadScos);
+  void removeMarkedCourses(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadedCourses);
+  // Waits for the rows still being written and applies them (finishes stored are reported).
+  void settle();
+  // Writes off the main thread (write runs inside the writer's transaction); once committed, then runs
+  // on the main queue, told whether the record is still the learner's listed one.
+  using AfterStore = std::function<void(DownloadService& self, bool listed)>;
+  void storeLater(const Record& record, VelkDBWriteQueue::Write write, AfterStore then);
+  // What a transfer's finish wrote into the store before it was reported (storeFinish).
+  struct StoredFinish {
+    std::weak_ptr<HttpRequest> request;
+    unsigned long long fileSize = 0;
+    std::shared_ptr<CourseDownloadInfo> summary;
+    std::string name;
+  };
+  // The file downloader's finish gate, on the request thread: the finished row is written, and the
+  // course's summary read, by the record writer; the finish is reported once they are committed.
+  void storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report);
+  std::optional<StoredFinish> takeStoredFinish(const HttpRequest::Ptr& request);
+  // The finish told: the record becomes finished and the observer hears of it.
+  void reportFinish(const HttpRequest::Ptr& request, const std::optional<StoredFinish>& stored);
+  // The record becomes finished; its row is written here unless storeFinish wrote it.
+  void finishRecord(const Record& record, const std::optional<StoredFinish>& stored);
+  // The record of a transfer that ended without its file: failed, or not found on 404.
+  void failTransfer(const HttpRequest::Ptr& request, const Record& record, int state, bool restart);
   void removeFromLists(const Record& record);
   void addRecord(const Record& record);
   // Drops every record of the record's unit from downloadInfos_.
@@ -175,14 +224,23 @@ class DownloadService : public BaseService, public HttpRequestDelegate, public H
   // Brings the course's entry of downloadedCourses in step with the table after one of its units
   // changed, as a rebuild would leave it, without asking about the other courses.
   void refreshDownloadedCourse(const std::optional<std::string>& courseId);
+  void showDownloadedCourse(const std::optional<std::string>& courseId,
+                            std::shared_ptr<CourseDownloadInfo> summary);
   bool stillReferredToByOthers(const ScoDownloadInfo& own, const std::string& path);
   static void showNoVideoAlert();
   // The unit's title as the learner knows it, for the desktop's notification.
   std::string nameOfUnit(const std::optional<std::string>& scoId);
+  // The name the catalogue gives the unit in the store; empty when none.
+  static std::string storedNameOfUnit(VelkDBHelper& db, const std::optional<std::string>& scoId);
 
   const std::unique_ptr<CommonService> commonService_;
   const std::shared_ptr<FileDownloader> downloader_;
   std::weak_ptr<DownloadDelegate> downloadDelegete_;
+  const std::unique_ptr<VelkDBWriteQueue> recordWrites_;
+  // Cleared when the service is unloaded: captions not yet fetched are dropped.
+  const std::shared_ptr<std::atomic<bool>> keepingCaptions_ = std::make_shared<std::atomic<bool>>(true);
+  // Main queue only: finishes stored and not yet reported.
+  std::vector<StoredFinish> storedFinishes_;
 
   // Main queue only.
   Records downloadInfos_;

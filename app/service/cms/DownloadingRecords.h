@@ -30,6 +30,7 @@ class DownloadingRecords {
   Record onlyRecordOf(const Unit& scoId) const;
   // A copy in the order added.
   std::vector<Record> records() const;
+  std::size_t size() const { return order_.size(); }
 
  private:
   std::list<Record> order_;

@@ -228,7 +228,7 @@ void CmsDownloadCourseViewController::onNextTurn(bool CmsDownloadCourseViewContr
 
 void CmsDownloadCourseViewController::refreshCounts() {
   if (downloadSwitchBar)
-    downloadSwitchBar->setCounts(static_cast<int>(dServer->downloadingScos().size()), dServer->downloadedCount());
+    downloadSwitchBar->setCounts(static_cast<int>(dServer->downloadingCount()), dServer->downloadedCount());
 }
 
 void CmsDownloadCourseViewController::checkShouldPromptNoDownloadInfos() {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/http/HttpRequest.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 #include "tests/app/support/SqliteStatementCounter.h"
@@ -13,6 +16,15 @@ namespace app {
 
 namespace download_test {
 namespace {
+
+// Caption requests the server saw: how many at once at most, and how many answered.
+struct CaptionFetches {
+  std::atomic<int> running{0}, most{0}, answered{0};
+};
+
+bool isCaptions(const std::string& path) {
+  return path.ends_with(".vtt") || path.ends_with(".srt");
+}
 
 class DownloadManyRecordsTest : public DownloadFixture {
  protected:
@@ -118,6 +130,106 @@ TEST_F(DownloadManyRecordsTest, ProgressReportsRunNoStatementAndReachOnlyTheirRe
   EXPECT_EQ(record->downloadedSize, 1000u);
   EXPECT_EQ(service->sdiIndownloadingInfosOfScoId("S249")->downloadState, DownloadInfo::kPaused);
   EXPECT_EQ(observer->progressReports, 200);
+}
+
+// Would catch a finish writing its row and reading its course's summary on the main thread, on
+// connections opened for each statement: every finish then synced the disk and read the schema again
+// while the main loop (and every tap) waited, ten milliseconds a unit.
+TEST_F(DownloadManyRecordsTest, FinishesTouchTheStoreOffTheMainThreadOnAKeptConnection) {
+  addCourse();
+  service->getDownloadInfos();
+  SqliteStatementCounter counter;
+  std::vector<pf::ObjectPtr> units;
+  for (int i = 0; i < 6; ++i) {
+    auto sco = unit("H" + std::to_string(i), "/held/h" + std::to_string(i) + ".mp4");
+    ASSERT_TRUE(VelkDBHelper::instance()->insertObject(sco));
+    units.push_back(sco);
+  }
+  service->startDownloadingScos(units);
+  ASSERT_TRUE(runUntil([&] { return heldHalves == 2; }));
+  SqliteStatementCounter::reset();
+  gate.open();
+  ASSERT_TRUE(runUntil([&] { return observer->of("finished").size() == units.size(); }));
+
+  EXPECT_EQ(SqliteStatementCounter::mainThreadStatements, 0);
+  EXPECT_EQ(SqliteStatementCounter::connections, 0) << "every row written on the connection kept open";
+  EXPECT_GT(SqliteStatementCounter::statements, 0);
+  for (int i = 0; i < 6; ++i) {
+    const std::string scoId = "H" + std::to_string(i);
+    EXPECT_EQ(storedState(scoId), DownloadInfo::kFinished)
+        << scoId << " was told finished before it was stored";
+  }
+  ASSERT_EQ(service->downloadedCourses().size(), 1u);
+  EXPECT_EQ(service->downloadedCourses()[0]->downloadChapterCount, 6);
+}
+
+// Would catch a start committing each record alone: thousands of starts held the main loop for half
+// a minute, a disk sync each.
+TEST_F(DownloadManyRecordsTest, StartingManyUnitsWritesTheirRecordsInOneTransaction) {
+  service->getDownloadInfos();
+  std::vector<pf::ObjectPtr> units;
+  for (int i = 0; i < 50; ++i)
+    units.push_back(unit("M" + std::to_string(i), "/held/m" + std::to_string(i) + ".mp4"));
+  SqliteStatementCounter counter;
+  service->startDownloadingScos(units);
+  EXPECT_EQ(SqliteStatementCounter::commits, 1);
+  EXPECT_EQ(VelkDBHelper::instance()
+                ->queryForSingleResult(101, "select count(*) from sco_download_info")
+                .intValue(),
+            50);
+  EXPECT_EQ(service->downloadingScos().size(), 50u);
+  EXPECT_EQ(stateOf("M49"), DownloadInfo::kWaiting);
+}
+
+// Would catch each finished unit's captions fetched on the shared pool: a burst of finishes then held
+// a thread of it per unit in a synchronous request, and the screens' calls waited behind them.
+TEST_F(DownloadManyRecordsTest, CaptionsOfABurstOfFinishesAreFetchedOneAtATime) {
+  auto fetches = std::make_shared<CaptionFetches>();
+  server.route("/cap/*", [fetches](devserver::Exchange& e) {
+    const std::string path = e.request().path;
+    if (!isCaptions(path)) return devserver::answers::ranged(videoOf(path))(e);
+    const int now = ++fetches->running;
+    for (int most = fetches->most; most < now && !fetches->most.compare_exchange_weak(most, now);) {
+    }
+    // Long enough for fetches run side by side to meet here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    --fetches->running;
+    e.respond(404, "");
+    ++fetches->answered;
+  });
+  service->getDownloadInfos();
+  std::vector<pf::ObjectPtr> units;
+  for (int i = 0; i < 6; ++i)
+    units.push_back(unit("P" + std::to_string(i), "/cap/p" + std::to_string(i) + ".mp4"));
+  service->startDownloadingScos(units);
+  ASSERT_TRUE(runUntil([&] { return fetches->answered == 2 * int(units.size()); }));
+  EXPECT_EQ(fetches->most, 1);
+}
+
+// Would catch the captions still waiting when the service goes (sign-out, the end of the process)
+// fetched all the same: after a burst of finishes, thousands of requests outlived it.
+TEST_F(DownloadManyRecordsTest, CaptionsNotYetFetchedGoWithTheService) {
+  auto fetches = std::make_shared<CaptionFetches>();
+  auto held = std::make_shared<Gate>();
+  server.route("/cap/*", [fetches, held](devserver::Exchange& e) {
+    const std::string path = e.request().path;
+    if (!isCaptions(path)) return devserver::answers::ranged(videoOf(path))(e);
+    if (++fetches->running == 1) held->wait();
+    e.respond(404, "");
+    ++fetches->answered;
+  });
+  service->getDownloadInfos();
+  std::vector<pf::ObjectPtr> units;
+  for (int i = 0; i < 4; ++i)
+    units.push_back(unit("Q" + std::to_string(i), "/cap/q" + std::to_string(i) + ".mp4"));
+  service->startDownloadingScos(units);
+  ASSERT_TRUE(
+      runUntil([&] { return observer->of("finished").size() == units.size() && fetches->running > 0; }));
+  DownloadService::unload();
+  held->open();
+  ASSERT_TRUE(runUntil([&] { return fetches->answered == 2; }));
+  runFor(0.3);
+  EXPECT_EQ(fetches->answered, 2) << "only the captions of the fetch under way, of the first unit";
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Writes the main loop hands over without waiting: those handed over while a commit is under way share
+// the next transaction, each is told only once it is on disk, a failing one is undone alone, and a
+// write the caller waits for lands after the writes before it.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/db/VelkDBWriteQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/core/db/StoreTestFolder.h"
+
+namespace core {
+
+namespace {
+
+using VelkDBWriteQueueTest = StoreTestFolder;
+
+// Counts the transactions committed on connections opened while alive.
+class CommitCounter {
+ public:
+  CommitCounter() {
+    commits = 0;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CommitCounter::onOpen));
+  }
+  ~CommitCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CommitCounter::onOpen)); }
+  static inline std::atomic<int> commits{0};
+
+ private:
+  static int onOpen(sqlite3* db, const char**, const void*) {
+    sqlite3_commit_hook(
+        db,
+        [](void*) {
+          ++commits;
+          return 0;
+        },
+        nullptr);
+    return SQLITE_OK;
+  }
+};
+
+// Lets one side wait until the other has reached a point.
+class Signal {
+ public:
+  void raise() {
+    {
+      std::lock_guard lock(mutex_);
+      raised_ = true;
+    }
+    changed_.notify_all();
+  }
+  bool await() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return raised_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool raised_ = false;
+};
+
+TEST_F(VelkDBWriteQueueTest, ConcurrencyWritesHandedOverDuringACommitShareTheNextAndAreToldOnceStored) {
+  pf::RunLoop::setMainThread();
+  CommitCounter counter;
+  VelkDBWriteQueue writes(sharedStore());
+  Signal started, released;
+  std::vector<std::string> told;
+  const auto insert = [&](const std::string& id) {
+    writes.write([id](VelkDBHelper& db) { return db.insertObject(course(id, "")); },
+                 [&, id](bool written) {
+                   EXPECT_TRUE(written) << id;
+                   EXPECT_NE(store().queryForObject("StoreCourse", pf::Value(id)), nullptr)
+                       << id << " told before another connection could read it";
+                   told.push_back(id);
+                 });
+  };
+  writes.write(
+      [&](VelkDBHelper& db) {
+        started.raise();
+        EXPECT_TRUE(released.await());
+        return db.insertObject(course("first", ""));
+      },
+      [&](bool) { told.push_back("first"); });
+  ASSERT_TRUE(started.await());
+  for (int i = 0; i < 20; ++i) insert("c" + std::to_string(i));
+  writes.afterWrites([&](bool) { told.push_back("after them"); });
+  EXPECT_TRUE(told.empty());
+  released.raise();
+  writes.flush();
+
+  EXPECT_EQ(CommitCounter::commits, 2) << "the first write's commit, then one for the twenty behind it";
+  ASSERT_EQ(told.size(), 22u);
+  EXPECT_EQ(told.front(), "first");
+  EXPECT_EQ(told[20], "c19");
+  EXPECT_EQ(told.back(), "after them");
+  EXPECT_EQ(count("course_info"), 21);
+}
+
+TEST_F(VelkDBWriteQueueTest, AFailingWriteIsUndoneAloneAndToldSo) {
+  pf::RunLoop::setMainThread();
+  VelkDBWriteQueue writes(sharedStore());
+  Signal started, released;
+  std::vector<std::pair<std::string, bool>> told;
+  // Held, so the three below go into one transaction together.
+  writes.write([&](VelkDBHelper&) {
+    started.raise();
+    return released.await();
+  });
+  ASSERT_TRUE(started.await());
+  for (const std::string id : {"a", "b", "c"}) {
+    writes.write([id](VelkDBHelper& db) { return db.insertObject(course(id, "")) && id != "b"; },
+                 [&, id](bool written) { told.emplace_back(id, written); });
+  }
+  released.raise();
+  writes.flush();
+
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}, {"c", true}}));
+  EXPECT_NE(store().queryForObject("StoreCourse", pf::Value("a")), nullptr);
+  EXPECT_EQ(store().queryForObject("StoreCourse", pf::Value("b")), nullptr) << "its insert was undone";
+  EXPECT_NE(store().queryForObject("StoreCourse", pf::Value("c")), nullptr);
+}
+
+TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {
+  pf::RunLoop::setMainThread();
+  VelkDBWriteQueue writes(sharedStore());
+  writes.write([](VelkDBHelper& db) { return db.insertObject(course("a", "handed over")); });
+  EXPECT_TRUE(writes.writeNow([&](VelkDBHelper& db) {
+    // One waited for inside it joins its transaction instead of waiting for itself.
+    EXPECT_TRUE(writes.writeNow([](VelkDBHelper& inner) { return inner.insertObject(course("b", "")); }));
+    return db.updateObject(course("a", "waited for"));
+  }));
+  const auto stored =
+      std::dynamic_pointer_cast<StoreCourse>(store().queryForObject("StoreCourse", pf::Value("a")));
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->title, "waited for");
+  EXPECT_EQ(count("course_info"), 2);
+}
+
+}  // namespace
+
+}  // namespace core
