@@ -51,6 +51,7 @@ class FileDownloader {
   // (HttpRequest::setFinishReportGate); given to the transfers started from now on.
   using FinishGate = std::function<void(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report)>;
   void setFinishGate(FinishGate gate) { finishGate_ = std::move(gate); }
+  const FinishGate& finishGate() const { return finishGate_; }
   // A transfer of the record's downloadId is queued or running.
   bool isDownloadingResourceWithDownloadInfo(const DownloadInfo& info) const;
   // Stops the record's transfers without further reports; their temporary files stay for a resume.

@@ -132,23 +132,27 @@ DownloadService::DownloadService()
 
 template <typename F>
 auto DownloadService::onMainQueue(F&& work) {
-  using Result = std::invoke_result_t<F>;
-  const auto run = [&]() -> Result {
+  return runOnMainQueue([&] {
     forgetAnotherLearnersLists();
     return work();
-  };
-  if (pf::RunLoop::isMainThread() || holdingMainQueue) return run();
+  });
+}
+
+template <typename F>
+auto DownloadService::runOnMainQueue(F&& work) {
+  using Result = std::invoke_result_t<F>;
+  if (pf::RunLoop::isMainThread() || holdingMainQueue) return work();
   if constexpr (std::is_void_v<Result>) {
     pf::DispatchQueue::main()->sync([&] {
       holdingMainQueue = true;
-      run();
+      work();
       holdingMainQueue = false;
     });
   } else {
     std::optional<Result> result;
     pf::DispatchQueue::main()->sync([&] {
       holdingMainQueue = true;
-      result.emplace(run());
+      result.emplace(work());
       holdingMainQueue = false;
     });
     return std::move(*result);
@@ -157,6 +161,7 @@ auto DownloadService::onMainQueue(F&& work) {
 
 void DownloadService::forgetAnotherLearnersLists() {
   if (!listsLearner_ || *listsLearner_ == userId()) return;
+  const Records left = downloadingScos_ ? downloadingScos_->records() : Records{};
   downloadInfos_.clear();
   firstRecordOfUnit_.clear();
   downloadingScos_.reset();
@@ -168,6 +173,22 @@ void DownloadService::forgetAnotherLearnersLists() {
   downloadedCourseIds_.clear();
   currentDownloadingSco_.reset();
   listsLearner_.reset();
+  // Nothing listens for them any more: left running, their ends would be stored and told for nobody.
+  stopTransfersOf(left);
+}
+
+void DownloadService::stopTransfersOf(const Records& records) {
+  Records rows;
+  for (const Record& record : records) {
+    if (record->downloadState != DownloadInfo::kDownloading && record->downloadState != DownloadInfo::kWaiting)
+      continue;
+    downloader_->pauseDownloadingResourceWithDownloadInfo(*record);
+    if (isFinishing(*record)) continue;
+    record->downloadState = DownloadInfo::kPaused;
+    rows.push_back(std::make_shared<ScoDownloadInfo>(*record));
+  }
+  if (rows.empty()) return;
+  recordWrites_->write([rows](VelkDBHelper& db) { return db.updateObjectsUseBatch(arrayOf(rows)); });
 }
 
 void DownloadService::notify(std::function<void(DownloadDelegate&)> message) {
@@ -362,8 +383,9 @@ void DownloadService::downloadAgainWhenTheFileIsGone(const Record& record) {
 }
 
 void DownloadService::startTransfer(const Record& record) {
-  // Already queued or running: a second transfer would write the same temporary file.
-  if (downloader_->isDownloadingResourceWithDownloadInfo(*record)) return;
+  // Already queued or running: a second transfer would write the same temporary file. Asked in this
+  // order: once the transfer is seen ended, a finish is already marked.
+  if (downloader_->isDownloadingResourceWithDownloadInfo(*record) || isFinishing(*record)) return;
   record->downloadState = DownloadInfo::kWaiting;
   downloader_->startDownloadingResourceWithDownloadInfo(*record, {{"courseId", bound(record->courseId)},
                                                                   {"scoId", bound(record->scoId)},
@@ -396,8 +418,10 @@ void DownloadService::pauseDownloadingSco(const std::optional<std::string>& scoI
 void DownloadService::pauseOne(const std::optional<std::string>& scoId) {
   const Record record = sdiIndownloadingInfosOfScoId(scoId);
   if (!record) return;
-  record->downloadState = DownloadInfo::kPaused;
   downloader_->pauseDownloadingResourceWithDownloadInfo(*record);
+  // It got to its end first: the file is whole and its finish is on its way.
+  if (isFinishing(*record)) return;
+  record->downloadState = DownloadInfo::kPaused;
   dbHelper->updateObject(record);
   notify([scoId](DownloadDelegate& observer) { observer.downloadPausedRequest(nullptr, scoId); });
 }
@@ -411,7 +435,8 @@ void DownloadService::pauseAllTasks() {
             record->downloadState == DownloadInfo::kWaiting)
           pauseOne(record->scoId);
       }
-      if (!downloadInfos_.empty()) dbHelper->updateObjectsUseBatch(arrayOf(downloadInfos_));
+      if (const Records rows = rowsToStore(downloadInfos_); !rows.empty())
+        dbHelper->updateObjectsUseBatch(arrayOf(rows));
       return true;
     });
   });
@@ -419,6 +444,37 @@ void DownloadService::pauseAllTasks() {
 
 void DownloadService::settle() {
   recordWrites_->flush();
+  // Finishes stored whose report has not come (still on its way, or lost to a stop that met the
+  // transfer's end) are told now, so what follows finds each record on its side.
+  for (;;) {
+    const auto pending = std::find_if(storedFinishes_.begin(), storedFinishes_.end(),
+                                      [](const StoredFinish& stored) { return !stored.applied; });
+    if (pending == storedFinishes_.end()) return;
+    pending->applied = true;
+    const StoredFinish stored = *pending;
+    reportFinish(stored.request.lock(), stored);
+  }
+}
+
+bool DownloadService::isFinishing(const ScoDownloadInfo& record) {
+  if (!record.sid) return false;
+  pf::MutexLock lock(finishingMutex_);
+  return finishing_.contains(*record.sid);
+}
+
+void DownloadService::forgetFinishing(const std::optional<std::string>& sid) {
+  if (!sid) return;
+  pf::MutexLock lock(finishingMutex_);
+  finishing_.erase(*sid);
+}
+
+DownloadService::Records DownloadService::rowsToStore(const Records& records) {
+  Records rows;
+  rows.reserve(records.size());
+  for (const Record& record : records) {
+    if (!isFinishing(*record)) rows.push_back(record);
+  }
+  return rows;
 }
 
 void DownloadService::storeLater(const Record& record, VelkDBWriteQueue::Write write, AfterStore then) {
@@ -490,23 +546,34 @@ std::optional<std::string> DownloadService::vedioPathWithScoID(const std::option
 
 // ---- transfer callbacks
 
-DownloadService::Record DownloadService::recordOfRequest(const HttpRequest::Ptr& request) {
-  const std::optional<pf::Dictionary> info = request->userInfo.get();
-  if (!info || !info->contains("scoId")) return nullptr;
-  const std::string* scoId = info->at("scoId").string();
-  return scoId ? sdiIndownloadingInfosOfScoId(*scoId) : nullptr;
-}
-
 namespace {
 
-std::optional<std::string> scoIdOfRequest(const HttpRequest& request) {
+// An entry the file downloader's transfer carries from its record ("scoId", "sid", "userId").
+std::optional<std::string> transferInfoText(const HttpRequest& request, const char* key) {
   const std::optional<pf::Dictionary> info = request.userInfo.get();
-  if (!info || !info->contains("scoId")) return std::nullopt;
-  const std::string* scoId = info->at("scoId").string();
-  return scoId ? std::optional<std::string>(*scoId) : std::nullopt;
+  if (!info || !info->contains(key)) return std::nullopt;
+  const std::string* text = info->at(key).string();
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+std::optional<std::string> scoIdOfRequest(const HttpRequest& request) {
+  return transferInfoText(request, "scoId");
 }
 
 }  // namespace
+
+DownloadService::Record DownloadService::recordOfTransfer(const std::optional<std::string>& scoId,
+                                                          const std::optional<std::string>& sid) {
+  if (!scoId) return nullptr;
+  const Record record = sdiIndownloadingInfosOfScoId(scoId);
+  // Another record of the unit (another learner's lists, or one made again since) is not this one's.
+  if (record && sid && record->sid != sid) return nullptr;
+  return record;
+}
+
+DownloadService::Record DownloadService::recordOfRequest(const HttpRequest::Ptr& request) {
+  return recordOfTransfer(scoIdOfRequest(*request), transferInfoText(*request, "sid"));
+}
 
 void DownloadService::requestStarted(const HttpRequest::Ptr& request) {
   const Record record = recordOfRequest(request);
@@ -555,19 +622,37 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
   if (!isSuccess(status))
     return failTransfer(request, recordOfRequest(request),
                         status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed, false);
-  std::optional<StoredFinish> stored = takeStoredFinish(request);
+  const StoredFinish* stored = storedFinishOf(request);
   if (!stored) return reportFinish(request, std::nullopt);
+  if (stored->applied) return dropStoredFinish(request);
   // Told after the writes handed over before the finish reached the main thread (the head's size,
   // which may come after the finished row), so nothing about the unit is still to be written.
-  recordWrites_->afterWrites([weak = weak_from_this(), request, stored = std::move(stored)](bool) {
-    if (const auto self = weak.lock()) self->onMainQueue([&] { self->reportFinish(request, stored); });
+  recordWrites_->afterWrites([weak = weak_from_this(), request](bool) {
+    const auto self = weak.lock();
+    if (!self) return;
+    self->onMainQueue([&] {
+      if (StoredFinish* pending = self->storedFinishOf(request)) self->applyStoredFinish(*pending);
+      self->dropStoredFinish(request);
+    });
   });
+}
+
+void DownloadService::applyStoredFinish(StoredFinish& stored) {
+  if (stored.applied) return;
+  stored.applied = true;
+  const StoredFinish told = stored;
+  reportFinish(told.request.lock(), told);
 }
 
 void DownloadService::reportFinish(const HttpRequest::Ptr& request,
                                    const std::optional<StoredFinish>& stored) {
-  if (const Record record = recordOfRequest(request)) finishRecord(record, stored);
-  const std::optional<std::string> scoId = scoIdOfRequest(*request);
+  const std::optional<std::string> scoId = stored ? stored->scoId : scoIdOfRequest(*request);
+  const std::optional<std::string> sid = stored ? stored->sid : transferInfoText(*request, "sid");
+  const std::optional<std::string> learner = stored ? stored->learner : transferInfoText(*request, "userId");
+  forgetFinishing(sid);
+  if (const Record record = recordOfTransfer(scoId, sid)) finishRecord(record, stored);
+  // A learner who has left: his row holds the finish, his lists and notices are gone.
+  if (learner && learner != userId()) return;
   notify([request, scoId](DownloadDelegate& observer) { observer.downloadFinishedRequest(request, scoId); });
   // The name the finish read with its row saves a query here.
   const auto unit = scoInfoWithScoId(scoId);
@@ -576,18 +661,22 @@ void DownloadService::reportFinish(const HttpRequest::Ptr& request,
 }
 
 void DownloadService::storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report) {
-  const std::optional<pf::Dictionary> info = request->userInfo.get();
-  const auto text = [&](const char* key) -> std::optional<std::string> {
-    const std::string* value = info && info->contains(key) ? info->at(key).string() : nullptr;
-    return value ? std::optional<std::string>(*value) : std::nullopt;
-  };
-  const std::optional<std::string> sid = text("sid");
+  const std::optional<std::string> sid = transferInfoText(*request, "sid");
   if (!isSuccess(request->responseStatusCode) || !sid) return report();
+  // Marked before the transfer is seen ended (the gate runs under the request's lock), so no start
+  // between now and the record's move queues it again.
+  {
+    pf::MutexLock lock(finishingMutex_);
+    finishing_.insert(*sid);
+  }
   auto stored = std::make_shared<StoredFinish>();
   stored->request = request;
+  stored->sid = *sid;
+  stored->scoId = transferInfoText(*request, "scoId");
+  stored->learner = transferInfoText(*request, "userId");
   recordWrites_->write(
-      [stored, sid, path = request->downloadDestinationPath.get(), courseId = text("courseId"),
-       learner = text("userId"), scoId = text("scoId")](VelkDBHelper& db) {
+      [stored, sid, path = request->downloadDestinationPath.get(),
+       courseId = transferInfoText(*request, "courseId")](VelkDBHelper& db) {
         stored->fileSize = path ? FileTool::fileSizeAtPath(*path) : 0;
         const pf::Value size(static_cast<long long>(stored->fileSize));
         if (!db.executeUpdate("update " + kTable +
@@ -595,28 +684,31 @@ void DownloadService::storeFinish(const HttpRequest::Ptr& request, HttpRequest::
                                   "max(total_size, ?), downloaded_size = max(total_size, ?) where sid = ?",
                               {size, size, *sid}))
           return false;
-        if (courseId) stored->summary = courseDownloadInfoOfCourse(db, courseId, learner);
-        stored->name = storedNameOfUnit(db, scoId);
+        if (courseId) stored->summary = courseDownloadInfoOfCourse(db, courseId, stored->learner);
+        stored->name = storedNameOfUnit(db, stored->scoId);
         return true;
       },
       [weak = weak_from_this(), stored, report = std::move(report)](bool written) {
         // Not written: the finish writes its row itself when it is reported.
-        if (const auto self = weak.lock(); self && written) self->storedFinishes_.push_back(*stored);
+        if (const auto self = weak.lock(); self && written) {
+          // Told entries whose report never came (their transfer stopped as it ended) are let go.
+          std::erase_if(self->storedFinishes_,
+                        [](const StoredFinish& old) { return old.applied && old.request.expired(); });
+          self->storedFinishes_.push_back(*stored);
+        }
         report();
       });
 }
 
-std::optional<DownloadService::StoredFinish> DownloadService::takeStoredFinish(
-    const HttpRequest::Ptr& request) {
-  // A transfer removed before its report never comes for its entry.
-  std::erase_if(storedFinishes_, [](const StoredFinish& stored) { return stored.request.expired(); });
+DownloadService::StoredFinish* DownloadService::storedFinishOf(const HttpRequest::Ptr& request) {
   const auto found =
       std::find_if(storedFinishes_.begin(), storedFinishes_.end(),
                    [&](const StoredFinish& stored) { return stored.request.lock() == request; });
-  if (found == storedFinishes_.end()) return std::nullopt;
-  StoredFinish stored = std::move(*found);
-  storedFinishes_.erase(found);
-  return stored;
+  return found == storedFinishes_.end() ? nullptr : &*found;
+}
+
+void DownloadService::dropStoredFinish(const HttpRequest::Ptr& request) {
+  std::erase_if(storedFinishes_, [&](const StoredFinish& stored) { return stored.request.lock() == request; });
 }
 
 void DownloadService::finishRecord(const Record& record, const std::optional<StoredFinish>& stored) {
@@ -632,6 +724,7 @@ void DownloadService::finishRecord(const Record& record, const std::optional<Sto
   }
   downloader_->removeDownloadingTaskWithDownloadInfo(*record);
   if (downloadingScos_) downloadingScos_->removeUnit(record->scoId);
+  forgetFinishing(record->sid);
   if (currentDownloadingSco_ == record) currentDownloadingSco_.reset();
   if (stored) {
     if (pausedSince) {
@@ -904,6 +997,7 @@ void DownloadService::addRecord(const Record& record) {
 void DownloadService::dropRecordsOfUnit(const Record& record) {
   std::erase_if(downloadInfos_, [&](const Record& other) { return record->isEqual(other); });
   firstRecordOfUnit_.erase(record->scoId);
+  forgetFinishing(record->sid);
 }
 
 void DownloadService::removeFromLists(const Record& record) {
@@ -948,7 +1042,8 @@ void DownloadService::removeMarked(const std::vector<std::shared_ptr<SelectedObj
     });
   }
   if (!removed.empty()) dbHelper->deleteObjectsUseBatch(arrayOf(removed));
-  if (!downloadInfos_.empty()) dbHelper->updateObjectsUseBatch(arrayOf(downloadInfos_));
+  if (const Records rows = rowsToStore(downloadInfos_); !rows.empty())
+    dbHelper->updateObjectsUseBatch(arrayOf(rows));
   if (removedComplete) getDownloadedCourses();
 }
 

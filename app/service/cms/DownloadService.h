@@ -17,7 +17,10 @@
 // transfer's head, finish or failure changes its record only once its row is committed, and a finish
 // (and a failure) is told only then, so a unit reported finished is on disk. Operations that act on
 // the records (starts, pauses, removals, reloads) first wait for rows still being written and apply
-// them.
+// them, finishes stored but not yet told included. A record whose transfer has ended with success is
+// finishing until it moves to the downloaded side: starting it again queues no second transfer, and
+// pausing it leaves it to finish. A change of learner stops the transfers of the lists it empties;
+// a transfer's reports reach only the record it was started for.
 //
 // Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation
 // may be called from any thread: off the main thread it runs while holding the main queue
@@ -30,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/Namespace.h"
@@ -47,6 +51,7 @@
 #include "core/db/VelkDBWriteQueue.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
+#include "platform/foundation/Mutex.h"
 #include "platform/foundation/SharedFromThis.h"
 
 namespace app {
@@ -179,12 +184,26 @@ class DownloadService : public BaseService,
   DownloadService();
 
  private:
+  // Runs the work on the main queue, the lists first emptied when they belong to another learner.
   template <typename F>
   auto onMainQueue(F&& work);
-  // Empties the lists when they were loaded for another learner than the current one.
+  template <typename F>
+  auto runOnMainQueue(F&& work);
+  // Empties the lists when they were loaded for another learner than the current one, and stops
+  // that learner's transfers.
   void forgetAnotherLearnersLists();
+  // Pauses the records' transfers and stores them paused, leaving the finishing ones to finish.
+  void stopTransfersOf(const Records& records);
   void notify(std::function<void(DownloadDelegate&)> message);
+  // The downloading record of the unit, when it is the one the transfer was started for (the same
+  // key, when the transfer names one).
+  Record recordOfTransfer(const std::optional<std::string>& scoId, const std::optional<std::string>& sid);
   Record recordOfRequest(const HttpRequest::Ptr& request);
+  // The record's transfer has ended with success and its finish is being stored or told.
+  bool isFinishing(const ScoDownloadInfo& record);
+  void forgetFinishing(const std::optional<std::string>& sid);
+  // The rows of the records for a write of them all: a finishing record's row is its finish's.
+  Records rowsToStore(const Records& records);
   // A finished record whose file is no longer there becomes a waiting one, so it downloads again.
   void downloadAgainWhenTheFileIsGone(const Record& record);
   void startTransfer(const Record& record);
@@ -203,14 +222,22 @@ class DownloadService : public BaseService,
   // What a transfer's finish wrote into the store before it was reported (storeFinish).
   struct StoredFinish {
     std::weak_ptr<HttpRequest> request;
+    std::string sid;
+    std::optional<std::string> scoId;
+    std::optional<std::string> learner;
     unsigned long long fileSize = 0;
     std::shared_ptr<CourseDownloadInfo> summary;
     std::string name;
+    // Told already (by settle), before the transfer's own report came.
+    bool applied = false;
   };
   // The file downloader's finish gate, on the request thread: the finished row is written, and the
   // course's summary read, by the record writer; the finish is reported once they are committed.
   void storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report);
-  std::optional<StoredFinish> takeStoredFinish(const HttpRequest::Ptr& request);
+  StoredFinish* storedFinishOf(const HttpRequest::Ptr& request);
+  void dropStoredFinish(const HttpRequest::Ptr& request);
+  // Tells the stored finish unless it was told already.
+  void applyStoredFinish(StoredFinish& stored);
   // The finish told: the record becomes finished and the observer hears of it.
   void reportFinish(const HttpRequest::Ptr& request, const std::optional<StoredFinish>& stored);
   // The record becomes finished; its row is written here unless storeFinish wrote it.
@@ -239,8 +266,12 @@ class DownloadService : public BaseService,
   const std::unique_ptr<VelkDBWriteQueue> recordWrites_;
   // Cleared when the service is unloaded: captions not yet fetched are dropped.
   const std::shared_ptr<std::atomic<bool>> keepingCaptions_ = std::make_shared<std::atomic<bool>>(true);
-  // Main queue only: finishes stored and not yet reported.
+  // Main queue only: finishes stored and not yet reported by their transfers.
   std::vector<StoredFinish> storedFinishes_;
+  // The keys of the records finishing: marked on the request thread before the transfer is seen
+  // ended, cleared once the record has moved (or gone).
+  pf::Mutex finishingMutex_;
+  std::unordered_set<std::string> finishing_ GUARDED_BY(finishingMutex_);
 
   // Main queue only.
   Records downloadInfos_;
