@@ -323,7 +323,7 @@ void DownloadService::setDownloadDelegete(std::weak_ptr<DownloadDelegate> observ
 bool DownloadService::startDownloadingSco(const pf::ObjectPtr& unit) {
   if (!unit) return false;
   return onMainQueue([&] {
-    settle();
+    settle(textOf(*unit, "scoId"));
     bool started = false;
     recordWrites_->writeNow([&](VelkDBHelper&) {
       started = startOne(unit);
@@ -407,7 +407,7 @@ void DownloadService::startDownloadTasks() {
 void DownloadService::pauseDownloadingSco(const std::optional<std::string>& scoId) {
   if (!scoId) return;
   onMainQueue([&] {
-    settle();
+    settle(scoId);
     recordWrites_->writeNow([&](VelkDBHelper&) {
       pauseOne(scoId);
       return true;
@@ -443,12 +443,20 @@ void DownloadService::pauseAllTasks() {
 }
 
 void DownloadService::settle() {
+  settleFinishes([](const StoredFinish&) { return true; });
+}
+
+void DownloadService::settle(const std::optional<std::string>& scoId) {
+  settleFinishes([&](const StoredFinish& stored) { return stored.scoId == scoId; });
+}
+
+void DownloadService::settleFinishes(const std::function<bool(const StoredFinish&)>& wanted) {
   recordWrites_->flush();
   // Finishes stored whose report has not come (still on its way, or lost to a stop that met the
   // transfer's end) are told now, so what follows finds each record on its side.
   for (;;) {
     const auto pending = std::find_if(storedFinishes_.begin(), storedFinishes_.end(),
-                                      [](const StoredFinish& stored) { return !stored.applied; });
+                                      [&](const StoredFinish& stored) { return !stored.applied && wanted(stored); });
     if (pending == storedFinishes_.end()) return;
     pending->applied = true;
     const StoredFinish stored = *pending;

@@ -29,6 +29,7 @@
 // objects: read them on the main queue.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,8 +214,10 @@ class DownloadService : public BaseService,
   // The removals' work, inside a transaction of the record writer.
   void removeMarked(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadScos);
   void removeMarkedCourses(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadedCourses);
-  // Waits for the rows still being written and applies them (finishes stored are reported).
+  // Waits for the rows still being written and applies them, every finish stored told.
   void settle();
+  // The same, telling only the unit's finishes: a burst's others stay spread over the loop's turns.
+  void settle(const std::optional<std::string>& scoId);
   // Writes off the main thread (write runs inside the writer's transaction); once committed, then runs
   // on the main queue, told whether the record is still the learner's listed one.
   using AfterStore = std::function<void(DownloadService& self, bool listed)>;
@@ -238,6 +241,8 @@ class DownloadService : public BaseService,
   void dropStoredFinish(const HttpRequest::Ptr& request);
   // Tells the stored finish unless it was told already.
   void applyStoredFinish(StoredFinish& stored);
+  // settle's work: the stored finishes wanted are told.
+  void settleFinishes(const std::function<bool(const StoredFinish&)>& wanted);
   // The finish told: the record becomes finished and the observer hears of it.
   void reportFinish(const HttpRequest::Ptr& request, const std::optional<StoredFinish>& stored);
   // The record becomes finished; its row is written here unless storeFinish wrote it.
