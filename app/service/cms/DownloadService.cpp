@@ -132,27 +132,23 @@ DownloadService::DownloadService()
 
 template <typename F>
 auto DownloadService::onMainQueue(F&& work) {
-  return runOnMainQueue([&] {
+  using Result = std::invoke_result_t<F>;
+  const auto run = [&]() -> Result {
     forgetAnotherLearnersLists();
     return work();
-  });
-}
-
-template <typename F>
-auto DownloadService::runOnMainQueue(F&& work) {
-  using Result = std::invoke_result_t<F>;
-  if (pf::RunLoop::isMainThread() || holdingMainQueue) return work();
+  };
+  if (pf::RunLoop::isMainThread() || holdingMainQueue) return run();
   if constexpr (std::is_void_v<Result>) {
     pf::DispatchQueue::main()->sync([&] {
       holdingMainQueue = true;
-      work();
+      run();
       holdingMainQueue = false;
     });
   } else {
     std::optional<Result> result;
     pf::DispatchQueue::main()->sync([&] {
       holdingMainQueue = true;
-      result.emplace(work());
+      result.emplace(run());
       holdingMainQueue = false;
     });
     return std::move(*result);

@@ -185,11 +185,8 @@ class DownloadService : public BaseService,
   DownloadService();
 
  private:
-  // Runs the work on the main queue, the lists first emptied when they belong to another learner.
   template <typename F>
   auto onMainQueue(F&& work);
-  template <typename F>
-  auto runOnMainQueue(F&& work);
   // Empties the lists when they were loaded for another learner than the current one, and stops
   // that learner's transfers.
   void forgetAnotherLearnersLists();
