@@ -41,7 +41,7 @@ HttpRequest::Ptr HttpRequest::makeRequestOfSameClass(const std::optional<pf::Url
 HttpRequest::Ptr HttpRequest::copy() const {
   std::lock_guard lock(cancelledLock_);
   Ptr c = makeRequestOfSameClass(url_);
-  c->delegate_ = delegate_;
+  c->setDelegate(delegate());
   c->requestMethod_ = requestMethod_;
   c->postBody.set(postBody.get());
   c->shouldStreamPostDataFromDisk = shouldStreamPostDataFromDisk.load();
@@ -63,8 +63,8 @@ HttpRequest::Ptr HttpRequest::copy() const {
   c->proxyHost.set(proxyHost.get());
   c->proxyPort = proxyPort.load();
   c->proxyType.set(proxyType.get());
-  c->uploadProgressDelegate_ = uploadProgressDelegate_;
-  c->downloadProgressDelegate_ = downloadProgressDelegate_;
+  c->setUploadProgressDelegate(uploadProgressDelegate());
+  c->setDownloadProgressDelegate(downloadProgressDelegate());
   c->shouldPresentAuthenticationDialog = shouldPresentAuthenticationDialog.load();
   c->shouldPresentProxyAuthenticationDialog = shouldPresentProxyAuthenticationDialog.load();
   c->postLength = postLength.load();
@@ -166,42 +166,42 @@ std::optional<pf::Url> HttpRequest::url() const {
 }
 
 std::weak_ptr<HttpRequestDelegate> HttpRequest::delegate() const {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   return delegate_;
 }
 
 void HttpRequest::setDelegate(std::weak_ptr<HttpRequestDelegate> newDelegate) {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   delegate_ = std::move(newDelegate);
 }
 
 std::shared_ptr<HttpRequestQueue> HttpRequest::queue() const {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   return queue_;
 }
 
 void HttpRequest::setQueue(std::shared_ptr<HttpRequestQueue> newQueue) {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   queue_ = std::move(newQueue);
 }
 
 std::weak_ptr<HttpProgressDelegate> HttpRequest::uploadProgressDelegate() const {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   return uploadProgressDelegate_;
 }
 
 void HttpRequest::setUploadProgressDelegate(std::weak_ptr<HttpProgressDelegate> newDelegate) {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   uploadProgressDelegate_ = std::move(newDelegate);
 }
 
 std::weak_ptr<HttpProgressDelegate> HttpRequest::downloadProgressDelegate() const {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   return downloadProgressDelegate_;
 }
 
 void HttpRequest::setDownloadProgressDelegate(std::weak_ptr<HttpProgressDelegate> newDelegate) {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(listenersMutex_);
   downloadProgressDelegate_ = std::move(newDelegate);
 }
 

@@ -701,10 +701,13 @@ class HttpRequest : public pf::Operation {
   mutable std::recursive_mutex cancelledLock_;
   std::string requestMethod_ = "GET";
   std::optional<pf::Url> url_;
-  std::weak_ptr<HttpRequestDelegate> delegate_;
-  std::shared_ptr<HttpRequestQueue> queue_;
-  std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_;
-  std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_;
+  // Not under cancelledLock_: every report asks for them on the main thread, and the request's thread
+  // holds that lock through whole network events (file writes, the finished file moved into place).
+  mutable pf::Mutex listenersMutex_;
+  std::weak_ptr<HttpRequestDelegate> delegate_ GUARDED_BY(listenersMutex_);
+  std::shared_ptr<HttpRequestQueue> queue_ GUARDED_BY(listenersMutex_);
+  std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_ GUARDED_BY(listenersMutex_);
+  std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_ GUARDED_BY(listenersMutex_);
   std::shared_ptr<pf::Timer> statusTimer_;
   mutable pf::Mutex blocksMutex_;
   HandlerBlocks blocks_ GUARDED_BY(blocksMutex_);

@@ -390,10 +390,13 @@ void HttpRequest::cancelOnRequestThread() {
 void HttpRequest::clearDelegatesAndCancel() {
   {
     std::lock_guard lock(cancelledLock_);
-    delegate_.reset();
-    queue_.reset();
-    uploadProgressDelegate_.reset();
-    downloadProgressDelegate_.reset();
+    {
+      pf::MutexLock listenersLock(listenersMutex_);
+      delegate_.reset();
+      queue_.reset();
+      uploadProgressDelegate_.reset();
+      downloadProgressDelegate_.reset();
+    }
     pf::MutexLock blocksLock(blocksMutex_);
     blocks_ = HandlerBlocks{};
   }

@@ -228,6 +228,36 @@ TEST_F(HttpRequestRunningTest, CancellingMidAnswerLeavesNoTransferUnderWay) {
   EXPECT_TRUE(runMainUntil([] { return pf::RunLoop::pendingWorkCount() == 0; }, 3));
 }
 
+// The request's thread holds its lock through whole network events (a chunk written to its file, the
+// finished file moved into place): every report on the main thread asks for the listeners, and then
+// waited for all of that.
+TEST_F(HttpRequestRunningTest, ReportsReadTheListenersWithoutWaitingForTheRequestsThread) {
+  // What the request's thread takes, within reach of the test.
+  struct LockableRequest : HttpRequest {
+    using HttpRequest::cancelledLock;
+    using HttpRequest::HttpRequest;
+  };
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = std::make_shared<LockableRequest>(pf::Url::parse(server.url("/page")));
+  request->setDelegate(delegate);
+  std::promise<void> held, read;
+  std::atomic<bool> readWhileHeld{false};
+  std::thread requestThread([&] {
+    std::lock_guard lock(request->cancelledLock());
+    held.set_value();
+    // Let go once the main thread has read, or at a limit only a failure reaches.
+    readWhileHeld = read.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  });
+  held.get_future().wait();
+  EXPECT_EQ(request->delegate().lock(), delegate);
+  EXPECT_EQ(request->queue(), nullptr);
+  EXPECT_TRUE(request->downloadProgressDelegate().expired());
+  EXPECT_TRUE(request->uploadProgressDelegate().expired());
+  read.set_value();
+  requestThread.join();
+  EXPECT_TRUE(readWhileHeld);
+}
+
 TEST_F(HttpRequestRunningTest, ABadUrlFailsWithoutTouchingTheNetwork) {
   auto nothing = HttpRequest::requestWithURL(std::nullopt);
   nothing->startSynchronous();
