@@ -440,6 +440,10 @@ void DownloadService::pauseAllTasks() {
 
 void DownloadService::settle() {
   settleFinishes([](const StoredFinish&) { return true; });
+  // Told ones whose report never came (their transfer stopped as it ended).
+  std::erase_if(storedFinishes_, [](const auto& entry) {
+    return entry.second.applied && entry.second.request.expired();
+  });
 }
 
 void DownloadService::settle(const std::optional<std::string>& scoId) {
@@ -450,13 +454,13 @@ void DownloadService::settleFinishes(const std::function<bool(const StoredFinish
   recordWrites_->flush();
   // Finishes stored whose report has not come (still on its way, or lost to a stop that met the
   // transfer's end) are told now, so what follows finds each record on its side.
-  for (;;) {
-    const auto pending = std::find_if(storedFinishes_.begin(), storedFinishes_.end(),
-                                      [&](const StoredFinish& stored) { return !stored.applied && wanted(stored); });
-    if (pending == storedFinishes_.end()) return;
-    pending->applied = true;
-    const StoredFinish stored = *pending;
-    reportFinish(stored.request.lock(), stored);
+  std::vector<std::string> due;
+  for (const auto& [sid, stored] : storedFinishes_) {
+    if (!stored.applied && wanted(stored)) due.push_back(sid);
+  }
+  for (const std::string& sid : due) {
+    const auto pending = storedFinishes_.find(sid);
+    if (pending != storedFinishes_.end()) applyStoredFinish(pending->second);
   }
 }
 
@@ -694,25 +698,22 @@ void DownloadService::storeFinish(const HttpRequest::Ptr& request, HttpRequest::
       },
       [weak = weak_from_this(), stored, report = std::move(report)](bool written) {
         // Not written: the finish writes its row itself when it is reported.
-        if (const auto self = weak.lock(); self && written) {
-          // Told entries whose report never came (their transfer stopped as it ended) are let go.
-          std::erase_if(self->storedFinishes_,
-                        [](const StoredFinish& old) { return old.applied && old.request.expired(); });
-          self->storedFinishes_.push_back(*stored);
-        }
+        // An entry left by an earlier transfer of the record (told, its report lost) is replaced.
+        if (const auto self = weak.lock(); self && written) self->storedFinishes_.insert_or_assign(stored->sid, *stored);
         report();
       });
 }
 
 DownloadService::StoredFinish* DownloadService::storedFinishOf(const HttpRequest::Ptr& request) {
-  const auto found =
-      std::find_if(storedFinishes_.begin(), storedFinishes_.end(),
-                   [&](const StoredFinish& stored) { return stored.request.lock() == request; });
-  return found == storedFinishes_.end() ? nullptr : &*found;
+  const std::optional<std::string> sid = transferInfoText(*request, "sid");
+  if (!sid) return nullptr;
+  const auto found = storedFinishes_.find(*sid);
+  if (found == storedFinishes_.end() || found->second.request.lock() != request) return nullptr;
+  return &found->second;
 }
 
 void DownloadService::dropStoredFinish(const HttpRequest::Ptr& request) {
-  std::erase_if(storedFinishes_, [&](const StoredFinish& stored) { return stored.request.lock() == request; });
+  if (storedFinishOf(request)) storedFinishes_.erase(*transferInfoText(*request, "sid"));
 }
 
 void DownloadService::finishRecord(const Record& record, const std::optional<StoredFinish>& stored) {

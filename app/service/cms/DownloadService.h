@@ -268,8 +268,9 @@ class DownloadService : public BaseService,
   const std::unique_ptr<VelkDBWriteQueue> recordWrites_;
   // Cleared when the service is unloaded: captions not yet fetched are dropped.
   const std::shared_ptr<std::atomic<bool>> keepingCaptions_ = std::make_shared<std::atomic<bool>>(true);
-  // Main queue only: finishes stored and not yet reported by their transfers.
-  std::vector<StoredFinish> storedFinishes_;
+  // Main queue only: finishes stored and not yet reported by their transfers, by record key (a burst
+  // of finishes has hundreds waiting, and each report looks its own up).
+  std::unordered_map<std::string, StoredFinish> storedFinishes_;
   // The keys of the records finishing: marked on the request thread before the transfer is seen
   // ended, cleared once the record has moved (or gone).
   pf::Mutex finishingMutex_;
