@@ -319,7 +319,7 @@ void DownloadService::setDownloadDelegete(std::weak_ptr<DownloadDelegate> observ
 bool DownloadService::startDownloadingSco(const pf::ObjectPtr& unit) {
   if (!unit) return false;
   return onMainQueue([&] {
-    settle(textOf(*unit, "scoId"));
+    settle();
     bool started = false;
     recordWrites_->writeNow([&](VelkDBHelper&) {
       started = startOne(unit);
@@ -403,7 +403,7 @@ void DownloadService::startDownloadTasks() {
 void DownloadService::pauseDownloadingSco(const std::optional<std::string>& scoId) {
   if (!scoId) return;
   onMainQueue([&] {
-    settle(scoId);
+    settle();
     recordWrites_->writeNow([&](VelkDBHelper&) {
       pauseOne(scoId);
       return true;
@@ -439,29 +439,7 @@ void DownloadService::pauseAllTasks() {
 }
 
 void DownloadService::settle() {
-  settleFinishes([](const StoredFinish&) { return true; });
-  // Told ones whose report never came (their transfer stopped as it ended).
-  std::erase_if(storedFinishes_, [](const auto& entry) {
-    return entry.second.applied && entry.second.request.expired();
-  });
-}
-
-void DownloadService::settle(const std::optional<std::string>& scoId) {
-  settleFinishes([&](const StoredFinish& stored) { return stored.scoId == scoId; });
-}
-
-void DownloadService::settleFinishes(const std::function<bool(const StoredFinish&)>& wanted) {
   recordWrites_->flush();
-  // Finishes stored whose report has not come (still on its way, or lost to a stop that met the
-  // transfer's end) are told now, so what follows finds each record on its side.
-  std::vector<std::string> due;
-  for (const auto& [sid, stored] : storedFinishes_) {
-    if (!stored.applied && wanted(stored)) due.push_back(sid);
-  }
-  for (const std::string& sid : due) {
-    const auto pending = storedFinishes_.find(sid);
-    if (pending != storedFinishes_.end()) applyStoredFinish(pending->second);
-  }
 }
 
 bool DownloadService::isFinishing(const ScoDownloadInfo& record) {
@@ -630,26 +608,13 @@ void DownloadService::requestFinished(const HttpRequest::Ptr& request) {
   if (!isSuccess(status))
     return failTransfer(request, recordOfRequest(request),
                         status == 404 ? DownloadInfo::kNotFound : DownloadInfo::kFailed, false);
-  const StoredFinish* stored = storedFinishOf(request);
+  std::optional<StoredFinish> stored = takeStoredFinish(request);
   if (!stored) return reportFinish(request, std::nullopt);
-  if (stored->applied) return dropStoredFinish(request);
   // Told after the writes handed over before the finish reached the main thread (the head's size,
   // which may come after the finished row), so nothing about the unit is still to be written.
-  recordWrites_->afterWrites([weak = weak_from_this(), request](bool) {
-    const auto self = weak.lock();
-    if (!self) return;
-    self->onMainQueue([&] {
-      if (StoredFinish* pending = self->storedFinishOf(request)) self->applyStoredFinish(*pending);
-      self->dropStoredFinish(request);
-    });
+  recordWrites_->afterWrites([weak = weak_from_this(), request, stored = std::move(stored)](bool) {
+    if (const auto self = weak.lock()) self->onMainQueue([&] { self->reportFinish(request, stored); });
   });
-}
-
-void DownloadService::applyStoredFinish(StoredFinish& stored) {
-  if (stored.applied) return;
-  stored.applied = true;
-  const StoredFinish told = stored;
-  reportFinish(told.request.lock(), told);
 }
 
 void DownloadService::reportFinish(const HttpRequest::Ptr& request,
@@ -697,23 +662,34 @@ void DownloadService::storeFinish(const HttpRequest::Ptr& request, HttpRequest::
         return true;
       },
       [weak = weak_from_this(), stored, report = std::move(report)](bool written) {
+        const auto self = weak.lock();
         // Not written: the finish writes its row itself when it is reported.
-        // An entry left by an earlier transfer of the record (told, its report lost) is replaced.
-        if (const auto self = weak.lock(); self && written) self->storedFinishes_.insert_or_assign(stored->sid, *stored);
+        if (self && written) self->storedFinishes_.insert_or_assign(stored->sid, *stored);
         report();
+        if (self) self->tellIfReportLost(*stored, written);
       });
 }
 
-DownloadService::StoredFinish* DownloadService::storedFinishOf(const HttpRequest::Ptr& request) {
-  const std::optional<std::string> sid = transferInfoText(*request, "sid");
-  if (!sid) return nullptr;
-  const auto found = storedFinishes_.find(*sid);
-  if (found == storedFinishes_.end() || found->second.request.lock() != request) return nullptr;
-  return &found->second;
+void DownloadService::tellIfReportLost(const StoredFinish& stored, bool written) {
+  // A stop that met the transfer's end (a pause as it finished) cleared its listeners: nobody hears
+  // its report.
+  const HttpRequest::Ptr request = stored.request.lock();
+  if (!request || !request->delegate().expired()) return;
+  if (std::optional<StoredFinish> taken = written ? takeStoredFinish(request) : std::nullopt)
+    return reportFinish(request, taken);
+  // Nothing stored: the record stays as it was, to be fetched again.
+  forgetFinishing(stored.sid);
 }
 
-void DownloadService::dropStoredFinish(const HttpRequest::Ptr& request) {
-  if (storedFinishOf(request)) storedFinishes_.erase(*transferInfoText(*request, "sid"));
+std::optional<DownloadService::StoredFinish> DownloadService::takeStoredFinish(
+    const HttpRequest::Ptr& request) {
+  const std::optional<std::string> sid = transferInfoText(*request, "sid");
+  const auto found = sid ? storedFinishes_.find(*sid) : storedFinishes_.end();
+  // An entry of an earlier transfer of the record is not this one's.
+  if (found == storedFinishes_.end() || found->second.request.lock() != request) return std::nullopt;
+  StoredFinish stored = std::move(found->second);
+  storedFinishes_.erase(found);
+  return stored;
 }
 
 void DownloadService::finishRecord(const Record& record, const std::optional<StoredFinish>& stored) {

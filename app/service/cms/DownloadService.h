@@ -17,9 +17,8 @@
 // transfer's head, finish or failure changes its record only once its row is committed, and a finish
 // (and a failure) is told only then, so a unit reported finished is on disk. Operations that act on
 // the records (starts, pauses, removals, reloads) first wait for rows still being written and apply
-// them, finishes stored but not yet told included. A record whose transfer has ended with success is
-// finishing until it moves to the downloaded side: starting it again queues no second transfer, and
-// pausing it leaves it to finish. A change of learner stops the transfers of the lists it empties;
+// them. A record whose transfer has ended with success is finishing until it moves to the downloaded
+// side: starting it again queues no second transfer, and pausing it leaves it to finish. A change of learner stops the transfers of the lists it empties;
 // a transfer's reports reach only the record it was started for.
 //
 // Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation
@@ -29,7 +28,6 @@
 // objects: read them on the main queue.
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,10 +209,8 @@ class DownloadService : public BaseService,
   // The removals' work, inside a transaction of the record writer.
   void removeMarked(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadScos);
   void removeMarkedCourses(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadedCourses);
-  // Waits for the rows still being written and applies them, every finish stored told.
+  // Waits for the rows still being written and applies them (finishes stored are reported).
   void settle();
-  // The same, telling only the unit's finishes: a burst's others stay spread over the loop's turns.
-  void settle(const std::optional<std::string>& scoId);
   // Writes off the main thread (write runs inside the writer's transaction); once committed, then runs
   // on the main queue, told whether the record is still the learner's listed one.
   using AfterStore = std::function<void(DownloadService& self, bool listed)>;
@@ -228,18 +224,13 @@ class DownloadService : public BaseService,
     unsigned long long fileSize = 0;
     std::shared_ptr<CourseDownloadInfo> summary;
     std::string name;
-    // Told already (by settle), before the transfer's own report came.
-    bool applied = false;
   };
   // The file downloader's finish gate, on the request thread: the finished row is written, and the
   // course's summary read, by the record writer; the finish is reported once they are committed.
   void storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report);
-  StoredFinish* storedFinishOf(const HttpRequest::Ptr& request);
-  void dropStoredFinish(const HttpRequest::Ptr& request);
-  // Tells the stored finish unless it was told already.
-  void applyStoredFinish(StoredFinish& stored);
-  // settle's work: the stored finishes wanted are told.
-  void settleFinishes(const std::function<bool(const StoredFinish&)>& wanted);
+  // After the finish's report was handed on: tells it here when the transfer's listeners are gone.
+  void tellIfReportLost(const StoredFinish& stored, bool written);
+  std::optional<StoredFinish> takeStoredFinish(const HttpRequest::Ptr& request);
   // The finish told: the record becomes finished and the observer hears of it.
   void reportFinish(const HttpRequest::Ptr& request, const std::optional<StoredFinish>& stored);
   // The record becomes finished; its row is written here unless storeFinish wrote it.

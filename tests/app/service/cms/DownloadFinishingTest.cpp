@@ -21,9 +21,15 @@ class DownloadFinishingTest : public DownloadFixture {
     const auto downloader = FileDownloader::instance();
     serviceGate_ = downloader->finishGate();
     ASSERT_TRUE(serviceGate_);
-    // The service's own gate stores the row; the report it then gives the transfer is held here.
+    // The service's own gate stores the row; the report it then gives the transfer is held here, or
+    // goes to nobody: a stop that meets the transfer's end (a pause as it finishes) clears its
+    // listeners between the two.
     downloader->setFinishGate([this](const HttpRequest::Ptr& request, HttpRequest::BasicBlock report) {
-      serviceGate_(request, [this, request, report] { held_.push_back({request, report}); });
+      serviceGate_(request, [this, request, report] {
+        if (!reportsLost_) return held_.push_back({request, report});
+        request->clearDelegatesAndCancel();
+        report();
+      });
     });
   }
   void TearDown() override {
@@ -59,6 +65,7 @@ class DownloadFinishingTest : public DownloadFixture {
   }
 
   FileDownloader::FinishGate serviceGate_;
+  bool reportsLost_ = false;
   std::vector<std::pair<HttpRequest::Ptr, HttpRequest::BasicBlock>> held_;
 };
 
@@ -101,13 +108,11 @@ TEST_F(DownloadFinishingTest, AFinishNotYetStoredIsNotFetchedAgain) {
   expectFinishedOnce("S1");
 }
 
-// A transfer stopped just as it ended (a pause meeting the end) never reports its finish: the next
-// operation tells it from the row stored, instead of leaving the record downloading for good.
-TEST_F(DownloadFinishingTest, AFinishWhoseReportIsLostIsToldByTheNextOperation) {
-  finishHeld("S1");
-  held_.front().first->clearDelegatesAndCancel();
-  releaseHeld();
-  runFor(0.2);
+// A finish whose report goes to nobody is told all the same, and the unit is not fetched again.
+TEST_F(DownloadFinishingTest, AFinishWhoseReportIsLostIsToldAllTheSame) {
+  reportsLost_ = true;
+  ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/v/S1.mp4")));
+  ASSERT_TRUE(runUntil([&] { return finished("S1"); }, 10));
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/v/S1.mp4")));
   EXPECT_FALSE(transferQueued("S1"));
   expectFinishedOnce("S1");
