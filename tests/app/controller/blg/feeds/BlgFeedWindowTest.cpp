@@ -175,6 +175,21 @@ TEST_F(BlgFeedWindowTest, APageThatMovedOnTheServerStillPutsEachPostWhereItWas) 
   expectSeenPostsInPlace();
   for (const auto& blog : *list->resourceArr)
     if (blog) EXPECT_EQ(blog->content->find("新的一条"), std::string::npos) << "a new post only comes with a refresh";
+
+  // A refresh shows the new posts on top, with heights of their own, and the list pages and drops
+  // far rows again.
+  scrollTo(0);
+  ASSERT_TRUE(list->refreshData());
+  waitForList(*list);
+  ASSERT_EQ(list->resourceArr->size(), 20u);
+  EXPECT_NE(list->resourceArr->front()->content->find("新的一条"), std::string::npos);
+  for (long row = 3; row < 20; ++row) {
+    EXPECT_EQ(list->resourceArr->at(row)->blogId, seen[row - 3].id) << "row " << row;
+    EXPECT_DOUBLE_EQ(height(row), seen[row - 3].height) << "row " << row;
+  }
+  pageOn(8);
+  EXPECT_FALSE(list->resourceArr->front()) << "far rows dropped after the refresh too";
+  EXPECT_LE(held(), kMostHeld);
 }
 
 // Faults caught: a post gone from the server left as an empty row, or its place given to its
