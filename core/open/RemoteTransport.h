@@ -26,6 +26,8 @@ class RemoteTransport {
     std::string method;
     Headers headers;
     pf::Data body;
+    // Instead of body, one too large for memory, sent from its file.
+    std::shared_ptr<ResponseSpool> bodyFile;
     double timeoutSeconds = 0;
     // The caller reads an answer from a file: one too large for memory comes as spooledBody.
     bool spoolLargeAnswer = false;
