@@ -52,6 +52,11 @@ void DevServer::routeOnHead(std::string path, Handler handler, std::string unles
   headRoutes_.push_back({std::move(path), std::move(handler), std::move(unless)});
 }
 
+void DevServer::streamBodies(std::string path, std::uint64_t maxBytes) {
+  std::lock_guard lock(mutex_);
+  streamedBodies_.emplace_back(std::move(path), maxBytes);
+}
+
 bool DevServer::start(int port) {
   // A client that goes away while we write must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -141,11 +146,15 @@ void DevServer::serve(const std::shared_ptr<ServerConnection>& connection, int i
   RequestReader reader(*connection);
   while (std::optional<Request> request = reader.nextHead()) {
     const Handler early = headHandler(*request);
-    if (!early && !reader.readBody(*request)) break;
+    if (!early && !reader.readBody(*request, fileLimit(request->path))) {
+      if (reader.bodyTooLarge()) refuseTooLarge(*connection);
+      break;
+    }
     request->connection = id;
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(*request);
+      requests_.back().bodyFile.reset();  // the record must not keep a file of gigabytes alive
     }
     Exchange exchange(*request, *connection, [this](double seconds) { return pause(seconds); });
     if (early) {
@@ -166,6 +175,20 @@ Handler DevServer::headHandler(const Request& request) {
     return route.handler;
   }
   return nullptr;
+}
+
+std::uint64_t DevServer::fileLimit(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [pattern, maxBytes] : streamedBodies_)
+    if (matches(pattern, path)) return maxBytes;
+  return 0;
+}
+
+// Said before the body is read, so a client still sending it may see the answer before the close.
+void DevServer::refuseTooLarge(ServerConnection& connection) {
+  const std::string text = "the body is larger than this path takes\n";
+  connection.write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: " +
+                   std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
 }
 
 void DevServer::answer(Exchange& exchange) {

@@ -1,8 +1,10 @@
 #pragma once
 // Reads the requests a client sends on one connection, one after the other (keep-alive), bodies framed
-// by Content-Length or chunked.
+// by Content-Length or chunked. A body is held in memory up to kMaxBodyBytes; where the caller allows,
+// one framed by Content-Length up to a larger limit goes into a file without a name instead.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,16 +24,22 @@ class RequestReader {
   std::optional<Request> next();
   // The same in two steps: the request line and headers, then (false on failure) the body.
   std::optional<Request> nextHead();
-  bool readBody(Request& request);
+  // fileLimit: a body past kMaxBodyBytes and up to this many bytes goes into request.bodyFile.
+  bool readBody(Request& request, std::uint64_t fileLimit = 0);
+  // Whether the last body was refused for its size, before any of it was read when its length was
+  // told; the connection cannot go on.
+  bool bodyTooLarge() const { return tooLarge_; }
 
  private:
   bool fill();
   std::optional<std::string> readLine();
   bool readBytes(std::size_t count, std::string& out);
   bool readChunkedBody(Request& request);
+  bool readBytesIntoFile(std::uint64_t count, Request& request);
 
   ServerConnection& connection_;
   std::string buffer_;
+  bool tooLarge_ = false;
 };
 
 }  // namespace devserver

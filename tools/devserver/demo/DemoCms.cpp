@@ -131,15 +131,21 @@ class Installer {
   }
 
  private:
-  // Registers a method that refuses calls lacking any of the named parameters.
-  void add(const std::string& path, std::initializer_list<const char*> names, Handler handler) {
+  enum class Streamed { No, Yes };
+
+  // Registers a method that refuses calls lacking any of the named parameters. Streamed::Yes: the
+  // method takes a body too large for memory (OpenServer::streamedMethod).
+  void add(const std::string& path, std::initializer_list<const char*> names, Handler handler,
+           Streamed streamed = Streamed::No) {
     std::vector<std::string> required(names.begin(), names.end());
-    server_.method(path, [required, handler](const OpenCall& call) {
+    OpenServer::Method method = [required, handler](const OpenCall& call) {
       for (const std::string& name : required) {
         if (!call.has(name)) return OpenAnswer::error("open.param.missing", "缺少参数：" + name, call.path);
       }
       return handler(call, *call.user);
-    });
+    };
+    if (streamed == Streamed::Yes) server_.streamedMethod(path, std::move(method));
+    else server_.method(path, std::move(method));
   }
 
   void installCatalogue() {
@@ -246,11 +252,15 @@ class Installer {
           }
           return OpenAnswer::json(detail.dump());
         });
+    // A device sends every record it holds with its units: hundreds of megabytes for 50,000 courses.
     add("/v1/els/phonecoursestudyrecord/sync", {"clientRecords"},
         [courses](const OpenCall& call, const OpenUser& user) {
-          return OpenAnswer::json(
-              courses->records.merge(user.userId, parameter(call, "clientRecords")).dump());
-        });
+          std::string problem;
+          const std::optional<json> merged =
+              courses->records.merge(user.userId, *call.stream("clientRecords"), &problem);
+          if (!merged) return OpenAnswer::error("open.param.invalid", "请求参数格式错误！", problem);
+          return OpenAnswer::json(merged->dump());
+        }, Streamed::Yes);
     add("/v1/els/coursestudyrecord/getCourseStudyRecordByTime", {"beginDate", "endDate", "page"},
         [courses](const OpenCall& call, const OpenUser& user) {
           const json found = courses->records.recordsStudiedBetween(user.userId, millis(call, "beginDate"),
