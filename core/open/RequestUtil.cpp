@@ -172,12 +172,14 @@ void RequestUtil::setTransport(std::shared_ptr<RemoteTransport> transport) {
 RemoteTransport::Request RequestUtil::createRequest(const std::string& requestUri,
                                                     const ServiceConfiguration& configuration,
                                                     RequestBody postData) {
+  const std::size_t peak = postData.peakBytesInMemory();
   return RemoteTransport::Request{
       .url = pf::format("http://%@/open%@.html", configuration.baseUrl, requestUri),
       .method = "POST",
       .headers = {{"Content-Type", "application/json"}},
       .body = postData.takeData(),
       .bodyFile = postData.file(),
+      .bodyPeakBytesInMemory = peak,
       .timeoutSeconds = configuration.timeoutInSeconds,
   };
 }

@@ -57,6 +57,11 @@ void DevServer::streamBodies(std::string path, std::uint64_t maxBytes) {
   streamedBodies_.emplace_back(std::move(path), maxBytes);
 }
 
+void DevServer::setBodyMemoryLimit(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  bodyMemoryLimit_ = bytes;
+}
+
 bool DevServer::start(int port) {
   // A client that goes away while we write must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
@@ -143,7 +148,12 @@ void DevServer::acceptLoop() {
 
 void DevServer::serve(const std::shared_ptr<ServerConnection>& connection, int id) {
   if (!connection->accept()) return connection->close();
-  RequestReader reader(*connection);
+  std::size_t memoryLimit;
+  {
+    std::lock_guard lock(mutex_);
+    memoryLimit = bodyMemoryLimit_;
+  }
+  RequestReader reader(*connection, memoryLimit);
   while (std::optional<Request> request = reader.nextHead()) {
     const Handler early = headHandler(*request);
     if (!early && !reader.readBody(*request, fileLimit(request->path))) {

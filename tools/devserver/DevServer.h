@@ -22,6 +22,7 @@
 
 #include "tools/devserver/Exchange.h"
 #include "tools/devserver/Request.h"
+#include "tools/devserver/RequestReader.h"
 #include "tools/devserver/ServerConnection.h"
 #include "tools/devserver/ServerTls.h"
 
@@ -48,6 +49,9 @@ class DevServer {
   // maxBytes, framed by Content-Length: it goes into a file (Request::bodyFile). Elsewhere, and past
   // maxBytes, a body too large is refused with 413 before it is read, and the connection closes.
   void streamBodies(std::string path, std::uint64_t maxBytes);
+  // The most of a body held in memory (RequestReader::kMaxBodyBytes unless set); for connections
+  // accepted after.
+  void setBodyMemoryLimit(std::size_t bytes);
 
   // Port 0 takes a free port. false when the port cannot be bound.
   bool start(int port = 0);
@@ -89,6 +93,7 @@ class DevServer {
   };
   std::vector<HeadRoute> headRoutes_;
   std::vector<std::pair<std::string, std::uint64_t>> streamedBodies_;
+  std::size_t bodyMemoryLimit_ = RequestReader::kMaxBodyBytes;
   std::vector<std::pair<std::string, std::deque<Handler>>> faultPlans_;
   std::vector<Request> requests_;
   std::vector<std::shared_ptr<ServerConnection>> connections_;

@@ -87,7 +87,7 @@ bool RequestReader::readBody(Request& request, std::uint64_t fileLimit) {
   errno = 0;
   const unsigned long long size = std::strtoull(length->c_str(), &end, 10);
   if (end == length->c_str() || *end != '\0' || errno == ERANGE || length->front() == '-') return false;
-  if (size <= kMaxBodyBytes) return readBytes(static_cast<std::size_t>(size), request.body);
+  if (size <= memoryLimit_) return readBytes(static_cast<std::size_t>(size), request.body);
   tooLarge_ = size > fileLimit;
   return !tooLarge_ && readBytesIntoFile(size, request);
 }
@@ -116,7 +116,7 @@ bool RequestReader::readChunkedBody(Request& request) {
     char* end = nullptr;
     const unsigned long long size = std::strtoull(line->c_str(), &end, 16);
     if (end == line->c_str()) return false;
-    if (size > kMaxBodyBytes || request.body.size() + size > kMaxBodyBytes) {
+    if (size > memoryLimit_ || request.body.size() + size > memoryLimit_) {
       tooLarge_ = true;
       return false;
     }

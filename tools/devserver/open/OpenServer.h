@@ -65,6 +65,8 @@ class OpenServer {
   // kMaxStreamedBodyBytes: the body goes into a file, and the handler reads a text too long to keep
   // with OpenCall::stream. Other methods refuse a body past DevServer's memory limit.
   void streamedMethod(std::string path, Method handler);
+  // DevServer::setBodyMemoryLimit: how much of a body is held in memory, for tests of large bodies.
+  void setBodyMemoryLimit(std::size_t bytes) { http_.setBodyMemoryLimit(bytes); }
   // A method anyone may call with a valid signature.
   void publicMethod(std::string path, Method handler);
   // Answers the path with this handler before any check.
