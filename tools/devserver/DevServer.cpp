@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 
 namespace devserver {
 namespace {
+
+// What a refused body may still send before the connection closes.
+constexpr std::size_t kRefusedBytesRead = 4 * 1024 * 1024;
 
 bool keepsAlive(const Request& request) {
   const std::optional<std::string> connection = request.header("Connection");
@@ -194,11 +198,21 @@ std::uint64_t DevServer::fileLimit(const std::string& path) const {
   return 0;
 }
 
-// Said before the body is read, so a client still sending it may see the answer before the close.
+// Said before the body is read. What the client sends meanwhile is read and dropped, up to a bound
+// and for a second at most, so a close with unread bytes does not reset the connection before the
+// client has read the answer; a body of any announced size costs no memory.
 void DevServer::refuseTooLarge(ServerConnection& connection) {
   const std::string text = "the body is larger than this path takes\n";
   connection.write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: " +
                    std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
+  const timeval wait{1, 0};
+  setsockopt(connection.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char dropped[16 * 1024];
+  for (std::size_t read = 0; read < kRefusedBytesRead;) {
+    const long count = connection.read(dropped, sizeof dropped);
+    if (count <= 0) break;
+    read += static_cast<std::size_t>(count);
+  }
 }
 
 void DevServer::answer(Exchange& exchange) {

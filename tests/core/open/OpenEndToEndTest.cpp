@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 #include "core/open/OpenError.h"
@@ -13,6 +15,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/Answers.h"
+#include "tools/devserver/BodyFile.h"
 
 namespace core {
 
@@ -148,6 +151,40 @@ TEST_F(OpenEndToEndTest, TheStandInRefusesWhatThePlatformWouldRefuse) {
   }
   const auto systemError = server.calls("/v1/test/broken");
   EXPECT_EQ(systemError.size(), 1u);
+}
+
+// Past the stand-in's memory limit a method that takes large bodies reads its long text from a file,
+// decoded as the client wrote it; another method, and that one past its own limit, refuses the body
+// with 413 before reading it, which the client hears as a status error. No file is left.
+TEST_F(OpenEndToEndTest, OnlyAMethodThatTakesLargeBodiesReadsOnePastTheMemoryLimit) {
+  server.setBodyMemoryLimit(4096);
+  ASSERT_TRUE(logIn().isString());
+  std::mutex received;
+  std::string text;
+  server.streamedMethod("/v1/test/lesson/long", [&](const devserver::OpenCall& call) {
+    const std::unique_ptr<std::istream> stream = call.stream("title");
+    std::lock_guard lock(received);
+    text.assign(std::istreambuf_iterator<char>(*stream), {});
+    return devserver::OpenAnswer::json(R"({"title": "read"})");
+  });
+  std::string title;
+  while (title.size() < 16 * 1024) title += "第一课 \"quoted\" \\ tab\t bell\x07 ";
+  ServiceManager::ParamDic params{{"title", openValue(title)}};
+  const auto lesson = ServiceManager::performRemoteMethod("/v1/test/lesson/long", params, "OpenEndToEndLesson",
+                                                          delegate).objectAs<OpenEndToEndLesson>();
+  ASSERT_TRUE(lesson);
+  EXPECT_EQ(lesson->title, "read");
+  {
+    std::lock_guard lock(received);
+    const std::string sent = openValue(title);
+    EXPECT_TRUE(text == sent) << "the parameter's JSON text, whole: " << text.size() << " of " << sent.size()
+                              << " bytes, beginning " << text.substr(0, 80);
+  }
+  EXPECT_TRUE(server.calls("/v1/test/lesson/long").back().parameters.at("title").empty()) << "left in the file";
+
+  EXPECT_TRUE(echo(title).isNil());
+  EXPECT_EQ(reportedErrorCode(), "error.responseStatusCodeError");
+  EXPECT_EQ(devserver::BodyFile::openCount(), 0);
 }
 
 // A refused sign-in changes nothing of the session in use: the next call still works in it.

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -114,6 +115,12 @@ void OpenServer::streamedMethod(std::string path, Method handler) {
   method(std::move(path), std::move(handler));
 }
 
+void OpenServer::setBodyMemoryLimit(std::size_t bytes) {
+  http_.setBodyMemoryLimit(bytes);
+  std::lock_guard lock(mutex_);
+  textKeptBytes_ = std::min(bytes, StreamedBody::kKeptBytes);
+}
+
 void OpenServer::publicMethod(std::string path, Method handler) {
   std::lock_guard lock(mutex_);
   methods_[std::move(path)] = Entry{std::move(handler), false};
@@ -185,8 +192,13 @@ void OpenServer::serve(Exchange& exchange) {
 OpenAnswer OpenServer::answer(const std::string& path, const Request& request) {
   OpenCall call{path, {}, {}, {}, {}};
   if (request.bodyFile) {
+    std::size_t kept;
+    {
+      std::lock_guard lock(mutex_);
+      kept = textKeptBytes_;
+    }
     std::string problem;
-    call.streamedBody = StreamedBody::read(request.bodyFile, call.parameters, &problem);
+    call.streamedBody = StreamedBody::read(request.bodyFile, call.parameters, &problem, kept);
     if (!call.streamedBody) return OpenAnswer::error("open.param.invalid", "请求参数格式错误！", problem);
   } else if (auto parameters = bodyParameters(request.body)) {
     call.parameters = std::move(*parameters);

@@ -66,7 +66,8 @@ class OpenServer {
   // with OpenCall::stream. Other methods refuse a body past DevServer's memory limit.
   void streamedMethod(std::string path, Method handler);
   // DevServer::setBodyMemoryLimit: how much of a body is held in memory, for tests of large bodies.
-  void setBodyMemoryLimit(std::size_t bytes) { http_.setBodyMemoryLimit(bytes); }
+  // A text longer than the limit is left in the body's file too.
+  void setBodyMemoryLimit(std::size_t bytes);
   // A method anyone may call with a valid signature.
   void publicMethod(std::string path, Method handler);
   // Answers the path with this handler before any check.
@@ -127,6 +128,7 @@ class OpenServer {
   std::map<std::string, Session> sessions_;
   std::vector<OpenCall> calls_;
   unsigned long long issued_ = 0;
+  std::size_t textKeptBytes_ = StreamedBody::kKeptBytes;
   // Last, so it stops serving before the state above goes away.
   DevServer http_;
 };

@@ -47,7 +47,7 @@ bool readBodyText(const std::shared_ptr<const BodyFile>& file, StreamedBodyCurso
 
 std::shared_ptr<const StreamedBody> StreamedBody::read(std::shared_ptr<const BodyFile> file,
                                                        std::map<std::string, std::string>& parameters,
-                                                       std::string* problem) {
+                                                       std::string* problem, std::size_t keptBytes) {
   auto body = std::shared_ptr<StreamedBody>(new StreamedBody(file));
   StreamedBodyCursor cursor(*file);
   const auto refuse = [problem](const char* why) -> std::shared_ptr<const StreamedBody> {
@@ -59,12 +59,12 @@ std::shared_ptr<const StreamedBody> StreamedBody::read(std::shared_ptr<const Bod
   while (next != '}') {
     std::string name;
     bool whole = false;
-    if (next != '"' || !readBodyText(file, cursor, kKeptBytes, name, &whole) || !whole)
+    if (next != '"' || !readBodyText(file, cursor, keptBytes, name, &whole) || !whole)
       return refuse("a member's name is broken");
     if (cursor.nextToken() != ':' || cursor.nextToken() != '"') return refuse("a member is no text");
     const std::uint64_t start = cursor.offset();
     std::string text;
-    if (!readBodyText(file, cursor, kKeptBytes, text, &whole)) return refuse("a text is broken");
+    if (!readBodyText(file, cursor, keptBytes, text, &whole)) return refuse("a text is broken");
     if (!whole) {
       body->offsets_[name] = start;
       text.clear();

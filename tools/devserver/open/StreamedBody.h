@@ -19,11 +19,11 @@ class StreamedBody {
  public:
   static constexpr std::size_t kKeptBytes = 1024 * 1024;
 
-  // The texts kept go into parameters, the long ones with empty text; null with *problem when the
-  // file holds no JSON object of texts.
+  // The texts kept (up to keptBytes) go into parameters, the longer ones with empty text; null with
+  // *problem when the file holds no JSON object of texts.
   static std::shared_ptr<const StreamedBody> read(std::shared_ptr<const BodyFile> file,
                                                   std::map<std::string, std::string>& parameters,
-                                                  std::string* problem);
+                                                  std::string* problem, std::size_t keptBytes = kKeptBytes);
 
   bool holds(const std::string& name) const { return offsets_.contains(name); }
   // The decoded text of a parameter left in the file; null for another.
