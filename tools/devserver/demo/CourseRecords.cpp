@@ -47,9 +47,25 @@ json CourseRecords::recordsOf(const std::string& userId) const {
 }
 
 std::vector<std::string> CourseRecords::courseIdsOf(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
   std::vector<std::string> ids;
-  for (const json& record : recordsOf(userId)) ids.push_back(demo_json::text(record, "courseId"));
+  const auto it = records_.find(userId);
+  if (it == records_.end()) return ids;
+  for (const json& record : it->second) ids.push_back(demo_json::text(record, "courseId"));
   return ids;
+}
+
+// Without a copy of the records first: 50,000 courses hold a million unit records.
+std::string CourseRecords::recordsText(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  const auto it = records_.find(userId);
+  if (it == records_.end()) return "[]";
+  std::string text = "[";
+  for (const json& record : it->second) {
+    if (text.size() > 1) text += ',';
+    text += record.dump();
+  }
+  return text + "]";
 }
 
 json CourseRecords::recordsStudiedBetween(const std::string& userId, std::optional<long long> from,
@@ -91,8 +107,8 @@ bool CourseRecords::remove(const std::string& userId, const std::string& courseI
   return true;
 }
 
-std::optional<json> CourseRecords::merge(const std::string& userId, std::istream& clientRecords,
-                                         std::string* problem) {
+std::optional<std::string> CourseRecords::merge(const std::string& userId, std::istream& clientRecords,
+                                                std::string* problem) {
   bool read = false;
   {
     std::lock_guard lock(mutex_);
@@ -118,7 +134,7 @@ std::optional<json> CourseRecords::merge(const std::string& userId, std::istream
     }, problem);
   }
   if (!read) return std::nullopt;
-  return recordsOf(userId);
+  return recordsText(userId);
 }
 
 json CourseRecords::newRecord(const std::string& userId, const json& course, const json& seed) const {

@@ -39,14 +39,16 @@ class CourseRecords {
   // Only a course the user selected himself can be given up.
   bool remove(const std::string& userId, const std::string& courseId);
   // Takes the progress of the device's records where it is ahead, read from the text of their list a
-  // record at a time, and answers the user's records; nullopt with *problem for text that is no
-  // JSON (the records before the fault are taken).
-  std::optional<nlohmann::json> merge(const std::string& userId, std::istream& clientRecords, std::string* problem);
+  // record at a time, and answers the user's records as JSON text; nullopt with *problem for text
+  // that is no JSON (the records before the fault are taken).
+  std::optional<std::string> merge(const std::string& userId, std::istream& clientRecords, std::string* problem);
 
  private:
   nlohmann::json newRecord(const std::string& userId, const nlohmann::json& course,
                            const nlohmann::json& seed) const;
   nlohmann::json* find(const std::string& userId, const std::string& courseId);
+  // The user's records as recordsOf answers them, written straight from what is held.
+  std::string recordsText(const std::string& userId) const;
   long long nowMillis() const;
 
   const CourseCatalogue& catalogue_;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "tools/devserver/Answers.h"
@@ -231,23 +232,26 @@ class Installer {
     add("/v1/lcms/courseinfo/syncCourse", {"clientCourses"},
         [server = &server_, courses](const OpenCall& call, const OpenUser& user) {
           const std::vector<std::string> held = courses->records.courseIdsOf(user.userId);
+          // Sets, as a device syncs every course it holds: 50,000 of them.
+          const std::unordered_set<std::string> heldSet(held.begin(), held.end());
           std::vector<std::string> onDevice;
           const json client = parameter(call, "clientCourses");
           for (const json& course : client.is_array() ? client : json::array()) {
             if (course.is_object() && course.contains("id") && course.at("id").is_string())
               onDevice.push_back(course.at("id").get<std::string>());
           }
+          const std::unordered_set<std::string> onDeviceSet(onDevice.begin(), onDevice.end());
           json detail{
               {"addList", json::array()}, {"updateList", json::array()}, {"deleteList", json::array()}};
           for (const std::string& id : held) {
             const json* course = courses->catalogue.course(id);
             if (!course) continue;
-            const bool known = std::find(onDevice.begin(), onDevice.end(), id) != onDevice.end();
+            const bool known = onDeviceSet.contains(id);
             detail[known ? "updateList" : "addList"].push_back(
                 courses->catalogue.courseJson(*course, server->host()));
           }
           for (const std::string& id : onDevice) {
-            if (std::find(held.begin(), held.end(), id) == held.end())
+            if (!heldSet.contains(id))
               detail["deleteList"].push_back({{"id", id}});
           }
           return OpenAnswer::json(detail.dump());
@@ -256,10 +260,10 @@ class Installer {
     add("/v1/els/phonecoursestudyrecord/sync", {"clientRecords"},
         [courses](const OpenCall& call, const OpenUser& user) {
           std::string problem;
-          const std::optional<json> merged =
+          std::optional<std::string> merged =
               courses->records.merge(user.userId, *call.stream("clientRecords"), &problem);
           if (!merged) return OpenAnswer::error("open.param.invalid", "请求参数格式错误！", problem);
-          return OpenAnswer::json(merged->dump());
+          return OpenAnswer::json(std::move(*merged));
         }, Streamed::Yes);
     add("/v1/els/coursestudyrecord/getCourseStudyRecordByTime", {"beginDate", "endDate", "page"},
         [courses](const OpenCall& call, const OpenUser& user) {

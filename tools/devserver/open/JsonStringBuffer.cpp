@@ -58,10 +58,24 @@ bool JsonStringBuffer::refill() {
   return !block_.empty();
 }
 
+// Only the closing quote is looked for, past escaped characters: nothing is decoded (the escapes are
+// checked when the text is read).
 void JsonStringBuffer::skipRest() {
-  while (underflow() != traits_type::eof()) {
-  }
   setg(nullptr, nullptr, nullptr);
+  bool escaped = false;
+  while (!ended_ && !failed_) {
+    if (position_ == block_.size() && !refill()) return;
+    for (; position_ < block_.size(); ++position_) {
+      const char c = block_[position_];
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') break;
+    }
+    if (position_ < block_.size()) {
+      ++position_;
+      ended_ = true;
+    }
+  }
 }
 
 int JsonStringBuffer::nextByte() {

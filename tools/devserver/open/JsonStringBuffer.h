@@ -25,7 +25,7 @@ class JsonStringBuffer : public std::streambuf {
   // The decoded text as a stream that keeps its buffer.
   static std::unique_ptr<std::istream> open(std::shared_ptr<const BodyFile> file, std::uint64_t offset);
 
-  // Reads on to the end of the string, keeping nothing.
+  // Reads on to the end of the string, keeping nothing; its escapes are not checked.
   void skipRest();
 
   bool ended() const { return ended_; }
