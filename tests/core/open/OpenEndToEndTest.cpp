@@ -184,6 +184,21 @@ TEST_F(OpenEndToEndTest, OnlyAMethodThatTakesLargeBodiesReadsOnePastTheMemoryLim
 
   EXPECT_TRUE(echo(title).isNil());
   EXPECT_EQ(reportedErrorCode(), "error.responseStatusCodeError");
+
+  // A length past what even that method takes is refused before a byte of the body is read or stored.
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string head =
+      "POST /open/v1/test/lesson/long.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000000000\r\n\r\n";
+  ASSERT_EQ(::write(client, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  std::string answer(64, '\0');
+  answer.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(client, answer.data(), answer.size()))));
+  ::close(client);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 413");
   EXPECT_EQ(devserver::BodyFile::openCount(), 0);
 }
 
