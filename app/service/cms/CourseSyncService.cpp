@@ -30,6 +30,10 @@ struct RunningMark {
 constexpr double kCourseSyncRateTolerance = 0.0001;
 constexpr double kCourseSyncSecondsTolerance = 0.5;
 
+// The device's records are read this many courses at a time at most: the ids go into one statement,
+// within the 999 arguments older SQLite builds allow.
+constexpr std::size_t kCourseSyncCoursesPerRead = 500;
+
 // A player write since the records were read wins over the server: the guard then matches no row.
 void courseSyncMergeCourse(VelkDBHelper& tx, const CourseStudyRecord& record, const pf::Value& user,
                            const SentStudyProgress::Course* before) {
@@ -227,7 +231,8 @@ bool CourseSyncService::syncCourseStudy(VelkDBHelper& db) {
     while (next == reading.size()) {
       if (unread == held.end()) return nullptr;
       std::vector<std::string> ids;
-      for (; unread != held.end() && ids.size() < recordsPerBatch_; ++unread) ids.push_back(*unread);
+      const std::size_t count = std::min(recordsPerBatch_, kCourseSyncCoursesPerRead);
+      for (; unread != held.end() && ids.size() < count; ++unread) ids.push_back(*unread);
       reading = localRecords(db, userId, ids);
       next = 0;
       peakRecordsSentHeld_ = std::max(peakRecordsSentHeld_, reading.size());

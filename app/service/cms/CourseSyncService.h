@@ -2,7 +2,7 @@
 // Brings the device's copy of the learner's courses and study progress in line with the server, in
 // two phases on one database connection: first the course list (the server says which courses to
 // add, change or delete), then the study records (the device sends all of its records with their
-// unit records and takes the server's answer). The records sent are read kRecordsPerBatch at a time
+// unit records and takes the server's answer). The records sent are read 500 courses at a time
 // as the request is written (one too large for memory goes from a file), and only the numbers the
 // guard below compares are kept of them. The server's values win, except over progress the
 // players wrote while the sync ran: that stays and goes up at the next sync. Phase 2 runs whatever
