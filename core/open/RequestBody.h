@@ -19,8 +19,8 @@ namespace core {
 
 class RequestBody {
  public:
-  // A body written whole in memory.
-  RequestBody(pf::Data data);  // NOLINT(google-explicit-constructor): a body is its bytes
+  // A body written whole in memory; not explicit, so the bytes of a body stand for it.
+  RequestBody(pf::Data data);
   // An empty body that goes on into a file in folder past memoryBytes.
   RequestBody(std::uint64_t memoryBytes, std::string folder);
 
