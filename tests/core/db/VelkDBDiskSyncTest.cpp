@@ -1,6 +1,7 @@
 // A commit waits for no disk sync on any of the store's connections (a sync can hold the main thread
 // for 50 ms and more), and what was committed is still there for the next connection. Syncs stay
-// where the log is copied into the database: its checkpoints, and the close of the last connection.
+// where the log is copied into the database: its checkpoints, and the close of the last connection,
+// which the store's resident connection puts off.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -115,10 +116,12 @@ TEST_F(VelkDBDiskSyncTest, CommitsOnEveryKindOfConnectionWaitForNoDiskSync) {
     std::string how;
     std::function<bool(VelkDBHelper&, const std::string& id)> write;
   };
+  // As the app does at its start: no close of an operation's own connection is the last one.
+  store().keepConnectionOpen();
+  // A log begun afresh syncs its header with the first write, once a checkpoint cycle.
+  ASSERT_TRUE(store().insertObject(course("warm", "")));
   VelkDBKeptConnection kept(sharedStore());
   VelkDBWriteQueue queue(sharedStore());
-  // Another connection stays open, as the player's or the downloads' does, so no close is the last.
-  ASSERT_TRUE(kept.queueInTransaction([](VelkDBHelper& db, bool&) { db.insertObject(course("warm", "")); }));
   const std::vector<Case> cases = {
       {"a connection of its own", [](VelkDBHelper& db, const std::string& id) { return db.insertObject(course(id, "")); }},
       {"a transaction",
