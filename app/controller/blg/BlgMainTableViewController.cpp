@@ -65,7 +65,7 @@ std::shared_ptr<pf::TableViewCell> BlgMainTableViewController::cellForRowAtIndex
   const bool inRows = resourceArr && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < resourceArr->size();
   if (inRows && !resourceArr->at(indexPath.row)) return PagedRowWindow::placeholderCell(tableView);
   auto cell = reusableCell<BlgMainCell>(&tableView);
-  if (inRows) fillCell(*cell, *resourceArr->at(indexPath.row), true);
+  if (inRows) fillCell(*cell, *resourceArr->at(indexPath.row), BlgBlogRows::Fill::Shown);
   return cell;
 }
 
@@ -78,25 +78,25 @@ std::optional<double> BlgMainTableViewController::heightForRowAtIndexPath(pf::Ta
   const auto& blog = resourceArr->at(indexPath.row);
   if (!blog) return 0.0;
   if (!sizingCell_) sizingCell_ = reusableCell<BlgMainCell>(nullptr);
-  fillCell(*sizingCell_, *blog, false);
+  fillCell(*sizingCell_, *blog, BlgBlogRows::Fill::Measured);
   return sizingCell_->frame().height();
 }
 
-void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom) {
+void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, BlgBlogRows::Fill fill) {
   const std::weak_ptr<RichLabelDelegate> delegate = sharedAs<RichLabelDelegate>();
   cell.nickNameLabel.lock()->setText(blog.nickName.value_or(""));
   cell.timeLabel.lock()->setText(blog.createTime ? MicroBlogUtils::caluteDateByCurrentDate(*blog.createTime) : "");
   cell.blogType = blog.blogType;
 
-  BlgUserRows::showFace(cell.avatarImageView.lock(), blog.userPic);
+  if (fill == BlgBlogRows::Fill::Shown) BlgUserRows::showFace(cell.avatarImageView.lock(), blog.userPic);
 
   blgMainSetRichText(*cell.contentLabel.lock(),
                      blog.content ? KivRichLabelExtension::updateBlgContentStringWithString(blog.content, true) : "",
                      delegate);
   blgMainSetRichText(*cell.topicLabel.lock(), KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(blog.topicList)),
                      delegate);
-  PhotoZoomManager* zoom = installZoom ? focusManager.get() : nullptr;
-  BlgBlogRows::showPicture(*cell.contentImageView.lock(), &blog, kPictureHeight, zoom);
+  PhotoZoomManager* zoom = fill == BlgBlogRows::Fill::Shown ? focusManager.get() : nullptr;
+  BlgBlogRows::showPicture(*cell.contentImageView.lock(), &blog, kPictureHeight, zoom, fill);
 
   const std::shared_ptr<Blog> origin = blog.blogType == Blog::kTypeBroadcast ? blog.refBlog : nullptr;
   std::string originText;
@@ -109,7 +109,7 @@ void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, b
                      origin && origin->content ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(origin->topicList))
                                                : "",
                      delegate);
-  BlgBlogRows::showPicture(*cell.originImageView.lock(), origin.get(), kPictureHeight, zoom);
+  BlgBlogRows::showPicture(*cell.originImageView.lock(), origin.get(), kPictureHeight, zoom, fill);
 
   cell.fromLabel.lock()->setText(clientName(blog.clientType));
   cell.broadcastLabel.lock()->setText(StringWithLongLong(blog.broadcastCnt));

@@ -14,6 +14,7 @@
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
+#include "app/controller/blg/detail/BlgBlogRows.h"
 
 namespace app {
 
@@ -65,7 +66,7 @@ class BlgMainTableViewController : public BlgBaseTableViewController,
   // The source line's text for a client type.
   std::string clientName(const std::optional<std::string>& clientType);
   // Fills the cell with the blog, every field set or cleared; zoom is installed on shown pictures.
-  void fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom);
+  void fillCell(BlgMainCell& cell, const Blog& blog, BlgBlogRows::Fill fill);
   // The blog of a row, null outside the rows and for a row whose data is not held.
   std::shared_ptr<Blog> blogAt(long row) const;
 
