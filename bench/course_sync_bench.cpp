@@ -62,6 +62,8 @@ class TimedTransport : public RemoteTransport {
     if (failure.empty() && answer.error) failure = answer.error->localizedDescription();
     if (failure.empty() && !answer.error && answer.statusCode != 200) failure = answer.statusLine;
     if (request.url.find(OpenPhoneCourseStudyRecordService::kSyncPath) != std::string::npos) {
+      requestInMemory = request.body.size();
+      requestInFile = request.bodyFile ? request.bodyFile->size() : 0;
       answerInMemory = answer.body.size();
       answerInFile = answer.spooledBody ? answer.spooledBody->size() : 0;
     }
@@ -69,9 +71,12 @@ class TimedTransport : public RemoteTransport {
   }
   double seconds = 0;
   std::string failure;
-  // How the study records' answer came: its bytes held in memory, and those read from a file.
+  // How the study records' answer came: its bytes held in memory, and those read from a file; the
+  // same for the request.
   std::uint64_t answerInMemory = 0;
   std::uint64_t answerInFile = 0;
+  std::uint64_t requestInMemory = 0;
+  std::uint64_t requestInFile = 0;
 
  private:
   HttpRemoteTransport engine_;
@@ -340,7 +345,10 @@ struct Best {
   // once, the process's peak resident memory while it ran (the stand-in's included).
   std::uint64_t answerInMemory = 0;
   std::uint64_t answerInFile = 0;
+  std::uint64_t requestInMemory = 0;
+  std::uint64_t requestInFile = 0;
   std::size_t recordsHeld = 0;
+  std::size_t recordsSentHeld = 0;
   long peakDuringSync = 0;
   long residentAtStart = 0;
   void take(double time, double exchangeTime) {
@@ -385,7 +393,10 @@ bool measure(const std::filesystem::path& folder, const devserver::OpenDataFolde
       best->peakDuringSync = peakKilobytes();
       best->answerInMemory = transport->answerInMemory;
       best->answerInFile = transport->answerInFile;
+      best->requestInMemory = transport->requestInMemory;
+      best->requestInFile = transport->requestInFile;
       best->recordsHeld = sync.peakRecordsHeld();
+      best->recordsSentHeld = sync.peakRecordsSentHeld();
       if (!transport->failure.empty()) best->failure = transport->failure;
       best->take(time, transport->seconds);
       if (storedCount("course_study_record") != courses || storedCount("sco_study_record") != courses * kUnits) {
@@ -433,10 +444,11 @@ void print(const Figures& figures, int courses, int rounds, const Figures* base,
     std::printf("course sync: %s%s, client's share (HTTP left out) %.2f\n", size.c_str(), row.what, client);
     std::printf(
         "course sync: %s%s, memory: the answer %.1f MB, %.1f MB of it held in memory; at most %zu records "
-        "held at once; peak resident during the sync %.0f MB, %.0f MB above its start (the stand-in's "
-        "included)\n",
+        "held at once; the request %.1f MB, %.1f MB of it in memory, at most %zu records sent held at "
+        "once; peak resident during the sync %.0f MB, %.0f MB above its start (the stand-in's included)\n",
         size.c_str(), row.what, (ours.answerInMemory + ours.answerInFile) / 1e6, ours.answerInMemory / 1e6,
-        ours.recordsHeld, ours.peakDuringSync / 1024.0, (ours.peakDuringSync - ours.residentAtStart) / 1024.0);
+        ours.recordsHeld, (ours.requestInMemory + ours.requestInFile) / 1e6, ours.requestInMemory / 1e6,
+        ours.recordsSentHeld, ours.peakDuringSync / 1024.0, (ours.peakDuringSync - ours.residentAtStart) / 1024.0);
     if (base)
       bench::printGrowthLine("course sync", size + row.what, scale, ours.seconds, ((*base).*row.ours).seconds,
                              raw.seconds, ((*base).*row.raw).seconds);

@@ -5,7 +5,8 @@
 // through the same HTTP engine and parsed with nlohmann (no entities, nothing shown). With
 // MARLUNE_BENCH_SCALES also at 10 and 100 times (2,500 courses, 100,000 blogs), with the growth. Per
 // size it prints the mean time of the first and of the last ten pages, which stay alike when a page
-// costs the same wherever it falls, and the resident memory the paged rows added. --catalogue-only
+// costs the same wherever it falls, the rows the list holds with their data at the end (those near the
+// screen), the resident memory the paged rows added and the heap's blocks in use they added. --catalogue-only
 // leaves the blog feed out, for sizes of the catalogue whose blogs would not fit (MARLUNE_BENCH_SCALES=1000:
 // 25,000 courses).
 //   list_paging_bench [--catalogue-only] 2>/dev/null
@@ -19,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/controller/blg/detail/BlgDetailViewClasses.h"
@@ -27,6 +30,7 @@
 #include "app/controller/blg/feeds/BlgFeedViewClasses.h"
 #include "app/controller/blg/feeds/BlgMainViewController.h"
 #include "app/controller/cmn/CmnViewClasses.h"
+#include "app/controller/cmn/PagedRowWindow.h"
 #include "app/controller/cms/browse/CmsAllTableViewController.h"
 #include "app/controller/cms/browse/CmsAllViewController.h"
 #include "app/controller/cms/browse/CmsBrowseViewClasses.h"
@@ -87,6 +91,9 @@ long residentKilobytes() {
   return 0;
 }
 
+// The heap's blocks in use, of every arena: what the program holds, whatever the allocator keeps resident.
+double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
 // The raw side: the same requests posted again and their answers parsed.
 double rawPaging(const std::vector<RemoteTransport::Request>& requests) {
   HttpRemoteTransport engine;
@@ -106,10 +113,13 @@ struct Paging {
   double seconds = 0;
   double rawSeconds = 0;
   long rows = 0;
+  // Rows holding their data at the end (the others keep their id and height only).
+  long held = 0;
   int pages = 0;
   double firstPages = 0;  // mean seconds of the first kEdgePages
   double lastPages = 0;
   double addedMegabytes = 0;
+  double addedHeapMegabytes = 0;
   bool ok = false;
 };
 
@@ -120,6 +130,7 @@ Paging pageToEnd(const std::shared_ptr<pf::Window>& window, List& list, Recordin
   pf::HeadlessHost host(window);
   Paging paging;
   const long before = residentKilobytes();
+  const double heapBefore = heapMegabytes();
   std::vector<double> pages;
   transport.sent.clear();
   transport.recording = true;
@@ -135,7 +146,9 @@ Paging pageToEnd(const std::shared_ptr<pf::Window>& window, List& list, Recordin
   });
   transport.recording = false;
   paging.addedMegabytes = (residentKilobytes() - before) / 1024.0;
+  paging.addedHeapMegabytes = heapMegabytes() - heapBefore;
   paging.rows = list.tableView()->numberOfRowsInSection(0);
+  paging.held = list.rowWindow ? static_cast<long>(list.rowWindow->heldRows()) : paging.rows;
   paging.pages = static_cast<int>(pages.size());
   const auto mean = [](auto from, auto to) { return to == from ? 0 : std::accumulate(from, to, 0.0) / double(to - from); };
   const auto edge = std::min<std::ptrdiff_t>(kEdgePages, static_cast<std::ptrdiff_t>(pages.size()));
@@ -219,10 +232,10 @@ bool measure(const std::filesystem::path& folder, int scale, bool withBlogs, Pag
 }
 
 void print(const char* list, const std::string& figure, const Paging& paging, const Paging* base, int scale) {
-  std::printf("%s: %s: %ld rows in %d pages, first %d pages %.2f ms each, last %.2f ms each, rows added %.1f MB "
-              "resident\n",
-              list, figure.c_str(), paging.rows, paging.pages, kEdgePages, paging.firstPages * 1e3,
-              paging.lastPages * 1e3, paging.addedMegabytes);
+  std::printf("%s: %s: %ld rows in %d pages (%ld held with their data), first %d pages %.2f ms each, last %.2f ms "
+              "each, rows added %.1f MB resident (heap in use %+.1f MB)\n",
+              list, figure.c_str(), paging.rows, paging.pages, paging.held, kEdgePages, paging.firstPages * 1e3,
+              paging.lastPages * 1e3, paging.addedMegabytes, paging.addedHeapMegabytes);
   bench::printRatioLine(list, figure, paging.seconds * 1e3, "plain POST + nlohmann parse", paging.rawSeconds * 1e3);
   if (base)
     bench::printGrowthLine(list, figure, scale, paging.seconds, base->seconds, paging.rawSeconds, base->rawSeconds);

@@ -85,10 +85,14 @@ void VelkDBConnection::prepare(SqlDatabase& db, const VelkDBHelper& store) {
   sqlite3* handle = db.sqliteHandle();
   if (!handle) return;
   sqlite3_busy_timeout(handle, kBusyTimeoutMilliseconds);
-  if (store.journalReady_.load()) return;
-  if (sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK) {
+  if (!store.journalReady_.load() &&
+      sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK) {
     store.journalReady_ = true;
   }
+  // With the write-ahead log a commit need not wait for a disk sync (one can take 50 ms or more, and
+  // the main thread commits): a crash of the app still keeps every commit, a power cut may lose the
+  // last ones since the log's latest checkpoint. Without the log the default full syncs stay.
+  if (store.journalReady_.load()) sqlite3_exec(handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
 }
 
 }  // namespace core

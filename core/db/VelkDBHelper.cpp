@@ -90,6 +90,8 @@ VelkDBHelper::VelkDBHelper(std::string configPath, std::string dbPath)
   for (const auto& [className, entity] : context_->entityDic) mappers_.try_emplace(className, entity);
 }
 
+VelkDBHelper::~VelkDBHelper() = default;
+
 void VelkDBHelper::initWithConfigPath(const std::string& configPath, const std::string& andDBPath) {
   std::lock_guard lock(instanceMutex());
   if (sharedInstance()) return;
@@ -185,6 +187,12 @@ bool VelkDBHelper::removeDatabase() {
   journalReady_ = false;
   for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(dbPath_ + suffix, error);
   return removed;
+}
+
+void VelkDBHelper::keepConnectionOpen() {
+  // The store owns it: a holder of the store's own would keep the store alive for ever.
+  if (!resident_) resident_ = std::make_unique<VelkDBKeptConnection>(std::shared_ptr<VelkDBHelper>(std::shared_ptr<void>(), this));
+  resident_->queueInTransaction([](VelkDBHelper&, bool&) {});
 }
 
 void VelkDBHelper::keep(VelkDBKeptConnection* kept) {

@@ -43,6 +43,7 @@ class VelkDBHelper {
   // store of initWithConfigPath; tests and tools may make their own. A mapping file that cannot be read
   // gives a store without classes; a faulty mapping throws ContractViolation.
   VelkDBHelper(std::string configPath, std::string dbPath);
+  ~VelkDBHelper();
   VelkDBHelper(const VelkDBHelper&) = delete;
   VelkDBHelper& operator=(const VelkDBHelper&) = delete;
 
@@ -73,6 +74,10 @@ class VelkDBHelper {
   bool isDatabaseExist() const;
   // Closes the connections kept open on the database (VelkDBKeptConnection) first.
   bool removeDatabase();
+  // Holds a connection open from now on, until the database is removed or the file at the path
+  // replaced: the operations that open their own connection then never close the last one, which
+  // copies the log into the database with its disk syncs and makes the next one set the log up again.
+  void keepConnectionOpen();
   float dbVersion() const;
   // The schema-upgrade hook: does nothing and answers false.
   bool updateSchema();
@@ -180,6 +185,8 @@ class VelkDBHelper {
   // The connections kept open on the database, closed before it is removed.
   mutable pf::Mutex keptMutex_;
   std::vector<VelkDBKeptConnection*> kept_ GUARDED_BY(keptMutex_);
+  // After kept_, so that it goes first.
+  std::unique_ptr<VelkDBKeptConnection> resident_;
 };
 
 }  // namespace core

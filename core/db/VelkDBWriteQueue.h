@@ -1,9 +1,9 @@
 #pragma once
 // Writes to the object store that the asking thread does not wait for: each is handed to a serial queue
 // of its own, and every write handed over while the one before was being committed goes into the next
-// transaction, on a connection kept open (its statements stay prepared). A commit, with its disk sync,
-// costs about as much for one row as for a hundred, so under a stream of writes the transactions grow
-// instead of queueing up. Each write's completion runs on the main queue after its transaction has
+// transaction, on a connection kept open (its statements stay prepared). A commit costs about as much
+// for one row as for a hundred, so under a stream of writes the transactions grow instead of queueing
+// up. Each write's completion runs on the main queue after its transaction has
 // committed: what it reports is on disk. A write that fails is undone and tried again alone, so it
 // takes no other write down with it. A transaction holds the writes of one thread.
 //

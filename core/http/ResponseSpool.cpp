@@ -41,7 +41,7 @@ std::unique_ptr<ResponseSpool> ResponseSpool::create(const std::string& folder, 
   const int descriptor = openNamelessFile(folder);
   if (descriptor < 0) {
     if (error)
-      *error = HttpFileError::make(pf::format("Failed to make a file for the response in '%@'", folder),
+      *error = HttpFileError::make(pf::format("Failed to make a file for a body in '%@'", folder),
                                    spoolSystemError());
     return nullptr;
   }
@@ -60,7 +60,7 @@ bool ResponseSpool::append(const std::uint8_t* bytes, std::size_t length, pf::Er
     const ssize_t written = ::write(descriptor_, bytes, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      if (error) *error = HttpFileError::make("Failed to write the response to its file", spoolSystemError());
+      if (error) *error = HttpFileError::make("Failed to write a body to its file", spoolSystemError());
       return false;
     }
     bytes += written;
@@ -70,12 +70,12 @@ bool ResponseSpool::append(const std::uint8_t* bytes, std::size_t length, pf::Er
   return true;
 }
 
-std::string ResponseSpool::procPath() const {
+std::string ResponseSpool::path() const {
   return "/proc/self/fd/" + std::to_string(descriptor_);
 }
 
 std::unique_ptr<std::istream> ResponseSpool::reader() const {
-  return std::make_unique<std::ifstream>(procPath(), std::ios::binary);
+  return std::make_unique<std::ifstream>(path(), std::ios::binary);
 }
 
 std::string ResponseSpool::head(std::size_t length) const {

@@ -1,8 +1,9 @@
 #pragma once
-// A response body too large to keep in memory, held in a file that has no name: the system removes it
-// when the spool is destroyed, and also when the process dies, so a crash leaves nothing behind.
+// A body too large to keep in memory, held in a file that has no name: the system removes it when the
+// spool is destroyed, and also when the process dies, so a crash leaves nothing behind. The engine
+// spools answers so; a remote call writes a large request body so and the engine sends it from there.
 //
-// Thread rules: one owner at a time; the engine writes it on the request's thread, then hands it on.
+// Thread rules: one owner at a time; its writer fills it on one thread, then hands it on.
 
 #include <cstdint>
 #include <istream>
@@ -28,13 +29,14 @@ class ResponseSpool {
   std::unique_ptr<std::istream> reader() const;
   // At most the first `length` bytes.
   std::string head(std::size_t length) const;
+  // A path that opens the file while the spool lives (the engine sends a request body from a path).
+  std::string path() const;
 
   // Spools alive in the process: each holds a file open.
   static int openCount();
 
  private:
   explicit ResponseSpool(int descriptor) : descriptor_(descriptor) {}
-  std::string procPath() const;
 
   int descriptor_;
   std::uint64_t size_ = 0;

@@ -29,6 +29,12 @@ class EntityJsonWriter {
     else out_.value(pf::Value(pf::Null{}));
   }
 
+  // One element of an array being written, in its own kind; left out when it cannot be written.
+  void writeElement(const pf::Value& element) {
+    const unsigned kind = JsonExtension::jsonType(element);
+    if (writable(element, kind)) write(element, kind);
+  }
+
  private:
   bool writable(const pf::Value& value, unsigned kind) const {
     if (kind < JsonKind::Object) return kind != JsonKind::None;
@@ -69,8 +75,7 @@ class EntityJsonWriter {
     if (out_.failed()) return;
     const std::size_t start = out_.size();
     for (std::size_t i = 0; i < array.size(); ++i) {
-      const unsigned kind = JsonExtension::jsonType(array[i]);
-      if (writable(array[i], kind)) write(array[i], kind);
+      writeElement(array[i]);
       // A list of records takes about as much room for each as for the first: the room is made once.
       if (i == 0) out_.reserve((out_.size() - start) * (array.size() - 1) * 9 / 8);
     }
@@ -206,6 +211,20 @@ std::optional<std::string> JsonUtil::jsonStringWithObject(const pf::Value& objec
   pf::JsonWriter writer(pf::JsonSerialization::WritingPrettyPrinted);
   EntityJsonWriter(writer).writeTop(object, kind);
   return writer.finish(error);
+}
+
+bool JsonUtil::writeJsonList(const ElementSource& next, const TextSink& put, std::size_t pieceBytes,
+                             pf::ErrorPtr* error) {
+  pf::JsonWriter writer(pf::JsonSerialization::WritingPrettyPrinted);
+  EntityJsonWriter entities(writer);
+  writer.beginArray();
+  for (std::optional<pf::Value> element = next(); element && !writer.failed(); element = next()) {
+    entities.writeElement(*element);
+    if (writer.size() >= pieceBytes && !writer.failed() && !put(writer.drain())) return false;
+  }
+  writer.end();
+  const std::optional<std::string> rest = writer.finish(error);
+  return rest && put(*rest);
 }
 
 pf::Value JsonUtil::objectFromJsonData(const pf::Data& data, const std::string& typeName, pf::ErrorPtr* error) {

@@ -22,6 +22,16 @@ class JsonUtil {
   static std::optional<std::string> jsonStringWithObject(const pf::Value& object,
                                                          pf::ErrorPtr* error = nullptr);
 
+  // The next element of a list to write; nullopt past its last.
+  using ElementSource = std::function<std::optional<pf::Value>()>;
+  // Takes a piece of text; false stops the writing.
+  using TextSink = std::function<bool(std::string_view piece)>;
+  // A list's text as jsonStringWithObject writes the whole list, written an element at a time and
+  // handed to put in pieces of about pieceBytes, so a list too large for memory is never held whole.
+  // false when an element cannot be written (with the writer's error) or put stopped it.
+  static bool writeJsonList(const ElementSource& next, const TextSink& put, std::size_t pieceBytes,
+                            pf::ErrorPtr* error = nullptr);
+
   // The decoded value: an instance (or list of instances) of the named class, or a single value of
   // a scalar type name ("c", "i", "q", "NSString", "NSDate"...). Nil with an error for bad JSON.
   static pf::Value objectFromJsonData(const pf::Data& data, const std::string& typeName,

@@ -17,7 +17,13 @@ RemoteTransport::Answer HttpRemoteTransport::send(const Request& request) {
   http->setRequestMethod(request.method);
   http->timeOutSeconds = request.timeoutSeconds;
   for (const auto& [name, value] : request.headers) http->addRequestHeader(name, value);
-  http->postBody.set(request.body);
+  if (request.bodyFile) {
+    // Read from the file as it is sent: the engine measures it for Content-Length.
+    http->shouldStreamPostDataFromDisk = true;
+    http->postBodyFilePath.set(request.bodyFile->path());
+  } else {
+    http->postBody.set(request.body);
+  }
   http->maxResponseDataSize = maxAnswerBytes_;
   if (request.spoolLargeAnswer) {
     http->maxResponseDataSize = std::min(maxAnswerBytes_, kSpoolPastBytes);

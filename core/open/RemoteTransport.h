@@ -26,6 +26,10 @@ class RemoteTransport {
     std::string method;
     Headers headers;
     pf::Data body;
+    // Instead of body, one too large for memory, sent from its file.
+    std::shared_ptr<ResponseSpool> bodyFile;
+    // The most of the body held in memory at once while it was written.
+    std::size_t bodyPeakBytesInMemory = 0;
     double timeoutSeconds = 0;
     // The caller reads an answer from a file: one too large for memory comes as spooledBody.
     bool spoolLargeAnswer = false;

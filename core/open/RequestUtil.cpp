@@ -66,7 +66,7 @@ pf::Value RequestUtil::performRemoteMethod(const std::string& requestUri, pf::Da
   return decodeError ? unreadableAnswer(*decodeError, error) : decoded;
 }
 
-pf::Value RequestUtil::performRemoteListMethod(const std::string& requestUri, pf::Data postData,
+pf::Value RequestUtil::performRemoteListMethod(const std::string& requestUri, RequestBody postData,
                                                const std::string& returnType, const JsonUtil::ElementSink& take,
                                                pf::ErrorPtr* error) {
   const std::optional<RemoteTransport::Answer> answer =
@@ -91,7 +91,7 @@ pf::Value RequestUtil::performRemoteListMethod(const std::string& requestUri, pf
 
 std::optional<RemoteTransport::Answer> RequestUtil::exchange(const std::string& requestUri,
                                                              const ServiceConfiguration& configuration,
-                                                             pf::Data postData, bool spoolLargeAnswer,
+                                                             RequestBody postData, bool spoolLargeAnswer,
                                                              pf::ErrorPtr* error) {
   RemoteTransport::Request request = createRequest(requestUri, configuration, std::move(postData));
   request.spoolLargeAnswer = spoolLargeAnswer;
@@ -171,12 +171,15 @@ void RequestUtil::setTransport(std::shared_ptr<RemoteTransport> transport) {
 
 RemoteTransport::Request RequestUtil::createRequest(const std::string& requestUri,
                                                     const ServiceConfiguration& configuration,
-                                                    pf::Data postData) {
+                                                    RequestBody postData) {
+  const std::size_t peak = postData.peakBytesInMemory();
   return RemoteTransport::Request{
       .url = pf::format("http://%@/open%@.html", configuration.baseUrl, requestUri),
       .method = "POST",
       .headers = {{"Content-Type", "application/json"}},
-      .body = std::move(postData),
+      .body = postData.takeData(),
+      .bodyFile = postData.file(),
+      .bodyPeakBytesInMemory = peak,
       .timeoutSeconds = configuration.timeoutInSeconds,
   };
 }

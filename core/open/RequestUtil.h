@@ -15,6 +15,7 @@
 #include "core/json/JsonUtil.h"
 #include "core/open/ErrorInfo.h"
 #include "core/open/RemoteTransport.h"
+#include "core/open/RequestBody.h"
 #include "core/open/ServiceConfiguration.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
@@ -29,8 +30,9 @@ class RequestUtil {
                                        const std::string& returnType, pf::ErrorPtr* error);
 
   // The same for an answer that is a list of returnType: its elements go to take one at a time as it
-  // is read, and the list answered is empty. An answer too large for memory is read from a file.
-  static pf::Value performRemoteListMethod(const std::string& requestUri, pf::Data postData,
+  // is read, and the list answered is empty. An answer too large for memory is read from a file, and
+  // a body in a file is sent from there.
+  static pf::Value performRemoteListMethod(const std::string& requestUri, RequestBody postData,
                                            const std::string& returnType, const JsonUtil::ElementSink& take,
                                            pf::ErrorPtr* error);
 
@@ -47,12 +49,12 @@ class RequestUtil {
   // The exchange up to a successful answer to decode; nullopt with *error set when it failed.
   static std::optional<RemoteTransport::Answer> exchange(const std::string& requestUri,
                                                          const ServiceConfiguration& configuration,
-                                                         pf::Data postData, bool spoolLargeAnswer,
+                                                         RequestBody postData, bool spoolLargeAnswer,
                                                          pf::ErrorPtr* error);
   static pf::Value unreadableAnswer(const pf::Error& decodeError, pf::ErrorPtr* error);
   static RemoteTransport::Request createRequest(const std::string& requestUri,
                                                 const ServiceConfiguration& configuration,
-                                                pf::Data postData);
+                                                RequestBody postData);
   static pf::ErrorPtr parseOpenErrorFromRequestError(const pf::Error& requestError);
   static pf::ErrorPtr statusCodeError(const RemoteTransport::Answer& answer);
   static bool hasException(const RemoteTransport::Answer& answer);

@@ -2,6 +2,7 @@
 // Where and how the client reaches the platform's open interface. Filled once at start-up and handed
 // to ServiceManager::initConfiguration, which keeps its own copy.
 
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -18,6 +19,9 @@ struct ServiceConfiguration {
   // Log in again with the remembered credentials before a session can lapse, and count every
   // successful answer as activity.
   bool autoresetSession = false;
+  // A body written as it is made (a sync of every record held) goes on into a file without a name in
+  // the caches folder past this many bytes, and is sent from there.
+  std::uint64_t requestBodyMemoryBytes = 2ull * 1024 * 1024;
 };
 
 }  // namespace core

@@ -17,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TurnMonitor.h"
 
 namespace core {
@@ -35,6 +36,16 @@ std::string delegateText(const std::shared_ptr<ServiceDelegate>& delegate) {
   char text[32];
   std::snprintf(text, sizeof text, "%p", static_cast<const void*>(delegate.get()));
   return text;
+}
+
+std::string_view serviceBodyText(const pf::Data& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// A body in a file shows its beginning, as an answer in a file does.
+std::string serviceBodyLogText(const RequestBody& body) {
+  if (body.file()) return BodyLog::text(body.file()->head(BodyLog::kHeadBytes), body.size());
+  return BodyLog::text(serviceBodyText(body.data()));
 }
 
 }  // namespace
@@ -90,6 +101,17 @@ pf::Value ServiceManager::performRemoteListMethod(const std::string& requestUri,
   return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure, &take);
 }
 
+pf::Value ServiceManager::performRemoteListMethod(const std::string& requestUri, ParamDic& paramDic,
+                                                  const StreamedParameter& streamed, const std::string& returnType,
+                                                  const JsonUtil::ElementSink& take,
+                                                  const std::shared_ptr<ServiceDelegate>& delegate,
+                                                  pf::ErrorPtr* failure) {
+  std::optional<pf::TurnMonitor::Wait> wait;
+  if (pf::TurnMonitor::enabled() && pf::RunLoop::isMainThread()) wait.emplace(requestUri);
+  if (requireConfiguration()->autoresetSession) checkSessionCacheAndlogin(delegate);
+  return performRemoteMethodCore(requestUri, paramDic, returnType, delegate, failure, &take, &streamed);
+}
+
 bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                          const std::shared_ptr<ServiceDelegate>& delegate) {
   const auto result =
@@ -126,21 +148,22 @@ void ServiceManager::checkSessionCacheAndlogin(const std::shared_ptr<ServiceDele
 pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                                   const std::string& returnType,
                                                   const std::shared_ptr<ServiceDelegate>& delegate,
-                                                  pf::ErrorPtr* failure, const JsonUtil::ElementSink* take) {
+                                                  pf::ErrorPtr* failure, const JsonUtil::ElementSink* take,
+                                                  const StreamedParameter* streamed) {
   requireConfiguration();
   log(pf::format("Request open service with uri: %@ on delegate %@.", requestUri, delegateText(delegate)));
   pf::ErrorPtr error;
-  std::optional<pf::Data> body = postData(paramDic, requestUri, &error);
+  std::optional<RequestBody> body = postData(paramDic, requestUri, streamed, &error);
   if (!body) {
     log("Error occurs when parsing post data.");
     if (failure) *failure = error;
     alertError(error, requestUri, delegate);
     return {};
   }
-  pf::Log::write("Post json string: " + BodyLog::text(std::string_view(reinterpret_cast<const char*>(body->data()), body->size())));
+  pf::Log::write("Post json string: " + serviceBodyLogText(*body));
   pf::Value answer =
       take ? RequestUtil::performRemoteListMethod(requestUri, std::move(*body), returnType, *take, &error)
-           : RequestUtil::performRemoteMethod(requestUri, std::move(*body), returnType, &error);
+           : RequestUtil::performRemoteMethod(requestUri, body->takeData(), returnType, &error);
   if (answer.isNil() && error) {
     // One failure, one line: a failed exchange or an error answer was told where it was met.
     if (RequestUtil::isUnreadableAnswer(*error)) log("Error occurs when parsing received data.");
@@ -150,8 +173,8 @@ pf::Value ServiceManager::performRemoteMethodCore(const std::string& requestUri,
   return answer;
 }
 
-std::optional<pf::Data> ServiceManager::postData(ParamDic& paramDic, const std::string& requestUri,
-                                                 pf::ErrorPtr* error) {
+std::optional<RequestBody> ServiceManager::postData(ParamDic& paramDic, const std::string& requestUri,
+                                                    const StreamedParameter* streamed, pf::ErrorPtr* error) {
   const auto configuration = requireConfiguration();
   paramDic["appKey_"] = configuration->appKey;
   paramDic["sign_"] = generateSign(requestUri, configuration->secret);
@@ -163,22 +186,47 @@ std::optional<pf::Data> ServiceManager::postData(ParamDic& paramDic, const std::
     paramDic.erase("session_");  // a reused dictionary must not carry an earlier session
   }
 
-  // Written straight from the parameters into the body's bytes: a sync's parameter is a document of
-  // megabytes.
   pf::JsonDataWriter writer(pf::JsonSerialization::WritingPrettyPrinted);
+  RequestBody body = streamed ? RequestBody(configuration->requestBodyMemoryBytes, pf::Sandbox::cachesPath())
+                              : RequestBody(pf::Data{});
+  const bool streamedWritten = writeParameters(writer, paramDic, streamed, body);
+  pf::ErrorPtr writerError;
+  std::optional<pf::Data> rest = writer.finish(&writerError);
+  if (rest && !streamed) return RequestBody(std::move(*rest));
+  if (rest && streamedWritten && body.append(serviceBodyText(*rest))) return body;
+  pf::Dictionary cause;
+  if (writerError) cause = writerError->userInfo();
+  else if (body.error()) cause = body.error()->userInfo();
+  else cause = {{pf::kLocalizedDescriptionKey, pf::Value(pf::format("The parameter %@ could not be written", streamed->name))}};
+  *error = std::make_shared<pf::Error>(kOpenErrorDomain, kOpenPostDataErrorCode, cause);
+  return std::nullopt;
+}
+
+// Written straight from the parameters into the body's bytes, in the order of their names: a sync's
+// parameter is a document of megabytes. A streamed one's pieces go on into the body as they come.
+bool ServiceManager::writeParameters(pf::JsonDataWriter& writer, const ParamDic& paramDic,
+                                     const StreamedParameter* streamed, RequestBody& body) {
+  bool written = true;
+  bool streamedDone = streamed == nullptr;
+  const auto writeStreamed = [&] {
+    writer.key(streamed->name);
+    writer.beginString();
+    written = streamed->write([&](std::string_view piece) {
+      writer.stringPiece(piece);
+      return !writer.failed() && body.append(serviceBodyText(writer.drain()));
+    });
+    writer.endString();
+    streamedDone = true;
+  };
   writer.beginObject();
   for (const auto& [key, text] : paramDic) {
+    if (!streamedDone && streamed->name < key) writeStreamed();
     writer.key(key);
     writer.string(text);
   }
+  if (!streamedDone) writeStreamed();
   writer.end();
-  pf::ErrorPtr writerError;
-  std::optional<pf::Data> body = writer.finish(&writerError);
-  if (!body) {
-    *error = std::make_shared<pf::Error>(kOpenErrorDomain, kOpenPostDataErrorCode,
-                                         writerError ? writerError->userInfo() : pf::Dictionary{});
-  }
-  return body;
+  return written;
 }
 
 std::string ServiceManager::generateSign(const std::string& requestUri, const std::string& secret) {

@@ -10,16 +10,20 @@
 // cache are locked; logins and renewals run one at a time, so two threads that find the session stale
 // renew it once, and a renewal never lands on top of another user's login.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/json/JsonUtil.h"
+#include "core/open/RequestBody.h"
 #include "core/open/ServiceConfiguration.h"
 #include "core/open/ServiceDelegate.h"
 #include "core/open/SessionCache.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/JsonWriter.h"
 #include "platform/foundation/Mutex.h"
 #include "platform/foundation/Value.h"
 
@@ -29,6 +33,15 @@ class ServiceManager {
  public:
   // Parameter name to parameter text (a JSON text).
   using ParamDic = std::map<std::string, std::string>;
+
+  // A parameter whose JSON text is written in pieces as it is made, so a text of hundreds of
+  // megabytes (a sync's records) is never held whole: write hands each piece, of whole UTF-8
+  // characters, to put and answers false when it failed or put did.
+  struct StreamedParameter {
+    using Put = std::function<bool(std::string_view piece)>;
+    std::string name;
+    std::function<bool(const Put& put)> write;
+  };
 
   static constexpr char kLoginUri[] = "/v1/uc/login/ologin";
   static constexpr double kSessionRenewalSeconds = 880.0;
@@ -58,6 +71,13 @@ class ServiceManager {
                                            const std::string& returnType, const JsonUtil::ElementSink& take,
                                            const std::shared_ptr<ServiceDelegate>& delegate,
                                            pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
+  // The same with one more parameter written as the body is written: the body goes on into a file
+  // past the configuration's requestBodyMemoryBytes, sent from there and gone when the call ends.
+  static pf::Value performRemoteListMethod(const std::string& requestUri, ParamDic& paramDic,
+                                           const StreamedParameter& streamed, const std::string& returnType,
+                                           const JsonUtil::ElementSink& take,
+                                           const std::shared_ptr<ServiceDelegate>& delegate,
+                                           pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
   // A call answering {"success": ...}; false also when the call failed or answered null.
   static bool performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
                                   const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
@@ -68,14 +88,18 @@ class ServiceManager {
       EXCLUDES(sessionMutex_);
   static void checkSessionCacheAndlogin(const std::shared_ptr<ServiceDelegate>& delegate)
       EXCLUDES(sessionMutex_);
-  // take: the list's elements go there (performRemoteListMethod).
+  // take: the list's elements go there (performRemoteListMethod); streamed: a parameter written
+  // into the body as it is made.
   static pf::Value performRemoteMethodCore(const std::string& requestUri, ParamDic& paramDic,
                                            const std::string& returnType,
                                            const std::shared_ptr<ServiceDelegate>& delegate,
                                            pf::ErrorPtr* failure = nullptr,
-                                           const JsonUtil::ElementSink* take = nullptr);
-  static std::optional<pf::Data> postData(ParamDic& paramDic, const std::string& requestUri,
-                                          pf::ErrorPtr* error);
+                                           const JsonUtil::ElementSink* take = nullptr,
+                                           const StreamedParameter* streamed = nullptr);
+  static std::optional<RequestBody> postData(ParamDic& paramDic, const std::string& requestUri,
+                                             const StreamedParameter* streamed, pf::ErrorPtr* error);
+  static bool writeParameters(pf::JsonDataWriter& writer, const ParamDic& paramDic,
+                              const StreamedParameter* streamed, RequestBody& body);
   static std::string generateSign(const std::string& requestUri, const std::string& secret);
   static std::string currentTimestampStr();
   static void alertError(const pf::ErrorPtr& error, const std::string& requestUri,

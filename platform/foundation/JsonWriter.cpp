@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/foundation/JsonSerialization.h"
 #include "platform/foundation/Utf8.h"
@@ -154,6 +155,26 @@ void BasicJsonWriter<Text>::string(std::string_view text) {
 }
 
 template <typename Text>
+void BasicJsonWriter<Text>::beginString() {
+  if (startElement(false)) put('"');
+}
+
+template <typename Text>
+void BasicJsonWriter<Text>::stringPiece(std::string_view text) {
+  if (!failed()) writeStringContent(text);
+}
+
+template <typename Text>
+void BasicJsonWriter<Text>::endString() {
+  if (!failed()) put('"');
+}
+
+template <typename Text>
+Text BasicJsonWriter<Text>::drain() {
+  return std::exchange(out_, Text{});
+}
+
+template <typename Text>
 std::optional<Text> BasicJsonWriter<Text>::finish(ErrorPtr* error) {
   if (!failed()) return std::move(out_);
   if (error) {
@@ -210,6 +231,12 @@ void BasicJsonWriter<Text>::writeString(std::string_view s) {
   // A request body holds whole documents as strings: room for a long one is made once.
   if (s.size() > kReserveAbove) reserve(s.size() + s.size() / 4 + 2);
   put('"');
+  writeStringContent(s);
+  if (!failed()) put('"');
+}
+
+template <typename Text>
+void BasicJsonWriter<Text>::writeStringContent(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     std::size_t end = i;
     while (end < s.size() && kindOf(s[end]) == ByteKind::Plain) ++end;
@@ -227,7 +254,6 @@ void BasicJsonWriter<Text>::writeString(std::string_view s) {
     put(s.substr(i, ch.size));
     i += ch.size;
   }
-  put('"');
 }
 
 template <typename Text>

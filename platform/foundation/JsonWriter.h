@@ -31,10 +31,18 @@ class BasicJsonWriter {
   // Null, numbers, strings, and arrays and dictionaries of these, written whole.
   void value(const Value& value);
   void string(std::string_view text);
+  // A string written in pieces, each of whole UTF-8 characters: a document held as a string (a
+  // request's parameter) leaves as it is made.
+  void beginString();
+  void stringPiece(std::string_view text);
+  void endString();
 
   // Bytes written so far, and room made for more: a caller that can tell the size saves regrowing.
   std::size_t size() const { return out_.size(); }
   void reserve(std::size_t more);
+  // The text written so far, handed over; the writer goes on where it was, so the pieces joined are
+  // the text finish() would give.
+  Text drain();
 
   bool failed() const { return !problem_.empty(); }
   // The text, or nullopt with the error (domain "NSCocoaErrorDomain", 3851) when a piece failed.
@@ -50,6 +58,7 @@ class BasicJsonWriter {
   void beginContainer(char opening, char closing);
   void writeNumber(const Number& number);
   void writeString(std::string_view text);
+  void writeStringContent(std::string_view text);
   void put(std::string_view text) {
     const auto* bytes = reinterpret_cast<const typename Text::value_type*>(text.data());
     out_.insert(out_.end(), bytes, bytes + text.size());

@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 
 namespace devserver {
 namespace {
+
+// What a refused body may still send before the connection closes.
+constexpr std::size_t kRefusedBytesRead = 4 * 1024 * 1024;
 
 bool keepsAlive(const Request& request) {
   const std::optional<std::string> connection = request.header("Connection");
@@ -50,6 +54,16 @@ void DevServer::clearFaultPlans() {
 void DevServer::routeOnHead(std::string path, Handler handler, std::string unless) {
   std::lock_guard lock(mutex_);
   headRoutes_.push_back({std::move(path), std::move(handler), std::move(unless)});
+}
+
+void DevServer::streamBodies(std::string path, std::uint64_t maxBytes) {
+  std::lock_guard lock(mutex_);
+  streamedBodies_.emplace_back(std::move(path), maxBytes);
+}
+
+void DevServer::setBodyMemoryLimit(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  bodyMemoryLimit_ = bytes;
 }
 
 bool DevServer::start(int port) {
@@ -138,14 +152,23 @@ void DevServer::acceptLoop() {
 
 void DevServer::serve(const std::shared_ptr<ServerConnection>& connection, int id) {
   if (!connection->accept()) return connection->close();
-  RequestReader reader(*connection);
+  std::size_t memoryLimit;
+  {
+    std::lock_guard lock(mutex_);
+    memoryLimit = bodyMemoryLimit_;
+  }
+  RequestReader reader(*connection, memoryLimit);
   while (std::optional<Request> request = reader.nextHead()) {
     const Handler early = headHandler(*request);
-    if (!early && !reader.readBody(*request)) break;
+    if (!early && !reader.readBody(*request, fileLimit(request->path))) {
+      if (reader.bodyTooLarge()) refuseTooLarge(*connection);
+      break;
+    }
     request->connection = id;
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(*request);
+      requests_.back().bodyFile.reset();  // the record must not keep a file of gigabytes alive
     }
     Exchange exchange(*request, *connection, [this](double seconds) { return pause(seconds); });
     if (early) {
@@ -166,6 +189,30 @@ Handler DevServer::headHandler(const Request& request) {
     return route.handler;
   }
   return nullptr;
+}
+
+std::uint64_t DevServer::fileLimit(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [pattern, maxBytes] : streamedBodies_)
+    if (matches(pattern, path)) return maxBytes;
+  return 0;
+}
+
+// Said before the body is read. What the client sends meanwhile is read and dropped, up to a bound
+// and for a second at most, so a close with unread bytes does not reset the connection before the
+// client has read the answer; a body of any announced size costs no memory.
+void DevServer::refuseTooLarge(ServerConnection& connection) {
+  const std::string text = "the body is larger than this path takes\n";
+  connection.write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: " +
+                   std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
+  const timeval wait{1, 0};
+  setsockopt(connection.descriptor(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  char dropped[16 * 1024];
+  for (std::size_t read = 0; read < kRefusedBytesRead;) {
+    const long count = connection.read(dropped, sizeof dropped);
+    if (count <= 0) break;
+    read += static_cast<std::size_t>(count);
+  }
 }
 
 void DevServer::answer(Exchange& exchange) {

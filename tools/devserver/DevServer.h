@@ -10,6 +10,7 @@
 // thread, also while serving; start and stop belong to the owner. Handlers run on connection threads.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 
 #include "tools/devserver/Exchange.h"
 #include "tools/devserver/Request.h"
+#include "tools/devserver/RequestReader.h"
 #include "tools/devserver/ServerConnection.h"
 #include "tools/devserver/ServerTls.h"
 
@@ -43,6 +45,13 @@ class DevServer {
   // with the body unread, as a proxy refusing an upload does (recorded without a body). A later
   // request carrying `unless` (a header name) goes to the routes as usual.
   void routeOnHead(std::string path, Handler handler, std::string unless = "");
+  // Requests to the path (named as a route names it) may carry a body past the memory limit, up to
+  // maxBytes, framed by Content-Length: it goes into a file (Request::bodyFile). Elsewhere, and past
+  // maxBytes, a body too large is refused with 413 before it is read, and the connection closes.
+  void streamBodies(std::string path, std::uint64_t maxBytes);
+  // The most of a body held in memory (RequestReader::kMaxBodyBytes unless set); for connections
+  // accepted after.
+  void setBodyMemoryLimit(std::size_t bytes);
 
   // Port 0 takes a free port. false when the port cannot be bound.
   bool start(int port = 0);
@@ -64,6 +73,8 @@ class DevServer {
   void serve(const std::shared_ptr<ServerConnection>& connection, int id);
   void answer(Exchange& exchange);
   Handler headHandler(const Request& request);
+  std::uint64_t fileLimit(const std::string& path) const;
+  static void refuseTooLarge(ServerConnection& connection);
   bool pause(double seconds);
 
   std::shared_ptr<ServerTls> tls_;
@@ -81,6 +92,8 @@ class DevServer {
     std::string unless;
   };
   std::vector<HeadRoute> headRoutes_;
+  std::vector<std::pair<std::string, std::uint64_t>> streamedBodies_;
+  std::size_t bodyMemoryLimit_ = RequestReader::kMaxBodyBytes;
   std::vector<std::pair<std::string, std::deque<Handler>>> faultPlans_;
   std::vector<Request> requests_;
   std::vector<std::shared_ptr<ServerConnection>> connections_;

@@ -1,11 +1,14 @@
 #pragma once
 // One request as the server received it, kept for the test's assertions.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "tools/devserver/BodyFile.h"
 
 namespace devserver {
 
@@ -21,6 +24,9 @@ struct Request {
   Headers headers;
   // Without chunked framing.
   std::string body;
+  // Instead of body, one too large for memory on a path that takes it in a file (DevServer::
+  // streamBodies). Not kept in the server's record of requests.
+  std::shared_ptr<BodyFile> bodyFile;
   // Which connection carried it: 1 for the first the server accepted.
   int connection = 0;
 

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace devserver {
@@ -75,15 +77,36 @@ bool RequestReader::readBytes(std::size_t count, std::string& out) {
   return true;
 }
 
-bool RequestReader::readBody(Request& request) {
+bool RequestReader::readBody(Request& request, std::uint64_t fileLimit) {
+  tooLarge_ = false;
   const std::optional<std::string> coding = request.header("Transfer-Encoding");
   if (coding && strcasecmp(coding->c_str(), "chunked") == 0) return readChunkedBody(request);
   const std::optional<std::string> length = request.header("Content-Length");
   if (!length) return true;
   char* end = nullptr;
+  errno = 0;
   const unsigned long long size = std::strtoull(length->c_str(), &end, 10);
-  if (end == length->c_str() || *end != '\0' || size > kMaxBodyBytes) return false;
-  return readBytes(static_cast<std::size_t>(size), request.body);
+  if (end == length->c_str() || *end != '\0' || errno == ERANGE || length->front() == '-') return false;
+  if (size <= memoryLimit_) return readBytes(static_cast<std::size_t>(size), request.body);
+  tooLarge_ = size > fileLimit;
+  return !tooLarge_ && readBytesIntoFile(size, request);
+}
+
+// Straight from the connection into the file, a read at a time.
+bool RequestReader::readBytesIntoFile(std::uint64_t count, Request& request) {
+  request.bodyFile = BodyFile::create();
+  if (!request.bodyFile) return false;
+  const std::size_t buffered = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer_.size()));
+  if (!request.bodyFile->append(buffer_.data(), buffered)) return false;
+  buffer_.erase(0, buffered);
+  count -= buffered;
+  char chunk[64 * 1024];
+  while (count > 0) {
+    const long read = connection_.read(chunk, static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof chunk)));
+    if (read <= 0 || !request.bodyFile->append(chunk, static_cast<std::size_t>(read))) return false;
+    count -= static_cast<std::uint64_t>(read);
+  }
+  return true;
 }
 
 bool RequestReader::readChunkedBody(Request& request) {
@@ -92,7 +115,11 @@ bool RequestReader::readChunkedBody(Request& request) {
     if (!line) return false;
     char* end = nullptr;
     const unsigned long long size = std::strtoull(line->c_str(), &end, 16);
-    if (end == line->c_str() || request.body.size() + size > kMaxBodyBytes) return false;
+    if (end == line->c_str()) return false;
+    if (size > memoryLimit_ || request.body.size() + size > memoryLimit_) {
+      tooLarge_ = true;
+      return false;
+    }
     if (size == 0) break;
     if (!readBytes(static_cast<std::size_t>(size), request.body) || !readLine()) return false;
   }

@@ -38,6 +38,9 @@ class BaseUIImageView : public pf::ImageView {
   void setImageWithCurrentSizeFlag(int flag, const ImagePtr& placeholderImage, float height);
   // The same with flag 0.
   void setImageWithDefaultSizeUrl(const std::optional<pf::Url>& url, const ImagePtr& placeholderImage, float height);
+  // Makes the flag current without loading its address: a row filled only to be measured lays out
+  // as the shown one does.
+  void setCurrentSizeFlag(int flag) { currentSizeFlag_ = flag; }
 
   const std::map<int, pf::Url>& imageUrlDic() const { return imageUrlDic_; }
   void setImageUrlDic(std::map<int, pf::Url> urls) { imageUrlDic_ = std::move(urls); }

@@ -1,6 +1,8 @@
 #include "app/controller/blg/BlgBaseTableViewController.h"
 
 #include "app/controller/blg/BlgPageLoader.h"
+#include "app/controller/cmn/PagedRowWindow.h"
+#include "app/model/cmn/Page.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
 #include "platform/ui/views/TableViewCell.h"
@@ -75,11 +77,16 @@ void BlgBaseTableViewController::loadPage(bool more) {
     if (!self) return;
     if (!more) self->refreshSucceeded();
     self->showPage(rows, more);
+    const auto& page = self->pageLoader->currentPage();
+    auto& window = self->rowWindow;
     if (more) {
+      if (window) window->appended(page->pageNo, page->pageSize);
       self->showAppendedRows();
     } else {
+      if (window) window->restart(page->pageNo, page->pageSize);
       self->tableView()->reloadData();
     }
+    if (window) window->follow();
   };
   if (more) {
     pageLoader->loadMore(std::move(fetch), std::move(apply), std::move(done));

@@ -8,6 +8,7 @@
 #include "app/controller/blg/detail/BlgBlogRows.h"
 #include "app/controller/blg/detail/BlgDetailViewController.h"
 #include "app/controller/blg/feeds/BlgMainCell.h"
+#include "app/controller/cmn/PagedRowWindow.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgUserService.h"
 #include "app/service/cmn/CommonService.h"
@@ -46,6 +47,13 @@ void BlgMainTableViewController::viewDidLoad() {
   BlgBaseTableViewController::viewDidLoad();
   focusManager = std::make_shared<PhotoZoomManager>();
   focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
+  if (!enableLoadmore()) return;
+  std::weak_ptr<BlgMainTableViewController> weak = sharedAs<BlgMainTableViewController>();
+  rowWindow = std::make_shared<PagedRowWindow>(PagedRowWindow::rowsOf(resourceArr, &Blog::blogId), tableView(),
+                                               [weak]() -> PagedRowWindow::Fetch {
+                                                 auto self = weak.lock();
+                                                 return self ? self->pageFetch() : nullptr;
+                                               });
 }
 
 long BlgMainTableViewController::numberOfRowsInSection(pf::TableView&, long) {
@@ -54,35 +62,41 @@ long BlgMainTableViewController::numberOfRowsInSection(pf::TableView&, long) {
 
 std::shared_ptr<pf::TableViewCell> BlgMainTableViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                     const pf::IndexPath& indexPath) {
+  const bool inRows = resourceArr && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < resourceArr->size();
+  if (inRows && !resourceArr->at(indexPath.row)) return PagedRowWindow::placeholderCell(tableView);
   auto cell = reusableCell<BlgMainCell>(&tableView);
-  if (resourceArr && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < resourceArr->size())
-    fillCell(*cell, *resourceArr->at(indexPath.row), true);
+  if (inRows) fillCell(*cell, *resourceArr->at(indexPath.row), BlgBlogRows::Fill::Shown);
   return cell;
 }
 
 // One sizing cell per list: a height query never loads an interface file.
 std::optional<double> BlgMainTableViewController::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
   if (!resourceArr || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= resourceArr->size()) return 0.0;
+  // A row whose data was dropped once keeps its height, so nothing shown moves when it comes back.
+  if (rowWindow)
+    if (auto kept = rowWindow->keptHeight(indexPath.row)) return *kept;
+  const auto& blog = resourceArr->at(indexPath.row);
+  if (!blog) return 0.0;
   if (!sizingCell_) sizingCell_ = reusableCell<BlgMainCell>(nullptr);
-  fillCell(*sizingCell_, *resourceArr->at(indexPath.row), false);
+  fillCell(*sizingCell_, *blog, BlgBlogRows::Fill::Measured);
   return sizingCell_->frame().height();
 }
 
-void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom) {
+void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, BlgBlogRows::Fill fill) {
   const std::weak_ptr<RichLabelDelegate> delegate = sharedAs<RichLabelDelegate>();
   cell.nickNameLabel.lock()->setText(blog.nickName.value_or(""));
   cell.timeLabel.lock()->setText(blog.createTime ? MicroBlogUtils::caluteDateByCurrentDate(*blog.createTime) : "");
   cell.blogType = blog.blogType;
 
-  BlgUserRows::showFace(cell.avatarImageView.lock(), blog.userPic);
+  if (fill == BlgBlogRows::Fill::Shown) BlgUserRows::showFace(cell.avatarImageView.lock(), blog.userPic);
 
   blgMainSetRichText(*cell.contentLabel.lock(),
                      blog.content ? KivRichLabelExtension::updateBlgContentStringWithString(blog.content, true) : "",
                      delegate);
   blgMainSetRichText(*cell.topicLabel.lock(), KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(blog.topicList)),
                      delegate);
-  PhotoZoomManager* zoom = installZoom ? focusManager.get() : nullptr;
-  BlgBlogRows::showPicture(*cell.contentImageView.lock(), &blog, kPictureHeight, zoom);
+  PhotoZoomManager* zoom = fill == BlgBlogRows::Fill::Shown ? focusManager.get() : nullptr;
+  BlgBlogRows::showPicture(*cell.contentImageView.lock(), &blog, kPictureHeight, zoom, fill);
 
   const std::shared_ptr<Blog> origin = blog.blogType == Blog::kTypeBroadcast ? blog.refBlog : nullptr;
   std::string originText;
@@ -95,7 +109,7 @@ void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, b
                      origin && origin->content ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(origin->topicList))
                                                : "",
                      delegate);
-  BlgBlogRows::showPicture(*cell.originImageView.lock(), origin.get(), kPictureHeight, zoom);
+  BlgBlogRows::showPicture(*cell.originImageView.lock(), origin.get(), kPictureHeight, zoom, fill);
 
   cell.fromLabel.lock()->setText(clientName(blog.clientType));
   cell.broadcastLabel.lock()->setText(StringWithLongLong(blog.broadcastCnt));
@@ -109,6 +123,7 @@ std::string BlgMainTableViewController::clientName(const std::optional<std::stri
 }
 
 void BlgMainTableViewController::didSelectRowAtIndexPath(pf::TableView&, const pf::IndexPath& indexPath) {
+  if (!blogAt(indexPath.row)) return;
   if (auto container = baseTableViewDelegate.lock()) container->tableViewDidSelectRow(indexPath);
 }
 
@@ -124,14 +139,15 @@ void BlgMainTableViewController::pushFromLink(const std::shared_ptr<pf::ViewCont
 }
 
 void BlgMainTableViewController::pushDetailForRow(long row) {
-  if (!resourceArr || row < 0 || static_cast<size_t>(row) >= resourceArr->size()) return;
+  auto blog = blogAt(row);
+  if (!blog) return;
   auto navigation = navigationController();
   if (!navigation || !ViewUtil::isScreenClassRegistered(BlgDetailViewController::kClassName)) return;
   auto detail = std::dynamic_pointer_cast<BlgDetailViewController>(
       ViewUtil::viewControllerFromNibOfClass(BlgDetailViewController::kClassName));
   if (!navigation || !detail) return;
   detail->parentController = parentController;
-  detail->blog = resourceArr->at(row);
+  detail->blog = blog;
   detail->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(detail, true);
 }
@@ -149,6 +165,11 @@ std::shared_ptr<pf::ViewController> BlgMainTableViewController::parentViewContro
 std::optional<std::string> BlgMainTableViewController::photoZoomManagerMediaURLForView(PhotoZoomManager&,
                                                                                         pf::View& view) {
   return BlgBlogRows::zoomUrl(view, BlgBlogRows::kNormalSizeFlag);
+}
+
+std::shared_ptr<Blog> BlgMainTableViewController::blogAt(long row) const {
+  if (!resourceArr || row < 0 || static_cast<size_t>(row) >= resourceArr->size()) return nullptr;
+  return resourceArr->at(row);
 }
 
 void BlgMainTableViewController::showPage(const pf::ArrayPtr& rows, bool more) { keepRows(resourceArr, rows, more); }

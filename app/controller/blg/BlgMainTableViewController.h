@@ -14,6 +14,7 @@
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
+#include "app/controller/blg/detail/BlgBlogRows.h"
 
 namespace app {
 
@@ -36,7 +37,8 @@ class BlgMainTableViewController : public BlgBaseTableViewController,
 
   std::shared_ptr<BlgUserService> userService;
   std::shared_ptr<CommonService> commonService;
-  // The rows; nil until the first load succeeds.
+  // The rows; nil until the first load succeeds. A list that loads more keeps the data of the rows
+  // near the screen only (rowWindow): a row far from it is null, with its id and height kept.
   std::optional<std::vector<std::shared_ptr<Blog>>> resourceArr;
   std::weak_ptr<pf::ViewController> parentController;
   std::shared_ptr<PhotoZoomManager> focusManager;
@@ -64,7 +66,9 @@ class BlgMainTableViewController : public BlgBaseTableViewController,
   // The source line's text for a client type.
   std::string clientName(const std::optional<std::string>& clientType);
   // Fills the cell with the blog, every field set or cleared; zoom is installed on shown pictures.
-  void fillCell(BlgMainCell& cell, const Blog& blog, bool installZoom);
+  void fillCell(BlgMainCell& cell, const Blog& blog, BlgBlogRows::Fill fill);
+  // The blog of a row, null outside the rows and for a row whose data is not held.
+  std::shared_ptr<Blog> blogAt(long row) const;
 
  protected:
   void showPage(const pf::ArrayPtr& rows, bool more) override;

@@ -1,6 +1,7 @@
 #include "app/controller/cmn/BaseTableViewController.h"
 
 #include "app/controller/cmn/NodataBgView.h"
+#include "app/controller/cmn/PagedRowWindow.h"
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cmn/TableFooterView.h"
 #include "app/service/cmn/SystemLogRecordSevice.h"
@@ -145,6 +146,7 @@ void BaseTableViewController::showAppendedRows() {
 }
 
 void BaseTableViewController::scrollViewDidScroll(pf::ScrollView& scrollView) {
+  if (rowWindow) rowWindow->follow();
   if (isLoadingMore_ || !canLoadMore()) return;
   const double remaining =
       scrollView.contentSize().height - scrollView.frame().height() - scrollView.contentOffset().y;

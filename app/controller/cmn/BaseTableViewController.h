@@ -23,6 +23,7 @@
 namespace app {
 
 class NodataBgView;
+class PagedRowWindow;
 class TableFooterView;
 
 class BaseTableViewController : public pf::TableViewController, public ServiceDelegate, public ProgressHUDDelegate {
@@ -55,6 +56,8 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   const std::shared_ptr<NodataBgView>& nodataBgView() const { return nodataBgView_; }
   pf::TableView::SeparatorStyle backupSepStyle() const { return backupSepStyle_; }
   std::weak_ptr<BaseTableViewControllerdelegate> baseTableViewDelegate;
+  // A paged list's hold on its rows' data, near what is shown only; null for a list holding every row.
+  std::shared_ptr<PagedRowWindow> rowWindow;
 
   virtual std::optional<std::string> viewName() const { return "BaseTableViewController"; }
 

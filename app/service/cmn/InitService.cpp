@@ -31,6 +31,9 @@ const char* processEnvironment(const char* name) {
 
 InitService::DatabaseStart InitService::initAll() {
   const DatabaseStart start = initDatabase();
+  // The screens' store calls each open a connection on the main thread; one held open spares each
+  // close the log's checkpoint and its disk syncs.
+  if (start != DatabaseStart::Unavailable) VelkDBHelper::instance()->keepConnectionOpen();
   initOpenSetting();
   ApplicationBackgroundTasks::install();
   return start;

@@ -25,41 +25,27 @@ struct RunningMark {
   ~RunningMark() { mark = false; }
 };
 
-// What the device sent of one course record, to tell whether a player changed the rows since.
-struct SentRecord {
-  std::shared_ptr<CourseStudyRecord> record;
-  std::map<std::string, std::shared_ptr<ScoStudyRecord>> units;
-};
-
 // A row still holds what the device sent while its rate and time lie this near the sent ones; a
 // player's write since moves them further (rates are percentages, times seconds).
 constexpr double kCourseSyncRateTolerance = 0.0001;
 constexpr double kCourseSyncSecondsTolerance = 0.5;
 
-std::map<std::string, SentRecord> courseSyncSentByCourse(const CourseSyncService::Records& sent) {
-  std::map<std::string, SentRecord> sentByCourse;
-  for (const auto& record : sent) {
-    if (!record->courseId) continue;
-    SentRecord& entry = sentByCourse[*record->courseId];
-    entry.record = record;
-    for (const auto& unit : record->scoStudyRecordList)
-      if (unit->scoId) entry.units[*unit->scoId] = unit;
-  }
-  return sentByCourse;
-}
+// The device's records are read this many courses at a time at most: the ids go into one statement,
+// within the 999 arguments older SQLite builds allow.
+constexpr std::size_t kCourseSyncCoursesPerRead = 500;
 
 // A player write since the records were read wins over the server: the guard then matches no row.
 void courseSyncMergeCourse(VelkDBHelper& tx, const CourseStudyRecord& record, const pf::Value& user,
-                           const SentRecord* before) {
+                           const SentStudyProgress::Course* before) {
   std::string guard;
   pf::Array args{textValue(record.courseName),     pf::Value(record.studyRate),    pf::Value(record.score),
                  dateValue(record.lastStudyTime),  pf::Value(record.minStudyTime), pf::Value(record.studyTime),
                  dateValue(record.lastModifyTime), textValue(record.courseId),     user};
   if (before) {
     guard = " and abs(ifnull(study_rate, 0) - ?) < ? and abs(ifnull(study_time, 0) - ?) < ?";
-    args.push_back(pf::Value(before->record->studyRate));
+    args.push_back(pf::Value(before->studyRate));
     args.push_back(pf::Value(kCourseSyncRateTolerance));
-    args.push_back(pf::Value(before->record->studyTime));
+    args.push_back(pf::Value(before->studyTime));
     args.push_back(pf::Value(kCourseSyncSecondsTolerance));
   }
   tx.executeUpdate(
@@ -80,7 +66,7 @@ void courseSyncInsertUnit(VelkDBHelper& tx, const std::shared_ptr<ScoStudyRecord
 
 // As for the course: the unit's row takes the server's progress unless a player moved it since.
 void courseSyncMergeUnit(VelkDBHelper& tx, const ScoStudyRecord& unit, const pf::Value& unitUser,
-                         const ScoStudyRecord* sentUnit) {
+                         const SentStudyProgress::Unit* sentUnit) {
   std::string guard;
   pf::Array args{pf::Value(unit.currentPosition), pf::Value(pf::Number(unit.studyComplete)),
                  dateValue(unit.lastStudyTime), pf::Value(*unit.scoId), unitUser};
@@ -102,7 +88,7 @@ void courseSyncMergeUnit(VelkDBHelper& tx, const ScoStudyRecord& unit, const pf:
 
 // The learner's unit rows of the course in one read; only units missing from it are looked up.
 void courseSyncMergeUnits(VelkDBHelper& tx, const CourseStudyRecord& record, const pf::Value& user,
-                          const SentRecord* before) {
+                          const SentStudyProgress::Course* before) {
   std::set<std::string> stored;
   for (const pf::Value& id :
        tx.queryForList("NSString", "select sco_id from sco_study_record where course_id = ? and user_id = ?",
@@ -119,11 +105,10 @@ void courseSyncMergeUnits(VelkDBHelper& tx, const CourseStudyRecord& record, con
       courseSyncInsertUnit(tx, unit, record, unitUser);
       continue;
     }
-    const ScoStudyRecord* sentUnit = nullptr;
+    const SentStudyProgress::Unit* sentUnit = nullptr;
     if (before) {
-      const auto it = before->units.find(*unit->scoId);
-      if (it == before->units.end()) continue;  // the row appeared while the sync ran: a player made it
-      sentUnit = it->second.get();
+      sentUnit = before->unit(*unit->scoId);
+      if (!sentUnit) continue;  // the row appeared while the sync ran: a player made it
     }
     courseSyncMergeUnit(tx, *unit, unitUser, sentUnit);
   }
@@ -131,13 +116,11 @@ void courseSyncMergeUnits(VelkDBHelper& tx, const CourseStudyRecord& record, con
 
 // The server's values over each held record and its units, by the rules above.
 void courseSyncMergeRecords(const CourseSyncService::Records& records, VelkDBHelper& db,
-                            const std::map<std::string, SentRecord>& sentByCourse,
-                            const std::optional<std::string>& currentUser) {
+                            const SentStudyProgress& sent, const std::optional<std::string>& currentUser) {
   db.queueInTransaction([&](VelkDBHelper& tx, bool&) {
     for (const auto& record : records) {
       const pf::Value user = textValue(record->userId ? record->userId : currentUser);
-      const auto found = record->courseId ? sentByCourse.find(*record->courseId) : sentByCourse.end();
-      const SentRecord* before = found == sentByCourse.end() ? nullptr : &found->second;
+      const SentStudyProgress::Course* before = record->courseId ? sent.course(*record->courseId) : nullptr;
       courseSyncMergeCourse(tx, *record, user, before);
       courseSyncMergeUnits(tx, *record, user, before);
     }
@@ -150,7 +133,7 @@ void courseSyncMergeRecords(const CourseSyncService::Records& records, VelkDBHel
 struct CourseSyncService::Batch {
   Records records;
   const std::set<std::string>& held;
-  const std::map<std::string, SentRecord>& sentByCourse;
+  const SentStudyProgress& sent;
   const std::optional<std::string> currentUser;
   std::size_t written = 0;
   bool failed = false;
@@ -204,37 +187,67 @@ bool CourseSyncService::syncCourse(VelkDBHelper& db) {
   return true;
 }
 
-CourseSyncService::Records CourseSyncService::localRecords(VelkDBHelper& db, const pf::Value& userId) {
+// The learner's records of the courses named, each with its unit records, read in two statements.
+CourseSyncService::Records CourseSyncService::localRecords(VelkDBHelper& db, const pf::Value& userId,
+                                                           const std::vector<std::string>& courseIds) {
+  std::string marks = "?";
+  for (std::size_t i = 1; i < courseIds.size(); ++i) marks += ",?";
+  pf::Array args{userId};
+  for (const std::string& id : courseIds) args.push_back(pf::Value(id));
   Records records = objectsOf<CourseStudyRecord>(db.queryForList(
       CourseStudyRecord::kClassName,
       "select csr.* from course_info ci inner join course_study_record csr on csr.course_id = ci.id where "
-      "csr.user_id = ?",
-      {userId}));
+      "csr.user_id = ? and csr.course_id in (" + marks + ")",
+      args));
+  std::map<std::string, std::vector<std::shared_ptr<ScoStudyRecord>>> unitsByCourse;
+  for (auto& unit : objectsOf<ScoStudyRecord>(db.queryForList(
+           ScoStudyRecord::kClassName,
+           "select * from sco_study_record where user_id = ? and course_id in (" + marks + ")", args)))
+    if (unit->courseId) unitsByCourse[*unit->courseId].push_back(std::move(unit));
   for (const auto& record : records) {
-    record->scoStudyRecordList = objectsOf<ScoStudyRecord>(db.queryForList(
-        ScoStudyRecord::kClassName, "select * from sco_study_record where course_id = ? and user_id = ?",
-        {textValue(record->courseId), textValue(record->userId)}));
+    const auto units = record->courseId ? unitsByCourse.find(*record->courseId) : unitsByCourse.end();
+    if (units != unitsByCourse.end()) record->scoStudyRecordList = units->second;
   }
   return records;
 }
 
 bool CourseSyncService::syncCourseStudy(VelkDBHelper& db) {
   const pf::Value userId = textValue(commonService_->getCurrentUserId());
-  const Records sent = localRecords(db, userId);
   std::set<std::string> held;
   for (const pf::Value& id :
        db.queryForList("NSString", "select course_id from course_study_record where user_id = ?", {userId}))
     if (id.isString()) held.insert(*id.string());
-  const std::map<std::string, SentRecord> sentByCourse = courseSyncSentByCourse(sent);
-  Batch batch{.held = held, .sentByCourse = sentByCourse, .currentUser = commonService_->getCurrentUserId()};
+  SentStudyProgress sent;
+  Batch batch{.held = held, .sent = sent, .currentUser = commonService_->getCurrentUserId()};
   peakRecordsHeld_ = 0;
+  peakRecordsSentHeld_ = 0;
 
-  const bool answered = courseStudyService_->sync(arrayOf(sent), [&](std::shared_ptr<CourseStudyRecord> record) {
+  // The device's records are read a batch at a time as the request is written, and only the numbers
+  // the guard compares are kept of them.
+  auto unread = held.begin();
+  Records reading;
+  std::size_t next = 0;
+  const OpenPhoneCourseStudyRecordService::RecordSource nextSent = [&]() -> std::shared_ptr<CourseStudyRecord> {
+    while (next == reading.size()) {
+      if (unread == held.end()) return nullptr;
+      std::vector<std::string> ids;
+      const std::size_t count = std::min(recordsPerBatch_, kCourseSyncCoursesPerRead);
+      for (; unread != held.end() && ids.size() < count; ++unread) ids.push_back(*unread);
+      reading = localRecords(db, userId, ids);
+      next = 0;
+      peakRecordsSentHeld_ = std::max(peakRecordsSentHeld_, reading.size());
+    }
+    std::shared_ptr<CourseStudyRecord> record = std::move(reading[next++]);
+    sent.add(*record);
+    return record;
+  };
+  const bool answered = courseStudyService_->sync(nextSent, [&](std::shared_ptr<CourseStudyRecord> record) {
     if (batch.failed) return;
     batch.records.push_back(std::move(record));
     peakRecordsHeld_ = std::max(peakRecordsHeld_, batch.records.size());
     if (batch.records.size() >= recordsPerBatch_) writeBatch(batch, db);
   });
+  reading.clear();
   // After an answer that failed midway only whole batches stay: the next sync brings the rest.
   if (answered && !batch.failed && !batch.records.empty()) writeBatch(batch, db);
   if (batch.written == 0) return false;
@@ -255,7 +268,7 @@ void CourseSyncService::writeBatch(Batch& batch, VelkDBHelper& db) {
   const bool ended = db.queueInTransaction([&](VelkDBHelper& tx, bool& rollback) {
     refused = !toInsert.empty() && !insertCourseStudyRecordWithArr(toInsert, tx);
     if (refused) rollback = true;
-    else courseSyncMergeRecords(toUpdate, tx, batch.sentByCourse, batch.currentUser);
+    else courseSyncMergeRecords(toUpdate, tx, batch.sent, batch.currentUser);
   });
   // A batch the store refused stays unwritten, and so do the rest: the next sync brings them again.
   if (!ended || refused) {
@@ -283,7 +296,9 @@ bool CourseSyncService::insertCourseStudyRecordWithArr(const Records& records, V
 
 void CourseSyncService::updateCourseStudyRecordWithArr(const Records& records, VelkDBHelper& db,
                                                        const Records& sent) {
-  courseSyncMergeRecords(records, db, courseSyncSentByCourse(sent), commonService_->getCurrentUserId());
+  SentStudyProgress sentProgress;
+  for (const auto& record : sent) sentProgress.add(*record);
+  courseSyncMergeRecords(records, db, sentProgress, commonService_->getCurrentUserId());
 }
 
 }  // namespace app

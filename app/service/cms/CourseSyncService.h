@@ -2,7 +2,9 @@
 // Brings the device's copy of the learner's courses and study progress in line with the server, in
 // two phases on one database connection: first the course list (the server says which courses to
 // add, change or delete), then the study records (the device sends all of its records with their
-// unit records and takes the server's answer). The server's values win, except over progress the
+// unit records and takes the server's answer). The records sent are read 500 courses at a time
+// as the request is written (one too large for memory goes from a file), and only the numbers the
+// guard below compares are kept of them. The server's values win, except over progress the
 // players wrote while the sync ran: that stays and goes up at the next sync. Phase 2 runs whatever
 // phase 1 answered.
 //
@@ -28,6 +30,7 @@
 #include "app/service/cms/OpenCourseInfoService.h"
 #include "app/service/cms/OpenCourseStudyRecordService.h"
 #include "app/service/cms/OpenPhoneCourseStudyRecordService.h"
+#include "app/service/cms/SentStudyProgress.h"
 
 namespace app {
 
@@ -45,6 +48,8 @@ class CourseSyncService : public BaseService {
   static bool isSyncCourse();
   // The most of the server's records the last phase 2 held at once.
   std::size_t peakRecordsHeld() const { return peakRecordsHeld_; }
+  // The most of the device's records the last phase 2 held at once while it wrote its request.
+  std::size_t peakRecordsSentHeld() const { return peakRecordsSentHeld_; }
 
   // Phase 1, the courses; false when the server gave no answer (nothing changes then).
   bool syncCourse(VelkDBHelper& db);
@@ -59,7 +64,7 @@ class CourseSyncService : public BaseService {
  private:
   struct Batch;
 
-  Records localRecords(VelkDBHelper& db, const pf::Value& userId);
+  Records localRecords(VelkDBHelper& db, const pf::Value& userId, const std::vector<std::string>& courseIds);
   // One transaction: the batch's new records inserted, the others merged; a refused batch stops the sync.
   void writeBatch(Batch& batch, VelkDBHelper& db);
 
@@ -71,6 +76,7 @@ class CourseSyncService : public BaseService {
 
   const std::size_t recordsPerBatch_;
   std::size_t peakRecordsHeld_ = 0;
+  std::size_t peakRecordsSentHeld_ = 0;
 
   static std::atomic<bool> syncing_;
 };

@@ -26,6 +26,16 @@ class OpenPhoneCourseStudyRecordService : public OpenService {
   // too large for memory is read from a file. false when the server gave no list.
   using RecordSink = std::function<void(std::shared_ptr<CourseStudyRecord> record)>;
   bool sync(const pf::ArrayPtr& clientRecords, const RecordSink& take);
+  // The same, the device's records written into the request as next gives them (null past the last),
+  // none kept: a request too large for memory is sent from a file.
+  using RecordSource = std::function<std::shared_ptr<CourseStudyRecord>()>;
+  bool sync(const RecordSource& next, const RecordSink& take);
+
+  // The request's text leaves in pieces of about this size.
+  static constexpr std::size_t kRequestPieceBytes = 64 * 1024;
+
+ private:
+  bool answeredList(const pf::Value& answer);
 };
 
 }  // namespace app

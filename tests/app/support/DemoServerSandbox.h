@@ -49,6 +49,7 @@ class DemoServerSandbox : public AppSandbox {
     configuration.baseUrl = server->host();
     configuration.autoresetSession = true;
     configuration.timeoutInSeconds = requestTimeout;
+    configuration.requestBodyMemoryBytes = requestBodyMemory;
     ServiceManager::initConfiguration(configuration);
     ServiceManager::sessionCache().clear();
     RequestUtil::setTransport(nullptr);
@@ -84,6 +85,7 @@ class DemoServerSandbox : public AppSandbox {
 
   // The remote calls' time-out from the next launch on.
   double requestTimeout = ServiceConfiguration{}.timeoutInSeconds;
+  std::uint64_t requestBodyMemory = ServiceConfiguration{}.requestBodyMemoryBytes;
   std::unique_ptr<devserver::OpenServer> server;
   std::shared_ptr<ServiceErrorRecorder> delegate = std::make_shared<ServiceErrorRecorder>();
 

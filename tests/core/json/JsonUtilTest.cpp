@@ -121,6 +121,56 @@ TEST_F(JsonUtilTest, NestedEntityRoundTrip) {
   EXPECT_EQ((*back->meta)["k"], pf::Value(1));
 }
 
+// A list written an element at a time, in pieces, is the text of the whole list written at once, byte
+// for byte: a request's records leave this way and the server reads the same parameter.
+TEST_F(JsonUtilTest, AListWrittenInPiecesIsTheWholeListsText) {
+  const auto course = [](const std::string& name, int lessons) {
+    auto made = std::make_shared<JsonCourse>();
+    made->name = name;
+    made->tags = {"中文", "a \"b\""};
+    for (int i = 0; i < lessons; ++i) {
+      auto lesson = std::make_shared<JsonLesson>();
+      lesson->title = name + "-" + std::to_string(i);
+      made->lessons.push_back(lesson);
+    }
+    return pf::Value(pf::ObjectPtr(made));
+  };
+  const struct {
+    const char* name;
+    pf::Array list;
+  } cases[] = {
+      {"empty", {}},
+      {"one course", {course("甲", 2)}},
+      {"courses and plain values", {course("A", 3), pf::Value(1), pf::Value("text"), course("B", 0)}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{64}, std::size_t{1} << 20}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(pieceBytes));
+      std::size_t next = 0;
+      std::string written;
+      int pieces = 0;
+      EXPECT_TRUE(JsonUtil::writeJsonList(
+          [&]() -> std::optional<pf::Value> {
+            if (next == c.list.size()) return std::nullopt;
+            return c.list[next++];
+          },
+          [&](std::string_view piece) {
+            written += piece;
+            ++pieces;
+            return true;
+          },
+          pieceBytes));
+      EXPECT_EQ(written, write(pf::Value(std::make_shared<pf::Array>(c.list))));
+      if (pieceBytes == 1) EXPECT_EQ(pieces, static_cast<int>(c.list.size()) + 1);
+    }
+  }
+  // A sink that stops the writing stops it at once.
+  int calls = 0;
+  EXPECT_FALSE(JsonUtil::writeJsonList([&]() -> std::optional<pf::Value> { return course("C", 1); },
+                                       [&](std::string_view) { return ++calls < 3; }, 1));
+  EXPECT_EQ(calls, 3);
+}
+
 TEST_F(JsonUtilTest, TopLevelSingleValues) {
   struct Case {
     pf::Value value;

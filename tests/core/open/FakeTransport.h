@@ -43,10 +43,15 @@ class FakeTransport : public RemoteTransport {
     const std::size_t start = request.url.find("/open/") + 5;
     return request.url.substr(start, request.url.size() - start - 5);
   }
+  // The body's bytes, wherever they are held.
+  static std::string bodyText(const Request& request) {
+    if (request.bodyFile) return request.bodyFile->head(request.bodyFile->size());
+    return std::string(request.body.begin(), request.body.end());
+  }
   // The body's members; every value of a call body is text.
   static std::map<std::string, std::string> parameters(const Request& request) {
     std::map<std::string, std::string> members;
-    const pf::Value body = pf::JsonSerialization::JSONObjectWithData(request.body);
+    const pf::Value body = pf::JsonSerialization::JSONObjectWithString(bodyText(request));
     if (!body.isDictionary()) return members;
     for (const auto& [name, value] : *body.dictionary())
       members.emplace(name, value.string() ? *value.string() : "?");

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <mutex>
 #include <stdexcept>
 
 #include "core/open/OpenError.h"
@@ -13,6 +15,7 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/Answers.h"
+#include "tools/devserver/BodyFile.h"
 
 namespace core {
 
@@ -148,6 +151,55 @@ TEST_F(OpenEndToEndTest, TheStandInRefusesWhatThePlatformWouldRefuse) {
   }
   const auto systemError = server.calls("/v1/test/broken");
   EXPECT_EQ(systemError.size(), 1u);
+}
+
+// Past the stand-in's memory limit a method that takes large bodies reads its long text from a file,
+// decoded as the client wrote it; another method, and that one past its own limit, refuses the body
+// with 413 before reading it, which the client hears as a status error. No file is left.
+TEST_F(OpenEndToEndTest, OnlyAMethodThatTakesLargeBodiesReadsOnePastTheMemoryLimit) {
+  server.setBodyMemoryLimit(4096);
+  ASSERT_TRUE(logIn().isString());
+  std::mutex received;
+  std::string text;
+  server.streamedMethod("/v1/test/lesson/long", [&](const devserver::OpenCall& call) {
+    const std::unique_ptr<std::istream> stream = call.stream("title");
+    std::lock_guard lock(received);
+    text.assign(std::istreambuf_iterator<char>(*stream), {});
+    return devserver::OpenAnswer::json(R"({"title": "read"})");
+  });
+  std::string title;
+  while (title.size() < 16 * 1024) title += "第一课 \"quoted\" \\ tab\t bell\x07 ";
+  ServiceManager::ParamDic params{{"title", openValue(title)}};
+  const auto lesson = ServiceManager::performRemoteMethod("/v1/test/lesson/long", params, "OpenEndToEndLesson",
+                                                          delegate).objectAs<OpenEndToEndLesson>();
+  ASSERT_TRUE(lesson);
+  EXPECT_EQ(lesson->title, "read");
+  {
+    std::lock_guard lock(received);
+    const std::string sent = openValue(title);
+    EXPECT_TRUE(text == sent) << "the parameter's JSON text, whole: " << text.size() << " of " << sent.size()
+                              << " bytes, beginning " << text.substr(0, 80);
+  }
+  EXPECT_TRUE(server.calls("/v1/test/lesson/long").back().parameters.at("title").empty()) << "left in the file";
+
+  EXPECT_TRUE(echo(title).isNil());
+  EXPECT_EQ(reportedErrorCode(), "error.responseStatusCodeError");
+
+  // A length past what even that method takes is refused before a byte of the body is read or stored.
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(server.port()));
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string head =
+      "POST /open/v1/test/lesson/long.html HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000000000000\r\n\r\n";
+  ASSERT_EQ(::write(client, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  std::string answer(64, '\0');
+  answer.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(client, answer.data(), answer.size()))));
+  ::close(client);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 413");
+  EXPECT_EQ(devserver::BodyFile::openCount(), 0);
 }
 
 // A refused sign-in changes nothing of the session in use: the next call still works in it.

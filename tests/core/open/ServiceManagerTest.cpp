@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "core/open/OpenError.h"
 #include "core/open/OpenExtension.h"
+#include "core/http/ResponseSpool.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/TurnMonitor.h"
 #include "tests/core/open/OpenClientFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace core {
 
@@ -353,6 +357,75 @@ TEST_F(ServiceManagerTest, ABodyTheJsonWriterRefusesFailsWithCode4) {
   ASSERT_EQ(delegate->reports->size(), 1u);
   EXPECT_EQ(delegate->reports->front().error->code(), kOpenPostDataErrorCode);
   EXPECT_TRUE(OpenError::errorInfos(*delegate->reports->front().error).empty());
+}
+
+// A parameter written in pieces as the body is made: the body is the same bytes as with the text given
+// whole; past the memory limit it goes on into a nameless file in the caches, sent from there with no
+// more than the limit and a piece ever in memory. A text that fails midway sends nothing. No file is
+// left once the request is let go.
+TEST_F(ServiceManagerTest, AStreamedParameterIsTheSameBodyAndGoesFromAFilePastTheLimit) {
+  pf_test::TemporaryFolder home;
+  pf::Sandbox::setHome(home.path());
+  constexpr std::uint64_t kLimit = 4096;
+  ServiceConfiguration small = configuration();
+  small.requestBodyMemoryBytes = kLimit;
+  ServiceManager::initConfiguration(small);
+  logIn("S-1");
+  // Quotes, a backslash and Chinese: each piece is escaped as the whole text would be.
+  const std::string element = R"({"名称" : "a "q" \ b", "n" : 1})";
+  const struct {
+    const char* name;
+    int elements;
+    bool failsMidway;
+    bool inFile;
+  } cases[] = {
+      {"under the limit", 3, false, false},
+      {"eight times the limit", static_cast<int>(8 * kLimit / element.size()), false, true},
+      {"failing past the limit", static_cast<int>(8 * kLimit / element.size()), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string whole = "[";
+    for (int i = 0; i < c.elements; ++i) whole += (i ? "," : "") + element;
+    whole += "]";
+    transport->forget();
+    transport->answerAll(FakeTransport::ok("[]"));
+    ServiceManager::ParamDic given{{"records", whole}, {"page", "1"}};
+    ServiceManager::performRemoteMethod(kSync, given, "NSString", delegate);
+    const std::string expected = FakeTransport::bodyText(transport->sent().back());
+
+    ServiceManager::ParamDic params{{"page", "1"}};
+    const ServiceManager::StreamedParameter records{"records", [&](const ServiceManager::StreamedParameter::Put& put) {
+      if (!put("[")) return false;
+      for (int i = 0; i < c.elements; ++i) {
+        if (c.failsMidway && i == c.elements / 2) return false;
+        if (!put((i ? "," : "") + element)) return false;
+      }
+      return put("]");
+    }};
+    const pf::Value answer = ServiceManager::performRemoteListMethod(
+        kSync, params, records, "NSString", [](pf::Value) { return true; }, delegate);
+
+    EXPECT_EQ(answer.isNil(), c.failsMidway);
+    {
+      const std::vector<RemoteTransport::Request> requests = transport->sent();
+      ASSERT_EQ(requests.size(), c.failsMidway ? 1u : 2u) << "a failed text sends nothing";
+      const RemoteTransport::Request& sent = requests.back();
+      if (!c.failsMidway) {
+        EXPECT_EQ(FakeTransport::bodyText(sent), expected);
+        EXPECT_EQ(sent.bodyFile != nullptr, c.inFile);
+        EXPECT_EQ(sent.body.empty(), c.inFile);
+        EXPECT_LE(sent.bodyPeakBytesInMemory, kLimit + 2 * element.size() + 256);
+      }
+    }
+    transport->forget();
+    EXPECT_EQ(ResponseSpool::openCount(), 0) << "the body's file goes with the request";
+    EXPECT_TRUE(std::filesystem::is_empty(pf::Sandbox::cachesPath()));
+  }
+  drainMainQueue();
+  ASSERT_EQ(delegate->reports->size(), 1u);
+  EXPECT_EQ(delegate->reports->front().error->code(), kOpenPostDataErrorCode);
+  pf::Sandbox::setHome("");
 }
 
 // Calling before a configuration is installed is a programming error: nothing on the call's way

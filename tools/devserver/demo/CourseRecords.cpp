@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "tools/devserver/demo/DemoJson.h"
+#include "tools/devserver/open/JsonElements.h"
 
 namespace devserver {
 
@@ -46,9 +47,25 @@ json CourseRecords::recordsOf(const std::string& userId) const {
 }
 
 std::vector<std::string> CourseRecords::courseIdsOf(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
   std::vector<std::string> ids;
-  for (const json& record : recordsOf(userId)) ids.push_back(demo_json::text(record, "courseId"));
+  const auto it = records_.find(userId);
+  if (it == records_.end()) return ids;
+  for (const json& record : it->second) ids.push_back(demo_json::text(record, "courseId"));
   return ids;
+}
+
+// Without a copy of the records first: 50,000 courses hold a million unit records.
+std::string CourseRecords::recordsText(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  const auto it = records_.find(userId);
+  if (it == records_.end()) return "[]";
+  std::string text = "[";
+  for (const json& record : it->second) {
+    if (text.size() > 1) text += ',';
+    text += record.dump();
+  }
+  return text + "]";
 }
 
 json CourseRecords::recordsStudiedBetween(const std::string& userId, std::optional<long long> from,
@@ -90,16 +107,18 @@ bool CourseRecords::remove(const std::string& userId, const std::string& courseI
   return true;
 }
 
-json CourseRecords::merge(const std::string& userId, const json& clientRecords) {
+std::optional<std::string> CourseRecords::merge(const std::string& userId, std::istream& clientRecords,
+                                                std::string* problem) {
+  bool read = false;
   {
     std::lock_guard lock(mutex_);
     // By id, as the units below: a sync sends every course the user holds.
     std::unordered_map<std::string, json*> held;
     for (json& record : records_[userId]) held.emplace(demo_json::text(record, "courseId"), &record);
-    for (const json& client : clientRecords.is_array() ? clientRecords : json::array()) {
-      if (!client.is_object()) continue;
+    read = JsonElements::forEach(clientRecords, [&](json client) {
+      if (!client.is_object()) return;
       const auto found = held.find(demo_json::text(client, "courseId"));
-      if (found == held.end()) continue;  // the device holds a course the user no longer has
+      if (found == held.end()) return;  // the device holds a course the user no longer has
       json* record = found->second;
       for (const char* key : {"studyRate", "studyTime", "lastStudyTime", "lastModifyTime"})
         keepLarger(*record, client, key);
@@ -112,9 +131,10 @@ json CourseRecords::merge(const std::string& userId, const json& clientRecords) 
         const auto unit = units.find(demo_json::text(clientUnit, "scoId"));
         if (unit != units.end()) mergeUnit(*unit->second, clientUnit);
       }
-    }
+    }, problem);
   }
-  return recordsOf(userId);
+  if (!read) return std::nullopt;
+  return recordsText(userId);
 }
 
 json CourseRecords::newRecord(const std::string& userId, const json& course, const json& seed) const {

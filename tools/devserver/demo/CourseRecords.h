@@ -7,6 +7,7 @@
 // Thread rules: every member works from any thread (handlers run one per connection).
 
 #include <functional>
+#include <istream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,13 +38,17 @@ class CourseRecords {
   std::optional<nlohmann::json> select(const std::string& userId, const std::string& courseId);
   // Only a course the user selected himself can be given up.
   bool remove(const std::string& userId, const std::string& courseId);
-  // Takes the progress of the device's records where it is ahead and answers the user's records.
-  nlohmann::json merge(const std::string& userId, const nlohmann::json& clientRecords);
+  // Takes the progress of the device's records where it is ahead, read from the text of their list a
+  // record at a time, and answers the user's records as JSON text; nullopt with *problem for text
+  // that is no JSON (the records before the fault are taken).
+  std::optional<std::string> merge(const std::string& userId, std::istream& clientRecords, std::string* problem);
 
  private:
   nlohmann::json newRecord(const std::string& userId, const nlohmann::json& course,
                            const nlohmann::json& seed) const;
   nlohmann::json* find(const std::string& userId, const std::string& courseId);
+  // The user's records as recordsOf answers them, written straight from what is held.
+  std::string recordsText(const std::string& userId) const;
   long long nowMillis() const;
 
   const CourseCatalogue& catalogue_;

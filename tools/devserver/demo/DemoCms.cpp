@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <unordered_set>
 #include <nlohmann/json.hpp>
 
 #include "tools/devserver/Answers.h"
@@ -131,15 +132,21 @@ class Installer {
   }
 
  private:
-  // Registers a method that refuses calls lacking any of the named parameters.
-  void add(const std::string& path, std::initializer_list<const char*> names, Handler handler) {
+  enum class Streamed { No, Yes };
+
+  // Registers a method that refuses calls lacking any of the named parameters. Streamed::Yes: the
+  // method takes a body too large for memory (OpenServer::streamedMethod).
+  void add(const std::string& path, std::initializer_list<const char*> names, Handler handler,
+           Streamed streamed = Streamed::No) {
     std::vector<std::string> required(names.begin(), names.end());
-    server_.method(path, [required, handler](const OpenCall& call) {
+    OpenServer::Method method = [required, handler](const OpenCall& call) {
       for (const std::string& name : required) {
         if (!call.has(name)) return OpenAnswer::error("open.param.missing", "缺少参数：" + name, call.path);
       }
       return handler(call, *call.user);
-    });
+    };
+    if (streamed == Streamed::Yes) server_.streamedMethod(path, std::move(method));
+    else server_.method(path, std::move(method));
   }
 
   void installCatalogue() {
@@ -225,32 +232,39 @@ class Installer {
     add("/v1/lcms/courseinfo/syncCourse", {"clientCourses"},
         [server = &server_, courses](const OpenCall& call, const OpenUser& user) {
           const std::vector<std::string> held = courses->records.courseIdsOf(user.userId);
+          // Sets, as a device syncs every course it holds: 50,000 of them.
+          const std::unordered_set<std::string> heldSet(held.begin(), held.end());
           std::vector<std::string> onDevice;
           const json client = parameter(call, "clientCourses");
           for (const json& course : client.is_array() ? client : json::array()) {
             if (course.is_object() && course.contains("id") && course.at("id").is_string())
               onDevice.push_back(course.at("id").get<std::string>());
           }
+          const std::unordered_set<std::string> onDeviceSet(onDevice.begin(), onDevice.end());
           json detail{
               {"addList", json::array()}, {"updateList", json::array()}, {"deleteList", json::array()}};
           for (const std::string& id : held) {
             const json* course = courses->catalogue.course(id);
             if (!course) continue;
-            const bool known = std::find(onDevice.begin(), onDevice.end(), id) != onDevice.end();
+            const bool known = onDeviceSet.contains(id);
             detail[known ? "updateList" : "addList"].push_back(
                 courses->catalogue.courseJson(*course, server->host()));
           }
           for (const std::string& id : onDevice) {
-            if (std::find(held.begin(), held.end(), id) == held.end())
+            if (!heldSet.contains(id))
               detail["deleteList"].push_back({{"id", id}});
           }
           return OpenAnswer::json(detail.dump());
         });
+    // A device sends every record it holds with its units: hundreds of megabytes for 50,000 courses.
     add("/v1/els/phonecoursestudyrecord/sync", {"clientRecords"},
         [courses](const OpenCall& call, const OpenUser& user) {
-          return OpenAnswer::json(
-              courses->records.merge(user.userId, parameter(call, "clientRecords")).dump());
-        });
+          std::string problem;
+          std::optional<std::string> merged =
+              courses->records.merge(user.userId, *call.stream("clientRecords"), &problem);
+          if (!merged) return OpenAnswer::error("open.param.invalid", "请求参数格式错误！", problem);
+          return OpenAnswer::json(std::move(*merged));
+        }, Streamed::Yes);
     add("/v1/els/coursestudyrecord/getCourseStudyRecordByTime", {"beginDate", "endDate", "page"},
         [courses](const OpenCall& call, const OpenUser& user) {
           const json found = courses->records.recordsStudiedBetween(user.userId, millis(call, "beginDate"),

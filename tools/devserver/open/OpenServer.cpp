@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +110,17 @@ void OpenServer::method(std::string path, Method handler) {
   methods_[std::move(path)] = Entry{std::move(handler), true};
 }
 
+void OpenServer::streamedMethod(std::string path, Method handler) {
+  http_.streamBodies(std::string(kPathPrefix) + path + std::string(kPathSuffix), kMaxStreamedBodyBytes);
+  method(std::move(path), std::move(handler));
+}
+
+void OpenServer::setBodyMemoryLimit(std::size_t bytes) {
+  http_.setBodyMemoryLimit(bytes);
+  std::lock_guard lock(mutex_);
+  textKeptBytes_ = std::min(bytes, StreamedBody::kKeptBytes);
+}
+
 void OpenServer::publicMethod(std::string path, Method handler) {
   std::lock_guard lock(mutex_);
   methods_[std::move(path)] = Entry{std::move(handler), false};
@@ -171,20 +183,30 @@ void OpenServer::serve(Exchange& exchange) {
   }
   if (raw) return raw(exchange);
 
-  const OpenAnswer reply = answer(*path, exchange.request().body);
+  const OpenAnswer reply = answer(*path, exchange.request());
   Headers headers{{"Content-Type", "application/json;charset=UTF-8"}};
   if (reply.hasException) headers.emplace_back("hasException", "true");
   exchange.respond(reply.statusCode, reply.body, headers);
 }
 
-OpenAnswer OpenServer::answer(const std::string& path, const std::string& body) {
-  std::optional<std::map<std::string, std::string>> parameters = bodyParameters(body);
-  if (!parameters) {
+OpenAnswer OpenServer::answer(const std::string& path, const Request& request) {
+  OpenCall call{path, {}, {}, {}, {}};
+  if (request.bodyFile) {
+    std::size_t kept;
+    {
+      std::lock_guard lock(mutex_);
+      kept = textKeptBytes_;
+    }
+    std::string problem;
+    call.streamedBody = StreamedBody::read(request.bodyFile, call.parameters, &problem, kept);
+    if (!call.streamedBody) return OpenAnswer::error("open.param.invalid", "请求参数格式错误！", problem);
+  } else if (auto parameters = bodyParameters(request.body)) {
+    call.parameters = std::move(*parameters);
+  } else {
     return OpenAnswer::error("open.param.invalid", "请求参数格式错误！",
                              "the body is no JSON object of texts");
   }
-  OpenCall call{path, std::move(*parameters), {}, {}};
-  if (auto refused = refusal(path, call.parameters, call.sessionId)) return *refused;
+  if (auto refused = refusal(path, call)) return *refused;
 
   std::optional<Entry> entry;
   {
@@ -195,6 +217,7 @@ OpenAnswer OpenServer::answer(const std::string& path, const std::string& body) 
   {
     std::lock_guard lock(mutex_);
     calls_.push_back(call);
+    calls_.back().streamedBody.reset();
   }
   if (!entry) return OpenAnswer::error("open.method.notfound", "服务不存在！", path);
   if (entry->needsSession && !call.user) {
@@ -207,14 +230,14 @@ OpenAnswer OpenServer::answer(const std::string& path, const std::string& body) 
   }
 }
 
-// Takes the signing keys out of the parameters; a reason to refuse the call, or nothing.
-std::optional<OpenAnswer> OpenServer::refusal(const std::string& path,
-                                              std::map<std::string, std::string>& parameters,
-                                              std::string& sessionId) const {
+// Takes the signing keys out of the parameters; a reason to refuse the call, or nothing. A text left
+// in the body's file is checked as its handler reads it.
+std::optional<OpenAnswer> OpenServer::refusal(const std::string& path, OpenCall& call) const {
+  std::map<std::string, std::string>& parameters = call.parameters;
   const std::string appKey = take(parameters, "appKey_");
   const std::string sign = take(parameters, "sign_");
   const std::string timestamp = take(parameters, "timestamp_");
-  sessionId = take(parameters, "session_");
+  call.sessionId = take(parameters, "session_");
   if (appKey != settings_.appKey) return OpenAnswer::error("open.appkey.invalid", "应用未授权！", appKey);
   if (sign != md5Upper(settings_.secret + "|" + path + "|" + settings_.secret)) {
     return OpenAnswer::error("open.sign.invalid", "请求签名错误！", sign);
@@ -224,6 +247,7 @@ std::optional<OpenAnswer> OpenServer::refusal(const std::string& path,
     return OpenAnswer::error("open.timestamp.invalid", "请求时间无效，请校准设备时间！", timestamp);
   }
   for (const auto& [name, text] : parameters) {
+    if (call.streamedBody && call.streamedBody->holds(name)) continue;
     if (!isJsonText(text)) return OpenAnswer::error("open.param.invalid", "请求参数格式错误！", name);
   }
   return std::nullopt;

@@ -14,6 +14,7 @@
 // Thread rules: every member works from any thread, also while serving; handlers run on connection
 // threads, one per call, with no lock of the server held.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -34,6 +35,7 @@ class OpenServer {
   using Method = std::function<OpenAnswer(const OpenCall& call)>;
 
   static constexpr char kLoginPath[] = "/v1/uc/login/ologin";
+  static constexpr std::uint64_t kMaxStreamedBodyBytes = 2ull * 1024 * 1024 * 1024;
 
   struct Settings {
     std::string appKey;
@@ -59,6 +61,13 @@ class OpenServer {
                       const std::string& newPassword);
   // A method that needs a live session; the call's user is the session's. Replaces one of that path.
   void method(std::string path, Method handler);
+  // A method that needs a live session and takes a body too large for memory, up to
+  // kMaxStreamedBodyBytes: the body goes into a file, and the handler reads a text too long to keep
+  // with OpenCall::stream. Other methods refuse a body past DevServer's memory limit.
+  void streamedMethod(std::string path, Method handler);
+  // DevServer::setBodyMemoryLimit: how much of a body is held in memory, for tests of large bodies.
+  // A text longer than the limit is left in the body's file too.
+  void setBodyMemoryLimit(std::size_t bytes);
   // A method anyone may call with a valid signature.
   void publicMethod(std::string path, Method handler);
   // Answers the path with this handler before any check.
@@ -104,9 +113,8 @@ class OpenServer {
   };
 
   void serve(Exchange& exchange);
-  OpenAnswer answer(const std::string& path, const std::string& body);
-  std::optional<OpenAnswer> refusal(const std::string& path, std::map<std::string, std::string>& parameters,
-                                    std::string& sessionId) const;
+  OpenAnswer answer(const std::string& path, const Request& request);
+  std::optional<OpenAnswer> refusal(const std::string& path, OpenCall& call) const;
   OpenAnswer login(const OpenCall& call);
   std::optional<OpenUser> sessionUser(const std::string& sessionId);
   std::string newSessionId();
@@ -120,6 +128,7 @@ class OpenServer {
   std::map<std::string, Session> sessions_;
   std::vector<OpenCall> calls_;
   unsigned long long issued_ = 0;
+  std::size_t textKeptBytes_ = StreamedBody::kKeptBytes;
   // Last, so it stops serving before the state above goes away.
   DevServer http_;
 };

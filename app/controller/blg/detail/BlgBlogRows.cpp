@@ -85,7 +85,8 @@ std::string BlgBlogRows::clientName(const std::shared_ptr<CommonService>& servic
   return kDefaultClient;
 }
 
-void BlgBlogRows::showPicture(BaseUIImageView& view, const Blog* blog, double height, PhotoZoomManager* zoom) {
+void BlgBlogRows::showPicture(BaseUIImageView& view, const Blog* blog, double height, PhotoZoomManager* zoom,
+                              Fill fill) {
   ImageViewWebCache::cancelCurrentImageLoad(view);
   view.setImageUrlDic({});
   view.setImage(nullptr);
@@ -96,6 +97,7 @@ void BlgBlogRows::showPicture(BaseUIImageView& view, const Blog* blog, double he
   view.setImageUrl(*small, kSmallSizeFlag);
   view.setImageUrl(normal, kNormalSizeFlag);
   view.setImageUrl(larger, kLargerSizeFlag);
+  if (fill == Fill::Measured) return view.setCurrentSizeFlag(kSmallSizeFlag);
   view.setImageWithCurrentSizeFlag(kSmallSizeFlag,
                                    pf::Image::named(kPicturePlaceholder, pf::Screen::mainScreen().scale()),
                                    static_cast<float>(height));

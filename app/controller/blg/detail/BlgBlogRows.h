@@ -37,6 +37,10 @@ class BlgBlogRows {
   static constexpr char kDefaultClient[] = "网页";
   static constexpr char kPicturePlaceholder[] = "BLG_BASE_cmn_pic.png";
 
+  // A row filled to be shown loads its pictures and takes the zoom; one filled only to be measured
+  // keeps their addresses, which its layout reads, and loads nothing.
+  enum class Fill { Shown, Measured };
+
   // A topic chip's link ("topicID:" id ";" name): its id and name; nullopt for a nick name. A link
   // without ";" has the whole rest as its id and an empty name.
   struct TopicLink {
@@ -50,8 +54,9 @@ class BlgBlogRows {
   static std::string clientName(const std::shared_ptr<CommonService>& service,
                                 const std::optional<std::string>& clientType);
   // Clears the view, then shows the blog's small picture (none without a blog or a small address)
-  // at the given height; zoom, when given, is installed on the shown picture.
-  static void showPicture(BaseUIImageView& view, const Blog* blog, double height, PhotoZoomManager* zoom);
+  // at the given height; zoom, when given, is installed on the shown picture. Measured: addresses only.
+  static void showPicture(BaseUIImageView& view, const Blog* blog, double height, PhotoZoomManager* zoom,
+                          Fill fill);
   // The topic's detail or the mentioned user's profile, ready to push (bottom bar hidden, the module
   // root handed on); null when the user is unknown or the screen is not registered.
   static std::shared_ptr<pf::ViewController> screenForLink(const std::string& content, BlgUserService& users,

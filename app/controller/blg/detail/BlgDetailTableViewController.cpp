@@ -50,7 +50,7 @@ std::shared_ptr<BlgDetailTableViewCell> BlgDetailTableViewController::makeCell(p
 std::shared_ptr<pf::TableViewCell> BlgDetailTableViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                       const pf::IndexPath&) {
   auto cell = makeCell(&tableView);
-  if (currentBlog) fillCell(*cell, *currentBlog, true);
+  if (currentBlog) fillCell(*cell, *currentBlog, BlgBlogRows::Fill::Shown);
   return cell;
 }
 
@@ -58,11 +58,11 @@ std::shared_ptr<pf::TableViewCell> BlgDetailTableViewController::cellForRowAtInd
 std::optional<double> BlgDetailTableViewController::heightForRowAtIndexPath(pf::TableView&, const pf::IndexPath&) {
   if (!currentBlog) return 0.0;
   if (!sizingCell_) sizingCell_ = makeCell(nullptr);
-  fillCell(*sizingCell_, *currentBlog, false);
+  fillCell(*sizingCell_, *currentBlog, BlgBlogRows::Fill::Measured);
   return sizingCell_->frame().height();
 }
 
-void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const Blog& blog, bool installZoom) {
+void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const Blog& blog, BlgBlogRows::Fill fill) {
   const std::weak_ptr<RichLabelDelegate> delegate = sharedAs<RichLabelDelegate>();
   auto content = cell.contentLabel.lock();
   content->setDelegate(delegate);
@@ -72,8 +72,8 @@ void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const 
   topic->setText(KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(blog.topicList)));
   cell.blogType = blog.blogType;
   cell.timeLabel.lock()->setText(blog.createTime ? MicroBlogUtils::caluteDateByCurrentDate(*blog.createTime) : "");
-  PhotoZoomManager* zoom = installZoom ? focusManager.get() : nullptr;
-  BlgBlogRows::showPicture(*cell.currentImgView.lock(), &blog, BlgDetailTableViewCell::kPictureHeight, zoom);
+  PhotoZoomManager* zoom = fill == BlgBlogRows::Fill::Shown ? focusManager.get() : nullptr;
+  BlgBlogRows::showPicture(*cell.currentImgView.lock(), &blog, BlgDetailTableViewCell::kPictureHeight, zoom, fill);
 
   const Blog* origin = blog.blogType == Blog::kTypeBroadcast ? blog.refBlog.get() : nullptr;
   auto originText = cell.originalBlgContent.lock();
@@ -85,7 +85,7 @@ void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const 
   auto originTopic = cell.originalBlgTopic.lock();
   originTopic->setDelegate(delegate);
   originTopic->setText(origin ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(origin->topicList)) : "");
-  BlgBlogRows::showPicture(*cell.originalImgView.lock(), origin, BlgDetailTableViewCell::kPictureHeight, zoom);
+  BlgBlogRows::showPicture(*cell.originalImgView.lock(), origin, BlgDetailTableViewCell::kPictureHeight, zoom, fill);
   cell.originalBroadcastNum.lock()->setText(origin ? StringWithLongLong(origin->broadcastCnt) : "");
   cell.originalCommentsNum.lock()->setText(origin ? StringWithLongLong(origin->commentsCnt) : "");
 

@@ -13,6 +13,7 @@
 #include "app/components/photozoom/PhotoZoomDelegate.h"
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
+#include "app/controller/blg/detail/BlgBlogRows.h"
 #include "app/controller/blg/detail/BlgDetailTableViewDelegate.h"
 
 namespace app {
@@ -66,7 +67,7 @@ class BlgDetailTableViewController : public BlgBaseTableViewController,
 
  private:
   std::shared_ptr<BlgDetailTableViewCell> makeCell(pf::TableView* tableView);
-  void fillCell(BlgDetailTableViewCell& cell, const Blog& blog, bool installZoom);
+  void fillCell(BlgDetailTableViewCell& cell, const Blog& blog, BlgBlogRows::Fill fill);
   void openRepost(const std::optional<std::string>& blogId, const std::optional<std::string>& forwardText);
   void openComments(const std::optional<std::string>& blogId);
   void push(const std::shared_ptr<pf::ViewController>& screen);

@@ -39,17 +39,11 @@ bool CmsAllTableViewController::loadMore() {
 void CmsAllTableViewController::pageAnswered(const std::shared_ptr<Page>& page, bool refresh) {
   if (!page) return;
   currentPage = page;
-  auto rows = coursesOfPage(*page);
   if (refresh) {
-    resourceArr = std::move(rows);
     showStudyRate = false;
     if (auto frame = delegate.lock()) frame->updateTitleWithNum(page->total);
-    tableView()->reloadData();
-  } else {
-    if (!resourceArr) resourceArr.emplace();
-    resourceArr->insert(resourceArr->end(), rows.begin(), rows.end());
-    showAppendedRows();
   }
+  showCourses(coursesOfPage(*page), *page, refresh);
 }
 
 void CmsAllTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {

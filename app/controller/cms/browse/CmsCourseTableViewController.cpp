@@ -5,6 +5,7 @@
 #include "app/controller/cms/browse/CmsAllCell.h"
 #include "app/controller/cms/browse/CmsCourseTableViewDelegate.h"
 #include "app/controller/cms/browse/CmsMyCell.h"
+#include "app/controller/cmn/PagedRowWindow.h"
 #include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "app/model/cmn/Page.h"
 #include "app/model/cms/CourseViewInfo.h"
@@ -36,6 +37,21 @@ void CmsCourseTableViewController::initService() {
   courseSyncService = std::make_shared<CourseSyncService>(self);
 }
 
+void CmsCourseTableViewController::viewDidLoad() {
+  BaseTableViewController::viewDidLoad();
+  if (!enableLoadmore()) return;
+  std::weak_ptr<CmsCourseTableViewController> weak = sharedAs<CmsCourseTableViewController>();
+  rowWindow = std::make_shared<PagedRowWindow>(PagedRowWindow::rowsOf(resourceArr, &CourseViewInfo::id), tableView(),
+                                               [weak]() -> PagedRowWindow::Fetch {
+                                                 auto self = weak.lock();
+                                                 auto fetch = self ? self->windowFetch() : nullptr;
+                                                 if (!fetch) return nullptr;
+                                                 return [service = self->courseService, fetch](const std::shared_ptr<Page>& page) {
+                                                   return fetch(*service, page);
+                                                 };
+                                               });
+}
+
 long CmsCourseTableViewController::numberOfRowsInSection(pf::TableView&, long) {
   return resourceArr ? static_cast<long>(resourceArr->size()) : 0;
 }
@@ -60,7 +76,10 @@ std::shared_ptr<pf::TableViewCell> CmsCourseTableViewController::cellForRowAtInd
     }
   }
   if (!cell) return std::make_shared<pf::TableViewCell>();
-  if (auto course = rowAt(indexPath)) cell->fillWithCourse(*course);
+  auto course = rowAt(indexPath);
+  if (!course && resourceArr && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < resourceArr->size())
+    return PagedRowWindow::placeholderCell(tableView);
+  if (course) cell->fillWithCourse(*course);
   return cell;
 }
 
@@ -89,14 +108,20 @@ CmsCourseTableViewController::Courses CmsCourseTableViewController::coursesOfPag
 void CmsCourseTableViewController::pageAnswered(const std::shared_ptr<Page>& page, bool refresh) {
   if (!page) return;
   currentPage = page;
-  auto rows = coursesOfPage(*page);
+  showCourses(coursesOfPage(*page), *page, refresh);
+}
+
+void CmsCourseTableViewController::showCourses(Courses rows, const Page& page, bool refresh) {
   if (refresh || !resourceArr) {
     resourceArr = std::move(rows);
+    if (rowWindow) rowWindow->restart(page.pageNo, page.pageSize);
     tableView()->reloadData();
   } else {
     resourceArr->insert(resourceArr->end(), rows.begin(), rows.end());
+    if (rowWindow) rowWindow->appended(page.pageNo, page.pageSize);
     showAppendedRows();
   }
+  if (rowWindow) rowWindow->follow();
 }
 
 bool CmsCourseTableViewController::isDesktopOnlyStandard(const std::optional<std::string>& standard) {
@@ -195,6 +220,7 @@ std::shared_ptr<Page> CmsCourseTableViewController::loadMoreRequest(const std::s
 
 void CmsCourseTableViewController::fetchPage(const std::shared_ptr<Page>& request, bool refresh, PageFetch fetch) {
   if (refresh) markRefresh();
+  lastFetch_ = fetch;
   const unsigned long asked = refreshGeneration_;
   std::weak_ptr<CmsCourseTableViewController> weak = sharedAs<CmsCourseTableViewController>();
   auto service = courseService;

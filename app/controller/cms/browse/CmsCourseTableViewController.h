@@ -41,7 +41,8 @@ class CmsCourseTableViewController : public BaseTableViewController {
 
   std::shared_ptr<CourseService> courseService;
   std::shared_ptr<CourseSyncService> courseSyncService;
-  // The rows; nullopt before the first load.
+  // The rows; nullopt before the first load. A list that loads more keeps the data of the rows near
+  // the screen only (rowWindow): a row far from it is null, with its id kept.
   std::optional<Courses> resourceArr;
   // The last page answered (page number 0 before the first).
   std::shared_ptr<Page> currentPage;
@@ -50,6 +51,7 @@ class CmsCourseTableViewController : public BaseTableViewController {
   std::weak_ptr<CmsCourseTableViewDelegate> courseDelegate;
 
   void initService() override;
+  void viewDidLoad() override;
   long numberOfRowsInSection(pf::TableView& tableView, long section) override;
   std::shared_ptr<pf::TableViewCell> cellForRowAtIndexPath(pf::TableView& tableView,
                                                            const pf::IndexPath& indexPath) override;
@@ -99,6 +101,10 @@ class CmsCourseTableViewController : public BaseTableViewController {
   // An answer to apply (null when the call failed); the completion follows. The page's courses replace
   // the rows on refresh and join them otherwise.
   virtual void pageAnswered(const std::shared_ptr<Page>& page, bool refresh);
+  // The page's courses replace the rows on refresh and join them otherwise, in the table too.
+  void showCourses(Courses rows, const Page& page, bool refresh);
+  // The call that asks a page of the rows shown again; none where they cannot be asked again.
+  virtual PageFetch windowFetch() const { return lastFetch_; }
   // Counts refreshes begun and ended, so stale load-more answers can be told.
   void markRefresh() { ++refreshGeneration_; }
 
@@ -106,6 +112,8 @@ class CmsCourseTableViewController : public BaseTableViewController {
   void finishOpening(const std::shared_ptr<CourseViewInfo>& row, int viewType, const Opening& opening);
 
   bool opening_ = false;
+  // The page call of the last refresh or load-more, with its filters.
+  PageFetch lastFetch_;
   unsigned long refreshGeneration_ = 0;
 };
 

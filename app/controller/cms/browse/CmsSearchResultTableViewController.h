@@ -35,6 +35,8 @@ class CmsSearchResultTableViewController : public CmsCourseTableViewController {
 
  protected:
   void pageAnswered(const std::shared_ptr<Page>& page, bool refresh) override;
+  // Rows found on the device are not asked again.
+  PageFetch windowFetch() const override { return isLocalResource ? nullptr : CmsCourseTableViewController::windowFetch(); }
 
  private:
   void searchLocally(const std::shared_ptr<Page>& request, bool refresh);

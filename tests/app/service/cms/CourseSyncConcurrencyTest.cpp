@@ -91,6 +91,7 @@ class CourseSyncConcurrencyTest : public DemoServerSandbox {
  protected:
   void SetUp() override {
     DemoServerSandbox::SetUp();
+    requestBodyMemory = 1024;  // every sync's request goes from a file, read as it is sent
     startServer([&](devserver::OpenServer& standIn) {
       std::string problem;
       ASSERT_TRUE(devserver::installDemoCms(standIn, writeCatalogue(), &problem)) << problem;

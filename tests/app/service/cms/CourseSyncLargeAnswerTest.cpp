@@ -1,7 +1,8 @@
-// The study-record sync of a learner with many courses over the HTTP engine, its memory limit made
+// The study-record sync of a learner with many courses over the HTTP engine, its memory limits made
 // small: an answer several times the limit is written whole, a batch of records at a time, from a file
 // that is gone afterwards; one cut off or unreadable midway says so and leaves only whole records,
-// which the next sync completes.
+// which the next sync completes. The request, several times the limit too, is written from the store a
+// batch at a time into a file and sent from there, and the stand-in reads it from a file of its own.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "tests/app/support/DemoServerSandbox.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/Answers.h"
+#include "tools/devserver/BodyFile.h"
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/demo/GeneratedCatalogue.h"
 
@@ -43,12 +45,18 @@ class LargeAnswerTransport : public RemoteTransport {
     if (request.url.find(OpenPhoneCourseStudyRecordService::kSyncPath) != std::string::npos) {
       bytesInMemory = answer.body.size();
       bytesInFile = answer.spooledBody ? answer.spooledBody->size() : 0;
+      requestBytesInMemory = request.body.size();
+      requestBytesInFile = request.bodyFile ? request.bodyFile->size() : 0;
+      requestPeakBytesInMemory = request.bodyPeakBytesInMemory;
     }
     return answer;
   }
 
   std::size_t bytesInMemory = 0;
   std::uint64_t bytesInFile = 0;
+  std::size_t requestBytesInMemory = 0;
+  std::uint64_t requestBytesInFile = 0;
+  std::size_t requestPeakBytesInMemory = 0;
 
  private:
   HttpRemoteTransport engine_{kLargeSyncMemoryLimit};
@@ -74,7 +82,9 @@ class CourseSyncLargeAnswerTest : public DemoServerSandbox {
  protected:
   void SetUp() override {
     DemoServerSandbox::SetUp();
+    requestBodyMemory = kLargeSyncMemoryLimit;
     startServer([&](devserver::OpenServer& standIn) {
+      standIn.setBodyMemoryLimit(kLargeSyncMemoryLimit);
       std::string problem;
       const std::string data = devserver::writeGeneratedCatalogue(data_.path(), kLargeSyncCourses, kLargeSyncUnits, kLargeSyncLearner);
       ASSERT_TRUE(devserver::installDemoCms(standIn, data, &problem)) << problem;
@@ -96,7 +106,8 @@ class CourseSyncLargeAnswerTest : public DemoServerSandbox {
     const std::set<std::filesystem::path> cachesBefore = cachesEntries();
     syncer->syncCourseInfoAndStudyRecord();
     EXPECT_EQ(cachesEntries(), cachesBefore) << "no file left in the caches";
-    EXPECT_EQ(ResponseSpool::openCount(), 0) << "the answer's file is closed, so gone";
+    EXPECT_EQ(ResponseSpool::openCount(), 0) << "the answer's and the request's files are closed, so gone";
+    EXPECT_EQ(devserver::BodyFile::openCount(), 0) << "so is the stand-in's";
   }
 
   static std::set<std::filesystem::path> cachesEntries() {
@@ -124,6 +135,7 @@ class CourseSyncLargeAnswerTest : public DemoServerSandbox {
     return VelkDBHelper::instance()->queryForSingleResult(TypeCode::Int, sql).intValue();
   }
   static int records() { return count("select count(*) from course_study_record where user_id = 'U0001'"); }
+  static int positions() { return count("select sum(current_position) from sco_study_record where user_id = 'U0001'"); }
   static int unitRecords() { return count("select count(*) from sco_study_record where user_id = 'U0001'"); }
 
   std::shared_ptr<LargeAnswerTransport> transport = std::make_shared<LargeAnswerTransport>();
@@ -145,6 +157,35 @@ TEST_F(CourseSyncLargeAnswerTest, AnAnswerPastTheMemoryLimitIsWrittenWholeABatch
     EXPECT_GT(syncer->peakRecordsHeld(), 0u);
     EXPECT_LE(syncer->peakRecordsHeld(), kLargeSyncBatch);
   }
+}
+
+// Each unit moved on by the device: the server takes every one of them from the request (a later
+// device with nothing gets them back), though no more than the limit and one batch of records were
+// ever held to write it.
+TEST_F(CourseSyncLargeAnswerTest, ARequestPastTheMemoryLimitIsSentWholeFromAFile) {
+  sync();
+  ASSERT_EQ(unitRecords(), kLargeSyncCourses * kLargeSyncUnits);
+  ASSERT_TRUE(VelkDBHelper::instance()->executeUpdate("update sco_study_record set current_position = rowid"));
+  const int moved = positions();
+  ASSERT_GT(moved, 0);
+
+  sync();
+  EXPECT_TRUE(reported().empty());
+  EXPECT_EQ(positions(), moved) << "the server's answer holds the device's progress";
+  EXPECT_GT(transport->requestBytesInFile, 4 * kLargeSyncMemoryLimit);
+  EXPECT_EQ(transport->requestBytesInMemory, 0u);
+  EXPECT_LE(transport->requestPeakBytesInMemory,
+            kLargeSyncMemoryLimit + OpenPhoneCourseStudyRecordService::kRequestPieceBytes + 4096);
+  EXPECT_GT(syncer->peakRecordsSentHeld(), 0u);
+  EXPECT_LE(syncer->peakRecordsSentHeld(), kLargeSyncBatch);
+  const auto calls = server->calls(OpenPhoneCourseStudyRecordService::kSyncPath);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().parameters.at("clientRecords"), "") << "the stand-in read the records from a file";
+
+  ASSERT_TRUE(VelkDBHelper::instance()->executeUpdate("delete from course_study_record"));
+  ASSERT_TRUE(VelkDBHelper::instance()->executeUpdate("delete from sco_study_record"));
+  sync();
+  EXPECT_EQ(positions(), moved) << "every unit's progress reached the server";
 }
 
 TEST_F(CourseSyncLargeAnswerTest, AnAnswerCutOffOrUnreadableMidwayLeavesWholeRecordsAndSaysSo) {

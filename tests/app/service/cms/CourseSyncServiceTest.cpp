@@ -180,8 +180,12 @@ TEST_F(CourseSyncServiceTest, AFailedCourseSyncStillSendsTheStudyRecords) {
 
 // The sync runs on a background thread and is held while the server "answers" the study records;
 // meanwhile a second sync returns at once and the player completes a unit on the main thread,
-// through a connection of its own. The server's older values must not overwrite that progress.
+// through a connection of its own. The server's older values must not overwrite that progress. The
+// request goes from a file (its memory limit made tiny), so the guard holds without the records sent.
 TEST_F(CourseSyncServiceTest, ASecondSyncReturnsAtOnceAndPlayerWritesMeanwhileSurvive) {
+  ServiceConfiguration tiny = *ServiceManager::configuration();
+  tiny.requestBodyMemoryBytes = 64;
+  ServiceManager::initConfiguration(tiny);
   store()->setValue("80.000000", CourseService::corpStudyRateKey("corp"));
   storeCourse("A", CourseStandard::kThreeScreen);
   storeUnit("A", "A-1", "1");
@@ -199,7 +203,7 @@ TEST_F(CourseSyncServiceTest, ASecondSyncReturnsAtOnceAndPlayerWritesMeanwhileSu
   transport->setScript([&, released](const RemoteTransport::Request& request) {
     const std::string path = FakeTransport::methodPath(request);
     if (path == OpenCourseInfoService::kSyncCoursePath) return FakeTransport::ok("{}");
-    if (path != OpenPhoneCourseStudyRecordService::kSyncPath)
+    if (path != OpenPhoneCourseStudyRecordService::kSyncPath || !request.bodyFile)
       return FakeTransport::failure(HttpRequestErrorCode::ConnectionFailure);
     answering = true;
     pf::DispatchQueue::main()->async([] {});  // wakes the main loop to look

@@ -99,7 +99,8 @@ TEST_F(DownloadManyRecordsTest, RebuildingDownloadedCoursesSharesOneConnection) 
   SqliteStatementCounter counter;
   service->getDownloadedCourses();
   EXPECT_EQ(SqliteStatementCounter::connections, 1);
-  EXPECT_EQ(SqliteStatementCounter::statements, 9);
+  // Nine queries and the connection's setup.
+  EXPECT_EQ(SqliteStatementCounter::statements, 10);
   ASSERT_EQ(service->downloadedCourses().size(), 2u);
   EXPECT_EQ(service->downloadedCourses()[0]->courseInfo->id, "C1");
   EXPECT_EQ(service->downloadedCourses()[0]->downloadChapterCount, 3);

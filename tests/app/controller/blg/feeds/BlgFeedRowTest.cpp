@@ -13,6 +13,7 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/blg/feeds/BlgFeedJourneyTest.h"
 #include "ui/base/BaseUIImageView.h"
+#include "ui/webimage/ImageViewWebCache.h"
 
 namespace app {
 
@@ -50,9 +51,9 @@ class BlgFeedRowTest : public BlgFeedJourneyTest, public ::testing::WithParamInt
     made->refBlog = source;
     return made;
   }
-  std::shared_ptr<BlgMainCell> filled(const Blog& shown) {
+  std::shared_ptr<BlgMainCell> filled(const Blog& shown, BlgBlogRows::Fill fill = BlgBlogRows::Fill::Measured) {
     auto cell = std::dynamic_pointer_cast<BlgMainCell>(ViewUtil::viewFromNibOfClass(BlgMainCell::kClassName));
-    home()->fillCell(*cell, shown, false);
+    home()->fillCell(*cell, shown, fill);
     return cell;
   }
   double sx() const { return pf::Screen::mainScreen().bounds().width() / 320; }
@@ -123,6 +124,31 @@ TEST_P(BlgFeedRowTest, TheRowStacksTextTopicsPictureAndCountsInOrder) {
 
 // Faults caught: a reused row keeping another blog's picture, chips, repost frame or source line,
 // or a picture whose tap opens two focus screens after reuse.
+// A row measured for its height must lay out as the shown one and start no picture load: every
+// height asked (each page appended, rows dropped and brought back) started and cancelled the row's
+// avatar and pictures.
+TEST_P(BlgFeedRowTest, AMeasuredRowLaysOutAsTheShownOneAndLoadsNoPicture) {
+  openModule();
+  for (const auto& shown : {blog("甲", false, false), blog("乙", true, true), repostOf(blog("丙", true, true))}) {
+    SCOPED_TRACE(*shown->nickName);
+    const auto measured = filled(*shown, BlgBlogRows::Fill::Measured);
+    const auto drawn = filled(*shown, BlgBlogRows::Fill::Shown);
+    EXPECT_DOUBLE_EQ(measured->frame().height(), drawn->frame().height());
+    for (const auto& [a, b] : {std::pair{measured->contentImageView.lock(), drawn->contentImageView.lock()},
+                               std::pair{measured->originImageView.lock(), drawn->originImageView.lock()}}) {
+      EXPECT_EQ(a->isHidden(), b->isHidden());
+      EXPECT_EQ(a->frame().minY(), b->frame().minY());
+      EXPECT_EQ(ImageViewWebCache::currentImageLoad(*a), nullptr) << "a measured row loads its picture";
+    }
+    EXPECT_EQ(ImageViewWebCache::currentImageLoad(*measured->avatarImageView.lock()), nullptr)
+        << "a measured row loads its avatar";
+    if (shown->smallPicture || (shown->refBlog && shown->refBlog->smallPicture)) {
+      const auto picture = shown->refBlog ? drawn->originImageView.lock() : drawn->contentImageView.lock();
+      EXPECT_NE(ImageViewWebCache::currentImageLoad(*picture), nullptr) << "the shown row loads its picture";
+    }
+  }
+}
+
 TEST_P(BlgFeedRowTest, ScrollingBothWaysShowsEachRowsOwnBlog) {
   openModule();
   auto list = home();

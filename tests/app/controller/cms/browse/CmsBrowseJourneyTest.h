@@ -127,7 +127,7 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
   long rowOf(const List& list, const std::string& courseId) const {
     if (!list.resourceArr) return -1;
     for (size_t i = 0; i < list.resourceArr->size(); ++i)
-      if ((*list.resourceArr)[i]->id == courseId) return static_cast<long>(i);
+      if ((*list.resourceArr)[i] && (*list.resourceArr)[i]->id == courseId) return static_cast<long>(i);
     return -1;
   }
   // Taps the course's row and lets its open run to its end.
@@ -141,7 +141,7 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
   std::vector<std::string> idsOf(const CmsCourseTableViewController& list) const {
     std::vector<std::string> ids;
     if (list.resourceArr)
-      for (const auto& course : *list.resourceArr) ids.push_back(course->id.value_or(""));
+      for (const auto& course : *list.resourceArr) ids.push_back(course ? course->id.value_or("") : "");
     return ids;
   }
   size_t callsTo(const std::string& path) const { return server->calls(path).size(); }

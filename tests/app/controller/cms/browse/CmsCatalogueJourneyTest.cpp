@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/components/meter/ShapeMeterView.h"
 #include "app/controller/cmn/TableFooterView.h"
 #include "app/controller/cms/browse/CmsAllCell.h"
@@ -54,6 +56,46 @@ TEST_F(CmsCatalogueJourneyTest, PagesTheGeneratedCatalogueToItsEndAndRetriesAFai
   EXPECT_FALSE(allList()->canLoadMore());
   EXPECT_TRUE(endLabelShown());
   EXPECT_EQ(titleOf(*cms->allCourseViewController), "全部课程(45)") << "load-more leaves the title";
+}
+
+// Faults caught: every course paged in kept with its data; courses scrolled back to left empty, filled
+// with other courses or moved; a course shown again that opens another.
+TEST_F(CmsCatalogueJourneyTest, ACataloguePagedFarHoldsTheCoursesNearTheScreenAndShowsThemBack) {
+  serveGeneratedCatalogue(300, 5, "沟通");
+  ASSERT_TRUE(signIn());
+  pickTab(0);
+  auto list = allList();
+  auto table = list->tableView();
+  const auto scrollTo = [&](double y) {
+    table->setContentOffset({0, y});
+    loop->runUntil(pf::Clock::now() + 0.1);
+  };
+  while (list->canLoadMore()) {
+    scrollTo(table->contentSize().height - table->bounds().height());
+    loadNextPage();
+  }
+  ASSERT_EQ(table->numberOfRowsInSection(0), 300);
+  const auto held = [&] {
+    return std::count_if(list->resourceArr->begin(), list->resourceArr->end(), [](const auto& row) { return !!row; });
+  };
+  EXPECT_LE(held(), 6 * 20);
+  EXPECT_FALSE(list->resourceArr->front()) << "the first courses are far above";
+  const double contentHeight = table->contentSize().height;
+
+  scrollTo(0);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return list->resourceArr->at(24) && list->resourceArr->front(); }, 20));
+  for (long row = 0; row < 300; ++row) {
+    if (const auto& course = list->resourceArr->at(row)) EXPECT_EQ(course->id, "GEN-" + std::to_string(row));
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).minY(),
+                     row * CmsCourseTableViewController::rowHeight());
+  }
+  EXPECT_DOUBLE_EQ(table->contentSize().height, contentHeight);
+  EXPECT_LE(held(), 6 * 20);
+
+  openCourse(list, "GEN-3");
+  auto detail = std::dynamic_pointer_cast<CmsDetailViewController>(tabStack(0)->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->courseViewInfo()->id, "GEN-3");
 }
 
 // The demo catalogue spans two pages. Faults caught: a catalogue row without stars or score, a course
