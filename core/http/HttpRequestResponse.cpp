@@ -465,8 +465,10 @@ void HttpRequest::markAsFinished() {
     proxyAuthentication.reset();
     inProgress = false;
   }
-  pf::Operation::finish();
+  // The task's end is posted first: whoever sees the request finished and then posts to the main
+  // loop finds the task ended when that runs.
   endBackgroundTask();
+  pf::Operation::finish();
 }
 
 // ---- reading the answer ----
