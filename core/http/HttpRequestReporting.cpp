@@ -115,6 +115,9 @@ void HttpRequest::reportFinished() {
 }
 
 void HttpRequest::reportFailure() {
+  // Told once the request's thread is done with the failure (a cancel removes its files and marks it
+  // cancelled under this lock): a delegate acts on those at once.
+  { std::lock_guard settled(cancelledLock_); }
   const Ptr self = selfPtr();
   if (const auto own = delegate().lock(); own && didFailSelector.get())
     (own.get()->*didFailSelector.get())(self);
