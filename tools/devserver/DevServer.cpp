@@ -106,12 +106,12 @@ void DevServer::stop() {
   shutdown(listener_, SHUT_RDWR);
   acceptor_.join();
   close(listener_);
-  std::vector<std::thread> workers;
+  std::vector<Worker> workers;
   {
     std::lock_guard lock(mutex_);
     workers.swap(workers_);
   }
-  for (std::thread& worker : workers) worker.join();
+  for (Worker& worker : workers) worker.thread.join();
 }
 
 std::string DevServer::url(std::string_view path) const {
@@ -137,17 +137,39 @@ int DevServer::openConnectionCount() const {
 void DevServer::acceptLoop() {
   while (true) {
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    std::lock_guard lock(mutex_);
-    if (stopped_) {
-      if (fd >= 0) close(fd);
-      return;
+    std::vector<Worker> finished;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopped_) {
+        if (fd >= 0) close(fd);
+        return;
+      }
+      if (fd < 0) continue;
+      finished = takeFinishedWorkersLocked();
+      auto connection = std::make_shared<ServerConnection>(fd, tls_);
+      connections_.push_back(connection);
+      const int id = static_cast<int>(connections_.size());
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      workers_.push_back({std::thread([this, connection, id, done] {
+                            serve(connection, id);
+                            *done = true;
+                          }),
+                          done});
     }
-    if (fd < 0) continue;
-    auto connection = std::make_shared<ServerConnection>(fd, tls_);
-    connections_.push_back(connection);
-    const int id = static_cast<int>(connections_.size());
-    workers_.emplace_back([this, connection, id] { serve(connection, id); });
+    for (Worker& worker : finished) worker.thread.join();
   }
+}
+
+std::vector<DevServer::Worker> DevServer::takeFinishedWorkersLocked() {
+  const auto finished = std::partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !*w.done; });
+  std::vector<Worker> taken(std::make_move_iterator(finished), std::make_move_iterator(workers_.end()));
+  workers_.erase(finished, workers_.end());
+  return taken;
+}
+
+int DevServer::workerCount() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(workers_.size());
 }
 
 void DevServer::serve(const std::shared_ptr<ServerConnection>& connection, int id) {

@@ -9,6 +9,7 @@
 // Thread rules: route, planFaults, clearFaultPlans, requests, connectionCount and url work from any
 // thread, also while serving; start and stop belong to the owner. Handlers run on connection threads.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -65,11 +66,21 @@ class DevServer {
   std::string url(std::string_view path = "/") const;
   std::vector<Request> requests() const;
   int connectionCount() const;
+  // Threads of connections not yet joined: those still serving, and those ended since the last accept.
+  int workerCount() const;
   // Connections the server has not closed yet.
   int openConnectionCount() const;
 
  private:
+  // A thread per connection; those whose connection ended are joined as the next one comes, so a
+  // long run of connections does not keep every finished thread's stack.
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
   void acceptLoop();
+  std::vector<Worker> takeFinishedWorkersLocked();
   void serve(const std::shared_ptr<ServerConnection>& connection, int id);
   void answer(Exchange& exchange);
   Handler headHandler(const Request& request);
@@ -97,7 +108,7 @@ class DevServer {
   std::vector<std::pair<std::string, std::deque<Handler>>> faultPlans_;
   std::vector<Request> requests_;
   std::vector<std::shared_ptr<ServerConnection>> connections_;
-  std::vector<std::thread> workers_;
+  std::vector<Worker> workers_;
 };
 
 }  // namespace devserver
