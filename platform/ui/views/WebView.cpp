@@ -176,7 +176,7 @@ void WebView::flipDetails(std::size_t number) {
   if (!flippedDetails_.erase(number)) flippedDetails_.insert(number);
   localForLoad(generation_).run(
       [html = html_, limits = limits_, flipped = flippedDetails_] {
-        return std::make_shared<const PageSource>(PageSource::read(html, limits, flipped));
+        return std::make_shared<const PageSource>(PageSource::read(*html, limits, flipped));
       },
       [generation = generation_](WebView& view, std::shared_ptr<const PageSource> source) {
         view.source_ = std::move(source);
@@ -215,7 +215,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 void WebView::reload() {
   if (url_.empty()) return;
   if (fromFile_) return loadRequest(url_);
-  start(url_, html_, false);
+  start(url_, *html_, false);
 }
 
 void WebView::stopLoading() {
@@ -236,19 +236,19 @@ void WebView::start(const std::string& url, std::string html, bool fromFile) {
   setBusy(true);
   const unsigned generation = ++generation_;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  RunLoop::main()->post([weak, generation, html = std::move(html), fromFile] {
-    if (auto self = weak.lock()) self->finishLoad(generation, html, fromFile);
+  RunLoop::main()->post([weak, generation, html = std::move(html), fromFile]() mutable {
+    if (auto self = weak.lock()) self->finishLoad(generation, std::move(html), fromFile);
   });
 }
 
-void WebView::finishLoad(unsigned generation, const std::string& given, bool fromFile) {
+void WebView::finishLoad(unsigned generation, std::string given, bool fromFile) {
   if (generation != generation_) return;  // stopped or replaced
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
   if (generation != generation_) return;
   // A string is text already; bytes from disk or the network are read in the encoding they name.
   if (!fromFile) {
     if (given.size() > kMaxPageBytes) return fail(kDataLengthExceedsMaximum, "page too large");
-    return show({given, PageEncoding::kUtf8});
+    return show({std::move(given), PageEncoding::kUtf8});
   }
   if (isHttpUrl(url_)) return fetchPage(generation);
   const std::string path = PageAddress::filePathOf(url_);
@@ -299,10 +299,10 @@ void WebView::fetchPage(unsigned generation) {
 
 // The markup is read into the bounded source on a worker.
 void WebView::show(PageEncoding::Decoded page) {
-  html_ = std::move(page.text);
+  html_ = std::make_shared<const std::string>(std::move(page.text));
   encoding_ = std::move(page.encoding);
   localForLoad(generation_).run(
-      [html = html_, limits = limits_] { return std::make_shared<const PageSource>(PageSource::read(html, limits)); },
+      [html = html_, limits = limits_] { return std::make_shared<const PageSource>(PageSource::read(*html, limits)); },
       [generation = generation_](WebView& view, std::shared_ptr<const PageSource> source) {
         view.sourceRead(generation, std::move(source));
       },
@@ -315,7 +315,6 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
   if (generation != generation_) return;
   source_ = std::move(source);
   title_ = source_->title;
-  bodyHtml_ = source_->bodyHtml;
   viewportWidth_ = source_->viewportWidth;
   if (source_->styleSheetLinks.empty() && !webImportsSheets(*source_)) {
     styled_ = true;
@@ -489,7 +488,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
   std::string expression = script;
   while (!expression.empty() && (expression.back() == ';' || expression.back() == ' ')) expression.pop_back();
   if (expression == "document.title") return title_;
-  if (expression == "document.body.innerHTML") return bodyHtml_;
+  if (expression == "document.body.innerHTML") return source_ ? source_->bodyHtml : std::string();
   return {};
 }
 

@@ -130,7 +130,7 @@ class WebView : public View {
   void flipDetails(std::size_t number);
   void openOutside(const std::string& url);
   void start(const std::string& url, std::string html, bool fromFile);
-  void finishLoad(unsigned generation, const std::string& html, bool fromFile);
+  void finishLoad(unsigned generation, std::string html, bool fromFile);
   void fetchPage(unsigned generation);
   void readFile(unsigned generation, const std::string& path);
   void show(PageEncoding::Decoded page);
@@ -171,11 +171,11 @@ class WebView : public View {
   // Bands of the page near what is visible, by index.
   std::map<long, std::shared_ptr<PageTileView>> tiles_;
   std::string url_;
-  // The page as text, and the encoding its bytes were read in (what its sheets default to).
-  std::string html_;
+  // The page as text (shared with the workers reading it: a page of megabytes is not copied on the
+  // main thread), and the encoding its bytes were read in (what its sheets default to).
+  std::shared_ptr<const std::string> html_ = std::make_shared<const std::string>();
   std::string encoding_;
   std::string title_;
-  std::string bodyHtml_;
   std::shared_ptr<const PageSource> source_;
   // The sheets the page was built with, for building it again; the <details> a reader opened or
   // closed (PageSource::read).

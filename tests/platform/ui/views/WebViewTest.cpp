@@ -658,10 +658,10 @@ namespace web_view_bounds_test {
 #ifdef WEB_VIEW_TEST_SANITIZED
 // The sanitizers slow the main thread's own work several times and hold freed memory back (their
 // quarantine) and pad every block: 100 MB of pages in an optimised build is about 600 MB here.
-constexpr double kWebLongestTurn = pf::TurnMonitor::kVeryLongTurn;
+constexpr double kWebMostMainCpu = pf::TurnMonitor::kVeryLongTurn;
 constexpr long kWebMostMegabytes = 1000;
 #else
-constexpr double kWebLongestTurn = pf::TurnMonitor::kLongTurn;
+constexpr double kWebMostMainCpu = pf::TurnMonitor::kLongTurn;
 constexpr long kWebMostMegabytes = 300;
 #endif
 
@@ -700,7 +700,9 @@ void webResetPeak() {
 
 // Pages made to be slow or large to lay out (nested tables triple the layout with each level, floats
 // place in quadratic time, a paragraph of 8 MB makes millions of boxes) load, show and scroll with
-// the main thread never held long and the memory bounded; each says it was cut where it was.
+// the main thread never held long and the memory bounded; each says it was cut where it was. What
+// holds the main thread is its own CPU time per turn (a layout there would take seconds of it); how
+// long the turns last on the wall is web_page_bench's figure, as a loaded machine stretches them.
 TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
   const struct {
     const char* what;
@@ -731,10 +733,11 @@ TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
     }
   }
   const long megabytes = (webPeakKilobytes() - idle) / 1024;
-  EXPECT_LT(turns.figures().longest, kWebLongestTurn) << turns.figures().longestLabel;
+  EXPECT_LT(turns.figures().longestCpu, kWebMostMainCpu) << turns.figures().longestCpuLabel;
   EXPECT_LT(megabytes, kWebMostMegabytes);
-  std::printf("hostile pages: longest turn %s (%s), peak %ld MB above idle\n",
-              pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(), turns.figures().longestLabel.c_str(),
+  std::printf("hostile pages: most main-thread CPU in a turn %s (%s), longest turn %s, peak %ld MB above idle\n",
+              pf::TurnMonitor::milliseconds(turns.figures().longestCpu).c_str(),
+              turns.figures().longestCpuLabel.c_str(), pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(),
               megabytes);
 }
 
@@ -757,7 +760,7 @@ TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
     web.reset();
   }
   EXPECT_TRUE(gone.expired());
-  EXPECT_LT(turns.figures().longest, kWebLongestTurn);
+  EXPECT_LT(turns.figures().longestCpu, kWebMostMainCpu);
   // The layout under way ends by itself; its page is dropped off the main thread.
   loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
   EXPECT_EQ(log->events.back(), "start loading");
