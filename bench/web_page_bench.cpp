@@ -8,7 +8,9 @@
 //   against drawing the visible part of the laid-out page straight into a bitmap each frame.
 // - Hostile pages (nested tables, floats, one paragraph of 8 MB): what the web view's worker does with
 //   them (the bounds pre-pass, the document, one layout within the time budget) in time and in peak
-//   memory above what the process held before, and whether the bounds cut the page.
+//   memory above what the process held before, and whether the bounds cut the page; and the same
+//   pages loaded, shown and drawn at their top and end through the web view: the longest turn of the
+//   main loop and the most CPU the main thread spent in one turn.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -27,6 +29,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -333,6 +336,29 @@ void BM_HostilePage(benchmark::State& state) {
   state.counters["cut"] = cut;
 }
 
+// Every hostile page through the web view, as a learner meets it: the main thread only hands work
+// over and draws the bands it is shown.
+void BM_HostilePagesMainThread(benchmark::State& state) {
+  WebWindow view;
+  pf::HeadlessHost host(view.window);
+  pf::TurnMonitor::setEnabled(true);
+  pf::TurnMonitor::Tally turns;
+  for (auto _ : state) {
+    for (int index = 0; index < 7; ++index) {
+      view.web->loadHTMLString(hostilePage(index), kBaseUrl);
+      pf::RunLoop::main()->runUntilTrue([&] { return !view.web->isLoading(); }, 60);
+      const auto& scroll = view.web->scrollView();
+      for (double y : {0.0, std::max(0.0, scroll->contentSize().height - kHeight)}) {
+        pf::TurnMonitor::Turn turn("render");
+        scroll->setContentOffset({0, y});
+        host.render();
+      }
+    }
+  }
+  state.counters["longest_turn_ms"] = turns.figures().longest * 1000;
+  state.counters["most_main_cpu_ms"] = turns.figures().longestCpu * 1000;
+}
+
 BENCHMARK(BM_WebViewLayoutDraw)->Apply(bench::configure);
 BENCHMARK(BM_BareLayoutDraw)->Apply(bench::configure);
 BENCHMARK(BM_ChromiumScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)
@@ -341,6 +367,7 @@ BENCHMARK(BM_WebViewScrollFrame)->Apply(bench::configure);
 BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
 // 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph.
 BENCHMARK(BM_HostilePage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HostilePagesMainThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
