@@ -658,10 +658,12 @@ namespace web_view_bounds_test {
 #ifdef WEB_VIEW_TEST_SANITIZED
 // The sanitizers slow the main thread's own work several times and hold freed memory back (their
 // quarantine) and pad every block: 100 MB of pages in an optimised build is about 600 MB here.
-constexpr double kWebMostMainCpu = pf::TurnMonitor::kVeryLongTurn;
+// Drawing the bands of a screen takes the main thread 20 to 30 ms of CPU in an optimised build and
+// 60 to 190 ms here on a loaded machine; laying out any of these pages takes several times more.
+constexpr double kWebMostMainCpu = 0.5;
 constexpr long kWebMostMegabytes = 1000;
 #else
-constexpr double kWebMostMainCpu = pf::TurnMonitor::kLongTurn;
+constexpr double kWebMostMainCpu = 0.1;
 constexpr long kWebMostMegabytes = 300;
 #endif
 
