@@ -658,14 +658,15 @@ namespace web_view_bounds_test {
 #ifdef WEB_VIEW_TEST_SANITIZED
 // The sanitizers slow the main thread's own work several times and hold freed memory back (their
 // quarantine) and pad every block: 100 MB of pages in an optimised build is about 600 MB here.
-// Drawing the bands of a screen takes the main thread 20 to 30 ms of CPU in an optimised build and
-// 60 to 190 ms here on a loaded machine; laying out any of these pages takes several times more.
-constexpr double kWebMostMainCpu = 0.5;
 constexpr long kWebMostMegabytes = 1000;
 #else
-constexpr double kWebMostMainCpu = 0.1;
 constexpr long kWebMostMegabytes = 300;
 #endif
+// A layout of the slowest of these pages is cut when it has taken the budget's CPU time: half of it
+// in one turn means the layout ran on the main thread. Drawing a screen's bands takes 20 to 30 ms of
+// CPU in an optimised build, 60 to 500 ms under the sanitizers on a loaded machine, where page faults
+// cost much; web_page_bench keeps the figures.
+const double kWebMostMainCpu = pf::PageLimits().layoutSeconds / 2;
 
 std::string webNestedTables(int levels) {
   std::string html = "<title>Tables</title>";
