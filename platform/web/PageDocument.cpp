@@ -49,6 +49,7 @@ struct PageDocument::Impl {
   std::map<std::string, std::shared_ptr<const Image>> inlinePictures;
 
   void read(const std::string& html) {
+    container.startReading();
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
     for (const auto& [url, image] : inlinePictures)
       container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
