@@ -11,6 +11,7 @@
 #include "platform/web/PageContainer.h"
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageLengths.h"
+#include "platform/web/PageListNumbers.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/PageSvg.h"
@@ -51,6 +52,7 @@ struct PageDocument::Impl {
   void read(const std::string& html) {
     container.startReading();
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
+    if (document) PageListNumbers::number(*document->root());
     for (const auto& [url, image] : inlinePictures)
       container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
                                    image};
