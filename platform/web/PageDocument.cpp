@@ -13,6 +13,7 @@
 #include "platform/web/PageLengths.h"
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageMargins.h"
+#include "platform/web/PageOffsets.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/PageSvg.h"
 #include "platform/web/PageVariables.h"
@@ -233,6 +234,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
     impl_->variables.resolve(*impl_->document->root());
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
+    PageOffsets::settle(*impl_->document->root());
     impl_->marginsCollapsed = true;
   }
   impl_->budget.start(impl_->layoutSeconds);
