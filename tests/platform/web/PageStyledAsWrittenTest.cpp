@@ -89,7 +89,7 @@ TEST(PageStyledAsWrittenTest, NestedRulesApplyWithinTheirParentRule) {
       "<style>"
       "a { .x { display: block; width: 40px; background: black } color: #008000 }"
       ".box { width: 200px; & .inner { width: 50px } &.wide { width: 250px } > p { margin-left: 30px; } }"
-      ".box { @media (min-width: 1px) { height: 20px } }"
+      ".box { @media (min-width: 1px) { height: 20px } @supports (display: grid) { width: 999px } }"
       "</style><body style='margin:0'>"
       "<p><a id=link href='#'>link <span class=x id=x>x</span></a></p>"
       "<div class=box id=box><div class=inner id=inner>i</div><p id=p>p</p></div>"
