@@ -244,7 +244,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
 }
 
 bool PageDocument::cutShort() const {
-  return impl_->sourceCut || impl_->budget.ranOut();
+  return impl_->sourceCut || impl_->budget.leftSomethingOut();
 }
 
 int PageDocument::width() const {
