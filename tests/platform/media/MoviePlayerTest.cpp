@@ -441,6 +441,37 @@ TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
   EXPECT_EQ(shownSecond(), colourOf(7));
 }
 
+// Transport streams as encoders write them: the clock starts after 0, pictures come reordered and a
+// key frame is seconds apart. After a seek, and at a resume, the next picture shown is the picture of
+// the time, before the clock has run on.
+TEST_F(MoviePlayerTest, ATransportStreamShowsThePictureOfASeekAndOfAResume) {
+  const auto path = (folder / "two.ts").string();
+  ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=s=160x90:r=25:d=2", "-f", "lavfi", "-i", "sine=duration=2",
+                      "-c:v", "libx264", "-preset", "veryfast", "-c:a", "aac", "-f", "mpegts", path}));
+  constexpr double kTarget = 1;
+  const struct { const char* name; bool resume; } cases[] = {{"a seek", false}, {"a resume", true}};
+  for (const auto& c : cases) {
+    open(path);
+    if (c.resume) player->setInitialPlaybackTime(kTarget);
+    prepare();
+    const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+    ASSERT_TRUE(view);
+    if (!c.resume) {
+      settle();
+      player->setCurrentPlaybackTime(kTarget);
+    }
+    const std::size_t before = c.resume ? 0 : view->picturesShown();
+    player->play();
+    loop->runUntilTrue(
+        [&] { return view->picturesShown() > before || player->currentPlaybackTime() > kTarget + 0.5 || finished(); },
+        20);
+    EXPECT_GT(view->picturesShown(), before) << c.name << ": no picture came";
+    EXPECT_NEAR(view->shownSeconds(), kTarget, 0.1) << c.name;
+    EXPECT_LE(player->currentPlaybackTime(), kTarget + 0.5) << c.name;
+    EXPECT_FALSE(finished()) << c.name << ": " << (errors.empty() ? "" : errors.back());
+  }
+}
+
 // A fragmented MP4 whose fragments say they start near 2^62 ticks: seeks anywhere, however far, come
 // back with an answer and no overflow (the sanitizer build stops on one).
 TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
