@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -256,7 +257,14 @@ class MoviePlayerTest : public MainLoopTest {
     loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 10);
     loop->runUntil(pf::Clock::now());
   }
-  void runFor(double seconds) { loop->runUntil(pf::Clock::now() + seconds); }
+  // Runs the loop until the virtual clock has moved on the seconds. A run gives up after as many real
+  // seconds while the decoding holds the clock, which a loaded machine can take: it runs again.
+  void runFor(double seconds) {
+    const double until = pf::Clock::now() + seconds;
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (pf::Clock::now() < until && std::chrono::steady_clock::now() < hung) loop->runUntil(until);
+    ASSERT_GE(pf::Clock::now(), until) << "the clock stood still for two minutes";
+  }
   // The second (modulo the colours) whose picture the view shows, read from its pixels; -1 for none.
   int shownSecond() {
     if (player->view()->subviews().empty()) return -1;
@@ -448,10 +456,18 @@ TEST_F(MoviePlayerTest, ATransportStreamShowsThePictureOfASeekAndOfAResume) {
   const auto path = (folder / "two.ts").string();
   ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "testsrc=s=160x90:r=25:d=2", "-f", "lavfi", "-i", "sine=duration=2",
                       "-c:v", "libx264", "-preset", "veryfast", "-c:a", "aac", "-f", "mpegts", path}));
+  devserver::DevServer server;
+  server.route("/two.ts", devserver::answers::ranged(bytesOf(path)));
+  ASSERT_TRUE(server.start());
   constexpr double kTarget = 1;
-  const struct { const char* name; bool resume; } cases[] = {{"a seek", false}, {"a resume", true}};
+  const struct { const char* name; bool resume; std::string url; } cases[] = {
+      {"a seek in the file", false, path},
+      {"a resume in the file", true, path},
+      {"a seek over HTTP", false, server.url("/two.ts")},
+      {"a resume over HTTP", true, server.url("/two.ts")},
+  };
   for (const auto& c : cases) {
-    open(path);
+    open(c.url);
     if (c.resume) player->setInitialPlaybackTime(kTarget);
     prepare();
     const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
@@ -698,7 +714,9 @@ TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
     ASSERT_EQ(errors.size(), 1u) << c.name;
     EXPECT_NE(errors.front().find(c.why), std::string::npos) << c.name << ": " << errors.front();
     EXPECT_LT(peakKilobytes() - before, 300 * 1024) << c.name << ": kilobytes above the peak before";
-    EXPECT_LT(cpu, 1.0) << c.name << ": seconds of CPU before the error";
+    // The opening's budget is a second of its thread's CPU; the decoders' threads and the failing
+    // come beside it.
+    EXPECT_LT(cpu, 3.0) << c.name << ": seconds of CPU before the error";
     std::printf("[ bounds   ] %s: peak %ld KB above the peak before, %.2f s CPU: %s\n", c.name,
                 peakKilobytes() - before, cpu, errors.front().c_str());
     player.reset();
