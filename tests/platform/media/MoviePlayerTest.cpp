@@ -488,6 +488,43 @@ TEST_F(MoviePlayerTest, ATransportStreamShowsThePictureOfASeekAndOfAResume) {
   }
 }
 
+// The main loop is handed pictures ready to show: the decoding scales and turns them to the size the
+// view shows them at, at every speed, and again after the view changes size. Only the picture on
+// screen when the size changes is converted on the main thread.
+TEST_F(MoviePlayerTest, PicturesComeReadyAtTheSizeTheViewShowsThem) {
+  open(video("unit.mp4", 6));
+  const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+  ASSERT_TRUE(view);
+  view->setFrame(pf::Rect(0, 0, 480, 270));
+  prepare();
+  settle();
+  const struct { double speed; double width; } cases[] = {{1, 480}, {2, 480}, {1, 200}, {0.5, 200}};
+  double width = 480;
+  for (const auto& c : cases) {
+    std::size_t convertedBefore = view->picturesConverted();
+    if (c.width != width) {
+      width = c.width;
+      view->setFrame(pf::Rect(0, 0, width, width * 9 / 16));
+      view->layoutSubviews();
+      EXPECT_EQ(view->picturesConverted(), convertedBefore + 1) << "the picture shown, at the new size";
+      convertedBefore = view->picturesConverted();
+    }
+    player->setPlaybackSpeed(c.speed);
+    player->play();
+    const std::size_t shownBefore = view->picturesShown();
+    runFor(1.55);
+    player->pause();
+    EXPECT_GT(view->picturesShown(), shownBefore + 5) << c.speed << "x";
+    EXPECT_EQ(view->picturesConverted(), convertedBefore) << c.speed << "x at " << width;
+    EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(player->currentPlaybackTime()))) << c.speed << "x";
+    const auto image = view->subviews().back()->layer()->contents();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->bitmap()->width(), static_cast<int>(width * pf::Screen::mainScreen().scale()));
+    player->setCurrentPlaybackTime(0);
+    settle();
+  }
+}
+
 // A fragmented MP4 whose fragments say they start near 2^62 ticks: seeks anywhere, however far, come
 // back with an answer and no overflow (the sanitizer build stops on one).
 TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
