@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -41,7 +42,16 @@ struct WholePlay {
   std::size_t convertedOnMain = 0;
   pf::TurnFigures turns;
   double wallSeconds = 0;
+  // The main thread's own CPU time while it played: a turn longer than all of it waited for the CPU
+  // (a loaded machine) rather than worked.
+  double mainCpuSeconds = 0;
 };
+
+double mainThreadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // Plays the movie from its start to its end, counting the main loop's turns on the way.
 WholePlay playWhole(const std::string& url, double speed) {
@@ -55,6 +65,7 @@ WholePlay playWhole(const std::string& url, double speed) {
   loop->runUntilTrue([&] { return player->isPreparedToPlay(); }, 30);
   WholePlay result;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = mainThreadCpu();
   {
     pf::TurnMonitor::Tally tally;
     player->play();
@@ -63,6 +74,7 @@ WholePlay playWhole(const std::string& url, double speed) {
     result.turns = tally.figures();
   }
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.mainCpuSeconds = mainThreadCpu() - cpuStart;
   result.shown = view->picturesShown();
   result.convertedOnMain = view->picturesConverted();
   return result;
@@ -74,8 +86,8 @@ int main() {
   pf::RunLoop::setMainThread();
   pf::TurnMonitor::setEnabled(true);
   const bench::PrivateFolder folder("marlune-movie-main-loop-bench");
-  const std::string uhd = folder.path() + "/uhd.mp4";
-  const std::string fullHd = folder.path() + "/fullhd.mp4";
+  const std::string uhd = (folder.path() / "uhd.mp4").string();
+  const std::string fullHd = (folder.path() / "fullhd.mp4").string();
   if (folder.path().empty() || !makeBigMovie(uhd, "3840x2160") || !makeBigMovie(fullHd, "1920x1080")) {
     std::fprintf(stderr, "cannot make the movies (is ffmpeg installed?)\n");
     return 1;
@@ -94,13 +106,13 @@ int main() {
       {"3840x2160 http 1x", server.url("/uhd.mp4"), 1}, {"1920x1080 file 1x", fullHd, 1},
       {"1920x1080 file 2x", fullHd, 2},
   };
-  std::printf("%-20s %14s %14s %10s %16s %8s\n", "movie", "shown/due", "longest turn", "turns>50ms",
-              "converted on main", "wall s");
+  std::printf("%-20s %14s %14s %10s %16s %8s %12s\n", "movie", "shown/due", "longest turn", "turns>50ms",
+              "converted on main", "wall s", "main CPU s");
   for (const auto& run : runs) {
     const WholePlay played = playWhole(run.url, run.speed);
-    std::printf("%-20s %7zu/%-6d %11.1f ms %10ld %16zu %8.1f   longest: %s\n", run.name, played.shown, due,
+    std::printf("%-20s %7zu/%-6d %11.1f ms %10ld %16zu %8.1f %12.2f   longest: %s\n", run.name, played.shown, due,
                 played.turns.longest * 1e3, played.turns.overLong, played.convertedOnMain, played.wallSeconds,
-                played.turns.longestLabel.c_str());
+                played.mainCpuSeconds, played.turns.longestLabel.c_str());
   }
   return 0;
 }
