@@ -352,7 +352,7 @@ void MoviePlayerController::showDuePicture() {
 }
 
 // The pictures come ready at the size the view shows them at now; after a change of size, the few
-// made before it are converted by the view.
+// made before it show stretched to it.
 void MoviePlayerController::tellPictureSize() {
   if (!view_ || !decoding_ || soundAlone_) return;
   const auto size = view_->pixelSizeFor(movieWidth_, movieHeight_, pixelAspect_);
