@@ -359,7 +359,7 @@ void WebView::styleSheetsLate(unsigned generation) {
 // shows its first part before.
 void WebView::build(unsigned generation, std::map<std::string, std::string> styleSheets) {
   built_ = true;
-  if (shownLoad_ != generation_ && html_.size() > 2 * kWebFirstPartBytes)
+  if (shownLoad_ != generation_ && html_->size() > 2 * kWebFirstPartBytes)
     return buildFirstPart(generation, std::move(styleSheets));
   buildWhole(generation, std::move(styleSheets));
 }
@@ -374,7 +374,7 @@ void WebView::buildFirstPart(unsigned generation, std::map<std::string, std::str
        view = bounds().size, scales = scalesPageToFit_]() mutable {
         PageLimits first = limits;
         first.layoutSeconds = std::min(limits.layoutSeconds, kWebFirstPartSeconds);
-        const PageSource part = PageSource::readFirstPart(html, kWebFirstPartBytes, first);
+        const PageSource part = PageSource::readFirstPart(*html, kWebFirstPartBytes, first);
         built->page = std::make_shared<PageDocument>(part, url, std::move(sheets), first);
         built->geometry = geometryFor(view, scales, part.viewportWidth);
         if (built->geometry) built->page->layOut(built->geometry->width, built->geometry->viewportHeight);
