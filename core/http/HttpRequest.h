@@ -15,6 +15,7 @@
 // subclasses): callers use hasEnded and startOnCallingThread. Class state has its own locks.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -281,6 +282,9 @@ class HttpRequest : public pf::Operation {
   static constexpr char kProxyTypeHTTPS[] = "HTTPS";
   static constexpr char kProxyTypeSOCKS[] = "SOCKS";
 
+  // The longest a proxy script may run for one request, its name lookups included; past it the request
+  // goes directly. Two seconds unless set.
+  static void setProxyScriptTimeLimit(std::chrono::milliseconds limit);
   // Fetches the proxy script at PACurl (over HTTP or from a file), then starts the request.
   void fetchPACFile();
   // Evaluates the script on a pool thread, then, back on the request's thread, takes the first proxy it

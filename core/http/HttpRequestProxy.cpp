@@ -52,11 +52,18 @@ std::string decodeScript(const pf::Data& bytes) {
   return text;
 }
 
+std::atomic<std::chrono::milliseconds::rep>& proxyScriptTimeLimit() {
+  static std::atomic<std::chrono::milliseconds::rep> limit{pf::ScriptHeap::Limits{}.time.count()};
+  return limit;
+}
+
 // The first proxy the script names for the URL; nullopt when it names none or cannot be evaluated.
 std::optional<pf::ProxyEntry> firstProxyFromScript(const std::string& source, const std::string& url,
                                                    const std::string& host) {
   pf::ErrorPtr error;
-  const std::shared_ptr<const pf::PacScript> compiled = pf::PacScript::compile(source, &error);
+  pf::ScriptHeap::Limits limits;
+  limits.time = std::chrono::milliseconds(proxyScriptTimeLimit().load());
+  const std::shared_ptr<const pf::PacScript> compiled = pf::PacScript::compile(source, &error, limits);
   std::optional<std::vector<pf::ProxyEntry>> proxies;
   if (compiled) proxies = compiled->proxiesFor(url, host, &error);
   if (error) pf::logf("%@; connecting directly", error->localizedDescription());
@@ -76,6 +83,10 @@ const char* proxyTypeOf(pf::ProxyEntry::Type type) {
 }
 
 }  // namespace
+
+void HttpRequest::setProxyScriptTimeLimit(std::chrono::milliseconds limit) {
+  proxyScriptTimeLimit() = limit.count();
+}
 
 bool HttpRequest::configureProxies() {
   if (isPACFileRequest || proxyHost.get() || proxyPort != 0) return true;
