@@ -429,7 +429,8 @@ class HttpRequest : public pf::Operation {
   std::optional<std::string> compressedPostBodyFilePath;
   bool haveBuiltPostBody = false;
 
-  // time
+  // time: the longest a request may stay idle; a remote call (not a file's transfer) also ends, with the
+  // same error, once four times as long has passed since its attempt began.
   std::atomic<double> timeOutSeconds;
   std::atomic<int> numberOfTimesToRetryOnTimeout{0};
   std::atomic<int> retryCount{0};
@@ -594,7 +595,11 @@ class HttpRequest : public pf::Operation {
   std::shared_ptr<pf::InputStream> makeBodyStream();
   void startStatusTimer();
   void checkRequestStatus();
+  // Idle past timeOutSeconds, or a remote call still running after a few of them.
   bool shouldTimeOut();
+  // A remote call, not a transfer of a file (a download to one, a body streamed from one), which may
+  // rightly take long as long as bytes keep coming.
+  bool isWholeCallLimited() const;
   void retryAfterTimeOut();
   // Asks again only for the bytes a resumable file still lacks.
   void refreshRangeForRetry();
@@ -693,6 +698,8 @@ class HttpRequest : public pf::Operation {
 
   // The loop the request runs on (the caller's for a synchronous request), woken when it completes.
   std::weak_ptr<pf::RunLoop> requestRunLoop_;
+  // When the current attempt opened its stream.
+  std::optional<pf::Date> attemptStartTime_;
   // Held while the stream is scheduled, so a virtual clock does not jump past a transfer under way.
   std::optional<pf::RunLoop::PendingWork> transferUnderWay_;
   // Set once each: the task was asked for, its end was asked for.

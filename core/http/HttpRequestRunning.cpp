@@ -25,6 +25,8 @@ namespace {
 constexpr char kSynchronousMode[] = "HttpRequestRunLoopMode";
 constexpr double kStatusInterval = 0.25;
 constexpr int kMaxRedirects = 5;
+// A remote call that keeps trickling in still ends: after this many time-outs from its start.
+constexpr double kWholeCallTimeOuts = 4;
 constexpr unsigned kStreamEvents = pf::HttpReadStream::kHasBytesAvailable |
                                    pf::HttpReadStream::kErrorOccurred | pf::HttpReadStream::kEndEncountered;
 
@@ -240,6 +242,7 @@ void HttpRequest::startRequest() {
     }
   }
   lastActivityTime = pf::Date::now();
+  attemptStartTime_ = lastActivityTime;
   startStatusTimer();
 }
 
@@ -282,11 +285,20 @@ void HttpRequest::checkRequestStatus() {
 
 bool HttpRequest::shouldTimeOut() {
   if (!readStream || !readStreamIsScheduled || !lastActivityTime || timeOutSeconds <= 0) return false;
-  const double idle = pf::Date::now().seconds - lastActivityTime->seconds;
+  const double now = pf::Date::now().seconds;
+  if (isWholeCallLimited() && attemptStartTime_ &&
+      now - attemptStartTime_->seconds > kWholeCallTimeOuts * timeOutSeconds) {
+    return true;
+  }
+  const double idle = now - lastActivityTime->seconds;
   if (idle <= timeOutSeconds) return false;
   // The first buffer of a body leaves without showing as progress, so a body gets half as long again.
   if (postLength == 0 || (uploadBufferSize > 0 && totalBytesSent > uploadBufferSize)) return true;
   return idle > 1.5 * timeOutSeconds;
+}
+
+bool HttpRequest::isWholeCallLimited() const {
+  return !downloadDestinationPath.get() && !shouldStreamPostDataFromDisk;
 }
 
 void HttpRequest::retryAfterTimeOut() {

@@ -12,6 +12,7 @@
 #include "platform/foundation/VirtualClock.h"
 #include "platform/net/HostResolver.h"
 #include "tests/core/http/HttpEngineFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace core {
 
@@ -119,6 +120,72 @@ TEST_F(HttpRequestRunningTest, TimesOutAfterTheIdleTimeRule) {
     ASSERT_EQ(errorCode(*request), 2);
     EXPECT_EQ(request->error.get()->localizedDescription(), "The request timed out");
     EXPECT_EQ(clock->monotonic() - start, c.failsAt);
+  }
+}
+
+// A server that sends a byte of its body each time the test lets it, never idle long enough for the
+// idle rule: a remote call still ends with the time-out error after four time-outs, while a download
+// to a file goes on for as long as bytes keep coming. Virtual clock, stepped as above.
+TEST_F(HttpRequestRunningTest, ARemoteCallFedAByteAtATimeStillEndsButADownloadGoesOn) {
+  constexpr int kBodyBytes = 12;
+  auto allowed = std::make_shared<std::atomic<int>>(0);
+  server.route("/drip", [allowed](devserver::Exchange& e) {
+    e.sendHead(200, {{"Content-Length", std::to_string(kBodyBytes)}});
+    for (int sent = 0; sent < kBodyBytes; ++sent) {
+      while (*allowed <= sent) {
+        if (!e.pause(0.005)) return;
+      }
+      e.write("x");
+    }
+  });
+  auto clock = std::make_shared<pf::VirtualClock>();
+  pf::Clock::install(clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { pf::Clock::install(nullptr); }
+  } realClockAgain;
+  const struct {
+    const char* name;
+    bool toFile;
+  } cases[] = {{"remote call", false}, {"download to a file", true}};
+  const pf_test::TemporaryFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *allowed = 0;
+    auto request = get("/drip");
+    request->timeOutSeconds = 0.4;
+    if (c.toFile) request->downloadDestinationPath.set(folder.file("drip.bin"));
+    const std::size_t asked = server.requests().size();
+    const double start = clock->monotonic();
+    request->startAsynchronous();
+    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests().size(), asked + 1);
+    // A byte every 0.25 s, each read before the clock moves on: 12 bytes take 3 s, the idle limit 0.4 s.
+    for (int step = 0; !request->complete && clock->monotonic() - start < 10; ++step) {
+      if (step % 2 == 0 && *allowed < kBodyBytes) {
+        const int expected = ++*allowed;
+        for (int i = 0; i < 3000 && !request->complete && request->totalBytesRead < std::uint64_t(expected); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      clock->advance(0.125);
+      std::promise<void> handled;
+      RequestThread::runLoop()->post([&] { handled.set_value(); });
+      handled.get_future().wait();
+    }
+    ASSERT_TRUE(request->complete);
+    const double took = clock->monotonic() - start;
+    if (c.toFile) {
+      EXPECT_EQ(errorCode(*request), 0);
+      EXPECT_EQ(readFile(folder.file("drip.bin")), std::string(kBodyBytes, 'x'));
+      EXPECT_GE(took, 2.75);
+    } else {
+      ASSERT_EQ(errorCode(*request), 2);
+      EXPECT_EQ(request->error.get()->localizedDescription(), "The request timed out");
+      EXPECT_GT(took, 1.6);
+      EXPECT_LE(took, 1.6 + 0.25 + 0.125);
+      EXPECT_LT(request->totalBytesRead, std::uint64_t(kBodyBytes));
+    }
+    *allowed = kBodyBytes;
   }
 }
 
