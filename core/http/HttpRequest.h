@@ -672,7 +672,8 @@ class HttpRequest : public pf::Operation {
   void incrementUploadSizeBy(long long length);
   void incrementDownloadSizeBy(long long length);
   void removeUploadProgressSoFar();
-  // Runs the block on the main thread, waiting only when already there.
+  // Runs the block on the main thread, never inside the caller's lock: from the main thread, as the
+  // loop's next task in the mode the request runs in.
   void performBlockOnMainThread(std::function<void()> block);
 
   // Credentials (HttpRequestAuthentication.cpp).
@@ -698,6 +699,8 @@ class HttpRequest : public pf::Operation {
 
   // The loop the request runs on (the caller's for a synchronous request), woken when it completes.
   std::weak_ptr<pf::RunLoop> requestRunLoop_;
+  // Reports a main thread running the request posted to itself and has not run yet.
+  std::atomic<int> reportsUnderWay_{0};
   // When the current attempt opened its stream.
   std::optional<pf::Date> attemptStartTime_;
   // Held while the stream is scheduled, so a virtual clock does not jump past a transfer under way.

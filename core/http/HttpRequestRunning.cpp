@@ -98,8 +98,10 @@ void HttpRequest::startSynchronous() {
   }
   if (!isCancelled() && !complete) {
     main();
-    // Only this request's stream and timer run meanwhile: they are the only work in this mode.
-    while (!complete) loop->runUntilTrue([this] { return complete.load(); }, 3600, kSynchronousMode);
+    // Only this request's stream, timer and reports run meanwhile: they are the only work in this
+    // mode. A main thread running it also runs the reports it posted to itself before returning.
+    const auto done = [this] { return complete && reportsUnderWay_ == 0; };
+    while (!done()) loop->runUntilTrue(done, 3600, kSynchronousMode);
   }
   inProgress = false;
   // The caller's loop no longer runs this mode: later work for the request goes to the request thread.

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/http/RequestThread.h"
@@ -67,6 +68,38 @@ TEST_F(HttpRequestRunningTest, ASynchronousRequestOnAWorkerReportsToTheMainThrea
   ASSERT_TRUE(runMainUntil([&] { return delegate->ended(); }));
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
   for (const auto& thread : delegate->threads) EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+// Asks another thread whether the request has ended, from inside the start report, and waits (bounded)
+// for the answer: the report must not run inside the request's lock.
+class AsksAnotherThreadAtStart : public RecordingDelegate {
+ public:
+  ~AsksAnotherThreadAtStart() override {
+    if (asker_.joinable()) asker_.join();
+  }
+  void requestStarted(const HttpRequest::Ptr& request) override {
+    RecordingDelegate::requestStarted(request);
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    asker_ = std::thread([request, answer] { answer->set_value(request->hasEnded()); });
+    if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) endedAtStart = answered.get();
+  }
+  std::optional<bool> endedAtStart;
+
+ private:
+  std::thread asker_;
+};
+
+TEST_F(HttpRequestRunningTest, ConcurrencyASynchronousRequestOnTheMainThreadReportsOutsideItsLock) {
+  server.route("/page", text(200, "hello"));
+  auto delegate = std::make_shared<AsksAnotherThreadAtStart>();
+  auto request = get("/page");
+  request->setDelegate(delegate);
+  request->startSynchronous();
+  EXPECT_EQ(body(*request), "hello");
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}))
+      << "told before the synchronous start returns";
+  EXPECT_EQ(delegate->endedAtStart, std::optional<bool>(false)) << "the other thread could not look";
 }
 
 TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkAlone) {
