@@ -566,8 +566,10 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<std::weak_ptr<HttpRequest>> mainRequest;
 
  protected:
-  // The request's lock, for subclasses' own fields (see the thread rules above).
-  std::recursive_mutex& cancelledLock() const { return cancelledLock_; }
+  // Whether the body went out of building already (it is built once per request).
+  bool hasBuiltPostBody() const;
+  // Drops a body built before, for a copy that must build its own.
+  void forgetBuiltPostBody();
   // A new request of this request's class (subclasses answer their own).
   virtual Ptr makeRequestOfSameClass(const std::optional<pf::Url>& url) const;
   // The file to stream a body through: made in the temporary folder when there is none yet.

@@ -197,7 +197,7 @@ void HttpRequest::downloadPACFile(const pf::Url& script) {
 }
 
 void HttpRequest::finishedDownloadingPACFile(const Ptr& download) {
-  std::lock_guard lock(cancelledLock());
+  std::lock_guard lock(cancelledLock_);
   // A request cancelled meanwhile has let its script download go.
   if (PACFileRequest != download) return;
   PACFileRequest = nullptr;
@@ -207,7 +207,7 @@ void HttpRequest::finishedDownloadingPACFile(const Ptr& download) {
 
 // One "bytes available" step of the script file.
 void HttpRequest::readPACFile(const std::shared_ptr<pf::InputStream>& stream) {
-  std::lock_guard lock(cancelledLock());
+  std::lock_guard lock(cancelledLock_);
   if (PACFileReadStream != stream) return;
   std::uint8_t buffer[kScriptChunkSize];
   const long long count = stream->read(buffer, sizeof buffer);
@@ -221,7 +221,7 @@ void HttpRequest::readPACFile(const std::shared_ptr<pf::InputStream>& stream) {
 }
 
 void HttpRequest::timeOutPACRead(const std::shared_ptr<pf::InputStream>& stream) {
-  std::lock_guard lock(cancelledLock());
+  std::lock_guard lock(cancelledLock_);
   if (PACFileReadStream == stream) finishPACRead(false);
 }
 
@@ -245,7 +245,7 @@ void HttpRequest::runPACScript(const std::optional<std::string>& script) {
         const Ptr self = weakSelf.lock();
         if (!self) return;
         self->performOnRequestThread([self, proxy] {
-          std::lock_guard lock(self->cancelledLock());
+          std::lock_guard lock(self->cancelledLock_);
           if (proxy) self->useProxy(*proxy);
           self->startUnlessStopped();
         });

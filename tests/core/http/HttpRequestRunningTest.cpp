@@ -332,21 +332,19 @@ TEST_F(HttpRequestRunningTest, CancellingMidAnswerLeavesNoTransferUnderWay) {
 // finished file moved into place): every report on the main thread asks for the listeners, and then
 // waited for all of that.
 TEST_F(HttpRequestRunningTest, ReportsReadTheListenersWithoutWaitingForTheRequestsThread) {
-  // What the request's thread takes, within reach of the test.
-  struct LockableRequest : HttpRequest {
-    using HttpRequest::cancelledLock;
-    using HttpRequest::HttpRequest;
-  };
   auto delegate = std::make_shared<RecordingDelegate>();
-  auto request = std::make_shared<LockableRequest>(pf::Url::parse(server.url("/page")));
+  auto request = get("/page");
   request->setDelegate(delegate);
   std::promise<void> held, read;
   std::atomic<bool> readWhileHeld{false};
   std::thread requestThread([&] {
-    std::lock_guard lock(request->cancelledLock());
-    held.set_value();
-    // Let go once the main thread has read, or at a limit only a failure reaches.
-    readWhileHeld = read.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // The claim runs inside the request's lock; declining it starts nothing.
+    request->startOnCallingThread("held", [&] {
+      held.set_value();
+      // Let go once the main thread has read, or at a limit only a failure reaches.
+      readWhileHeld = read.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      return false;
+    });
   });
   held.get_future().wait();
   EXPECT_EQ(request->delegate().lock(), delegate);
