@@ -11,8 +11,10 @@
 // Thread rules: properties that are std::atomic or AtomicProperty may be read and written from any
 // thread (the request's thread writes them while the main thread reads them in reports); the plain
 // members belong to the thread that runs the request. The method, URL, delegates and queue are kept
-// under the request's own lock, which building also holds; it stays inside the request (and its
-// subclasses): callers use hasEnded and startOnCallingThread. Class state has its own locks.
+// under the request's own lock, which building also holds; it stays inside the request (subclasses
+// keep their own fields under locks of their own): callers use hasEnded and startOnCallingThread. No
+// delegate or block runs inside it: reports are posted to the main thread, even from there. Class
+// state has its own locks.
 
 #include <atomic>
 #include <chrono>
@@ -548,7 +550,7 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<pf::ErrorPtr> error;
   std::atomic<bool> complete{false};
   std::atomic<bool> inProgress{false};
-  bool isSynchronous = false;
+  std::atomic<bool> isSynchronous{false};
   std::shared_ptr<pf::HttpReadStream> readStream;
   bool readStreamIsScheduled = false;
   bool downloadComplete = false;
