@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/db/VelkDBHelper.h"
 #include "core/db/VelkDBKeptConnection.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 
 namespace core {
@@ -46,31 +48,34 @@ struct VelkDBWriteQueue::State {
   std::deque<CommittedWrite> committed GUARDED_BY(mutex);
   bool deliveryPosted GUARDED_BY(mutex) = false;
 
+  // The write in a transaction of its own, or a savepoint of the one under way. A write that throws
+  // failed: its changes are undone like a false one's, and it takes nothing else down with it.
   bool commitOne(const Write& work) {
     if (!work) return true;
     bool undone = false;
-    const bool ended =
-        kept.queueInTransaction([&](VelkDBHelper& db, bool& rollback) { rollback = undone = !work(db); });
-    return ended && !undone;
+    try {
+      const bool ended =
+          kept.queueInTransaction([&](VelkDBHelper& db, bool& rollback) { rollback = undone = !work(db); });
+      return ended && !undone;
+    } catch (const std::exception& e) {
+      pf::logf("store write failed: %@", e.what());
+    } catch (...) {
+      pf::logf("store write failed");
+    }
+    return false;
   }
 
-  // One transaction for the batch; when it fails, each write alone, so one bad row spoils no other.
+  // One transaction for the batch, each write in a savepoint of it, so a failing one is undone alone
+  // and every write runs once. When the transaction cannot commit, none of them is written.
   std::vector<bool> commit(const std::vector<QueuedWrite>& batch) {
     if (std::none_of(batch.begin(), batch.end(), [](const QueuedWrite& item) { return bool(item.work); }))
       return std::vector<bool>(batch.size(), true);
-    bool undone = false;
-    const bool ended = kept.queueInTransaction([&](VelkDBHelper& db, bool& rollback) {
-      for (const QueuedWrite& item : batch) {
-        if (item.work && !item.work(db)) {
-          rollback = undone = true;
-          return;
-        }
-      }
+    if (batch.size() == 1) return {commitOne(batch.front().work)};
+    std::vector<bool> written(batch.size(), false);
+    const bool ended = kept.queueInTransaction([&](VelkDBHelper&, bool&) {
+      for (std::size_t i = 0; i < batch.size(); ++i) written[i] = commitOne(batch[i].work);
     });
-    if (ended && !undone) return std::vector<bool>(batch.size(), true);
-    if (batch.size() == 1) return {false};
-    std::vector<bool> written;
-    for (const QueuedWrite& item : batch) written.push_back(commitOne(item.work));
+    if (!ended) std::fill(written.begin(), written.end(), false);
     return written;
   }
 

@@ -4,8 +4,9 @@
 // transaction, on a connection kept open (its statements stay prepared). A commit costs about as much
 // for one row as for a hundred, so under a stream of writes the transactions grow instead of queueing
 // up. Each write's completion runs on the main queue after its transaction has
-// committed: what it reports is on disk. A write that fails is undone and tried again alone, so it
-// takes no other write down with it. A transaction holds the writes of one thread.
+// committed: what it reports is on disk. Each write runs once, in a savepoint of its transaction: one
+// that answers false or throws is undone alone, told as not written, and takes no other write down
+// with it; the queue goes on. A transaction holds the writes of one thread.
 //
 // Threads: write and writeNow from any thread, flush on the main thread (or while holding the main
 // queue). Writes handed over by one thread run in that order; completions run in the order of their
@@ -24,7 +25,8 @@ class VelkDBHelper;
 
 class VelkDBWriteQueue {
  public:
-  // Runs inside the transaction, every store call of its thread on the kept connection; false undoes it.
+  // Runs inside the transaction, every store call of its thread on the kept connection; false (or a
+  // throw) undoes it.
   using Write = std::function<bool(VelkDBHelper& db)>;
   // Whether the write is in the store.
   using Done = std::function<void(bool written)>;

@@ -9,6 +9,7 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/Uuid.h"
 #include "platform/net/HttpMessage.h"
 
@@ -97,32 +98,33 @@ HttpRequest::Ptr FormDataRequest::makeRequestOfSameClass(const std::optional<pf:
 
 HttpRequest::Ptr FormDataRequest::copy() const {
   const auto form = std::static_pointer_cast<FormDataRequest>(HttpRequest::copy());
-  std::lock_guard lock(cancelledLock());
-  form->postData_ = postData_;
-  form->fileData_ = fileData_;
-  form->postFormat_ = postFormat_;
-  form->stringEncoding_ = stringEncoding_;
-  form->uuidSource_ = uuidSource_;
-  if (didBuildForm_) {
-    // The body built here may live in a temporary file this request deletes: the copy builds its own.
-    form->postBody.set(std::nullopt);
-    form->postBodyFilePath.set(std::nullopt);
-    form->postLength = 0;
-    form->haveBuiltPostBody = false;
+  bool built = false;
+  {
+    pf::MutexLock lock(formMutex_);
+    pf::MutexLock copyLock(form->formMutex_);
+    form->postData_ = postData_;
+    form->fileData_ = fileData_;
+    form->postFormat_ = postFormat_;
+    form->stringEncoding_ = stringEncoding_;
+    form->uuidSource_ = uuidSource_;
+    built = didBuildForm_;
   }
+  // The body built here may live in a temporary file this request deletes: the copy builds its own.
+  if (built) form->forgetBuiltPostBody();
   return form;
 }
 
 void FormDataRequest::addPostValue(const pf::Value& value, const std::optional<std::string>& forKey) {
   if (!forKey || value.isNil()) return;
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   postData_.push_back(PostField{*forKey, value.description()});
 }
 
 void FormDataRequest::setPostValue(const pf::Value& value, const std::optional<std::string>& forKey) {
-  std::lock_guard lock(cancelledLock());
-  if (forKey) std::erase_if(postData_, [&](const PostField& field) { return field.key == *forKey; });
-  addPostValue(value, forKey);
+  if (!forKey) return;
+  pf::MutexLock lock(formMutex_);
+  std::erase_if(postData_, [&](const PostField& field) { return field.key == *forKey; });
+  if (!value.isNil()) postData_.push_back(PostField{*forKey, value.description()});
 }
 
 void FormDataRequest::addFile(const std::string& filePath, const std::string& forKey) {
@@ -131,14 +133,9 @@ void FormDataRequest::addFile(const std::string& filePath, const std::string& fo
 
 void FormDataRequest::addFile(const std::string& filePath, const std::optional<std::string>& withFileName,
                               const std::optional<std::string>& andContentType, const std::string& forKey) {
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(filePath, ignored))
-    failWithError(buildingError(pf::format("No file exists at %@", filePath)));
-  const std::string fileName = withFileName.value_or(pf::path::lastPathComponent(filePath));
-  const std::optional<std::string> contentType =
-      andContentType ? andContentType : mimeTypeForFileAtPath(filePath);
-  std::lock_guard lock(cancelledLock());
-  fileData_.push_back(FilePart{forKey, fileName, partContentType(contentType), filePath});
+  FilePart part = filePart(filePath, withFileName, andContentType, forKey);
+  pf::MutexLock lock(formMutex_);
+  fileData_.push_back(std::move(part));
 }
 
 void FormDataRequest::setFile(const std::string& filePath, const std::string& forKey) {
@@ -147,9 +144,23 @@ void FormDataRequest::setFile(const std::string& filePath, const std::string& fo
 
 void FormDataRequest::setFile(const std::string& filePath, const std::optional<std::string>& withFileName,
                               const std::optional<std::string>& andContentType, const std::string& forKey) {
-  std::lock_guard lock(cancelledLock());
-  removeFileParts(forKey);
-  addFile(filePath, withFileName, andContentType, forKey);
+  FilePart part = filePart(filePath, withFileName, andContentType, forKey);
+  pf::MutexLock lock(formMutex_);
+  removeFilePartsLocked(forKey);
+  fileData_.push_back(std::move(part));
+}
+
+FormDataRequest::FilePart FormDataRequest::filePart(const std::string& filePath,
+                                                    const std::optional<std::string>& withFileName,
+                                                    const std::optional<std::string>& andContentType,
+                                                    const std::string& forKey) {
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(filePath, ignored))
+    failWithError(buildingError(pf::format("No file exists at %@", filePath)));
+  const std::string fileName = withFileName.value_or(pf::path::lastPathComponent(filePath));
+  const std::optional<std::string> contentType =
+      andContentType ? andContentType : mimeTypeForFileAtPath(filePath);
+  return FilePart{forKey, fileName, partContentType(contentType), filePath};
 }
 
 void FormDataRequest::addData(const pf::Data& data, const std::string& forKey) {
@@ -158,7 +169,7 @@ void FormDataRequest::addData(const pf::Data& data, const std::string& forKey) {
 
 void FormDataRequest::addData(const pf::Data& data, const std::optional<std::string>& withFileName,
                               const std::optional<std::string>& andContentType, const std::string& forKey) {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   fileData_.push_back(FilePart{forKey, withFileName.value_or("file"), partContentType(andContentType), data});
 }
 
@@ -168,84 +179,88 @@ void FormDataRequest::setData(const pf::Data& data, const std::string& forKey) {
 
 void FormDataRequest::setData(const pf::Data& data, const std::optional<std::string>& withFileName,
                               const std::optional<std::string>& andContentType, const std::string& forKey) {
-  std::lock_guard lock(cancelledLock());
-  removeFileParts(forKey);
-  addData(data, withFileName, andContentType, forKey);
+  pf::MutexLock lock(formMutex_);
+  removeFilePartsLocked(forKey);
+  fileData_.push_back(FilePart{forKey, withFileName.value_or("file"), partContentType(andContentType), data});
 }
 
-void FormDataRequest::removeFileParts(const std::string& key) {
+void FormDataRequest::removeFilePartsLocked(const std::string& key) {
   std::erase_if(fileData_, [&](const FilePart& part) { return part.key == key; });
 }
 
 std::vector<FormDataRequest::PostField> FormDataRequest::postData() const {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   return postData_;
 }
 
 std::vector<FormDataRequest::FilePart> FormDataRequest::fileData() const {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   return fileData_;
 }
 
 FormDataRequest::PostFormat FormDataRequest::postFormat() const {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   return postFormat_;
 }
 
 void FormDataRequest::setPostFormat(PostFormat format) {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   postFormat_ = format;
 }
 
 pf::StringEncoding FormDataRequest::stringEncoding() const {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   return stringEncoding_;
 }
 
 void FormDataRequest::setStringEncoding(pf::StringEncoding encoding) {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   stringEncoding_ = encoding;
 }
 
 void FormDataRequest::setUuidSource(UuidSource source) {
-  std::lock_guard lock(cancelledLock());
+  pf::MutexLock lock(formMutex_);
   uuidSource_ = std::move(source);
 }
 
+std::optional<FormDataRequest::Form> FormDataRequest::takeFormToBuild() {
+  if (hasBuiltPostBody()) return std::nullopt;
+  pf::MutexLock lock(formMutex_);
+  if (didBuildForm_ || (postData_.empty() && fileData_.empty())) return std::nullopt;
+  didBuildForm_ = true;
+  if (!fileData_.empty()) postFormat_ = PostFormat::MultipartFormData;
+  return Form{postData_, fileData_, postFormat_, uuidSource_};
+}
+
 void FormDataRequest::buildPostBody() {
-  std::lock_guard lock(cancelledLock());
-  if (haveBuiltPostBody) return;
-  if (!didBuildForm_ && (!postData_.empty() || !fileData_.empty())) {
-    didBuildForm_ = true;
-    if (!fileData_.empty()) {
-      shouldStreamPostDataFromDisk = true;
-      postFormat_ = PostFormat::MultipartFormData;
-    }
-    if (postFormat_ == PostFormat::URLEncoded) {
-      buildURLEncodedPostBody();
+  // Built from a copy of the form: the request's building takes its own lock, never inside this one.
+  if (const std::optional<Form> form = takeFormToBuild()) {
+    if (!form->files.empty()) shouldStreamPostDataFromDisk = true;
+    if (form->format == PostFormat::URLEncoded) {
+      buildURLEncodedPostBody(*form);
     } else {
-      buildMultipartFormDataPostBody();
+      buildMultipartFormDataPostBody(*form);
     }
   }
   HttpRequest::buildPostBody();
 }
 
-void FormDataRequest::buildMultipartFormDataPostBody() {
-  const std::string boundary = kBoundaryPrefix + (uuidSource_ ? uuidSource_() : pf::Uuid::random().text());
+void FormDataRequest::buildMultipartFormDataPostBody(const Form& form) {
+  const std::string boundary = kBoundaryPrefix + (form.uuidSource ? form.uuidSource() : pf::Uuid::random().text());
   addRequestHeader("Content-Type",
                    pf::format("multipart/form-data; charset=%@; boundary=%@",
-                              pf::ianaCharsetNameOfStringEncoding(stringEncoding_), boundary));
+                              pf::ianaCharsetNameOfStringEncoding(stringEncoding()), boundary));
   const std::string separator = pf::format("\r\n--%@\r\n", boundary);
   appendPostString(pf::format("--%@\r\n", boundary));
-  for (std::size_t i = 0; i < postData_.size(); ++i) {
-    appendPostString("Content-Disposition: form-data; name=\"" + quotedHeaderText(postData_[i].key) +
+  for (std::size_t i = 0; i < form.fields.size(); ++i) {
+    appendPostString("Content-Disposition: form-data; name=\"" + quotedHeaderText(form.fields[i].key) +
                      "\"\r\n\r\n");
-    appendPostString(postData_[i].value);
-    if (i + 1 < postData_.size() || !fileData_.empty()) appendPostString(separator);
+    appendPostString(form.fields[i].value);
+    if (i + 1 < form.fields.size() || !form.files.empty()) appendPostString(separator);
   }
-  for (std::size_t i = 0; i < fileData_.size(); ++i) {
-    appendFilePart(fileData_[i]);
-    if (i + 1 < fileData_.size()) appendPostString(separator);
+  for (std::size_t i = 0; i < form.files.size(); ++i) {
+    appendFilePart(form.files[i]);
+    if (i + 1 < form.files.size()) appendPostString(separator);
   }
   appendPostString(pf::format("\r\n--%@--\r\n", boundary));
 }
@@ -261,21 +276,21 @@ void FormDataRequest::appendFilePart(const FilePart& part) {
   }
 }
 
-void FormDataRequest::buildURLEncodedPostBody() {
+void FormDataRequest::buildURLEncodedPostBody(const Form& form) {
   addRequestHeader("Content-Type", "application/x-www-form-urlencoded; charset=" +
-                                       pf::ianaCharsetNameOfStringEncoding(stringEncoding_));
+                                       pf::ianaCharsetNameOfStringEncoding(stringEncoding()));
   std::string body;
-  for (std::size_t i = 0; i < postData_.size(); ++i) {
-    const PostField& field = postData_[i];
+  for (std::size_t i = 0; i < form.fields.size(); ++i) {
+    const PostField& field = form.fields[i];
     const std::string key = encodeURL(field.key);
     const std::string value = encodeURL(field.value);
     // An empty encoding of a non-empty text is a field the server would get wrong: fail instead.
     if ((key.empty() && !field.key.empty()) || (value.empty() && !field.value.empty())) {
       failWithError(buildingError(pf::format("Unable to encode form field %@ as %@", field.key,
-                                             pf::ianaCharsetNameOfStringEncoding(stringEncoding_))));
+                                             pf::ianaCharsetNameOfStringEncoding(stringEncoding()))));
       return;
     }
-    body += key + "=" + value + (i + 1 < postData_.size() ? "&" : "");
+    body += key + "=" + value + (i + 1 < form.fields.size() ? "&" : "");
   }
   appendPostString(body);
 }

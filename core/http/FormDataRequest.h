@@ -6,8 +6,8 @@
 // Part names, file names and part types are written so that they cannot break out of their header
 // line or their quotes; field names and values of the URL-encoded form are percent-encoded.
 //
-// Thread rules: the fields and file parts are kept under the request's cancelledLock(), like the rest
-// of what the request sends; set them up before starting it.
+// Thread rules: the fields and file parts are kept under the form's own lock, from any thread; set them
+// up before starting the request. The body is built from a copy of them, outside that lock.
 
 #include <functional>
 #include <memory>
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/http/HttpRequest.h"
+#include "platform/foundation/Mutex.h"
+#include "platform/foundation/ThreadSafety.h"
 
 namespace core {
 
@@ -92,18 +94,31 @@ class FormDataRequest : public HttpRequest {
   HttpRequest::Ptr makeRequestOfSameClass(const std::optional<pf::Url>& url) const override;
 
  private:
-  void buildMultipartFormDataPostBody();
-  void buildURLEncodedPostBody();
+  // What the body is built from.
+  struct Form {
+    std::vector<PostField> fields;
+    std::vector<FilePart> files;
+    PostFormat format;
+    UuidSource uuidSource;
+  };
+  // The form, once: nullopt when it is empty or went into the body already.
+  std::optional<Form> takeFormToBuild() EXCLUDES(formMutex_);
+  void buildMultipartFormDataPostBody(const Form& form);
+  void buildURLEncodedPostBody(const Form& form);
   void appendFilePart(const FilePart& part);
-  void removeFileParts(const std::string& key);
+  // A part for the file; a file that does not exist fails the request (code 6).
+  FilePart filePart(const std::string& filePath, const std::optional<std::string>& withFileName,
+                    const std::optional<std::string>& andContentType, const std::string& forKey);
+  void removeFilePartsLocked(const std::string& key) REQUIRES(formMutex_);
 
-  std::vector<PostField> postData_;
-  std::vector<FilePart> fileData_;
-  PostFormat postFormat_ = PostFormat::URLEncoded;
-  pf::StringEncoding stringEncoding_ = pf::StringEncoding::UTF8;
-  UuidSource uuidSource_;
+  mutable pf::Mutex formMutex_;
+  std::vector<PostField> postData_ GUARDED_BY(formMutex_);
+  std::vector<FilePart> fileData_ GUARDED_BY(formMutex_);
+  PostFormat postFormat_ GUARDED_BY(formMutex_) = PostFormat::URLEncoded;
+  pf::StringEncoding stringEncoding_ GUARDED_BY(formMutex_) = pf::StringEncoding::UTF8;
+  UuidSource uuidSource_ GUARDED_BY(formMutex_);
   // The form has gone into the body; a second build must not append it again.
-  bool didBuildForm_ = false;
+  bool didBuildForm_ GUARDED_BY(formMutex_) = false;
 };
 
 }  // namespace core

@@ -11,10 +11,13 @@
 // Thread rules: properties that are std::atomic or AtomicProperty may be read and written from any
 // thread (the request's thread writes them while the main thread reads them in reports); the plain
 // members belong to the thread that runs the request. The method, URL, delegates and queue are kept
-// under the request's own lock, which building also holds; it stays inside the request (and its
-// subclasses): callers use hasEnded and startOnCallingThread. Class state has its own locks.
+// under the request's own lock, which building also holds; it stays inside the request (subclasses
+// keep their own fields under locks of their own): callers use hasEnded and startOnCallingThread. No
+// delegate or block runs inside it: reports are posted to the main thread, even from there. Class
+// state has its own locks.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -281,6 +284,9 @@ class HttpRequest : public pf::Operation {
   static constexpr char kProxyTypeHTTPS[] = "HTTPS";
   static constexpr char kProxyTypeSOCKS[] = "SOCKS";
 
+  // The longest a proxy script may run for one request, its name lookups included; past it the request
+  // goes directly. Two seconds unless set.
+  static void setProxyScriptTimeLimit(std::chrono::milliseconds limit);
   // Fetches the proxy script at PACurl (over HTTP or from a file), then starts the request.
   void fetchPACFile();
   // Evaluates the script on a pool thread, then, back on the request's thread, takes the first proxy it
@@ -425,7 +431,8 @@ class HttpRequest : public pf::Operation {
   std::optional<std::string> compressedPostBodyFilePath;
   bool haveBuiltPostBody = false;
 
-  // time
+  // time: the longest a request may stay idle; a remote call (not a file's transfer) also ends, with the
+  // same error, once four times as long has passed since its attempt began.
   std::atomic<double> timeOutSeconds;
   std::atomic<int> numberOfTimesToRetryOnTimeout{0};
   std::atomic<int> retryCount{0};
@@ -543,7 +550,7 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<pf::ErrorPtr> error;
   std::atomic<bool> complete{false};
   std::atomic<bool> inProgress{false};
-  bool isSynchronous = false;
+  std::atomic<bool> isSynchronous{false};
   std::shared_ptr<pf::HttpReadStream> readStream;
   bool readStreamIsScheduled = false;
   bool downloadComplete = false;
@@ -561,8 +568,10 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<std::weak_ptr<HttpRequest>> mainRequest;
 
  protected:
-  // The request's lock, for subclasses' own fields (see the thread rules above).
-  std::recursive_mutex& cancelledLock() const { return cancelledLock_; }
+  // Whether the body went out of building already (it is built once per request).
+  bool hasBuiltPostBody() const;
+  // Drops a body built before, for a copy that must build its own.
+  void forgetBuiltPostBody();
   // A new request of this request's class (subclasses answer their own).
   virtual Ptr makeRequestOfSameClass(const std::optional<pf::Url>& url) const;
   // The file to stream a body through: made in the temporary folder when there is none yet.
@@ -590,7 +599,11 @@ class HttpRequest : public pf::Operation {
   std::shared_ptr<pf::InputStream> makeBodyStream();
   void startStatusTimer();
   void checkRequestStatus();
+  // Idle past timeOutSeconds, or a remote call still running after a few of them.
   bool shouldTimeOut();
+  // A remote call, not a transfer of a file (a download to one, a body streamed from one), which may
+  // rightly take long as long as bytes keep coming.
+  bool isWholeCallLimited() const;
   void retryAfterTimeOut();
   // Asks again only for the bytes a resumable file still lacks.
   void refreshRangeForRetry();
@@ -663,7 +676,8 @@ class HttpRequest : public pf::Operation {
   void incrementUploadSizeBy(long long length);
   void incrementDownloadSizeBy(long long length);
   void removeUploadProgressSoFar();
-  // Runs the block on the main thread, waiting only when already there.
+  // Runs the block on the main thread, never inside the caller's lock: from the main thread, as the
+  // loop's next task in the mode the request runs in.
   void performBlockOnMainThread(std::function<void()> block);
 
   // Credentials (HttpRequestAuthentication.cpp).
@@ -689,6 +703,10 @@ class HttpRequest : public pf::Operation {
 
   // The loop the request runs on (the caller's for a synchronous request), woken when it completes.
   std::weak_ptr<pf::RunLoop> requestRunLoop_;
+  // Reports a main thread running the request posted to itself and has not run yet.
+  std::atomic<int> reportsUnderWay_{0};
+  // When the current attempt opened its stream.
+  std::optional<pf::Date> attemptStartTime_;
   // Held while the stream is scheduled, so a virtual clock does not jump past a transfer under way.
   std::optional<pf::RunLoop::PendingWork> transferUnderWay_;
   // Set once each: the task was asked for, its end was asked for.

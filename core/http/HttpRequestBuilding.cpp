@@ -12,6 +12,19 @@
 
 namespace core {
 
+bool HttpRequest::hasBuiltPostBody() const {
+  std::lock_guard lock(cancelledLock_);
+  return haveBuiltPostBody;
+}
+
+void HttpRequest::forgetBuiltPostBody() {
+  std::lock_guard lock(cancelledLock_);
+  postBody.set(std::nullopt);
+  postBodyFilePath.set(std::nullopt);
+  postLength = 0;
+  haveBuiltPostBody = false;
+}
+
 void HttpRequest::buildPostBody() {
   std::lock_guard lock(cancelledLock_);
   if (haveBuiltPostBody) return;

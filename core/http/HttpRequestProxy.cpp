@@ -52,11 +52,18 @@ std::string decodeScript(const pf::Data& bytes) {
   return text;
 }
 
+std::atomic<std::chrono::milliseconds::rep>& proxyScriptTimeLimit() {
+  static std::atomic<std::chrono::milliseconds::rep> limit{pf::ScriptHeap::Limits{}.time.count()};
+  return limit;
+}
+
 // The first proxy the script names for the URL; nullopt when it names none or cannot be evaluated.
 std::optional<pf::ProxyEntry> firstProxyFromScript(const std::string& source, const std::string& url,
                                                    const std::string& host) {
   pf::ErrorPtr error;
-  const std::shared_ptr<const pf::PacScript> compiled = pf::PacScript::compile(source, &error);
+  pf::ScriptHeap::Limits limits;
+  limits.time = std::chrono::milliseconds(proxyScriptTimeLimit().load());
+  const std::shared_ptr<const pf::PacScript> compiled = pf::PacScript::compile(source, &error, limits);
   std::optional<std::vector<pf::ProxyEntry>> proxies;
   if (compiled) proxies = compiled->proxiesFor(url, host, &error);
   if (error) pf::logf("%@; connecting directly", error->localizedDescription());
@@ -76,6 +83,10 @@ const char* proxyTypeOf(pf::ProxyEntry::Type type) {
 }
 
 }  // namespace
+
+void HttpRequest::setProxyScriptTimeLimit(std::chrono::milliseconds limit) {
+  proxyScriptTimeLimit() = limit.count();
+}
 
 bool HttpRequest::configureProxies() {
   if (isPACFileRequest || proxyHost.get() || proxyPort != 0) return true;
@@ -186,7 +197,7 @@ void HttpRequest::downloadPACFile(const pf::Url& script) {
 }
 
 void HttpRequest::finishedDownloadingPACFile(const Ptr& download) {
-  std::lock_guard lock(cancelledLock());
+  std::lock_guard lock(cancelledLock_);
   // A request cancelled meanwhile has let its script download go.
   if (PACFileRequest != download) return;
   PACFileRequest = nullptr;
@@ -196,7 +207,7 @@ void HttpRequest::finishedDownloadingPACFile(const Ptr& download) {
 
 // One "bytes available" step of the script file.
 void HttpRequest::readPACFile(const std::shared_ptr<pf::InputStream>& stream) {
-  std::lock_guard lock(cancelledLock());
+  std::lock_guard lock(cancelledLock_);
   if (PACFileReadStream != stream) return;
   std::uint8_t buffer[kScriptChunkSize];
   const long long count = stream->read(buffer, sizeof buffer);
@@ -210,7 +221,7 @@ void HttpRequest::readPACFile(const std::shared_ptr<pf::InputStream>& stream) {
 }
 
 void HttpRequest::timeOutPACRead(const std::shared_ptr<pf::InputStream>& stream) {
-  std::lock_guard lock(cancelledLock());
+  std::lock_guard lock(cancelledLock_);
   if (PACFileReadStream == stream) finishPACRead(false);
 }
 
@@ -234,7 +245,7 @@ void HttpRequest::runPACScript(const std::optional<std::string>& script) {
         const Ptr self = weakSelf.lock();
         if (!self) return;
         self->performOnRequestThread([self, proxy] {
-          std::lock_guard lock(self->cancelledLock());
+          std::lock_guard lock(self->cancelledLock_);
           if (proxy) self->useProxy(*proxy);
           self->startUnlessStopped();
         });

@@ -1,6 +1,6 @@
 // Reporting an HttpRequest's events and progress to its delegate, handler blocks and queue, always on
-// the main thread. Hand-offs wait only when the caller already is the main thread, so the thread that
-// runs a request never blocks on the main thread.
+// the main thread, never inside the request's lock: a report is posted, so the thread that runs a
+// request never blocks on the main thread, and a main thread that runs one itself tells it after.
 
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestQueue.h"
@@ -21,7 +21,25 @@ void onMainThread(std::function<void()> block) {
 }  // namespace
 
 void HttpRequest::performBlockOnMainThread(std::function<void()> block) {
-  onMainThread(std::move(block));
+  if (!pf::RunLoop::isMainThread()) return pf::RunLoop::main()->post(std::move(block));
+  // The main thread may be running this request itself, inside its lock: the report is the loop's
+  // next task instead, in the mode the request runs in, and a synchronous start waits for it.
+  const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
+  std::string mode = pf::RunLoop::kCommonModes;
+  {
+    std::lock_guard lock(cancelledLock_);
+    if (requestRunLoop_.lock() == loop) mode = runLoopMode;
+  }
+  ++reportsUnderWay_;
+  loop->post(
+      [self = selfPtr(), block = std::move(block)] {
+        struct Done {
+          HttpRequest& request;
+          ~Done() { --request.reportsUnderWay_; }
+        } done{*self};
+        block();
+      },
+      mode);
 }
 
 bool HttpRequest::isHEADRequestForAnother() const {

@@ -25,6 +25,8 @@ namespace {
 constexpr char kSynchronousMode[] = "HttpRequestRunLoopMode";
 constexpr double kStatusInterval = 0.25;
 constexpr int kMaxRedirects = 5;
+// A remote call that keeps trickling in still ends: after this many time-outs from its start.
+constexpr double kWholeCallTimeOuts = 4;
 constexpr unsigned kStreamEvents = pf::HttpReadStream::kHasBytesAvailable |
                                    pf::HttpReadStream::kErrorOccurred | pf::HttpReadStream::kEndEncountered;
 
@@ -96,8 +98,10 @@ void HttpRequest::startSynchronous() {
   }
   if (!isCancelled() && !complete) {
     main();
-    // Only this request's stream and timer run meanwhile: they are the only work in this mode.
-    while (!complete) loop->runUntilTrue([this] { return complete.load(); }, 3600, kSynchronousMode);
+    // Only this request's stream, timer and reports run meanwhile: they are the only work in this
+    // mode. A main thread running it also runs the reports it posted to itself before returning.
+    const auto done = [this] { return complete && reportsUnderWay_ == 0; };
+    while (!done()) loop->runUntilTrue(done, 3600, kSynchronousMode);
   }
   inProgress = false;
   // The caller's loop no longer runs this mode: later work for the request goes to the request thread.
@@ -240,6 +244,7 @@ void HttpRequest::startRequest() {
     }
   }
   lastActivityTime = pf::Date::now();
+  attemptStartTime_ = lastActivityTime;
   startStatusTimer();
 }
 
@@ -282,11 +287,20 @@ void HttpRequest::checkRequestStatus() {
 
 bool HttpRequest::shouldTimeOut() {
   if (!readStream || !readStreamIsScheduled || !lastActivityTime || timeOutSeconds <= 0) return false;
-  const double idle = pf::Date::now().seconds - lastActivityTime->seconds;
+  const double now = pf::Date::now().seconds;
+  if (isWholeCallLimited() && attemptStartTime_ &&
+      now - attemptStartTime_->seconds > kWholeCallTimeOuts * timeOutSeconds) {
+    return true;
+  }
+  const double idle = now - lastActivityTime->seconds;
   if (idle <= timeOutSeconds) return false;
   // The first buffer of a body leaves without showing as progress, so a body gets half as long again.
   if (postLength == 0 || (uploadBufferSize > 0 && totalBytesSent > uploadBufferSize)) return true;
   return idle > 1.5 * timeOutSeconds;
+}
+
+bool HttpRequest::isWholeCallLimited() const {
+  return !downloadDestinationPath.get() && !shouldStreamPostDataFromDisk;
 }
 
 void HttpRequest::retryAfterTimeOut() {

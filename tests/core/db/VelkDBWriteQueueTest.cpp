@@ -9,7 +9,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/db/VelkDBWriteQueue.h"
@@ -127,6 +129,64 @@ TEST_F(VelkDBWriteQueueTest, AFailingWriteIsUndoneAloneAndToldSo) {
   EXPECT_NE(store().queryForObject("StoreCourse", pf::Value("c")), nullptr);
 }
 
+// What a write's block does once it has inserted its row.
+enum class Outcome { Writes, AnswersFalse, Throws };
+
+TEST_F(VelkDBWriteQueueTest, AFailingOrThrowingWriteRunsOnceIsToldOnceAndTheQueueGoesOn) {
+  pf::RunLoop::setMainThread();
+  struct Case {
+    const char* name;
+    std::vector<Outcome> writes;
+  };
+  const Case cases[] = {
+      {"a throw alone", {Outcome::Throws}},
+      {"false alone", {Outcome::AnswersFalse}},
+      {"a throw among good writes", {Outcome::Writes, Outcome::Throws, Outcome::Writes}},
+      {"false among good writes", {Outcome::Writes, Outcome::AnswersFalse, Outcome::Writes}},
+      {"a throw first, false last", {Outcome::Throws, Outcome::Writes, Outcome::AnswersFalse}},
+  };
+  VelkDBWriteQueue writes(sharedStore());
+  int caseNumber = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string prefix = "case" + std::to_string(caseNumber++) + "-";
+    Signal started, released;
+    // Held, so the writes below go into one transaction together.
+    writes.write([&](VelkDBHelper&) {
+      started.raise();
+      return released.await();
+    });
+    ASSERT_TRUE(started.await());
+    std::vector<int> runs(c.writes.size(), 0);
+    std::vector<std::pair<std::string, bool>> told, expected;
+    for (std::size_t i = 0; i < c.writes.size(); ++i) {
+      const std::string id = prefix + std::to_string(i);
+      const Outcome outcome = c.writes[i];
+      writes.write(
+          [id, outcome, &runs, i](VelkDBHelper& db) {
+            ++runs[i];
+            const bool inserted = db.insertObject(course(id, ""));
+            if (outcome == Outcome::Throws) throw std::runtime_error("a fault in the write");
+            return inserted && outcome == Outcome::Writes;
+          },
+          [&told, id](bool written) { told.emplace_back(id, written); });
+      expected.emplace_back(id, outcome == Outcome::Writes);
+    }
+    released.raise();
+    // Not flushed: a write handed over afterwards commits, and is told, on its own.
+    bool laterTold = false;
+    writes.write([&](VelkDBHelper& db) { return db.insertObject(course(prefix + "later", "")); },
+                 [&](bool written) { laterTold = written; });
+    EXPECT_TRUE(pf::RunLoop::current()->runUntilTrue([&] { return laterTold; }, 60)) << "the queue stopped";
+
+    EXPECT_EQ(runs, std::vector<int>(c.writes.size(), 1)) << "each block runs once";
+    EXPECT_EQ(told, expected) << "each write told once, in order";
+    for (const auto& [id, written] : expected)
+      EXPECT_EQ(store().queryForObject("StoreCourse", pf::Value(id)) != nullptr, written) << id;
+    EXPECT_NE(store().queryForObject("StoreCourse", pf::Value(prefix + "later")), nullptr);
+  }
+}
+
 TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {
   pf::RunLoop::setMainThread();
   VelkDBWriteQueue writes(sharedStore());
@@ -141,6 +201,39 @@ TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->title, "waited for");
   EXPECT_EQ(count("course_info"), 2);
+}
+
+// The commit under way ends with another thread's write still waiting, and the write waited for comes
+// while it runs: it must see that write, not jump ahead of it.
+TEST_F(VelkDBWriteQueueTest, ConcurrencyAWriteWaitedForLandsAfterOtherThreadsWritesBeforeIt) {
+  pf::RunLoop::setMainThread();
+  VelkDBWriteQueue writes(sharedStore());
+  Signal started, released, waiting;
+  std::thread([&] {
+    writes.write([&](VelkDBHelper&) {
+      started.raise();
+      return released.await();
+    });
+  }).join();
+  ASSERT_TRUE(started.await());
+  std::thread([&] {
+    writes.write([](VelkDBHelper& db) { return db.insertObject(course("x", "handed over first")); });
+  }).join();
+  bool sawIt = false;
+  std::thread waiter([&] {
+    waiting.raise();
+    EXPECT_TRUE(writes.writeNow([&](VelkDBHelper& db) {
+      sawIt = db.queryForObject("StoreCourse", pf::Value("x")) != nullptr;
+      return true;
+    }));
+  });
+  ASSERT_TRUE(waiting.await());
+  // Gives the waiter time to queue behind the held commit; the order must hold either way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  released.raise();
+  waiter.join();
+  EXPECT_TRUE(sawIt);
+  writes.flush();
 }
 
 }  // namespace

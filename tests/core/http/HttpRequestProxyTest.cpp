@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/net/HostResolver.h"
 #include "platform/net/ProxySettings.h"
+#include "platform/net/ScriptHeap.h"
 #include "tests/core/http/HttpRequestFixture.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/ChallengeAnswers.h"
@@ -38,6 +40,7 @@ class HttpRequestProxyTest : public HttpRequestFixture {
   }
   void TearDown() override {
     pf::ProxySettings::setCurrent(nullptr);
+    HttpRequest::setProxyScriptTimeLimit(pf::ScriptHeap::Limits{}.time);
     for (const HttpSessionCredential& entry : HttpRequest::sessionProxyCredentialsStore()) {
       HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(entry.credentials);
     }
@@ -349,6 +352,8 @@ class HeldLookup {
     pf::HostResolver::setLookup([this](const std::string& host, int port) {
       if (host != "slow.test") return pf::HostResolver::systemLookup(host, port);
       started = true;
+      // The test's main loop waits for this: a flag alone does not wake it.
+      pf::RunLoop::main()->wake();
       std::unique_lock lock(mutex_);
       opened_.wait(lock, [this] { return open_; });
       return pf::HostResolver::Answer{};
@@ -373,6 +378,8 @@ class HeldLookup {
 
 TEST_F(HttpRequestProxyTest, AScriptWaitingOnANameHoldsUpNoOtherRequest) {
   pf::RunLoop::setMainThread();
+  // The other request may take seconds on a loaded machine: the held script must not give up first.
+  HttpRequest::setProxyScriptTimeLimit(std::chrono::minutes(10));
   server.route("/slow", answers::text(200, "slow"));
   HeldLookup lookup;
   useEnvironment({{"MARLUNE_PAC_URL", script("lookup.pac", R"(

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/http/RequestThread.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/VirtualClock.h"
 #include "platform/net/HostResolver.h"
 #include "tests/core/http/HttpEngineFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace core {
 
@@ -68,6 +70,38 @@ TEST_F(HttpRequestRunningTest, ASynchronousRequestOnAWorkerReportsToTheMainThrea
   for (const auto& thread : delegate->threads) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
+// Asks another thread whether the request has ended, from inside the start report, and waits (bounded)
+// for the answer: the report must not run inside the request's lock.
+class AsksAnotherThreadAtStart : public RecordingDelegate {
+ public:
+  ~AsksAnotherThreadAtStart() override {
+    if (asker_.joinable()) asker_.join();
+  }
+  void requestStarted(const HttpRequest::Ptr& request) override {
+    RecordingDelegate::requestStarted(request);
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    asker_ = std::thread([request, answer] { answer->set_value(request->hasEnded()); });
+    if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) endedAtStart = answered.get();
+  }
+  std::optional<bool> endedAtStart;
+
+ private:
+  std::thread asker_;
+};
+
+TEST_F(HttpRequestRunningTest, ConcurrencyASynchronousRequestOnTheMainThreadReportsOutsideItsLock) {
+  server.route("/page", text(200, "hello"));
+  auto delegate = std::make_shared<AsksAnotherThreadAtStart>();
+  auto request = get("/page");
+  request->setDelegate(delegate);
+  request->startSynchronous();
+  EXPECT_EQ(body(*request), "hello");
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}))
+      << "told before the synchronous start returns";
+  EXPECT_EQ(delegate->endedAtStart, std::optional<bool>(false)) << "the other thread could not look";
+}
+
 TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkAlone) {
   server.route("/page", text(200, "hello"));
   bool otherWorkRan = false;
@@ -119,6 +153,72 @@ TEST_F(HttpRequestRunningTest, TimesOutAfterTheIdleTimeRule) {
     ASSERT_EQ(errorCode(*request), 2);
     EXPECT_EQ(request->error.get()->localizedDescription(), "The request timed out");
     EXPECT_EQ(clock->monotonic() - start, c.failsAt);
+  }
+}
+
+// A server that sends a byte of its body each time the test lets it, never idle long enough for the
+// idle rule: a remote call still ends with the time-out error after four time-outs, while a download
+// to a file goes on for as long as bytes keep coming. Virtual clock, stepped as above.
+TEST_F(HttpRequestRunningTest, ARemoteCallFedAByteAtATimeStillEndsButADownloadGoesOn) {
+  constexpr int kBodyBytes = 12;
+  auto allowed = std::make_shared<std::atomic<int>>(0);
+  server.route("/drip", [allowed](devserver::Exchange& e) {
+    e.sendHead(200, {{"Content-Length", std::to_string(kBodyBytes)}});
+    for (int sent = 0; sent < kBodyBytes; ++sent) {
+      while (*allowed <= sent) {
+        if (!e.pause(0.005)) return;
+      }
+      e.write("x");
+    }
+  });
+  auto clock = std::make_shared<pf::VirtualClock>();
+  pf::Clock::install(clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { pf::Clock::install(nullptr); }
+  } realClockAgain;
+  const struct {
+    const char* name;
+    bool toFile;
+  } cases[] = {{"remote call", false}, {"download to a file", true}};
+  const pf_test::TemporaryFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *allowed = 0;
+    auto request = get("/drip");
+    request->timeOutSeconds = 0.4;
+    if (c.toFile) request->downloadDestinationPath.set(folder.file("drip.bin"));
+    const std::size_t asked = server.requests().size();
+    const double start = clock->monotonic();
+    request->startAsynchronous();
+    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests().size(), asked + 1);
+    // A byte every 0.25 s, each read before the clock moves on: 12 bytes take 3 s, the idle limit 0.4 s.
+    for (int step = 0; !request->complete && clock->monotonic() - start < 10; ++step) {
+      if (step % 2 == 0 && *allowed < kBodyBytes) {
+        const int expected = ++*allowed;
+        for (int i = 0; i < 3000 && !request->complete && request->totalBytesRead < std::uint64_t(expected); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      clock->advance(0.125);
+      std::promise<void> handled;
+      RequestThread::runLoop()->post([&] { handled.set_value(); });
+      handled.get_future().wait();
+    }
+    ASSERT_TRUE(request->complete);
+    const double took = clock->monotonic() - start;
+    if (c.toFile) {
+      EXPECT_EQ(errorCode(*request), 0);
+      EXPECT_EQ(readFile(folder.file("drip.bin")), std::string(kBodyBytes, 'x'));
+      EXPECT_GE(took, 2.75);
+    } else {
+      ASSERT_EQ(errorCode(*request), 2);
+      EXPECT_EQ(request->error.get()->localizedDescription(), "The request timed out");
+      EXPECT_GT(took, 1.6);
+      EXPECT_LE(took, 1.6 + 0.25 + 0.125);
+      EXPECT_LT(request->totalBytesRead, std::uint64_t(kBodyBytes));
+    }
+    *allowed = kBodyBytes;
   }
 }
 
@@ -232,21 +332,19 @@ TEST_F(HttpRequestRunningTest, CancellingMidAnswerLeavesNoTransferUnderWay) {
 // finished file moved into place): every report on the main thread asks for the listeners, and then
 // waited for all of that.
 TEST_F(HttpRequestRunningTest, ReportsReadTheListenersWithoutWaitingForTheRequestsThread) {
-  // What the request's thread takes, within reach of the test.
-  struct LockableRequest : HttpRequest {
-    using HttpRequest::cancelledLock;
-    using HttpRequest::HttpRequest;
-  };
   auto delegate = std::make_shared<RecordingDelegate>();
-  auto request = std::make_shared<LockableRequest>(pf::Url::parse(server.url("/page")));
+  auto request = get("/page");
   request->setDelegate(delegate);
   std::promise<void> held, read;
   std::atomic<bool> readWhileHeld{false};
   std::thread requestThread([&] {
-    std::lock_guard lock(request->cancelledLock());
-    held.set_value();
-    // Let go once the main thread has read, or at a limit only a failure reaches.
-    readWhileHeld = read.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // The claim runs inside the request's lock; declining it starts nothing.
+    request->startOnCallingThread("held", [&] {
+      held.set_value();
+      // Let go once the main thread has read, or at a limit only a failure reaches.
+      readWhileHeld = read.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      return false;
+    });
   });
   held.get_future().wait();
   EXPECT_EQ(request->delegate().lock(), delegate);
