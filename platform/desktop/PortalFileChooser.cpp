@@ -48,12 +48,13 @@ void chooserResponded(GDBusConnection*, const char*, const char* objectPath, con
   if (results) g_variant_unref(results);
 }
 
-// The portal left the bus: no answer will come.
+// The portal that holds the request left the bus, or another took its name (a restart that knows
+// nothing of the request): no answer will come. A portal the call itself started had no owner before.
 void chooserPortalGone(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
                        gpointer data) {
-  const char* newOwner = nullptr;
-  g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &newOwner);
-  if (!newOwner || !*newOwner) static_cast<ChooserWait*>(data)->done = true;
+  const char* oldOwner = nullptr;
+  g_variant_get(parameters, "(&s&s&s)", nullptr, &oldOwner, nullptr);
+  if (oldOwner && *oldOwner) static_cast<ChooserWait*>(data)->done = true;
 }
 
 GVariant* pictureChoiceOptions(const std::string& token) {
@@ -138,7 +139,7 @@ std::optional<std::string> waitForChosenPicture(const std::string& title) {
 
 }  // namespace
 
-bool PortalFileChooser::available() { return SessionBus::hasOwner(kChooserPortal); }
+bool PortalFileChooser::available() { return SessionBus::canReach(kChooserPortal); }
 
 void PortalFileChooser::setParentWindow(const std::string& handle) {
   std::lock_guard<std::mutex> hold(chooserParentLock);

@@ -17,7 +17,7 @@ class PortalFileChooser {
   // The local path of the chosen file; nullopt when the user cancelled or the portal failed.
   using Answer = std::function<void(const std::optional<std::string>& path)>;
 
-  // Whether a portal runs on the session bus (and the bus is on).
+  // Whether a portal runs on the session bus, or the bus starts one when called (and the bus is on).
   static bool available();
   // The window the dialog belongs to, as the portal names one ("x11:<id in hex>"); none when empty.
   static void setParentWindow(const std::string& handle);
