@@ -80,6 +80,12 @@ class WindowInputTest : public ::testing::Test {
 // the rest reads it first, so the turn stays one drag. Fault caught: the finger lifted at the rest
 // with a notch waiting, so one turn became two drags (and a list past its top refreshed twice).
 TEST_F(WindowInputTest, ANotchWaitingUnreadAtTheWheelsRestKeepsTheTurnOneDrag) {
+  // The wheel's finger goes down at the pointer: put it over the list, whatever a case before left
+  // in SDL's mouse (a window drawing nowhere holds it).
+  ASSERT_EQ(SDL_VideoInit("offscreen"), 0) << SDL_GetError();
+  SDL_Window* pointerWindow = SDL_CreateWindow("", 0, 0, 320, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(pointerWindow, nullptr) << SDL_GetError();
+  SDL_WarpMouseInWindow(pointerWindow, 160, 240);
   auto list = std::make_shared<pf::ScrollView>(Rect(0, 0, 320, 480));
   list->setContentSize({320, 2000});
   list->setContentOffset({0, 500}, false);
@@ -96,6 +102,8 @@ TEST_F(WindowInputTest, ANotchWaitingUnreadAtTheWheelsRestKeepsTheTurnOneDrag) {
   ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isDragging(); }, 60));
   EXPECT_EQ(count->drags, 1) << "one turn, one drag";
   EXPECT_LT(list->contentOffset().y, 500 - 60) << "both notches scrolled";
+  SDL_DestroyWindow(pointerWindow);
+  SDL_VideoQuit();
 }
 
 // While an input method composes, its keys are its own: Tab and the clipboard's keys neither move
