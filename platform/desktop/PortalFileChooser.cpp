@@ -26,6 +26,7 @@ struct ChooserWait {
   std::string handle;
   bool done = false;
   std::optional<std::string> path;
+  std::optional<std::string> refusal;  // why the portal opened no chooser
 };
 
 void chooserResponded(GDBusConnection*, const char*, const char* objectPath, const char*, const char*,
@@ -99,7 +100,8 @@ bool openChooser(GDBusConnection* bus, const std::string& title, const std::stri
       g_variant_new("(ss@a{sv})", parent.c_str(), title.c_str(), pictureChoiceOptions(token)), G_VARIANT_TYPE("(o)"),
       G_DBUS_CALL_FLAGS_NONE, kOpenCallMilliseconds, nullptr, &error);
   if (!reply) {
-    logf("The desktop's file chooser did not open: %@", std::string(error ? error->message : "unknown"));
+    wait.refusal = error ? error->message : "unknown";
+    logf("The desktop's file chooser did not open: %@", *wait.refusal);
     if (error) g_error_free(error);
     return false;
   }
@@ -110,12 +112,15 @@ bool openChooser(GDBusConnection* bus, const std::string& title, const std::stri
   return true;
 }
 
-std::optional<std::string> waitForChosenPicture(const std::string& title) {
+ChooserWait waitForChosenPicture(const std::string& title) {
+  ChooserWait wait;
   GDBusConnection* bus = SessionBus::connection();
-  if (!bus) return std::nullopt;
+  if (!bus) {
+    wait.refusal = "no session bus";
+    return wait;
+  }
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
-  ChooserWait wait;
   const std::string token = "marlune" + std::to_string(++chooserRequests);
   wait.handle = expectedRequestPath(token);
   // Heard before the call, so an answer that comes at once is not missed.
@@ -134,7 +139,7 @@ std::optional<std::string> waitForChosenPicture(const std::string& title) {
   while (g_main_context_pending(context)) g_main_context_iteration(context, FALSE);
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
-  return wait.path;
+  return wait;
 }
 
 }  // namespace
@@ -146,10 +151,16 @@ void PortalFileChooser::setParentWindow(const std::string& handle) {
   chooserParentWindow = handle;
 }
 
-void PortalFileChooser::choosePicture(const std::string& title, Answer answer) {
-  DispatchQueue::global()->async([title, answer = std::move(answer)] {
-    const std::optional<std::string> path = waitForChosenPicture(title);
-    DispatchQueue::main()->async([answer, path] { answer(path); });
+void PortalFileChooser::choosePicture(const std::string& title, Answer answer, Refused refused) {
+  DispatchQueue::global()->async([title, answer = std::move(answer), refused = std::move(refused)] {
+    const ChooserWait wait = waitForChosenPicture(title);
+    DispatchQueue::main()->async([answer, refused, wait] {
+      if (wait.refusal && refused) {
+        refused(*wait.refusal);
+      } else {
+        answer(wait.path);
+      }
+    });
   });
 }
 

@@ -27,6 +27,8 @@ struct PrivateBus {
 // Which services the fakes offer.
 struct FakeServicesOffer {
   bool portal = true;
+  // The portal offers a file chooser (a portal without a backend for this desktop offers none).
+  bool chooser = true;
   bool notifications = true;
   // The chooser's answer from the start: the file chosen (else a cancel).
   std::optional<std::string> choice;
@@ -227,8 +229,8 @@ class FakeSessionServices {
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     bool offered = true;
     if (offer_.portal) {
-      offered = offer(node, "/org/freedesktop/portal/desktop", 0) && offer(node, "/org/freedesktop/portal/desktop", 1) &&
-                own("org.freedesktop.portal.Desktop");
+      offered = (!offer_.chooser || offer(node, "/org/freedesktop/portal/desktop", 0)) &&
+                offer(node, "/org/freedesktop/portal/desktop", 1) && own("org.freedesktop.portal.Desktop");
     }
     if (offer_.notifications) {
       offered = offered && offer(node, "/org/freedesktop/Notifications", 2) && own("org.freedesktop.Notifications");
