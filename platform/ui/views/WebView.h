@@ -138,6 +138,8 @@ class WebView : public View {
   void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets);
   void styleSheetsLate(unsigned generation);
   void build(unsigned generation, std::map<std::string, std::string> styleSheets);
+  void buildFirstPart(unsigned generation, std::map<std::string, std::string> styleSheets);
+  void buildWhole(unsigned generation, std::map<std::string, std::string> styleSheets);
   void install(std::shared_ptr<Built> built);
   void laidOut(std::shared_ptr<PageDocument> page, Geometry geometry);
   void takePage(std::shared_ptr<PageDocument> page, Geometry geometry);
@@ -186,6 +188,8 @@ class WebView : public View {
   int laidOutWidth_ = 0;
   double pageScale_ = 1;
   bool needsPageLayout_ = false;
+  // The page shown is a large page's first part, the whole on its way.
+  bool showsFirstPart_ = false;
   // The page is on a worker, being laid out again.
   bool pageAway_ = false;
   // Pictures that arrived while the page was away, given to it when it comes back.

@@ -763,6 +763,26 @@ TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
   EXPECT_EQ(log->events.back(), "start loading");
 }
 
+// A large page shows its first screen while the whole is styled and laid out, without the note of a
+// page cut short; the load finishes on the whole page, which takes its place.
+TEST_F(WebViewTest, ALargePageShowsItsFirstScreenBeforeTheWhole) {
+  std::string html = "<title>Long</title><style>p { margin: 4px }</style><body>";
+  for (int i = 0; i < 3000; ++i) html += "<p>Paragraph " + std::to_string(i) + " of the long page, in a few words.</p>";
+  html += "<p>the very end</p></body>";
+  web->loadHTMLString(html, "");
+  ASSERT_TRUE(loop->runUntilTrue([&] { return web->page() != nullptr; }, 30));
+  const std::string first = web->pageText();
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_NE(first.find("Paragraph 0 of"), std::string::npos);
+  EXPECT_EQ(first.find("the very end"), std::string::npos);
+  EXPECT_EQ(first.find(pf::PageDocument::kCutShortNote), std::string::npos);
+  EXPECT_GE(web->scrollView()->contentSize().height, web->bounds().height()) << "a screen of it";
+  settle();
+  EXPECT_NE(web->pageText().find("the very end"), std::string::npos);
+  EXPECT_EQ(web->pageText().find(pf::PageDocument::kCutShortNote), std::string::npos);
+  EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "finish Long"), 1);
+}
+
 // The page shown is laid out again (the view turned) while the next one is being made: its return
 // neither finishes the new load nor replaces it.
 TEST_F(WebViewTest, AnEarlierPageLaidOutAgainDoesNotFinishTheNextLoad) {
