@@ -11,6 +11,8 @@
 //   marlune --help | --version       prints and exits
 // A bad command line exits 2 with the usage; a window without a display exits 1 saying so.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include "platform/desktop/SingleInstance.h"
 #include "platform/foundation/EarlierHomeMove.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/PrivateFolders.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Timer.h"
@@ -111,8 +114,9 @@ bool hasDisplay() {
 pf::WindowHost* frontWindow = nullptr;
 
 // The answer of a launch that found another one running on its data folder; nullopt to go on.
-std::optional<int> endForRunningLaunch(pf::SingleInstance::Claim claim, const std::string& why) {
-  const std::string folder = pf::Sandbox::home();
+std::optional<int> endForRunningLaunch(const pf::SingleInstance& instance, pf::SingleInstance::Claim claim,
+                                       const std::string& why) {
+  const std::string& folder = instance.folder();
   switch (claim) {
     case pf::SingleInstance::Claim::AnotherRaised:
       std::printf("marlune: already running for %s; its window was brought to the front\n", folder.c_str());
@@ -120,6 +124,13 @@ std::optional<int> endForRunningLaunch(pf::SingleInstance::Claim claim, const st
     case pf::SingleInstance::Claim::Failed:
       std::fprintf(stderr, "marlune: another launch holds %s but did not answer (%s); close it first\n",
                    folder.c_str(), why.c_str());
+      return 1;
+    case pf::SingleInstance::Claim::HeldElsewhere:
+      if (instance.holder() > 0)
+        std::fprintf(stderr, "marlune: already running for %s (process %ld); its window cannot be brought to "
+                     "the front without a shared session bus\n", folder.c_str(), instance.holder());
+      else
+        std::fprintf(stderr, "marlune: already running for %s; close that window first\n", folder.c_str());
       return 1;
     default:
       return std::nullopt;
@@ -136,13 +147,19 @@ int runInWindow(const std::string& snapshot) {
   // The desktop's chooser, opener, notifications and the guard of one window per data folder.
   pf::SessionBus::setEnabled(true);
   pf::DesktopNotifications::setApplication("Marlune", "com.tessavorn.marlune");
+  // A display that does not open ends the launch before it holds the folder.
+  pf::WindowHost host;
+  std::string error;
+  if (!host.connect(&error)) {
+    std::fprintf(stderr, "marlune: no window: %s (run with a display, or pass --headless --snapshot FILE)\n",
+                 error.c_str());
+    return 1;
+  }
   pf::SingleInstance instance(pf::Sandbox::home(), [] {
     if (frontWindow) frontWindow->raise();
   });
   std::string why;
-  if (const std::optional<int> code = endForRunningLaunch(instance.claim(&why), why)) return *code;
-  pf::WindowHost host;
-  std::string error;
+  if (const std::optional<int> code = endForRunningLaunch(instance, instance.claim(&why), why)) return *code;
   if (!host.open("Marlune", &error)) {
     std::fprintf(stderr, "marlune: no window: %s (run with a display, or pass --headless --snapshot FILE)\n",
                  error.c_str());
@@ -194,8 +211,15 @@ void moveEarlierHome() {
   pf::EarlierHomeMove::run(pf::Sandbox::earlierDefaultHome(environmentVariable), pf::Sandbox::folders());
 }
 
+// The learner's folders, and what earlier launches left readable there, become his alone.
+void keepFoldersPrivate() {
+  const pf::Sandbox::Folders folders = pf::Sandbox::folders();
+  pf::PrivateFolders::tighten({pf::Sandbox::home(), folders.caches, folders.settings});
+}
+
 int run(const ProgramOptions& options) {
   moveEarlierHome();
+  keepFoldersPrivate();
   useServer(options.serverHost);
   if (options.mode == ProgramOptions::Mode::Walkthrough) {
     InitService().initAll();
@@ -217,6 +241,8 @@ int run(const ProgramOptions& options) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  // What the app writes (the database, preferences, caches, downloads) is the learner's alone.
+  ::umask(077);
   std::string error;
   const std::optional<ProgramOptions> options =
       ProgramOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);

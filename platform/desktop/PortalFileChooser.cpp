@@ -26,6 +26,7 @@ struct ChooserWait {
   std::string handle;
   bool done = false;
   std::optional<std::string> path;
+  std::optional<std::string> refusal;  // why the portal opened no chooser
 };
 
 void chooserResponded(GDBusConnection*, const char*, const char* objectPath, const char*, const char*,
@@ -48,12 +49,13 @@ void chooserResponded(GDBusConnection*, const char*, const char* objectPath, con
   if (results) g_variant_unref(results);
 }
 
-// The portal left the bus: no answer will come.
+// The portal that holds the request left the bus, or another took its name (a restart that knows
+// nothing of the request): no answer will come. A portal the call itself started had no owner before.
 void chooserPortalGone(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
                        gpointer data) {
-  const char* newOwner = nullptr;
-  g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &newOwner);
-  if (!newOwner || !*newOwner) static_cast<ChooserWait*>(data)->done = true;
+  const char* oldOwner = nullptr;
+  g_variant_get(parameters, "(&s&s&s)", nullptr, &oldOwner, nullptr);
+  if (oldOwner && *oldOwner) static_cast<ChooserWait*>(data)->done = true;
 }
 
 GVariant* pictureChoiceOptions(const std::string& token) {
@@ -98,7 +100,8 @@ bool openChooser(GDBusConnection* bus, const std::string& title, const std::stri
       g_variant_new("(ss@a{sv})", parent.c_str(), title.c_str(), pictureChoiceOptions(token)), G_VARIANT_TYPE("(o)"),
       G_DBUS_CALL_FLAGS_NONE, kOpenCallMilliseconds, nullptr, &error);
   if (!reply) {
-    logf("The desktop's file chooser did not open: %@", std::string(error ? error->message : "unknown"));
+    wait.refusal = error ? error->message : "unknown";
+    logf("The desktop's file chooser did not open: %@", *wait.refusal);
     if (error) g_error_free(error);
     return false;
   }
@@ -109,12 +112,15 @@ bool openChooser(GDBusConnection* bus, const std::string& title, const std::stri
   return true;
 }
 
-std::optional<std::string> waitForChosenPicture(const std::string& title) {
+ChooserWait waitForChosenPicture(const std::string& title) {
+  ChooserWait wait;
   GDBusConnection* bus = SessionBus::connection();
-  if (!bus) return std::nullopt;
+  if (!bus) {
+    wait.refusal = "no session bus";
+    return wait;
+  }
   GMainContext* context = g_main_context_new();
   g_main_context_push_thread_default(context);
-  ChooserWait wait;
   const std::string token = "marlune" + std::to_string(++chooserRequests);
   wait.handle = expectedRequestPath(token);
   // Heard before the call, so an answer that comes at once is not missed.
@@ -133,22 +139,28 @@ std::optional<std::string> waitForChosenPicture(const std::string& title) {
   while (g_main_context_pending(context)) g_main_context_iteration(context, FALSE);
   g_main_context_pop_thread_default(context);
   g_main_context_unref(context);
-  return wait.path;
+  return wait;
 }
 
 }  // namespace
 
-bool PortalFileChooser::available() { return SessionBus::hasOwner(kChooserPortal); }
+bool PortalFileChooser::available() { return SessionBus::canReach(kChooserPortal); }
 
 void PortalFileChooser::setParentWindow(const std::string& handle) {
   std::lock_guard<std::mutex> hold(chooserParentLock);
   chooserParentWindow = handle;
 }
 
-void PortalFileChooser::choosePicture(const std::string& title, Answer answer) {
-  DispatchQueue::global()->async([title, answer = std::move(answer)] {
-    const std::optional<std::string> path = waitForChosenPicture(title);
-    DispatchQueue::main()->async([answer, path] { answer(path); });
+void PortalFileChooser::choosePicture(const std::string& title, Answer answer, Refused refused) {
+  DispatchQueue::global()->async([title, answer = std::move(answer), refused = std::move(refused)] {
+    const ChooserWait wait = waitForChosenPicture(title);
+    DispatchQueue::main()->async([answer, refused, wait] {
+      if (wait.refusal && refused) {
+        refused(*wait.refusal);
+      } else {
+        answer(wait.path);
+      }
+    });
   });
 }
 

@@ -16,13 +16,16 @@ class PortalFileChooser {
  public:
   // The local path of the chosen file; nullopt when the user cancelled or the portal failed.
   using Answer = std::function<void(const std::optional<std::string>& path)>;
+  // The portal refused to open a chooser (one with no chooser for this desktop), with its reason.
+  using Refused = std::function<void(const std::string& why)>;
 
-  // Whether a portal runs on the session bus (and the bus is on).
+  // Whether a portal runs on the session bus, or the bus starts one when called (and the bus is on).
   static bool available();
   // The window the dialog belongs to, as the portal names one ("x11:<id in hex>"); none when empty.
   static void setParentWindow(const std::string& handle);
-  // Opens the chooser titled so, filtered to pictures (PNG, JPEG, GIF).
-  static void choosePicture(const std::string& title, Answer answer);
+  // Opens the chooser titled so, filtered to pictures (PNG, JPEG, GIF). When the portal refuses to
+  // open one, refused is told instead of answer (answer gets nullopt when refused is empty).
+  static void choosePicture(const std::string& title, Answer answer, Refused refused = {});
 };
 
 }  // namespace pf

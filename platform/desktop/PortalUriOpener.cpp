@@ -12,7 +12,7 @@ constexpr int kOpenerReceiptMilliseconds = 5000;
 
 }  // namespace
 
-bool PortalUriOpener::available() { return SessionBus::hasOwner(kOpenerPortal); }
+bool PortalUriOpener::available() { return SessionBus::canReach(kOpenerPortal); }
 
 bool PortalUriOpener::open(const std::string& url, std::string* failure) {
   GDBusConnection* bus = SessionBus::connection();

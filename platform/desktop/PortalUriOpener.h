@@ -10,7 +10,7 @@ namespace pf {
 
 class PortalUriOpener {
  public:
-  // Whether a portal runs on the session bus (and the bus is on).
+  // Whether a portal runs on the session bus, or the bus starts one when called (and the bus is on).
   static bool available();
   // False, with why in *failure, when the portal refused the address.
   static bool open(const std::string& url, std::string* failure);

@@ -54,6 +54,25 @@ bool SessionBus::hasOwner(const std::string& name) {
   return owned;
 }
 
+bool SessionBus::canReach(const std::string& name) {
+  if (hasOwner(name)) return true;
+  GDBusConnection* bus = connection();
+  if (!bus) return false;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ListActivatableNames", nullptr,
+                                                G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+                                                kOwnerQueryMilliseconds, nullptr, nullptr);
+  if (!reply) return false;
+  GVariantIter* names = nullptr;
+  g_variant_get(reply, "(as)", &names);
+  bool activatable = false;
+  const char* each = nullptr;
+  while (!activatable && g_variant_iter_next(names, "&s", &each)) activatable = name == each;
+  g_variant_iter_free(names);
+  g_variant_unref(reply);
+  return activatable;
+}
+
 std::string SessionBus::uniqueName() {
   GDBusConnection* bus = connection();
   const char* name = bus ? g_dbus_connection_get_unique_name(bus) : nullptr;

@@ -21,6 +21,8 @@ class SessionBus {
   static _GDBusConnection* connection();
   // Whether some process owns the well-known name now.
   static bool hasOwner(const std::string& name);
+  // Whether a call to the name would reach a service: one owns it, or the bus starts one on the call.
+  static bool canReach(const std::string& name);
   // The bus's name of this process's connection, empty without one.
   static std::string uniqueName();
 };

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/SessionBus.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
 
 namespace pf {
@@ -90,12 +91,32 @@ class SingleInstance::Answering {
   guint registration_ = 0;
 };
 
+namespace {
+
+// The folder made when missing, then resolved: every spelling of one folder reads the same.
+std::string instanceFolderOf(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  if (error) return folder;
+  std::string text = resolved.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
 SingleInstance::SingleInstance(std::string dataFolder, std::function<void()> raise)
-    : name_(busNameFor(dataFolder)), raise_(std::move(raise)) {}
+    : folder_(instanceFolderOf(dataFolder)), name_(busNameFor(folder_)), raise_(std::move(raise)), lock_(folder_) {}
 
 SingleInstance::~SingleInstance() {
   answering_.reset();
+  releaseName();
+}
+
+void SingleInstance::releaseName() {
   if (!owned_) return;
+  owned_ = false;
   GVariant* reply = g_dbus_connection_call_sync(SessionBus::connection(), "org.freedesktop.DBus",
                                                 "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
                                                 g_variant_new("(s)", name_.c_str()), nullptr,
@@ -104,14 +125,29 @@ SingleInstance::~SingleInstance() {
 }
 
 std::string SingleInstance::busNameFor(const std::string& dataFolder) {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::weakly_canonical(dataFolder, error);
-  if (error) folder = dataFolder;
   // An element of a bus name must not begin with a digit.
-  return std::string("com.tessavorn.marlune.Instance.f") + md5::hex(folder.string());
+  return std::string("com.tessavorn.marlune.Instance.f") + md5::hex(instanceFolderOf(dataFolder));
 }
 
 SingleInstance::Claim SingleInstance::claim(std::string* error) {
+  const Claim byName = claimName(error);
+  if (byName != Claim::First && byName != Claim::NoBus) return byName;
+  switch (lock_.acquire(&holder_, error)) {
+    case FolderLock::Result::HeldByOther:
+      answering_.reset();
+      releaseName();
+      return Claim::HeldElsewhere;
+    case FolderLock::Result::Failed:
+      // A folder that takes no lock file is still guarded by the bus, where there is one.
+      logf("SingleInstance: the folder is not locked: %@", error ? *error : std::string());
+      [[fallthrough]];
+    case FolderLock::Result::Held:
+      return byName;
+  }
+  return byName;
+}
+
+SingleInstance::Claim SingleInstance::claimName(std::string* error) {
   GDBusConnection* bus = SessionBus::connection();
   if (!bus) return Claim::NoBus;
   // Answering before owning the name: a later launch may call the moment the name is ours.

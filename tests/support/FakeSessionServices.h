@@ -27,7 +27,14 @@ struct PrivateBus {
 // Which services the fakes offer.
 struct FakeServicesOffer {
   bool portal = true;
+  // The portal offers a file chooser (a portal without a backend for this desktop offers none).
+  bool chooser = true;
   bool notifications = true;
+  // The chooser's answer from the start: the file chosen (else a cancel).
+  std::optional<std::string> choice;
+  // Takes the names over from services already running (which may be replaced: they stay on the
+  // bus, unanswered requests and all, without the names).
+  bool replaces = false;
 };
 
 class FakeSessionServices {
@@ -36,7 +43,8 @@ class FakeSessionServices {
   struct Notification {
     std::string application, summary, body;
   };
-  explicit FakeSessionServices(Offer offer = {}) : offer_(offer) {
+  explicit FakeSessionServices(Offer offer = {})
+      : offer_(offer), chosen_(offer.choice), response_(offer.choice ? 0 : 1) {
     thread_ = std::thread([this] { serve(); });
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [this] { return state_ != State::Starting; });
@@ -50,9 +58,22 @@ class FakeSessionServices {
 
   bool running() const { return state_ == State::Running; }
   // The chooser's next answer: the file, or a cancel when nullopt.
-  void chooseNext(std::optional<std::string> path) {
+  void chooseNext(std::optional<std::string> path) { answerNext(path ? 0u : 1u, std::move(path)); }
+  // The chooser's next response code (0 chosen, 1 cancelled, 2 failed) and the file it carries, if any.
+  void answerNext(unsigned response, std::optional<std::string> path) {
     std::lock_guard<std::mutex> hold(lock_);
+    response_ = response;
     chosen_ = std::move(path);
+  }
+  // The portal leaves the bus after opening the next chooser, without answering.
+  void leaveOnNextChoice() {
+    std::lock_guard<std::mutex> hold(lock_);
+    leaveOnChoice_ = true;
+  }
+  // The next chooser stays open: no answer comes.
+  void holdNextChoice() {
+    std::lock_guard<std::mutex> hold(lock_);
+    holdChoice_ = true;
   }
   // Waits until the condition on the services' records holds; false after the seconds.
   template <typename Condition>
@@ -67,6 +88,8 @@ class FakeSessionServices {
 
  private:
   enum class State { Starting, Running, Failed };
+  // RequestName's flags: not queued, and open to replacement by later services.
+  static constexpr guint32 kOwnFlags = 4u | 1u;
   static constexpr char kIntrospection[] =
       "<node>"
       "<interface name='org.freedesktop.portal.FileChooser'><method name='OpenFile'>"
@@ -106,12 +129,25 @@ class FakeSessionServices {
     const std::string path = requestPath(sender, handleToken);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
     std::optional<std::string> chosen;
+    unsigned response = 0;
+    bool leave = false;
+    bool held = false;
     {
       std::lock_guard<std::mutex> hold(lock_);
       chooserTitles.push_back(title);
       chosen = chosen_;
+      response = response_;
+      leave = leaveOnChoice_;
+      held = holdChoice_;
     }
     changed_.notify_all();
+    if (held) return;
+    if (leave) {
+      // As a portal that ends: its connection closes, the bus gives its names up.
+      g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+      g_dbus_connection_close(connection_, nullptr, nullptr, nullptr);
+      return;
+    }
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE("a{sv}"));
     if (chosen) {
@@ -121,7 +157,7 @@ class FakeSessionServices {
       g_free(uri);
     }
     g_dbus_connection_emit_signal(connection_, sender.c_str(), path.c_str(), "org.freedesktop.portal.Request",
-                                  "Response", g_variant_new("(u@a{sv})", chosen ? 0u : 1u, g_variant_builder_end(&results)),
+                                  "Response", g_variant_new("(u@a{sv})", response, g_variant_builder_end(&results)),
                                   nullptr);
   }
 
@@ -163,7 +199,8 @@ class FakeSessionServices {
 
   bool own(const char* name) {
     GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", name, kOwnFlags | (offer_.replaces ? 2u : 0u)),
                                                   G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (!reply) return false;
     guint32 answer = 0;
@@ -192,8 +229,8 @@ class FakeSessionServices {
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     bool offered = true;
     if (offer_.portal) {
-      offered = offer(node, "/org/freedesktop/portal/desktop", 0) && offer(node, "/org/freedesktop/portal/desktop", 1) &&
-                own("org.freedesktop.portal.Desktop");
+      offered = (!offer_.chooser || offer(node, "/org/freedesktop/portal/desktop", 0)) &&
+                offer(node, "/org/freedesktop/portal/desktop", 1) && own("org.freedesktop.portal.Desktop");
     }
     if (offer_.notifications) {
       offered = offered && offer(node, "/org/freedesktop/Notifications", 2) && own("org.freedesktop.Notifications");
@@ -213,6 +250,8 @@ class FakeSessionServices {
       g_main_loop_unref(loop_);
     }
     if (connection_) {
+      // What was said goes out before the services leave the bus.
+      g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
       g_dbus_connection_close_sync(connection_, nullptr, nullptr);
       g_object_unref(connection_);
     }
@@ -226,6 +265,9 @@ class FakeSessionServices {
   std::condition_variable changed_;
   State state_ = State::Starting;
   std::optional<std::string> chosen_;
+  unsigned response_;
+  bool leaveOnChoice_ = false;
+  bool holdChoice_ = false;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   GDBusConnection* connection_ = nullptr;

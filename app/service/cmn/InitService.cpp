@@ -1,7 +1,7 @@
 #include "app/service/cmn/InitService.h"
 
-#include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/model/AppClasses.h"
@@ -22,10 +22,6 @@ namespace app {
 namespace {
 
 constexpr char kDbVersionKey[] = "db_version";
-
-const char* processEnvironment(const char* name) {
-  return std::getenv(name);
-}
 
 }  // namespace
 
@@ -73,18 +69,34 @@ InitService::DatabaseStart InitService::initDatabase() {
 }
 
 void InitService::pointDownloadsAtMovedHome(VelkDBHelper& store) {
-  if (!pf::Sandbox::usesDesktopFolders()) return;
-  const std::string earlierHome = pf::Sandbox::earlierDefaultHome(processEnvironment);
-  for (const auto& [from, to] : pf::EarlierHomeMove::destinations(earlierHome, pf::Sandbox::folders())) {
-    const std::string oldPrefix = from + "/";
-    const pf::Array args{pf::Value(to + "/"), pf::Value(oldPrefix), pf::Value(oldPrefix), pf::Value(oldPrefix)};
-    for (const char* column : {"save_path", "temp_save_path"}) {
-      store.executeUpdate(pf::format("UPDATE sco_download_info SET %s = ? || substr(%s, length(?) + 1) "
-                                     "WHERE substr(%s, 1, length(?)) = ?",
-                                     column, column, column),
-                          args);
+  const pf::Sandbox::Folders folders = pf::Sandbox::folders();
+  for (const std::string& root : recordedHomeRoots(store)) {
+    if (pf::Sandbox::oneHome(root).caches == folders.caches) continue;
+    for (const auto& [from, to] : pf::EarlierHomeMove::destinations(root, folders)) {
+      const std::string oldPrefix = from + "/";
+      const pf::Array args{pf::Value(to + "/"), pf::Value(oldPrefix), pf::Value(oldPrefix), pf::Value(oldPrefix)};
+      for (const char* column : {"save_path", "temp_save_path"}) {
+        store.executeUpdate(pf::format("UPDATE sco_download_info SET %s = ? || substr(%s, length(?) + 1) "
+                                       "WHERE substr(%s, 1, length(?)) = ?",
+                                       column, column, column),
+                            args);
+      }
     }
   }
+}
+
+std::set<std::string> InitService::recordedHomeRoots(VelkDBHelper& store) {
+  // A home of the one-folder layout keeps its downloads in <root>/Library/Caches/Download.
+  const std::string marker = "/Library/Caches/Download/";
+  std::set<std::string> roots;
+  const pf::Array paths = store.queryForList(
+      "NSString", "SELECT save_path FROM sco_download_info UNION SELECT temp_save_path FROM sco_download_info");
+  for (const pf::Value& value : paths) {
+    const std::string* path = value.string();
+    if (!path) continue;
+    if (const size_t at = path->rfind(marker); at != std::string::npos && at > 0) roots.insert(path->substr(0, at));
+  }
+  return roots;
 }
 
 void InitService::initOpenSetting() {

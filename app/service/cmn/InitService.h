@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "app/Namespace.h"
 
 namespace core { class VelkDBHelper; }
@@ -33,10 +36,14 @@ class InitService {
 
  private:
   DatabaseStart initDatabase();
-  // Download records keep whole paths: those into a home moved to the desktop's folders (see
-  // EarlierHomeMove) are pointed at the files' new places, at every launch, since a file left behind
-  // by a failed move reaches its new place at a later one.
+  // Download records keep whole paths: those into a home of the one-folder layout that is not the
+  // one in use (moved to the desktop's folders, see EarlierHomeMove, or moved whole to another place)
+  // are pointed at the files' new places, at every launch, since a file left behind by a failed move
+  // reaches its new place at a later one. The old home's root is read from the records themselves,
+  // wherever that home was made.
   void pointDownloadsAtMovedHome(VelkDBHelper& store);
+  // The roots of the one-folder homes the download records point into.
+  static std::set<std::string> recordedHomeRoots(VelkDBHelper& store);
   void initOpenSetting();
 };
 

@@ -147,17 +147,34 @@ WindowHost::~WindowHost() {
   AudioOutput::setFactory(nullptr);
 }
 
+bool WindowHost::connect(std::string* error) {
+  if (impl_->sdlStarted) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Frames are drawn by Cairo in memory: no GPU driver is loaded for copying them.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  impl_->sdlStarted = true;
+  // When no display opens SDL falls back to a driver that draws nowhere: a window nobody sees.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  if (name != "x11" && name != "wayland") {
+    if (error) *error = "no display could be opened (only the \"" + name + "\" video driver started)";
+    impl_->close();
+    return false;
+  }
+  return true;
+}
+
 bool WindowHost::open(const std::string& title, std::string* error) {
   const auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + ": " + SDL_GetError();
     impl_->close();
     return false;
   };
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Frames are drawn by Cairo in memory: no GPU driver is loaded for copying them.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display");
-  impl_->sdlStarted = true;
+  if (!connect(error)) return false;
   impl_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    static_cast<int>(std::lround(Screen::mainScreen().bounds().width() * 2)),
                                    static_cast<int>(std::lround(Screen::mainScreen().bounds().height() * 2)),

@@ -30,6 +30,9 @@ class WindowHost {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
+  // Connects to the display without showing anything; false, with the reason, when no display
+  // (X11 or Wayland) opens. open() connects when this was not called.
+  bool connect(std::string* error);
   // Opens the window at the screen's size and scale; false, with the reason, when there is no display.
   bool open(const std::string& title, std::string* error);
   // Runs the main run loop until quit; answers the number of frames shown.

@@ -1,7 +1,6 @@
 #include "platform/ui/textinput/TabOrder.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/ui/application/Application.h"
 #include "platform/ui/controls/Control.h"
@@ -41,13 +40,21 @@ std::vector<std::shared_ptr<View>> TabOrder::fieldsOf(const Window& window) {
     collectTabFields(*it, fields);
     if (tabShown(**it) && (*it)->convertRectToView((*it)->bounds(), nullptr).contains(window.bounds())) break;
   }
-  std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
-    const Rect ra = a->convertRectToView(a->bounds(), nullptr), rb = b->convertRectToView(b->bounds(), nullptr);
-    // Fields whose tops round to the same point share a row.
-    const long ya = std::lround(ra.minY()), yb = std::lround(rb.minY());
-    if (ya != yb) return ya < yb;
-    return ra.minX() < rb.minX();
-  });
+  return inRowsOnScreen(std::move(fields));
+}
+
+std::vector<std::shared_ptr<View>> TabOrder::inRowsOnScreen(std::vector<std::shared_ptr<View>> fields) {
+  const auto onScreen = [](const std::shared_ptr<View>& view) { return view->convertRectToView(view->bounds(), nullptr); };
+  std::stable_sort(fields.begin(), fields.end(),
+                   [&](const auto& a, const auto& b) { return onScreen(a).minY() < onScreen(b).minY(); });
+  // A row: the fields whose tops lie within a point of its first one's, however a layout's
+  // fractions round; left to right within it.
+  for (auto row = fields.begin(); row != fields.end();) {
+    const double top = onScreen(*row).minY();
+    const auto end = std::find_if(row, fields.end(), [&](const auto& f) { return onScreen(f).minY() - top >= kRowSpread; });
+    std::stable_sort(row, end, [&](const auto& a, const auto& b) { return onScreen(a).minX() < onScreen(b).minX(); });
+    row = end;
+  }
   return fields;
 }
 

@@ -19,6 +19,11 @@ class TabOrder {
   static std::vector<std::shared_ptr<View>> fieldsOf(const Window& window);
   // Moves the first responder in the key window; answers whether a field took it.
   static bool advance(bool backward);
+
+ private:
+  // Tops closer than this (in points) are one row.
+  static constexpr double kRowSpread = 1;
+  static std::vector<std::shared_ptr<View>> inRowsOnScreen(std::vector<std::shared_ptr<View>> fields);
 };
 
 }  // namespace pf

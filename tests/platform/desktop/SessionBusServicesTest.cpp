@@ -1,11 +1,16 @@
 // The desktop's services over the session bus, against fakes on a private bus (the tests run only
-// under dbus-run-session, see tests/CMakeLists.txt): the file chooser's answer, an address handed to
+// under dbus-run-session, see tests/CMakeLists.txt): the file chooser's answer (also from a portal the
+// bus starts on demand, or one that leaves), an address handed to
 // the portal's opener, a notification's words, and a second launch on one data folder reaching the
 // first.
 
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -26,6 +31,16 @@ using pf_test::FakeSessionServices;
 
 constexpr char kSharedFolder[] = "/tmp/marlune-single-instance-test/data";
 constexpr char kSecondLaunchSetting[] = "MARLUNE_TEST_SECOND_LAUNCH";
+constexpr char kActivatedPortalSetting[] = "MARLUNE_TEST_ACTIVATED_PORTAL";
+constexpr char kActivatedChoice[] = "/tmp/started on demand.png";
+
+// The bus reads its services folder again.
+void reloadBusConfiguration() {
+  GVariant* reply = g_dbus_connection_call_sync(pf::SessionBus::connection(), "org.freedesktop.DBus",
+                                                "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReloadConfig",
+                                                nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  if (reply) g_variant_unref(reply);
+}
 
 class SessionBusServicesTest : public testing::Test {
  protected:
@@ -36,26 +51,104 @@ class SessionBusServicesTest : public testing::Test {
   void TearDown() override { pf::SessionBus::setEnabled(false); }
 };
 
-// Faults caught: a choice that never reaches the caller, a cancel taken for a file, the chooser
-// asked while no portal runs.
+// Waits for the chooser's answer on the main run loop; nullopt when none came.
+std::optional<std::optional<std::string>> choosePictureAndWait() {
+  std::optional<std::optional<std::string>> answer;
+  pf::PortalFileChooser::choosePicture("选择图片", [&](const std::optional<std::string>& path) { answer = path; });
+  pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60);
+  return answer;
+}
+
+// Faults caught: a choice that never reaches the caller, a cancel or a failure taken for a file (also
+// when the portal's answer still carries one), the chooser asked while no portal runs.
 TEST_F(SessionBusServicesTest, TheChoosersAnswerReachesTheCaller) {
   {
     FakeSessionServices services;
     ASSERT_TRUE(services.running());
     ASSERT_TRUE(pf::PortalFileChooser::available());
     struct Case {
-      std::optional<std::string> chosen;
+      unsigned response;
+      std::optional<std::string> carried;
+      std::optional<std::string> expected;
     };
-    for (const Case& c : {Case{"/tmp/a picture.png"}, Case{std::nullopt}}) {
-      services.chooseNext(c.chosen);
-      std::optional<std::optional<std::string>> answer;
-      pf::PortalFileChooser::choosePicture("选择图片", [&](const std::optional<std::string>& path) { answer = path; });
-      ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60));
-      EXPECT_EQ(*answer, c.chosen);
+    const Case cases[] = {
+        {0, "/tmp/a picture.png", "/tmp/a picture.png"},
+        {1, std::nullopt, std::nullopt},
+        {1, "/tmp/cancelled.png", std::nullopt},
+        {2, "/tmp/failed.png", std::nullopt},
+    };
+    for (const Case& c : cases) {
+      services.answerNext(c.response, c.carried);
+      const auto answer = choosePictureAndWait();
+      ASSERT_TRUE(answer.has_value()) << "response " << c.response;
+      EXPECT_EQ(*answer, c.expected) << "response " << c.response;
     }
-    EXPECT_EQ(services.chooserTitles, std::vector<std::string>(2, "选择图片"));
+    EXPECT_EQ(services.chooserTitles, std::vector<std::string>(std::size(cases), "选择图片"));
   }
   EXPECT_FALSE(pf::PortalFileChooser::available()) << "the portal left the bus";
+}
+
+// Faults caught: the caller waiting for ever on a portal that left the bus with its dialog open, or
+// that another portal replaced (a restart): the new one knows nothing of the request.
+TEST_F(SessionBusServicesTest, APortalThatGoesDuringAChoiceGivesNoPicture) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "left");
+    FakeSessionServices services(pf_test::FakeServicesOffer{.portal = true, .notifications = false});
+    ASSERT_TRUE(services.running());
+    if (replaced) {
+      services.holdNextChoice();
+    } else {
+      services.leaveOnNextChoice();
+    }
+    std::optional<std::optional<std::string>> answer;
+    pf::PortalFileChooser::choosePicture("选择图片", [&](const std::optional<std::string>& path) { answer = path; });
+    std::unique_ptr<FakeSessionServices> replacement;
+    ASSERT_TRUE(services.waitFor([](FakeSessionServices& s) { return !s.chooserTitles.empty(); }));
+    if (replaced) {
+      replacement = std::make_unique<FakeSessionServices>(
+          pf_test::FakeServicesOffer{.portal = true, .notifications = false, .choice = "/tmp/another.png", .replaces = true});
+      ASSERT_TRUE(replacement->running());
+    }
+    pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60);
+    ASSERT_TRUE(answer.has_value()) << "no answer after the portal went";
+    EXPECT_EQ(*answer, std::nullopt);
+  }
+}
+
+// The portal the bus starts on demand: run by the bus, from the service file the test below writes.
+TEST(SessionBusActivatedPortal, Serves) {
+  if (!std::getenv(kActivatedPortalSetting)) GTEST_SKIP() << "runs only when the private bus starts it";
+  FakeSessionServices services(
+      pf_test::FakeServicesOffer{.portal = true, .notifications = false, .choice = kActivatedChoice});
+  ASSERT_TRUE(services.running());
+  EXPECT_TRUE(services.waitFor([](FakeSessionServices& s) { return !s.chooserTitles.empty(); }));
+}
+
+// Fault caught: a portal installed but not yet running taken for none (the app falls back to its own
+// pictures folder instead of the desktop's chooser).
+TEST_F(SessionBusServicesTest, APortalNotYetRunningIsStartedByTheCall) {
+  const char* services = std::getenv("MARLUNE_TEST_BUS_SERVICES");
+  if (!services) GTEST_SKIP() << "the private bus has no services folder";
+  const std::string serviceFile = std::string(services) + "/org.freedesktop.portal.Desktop.service";
+  // Gone with the case however it ends, so the other cases find no portal to start.
+  struct Removal {
+    const std::string& file;
+    ~Removal() {
+      std::filesystem::remove(file);
+      reloadBusConfiguration();
+    }
+  } removal{serviceFile};
+  ASSERT_FALSE(pf::SessionBus::hasOwner("org.freedesktop.portal.Desktop"));
+  EXPECT_FALSE(pf::PortalFileChooser::available()) << "nothing to start yet";
+  std::ofstream(serviceFile) << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/usr/bin/env "
+                             << kActivatedPortalSetting << "=1 MARLUNE_TEST_PRIVATE_BUS=1 "
+                             << std::filesystem::read_symlink("/proc/self/exe").string()
+                             << " --gtest_filter=SessionBusActivatedPortal.Serves\n";
+  reloadBusConfiguration();
+  EXPECT_TRUE(pf::PortalFileChooser::available());
+  const auto answer = choosePictureAndWait();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, std::optional<std::string>(kActivatedChoice));
 }
 
 // Faults caught: the body's words lost or given as markup, a notification sent to nobody.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -128,6 +132,26 @@ TEST_F(EarlierHomeMoveTest, AFailedMoveLosesNothingAndIsTriedAgain) {
   std::filesystem::remove(folders_.caches + "/Download/unit.mp4");
   EXPECT_TRUE(EarlierHomeMove::run(home_, folders_));
   for (const auto& [path, text] : expectedPlaces()) EXPECT_EQ(read(path), text) << path;
+}
+
+// The caches on another file system (a tmpfs, another disk): what cannot be renamed there is copied
+// whole, then removed from the old home. Fault caught: a move across file systems failing, its
+// files left behind at every launch.
+TEST_F(EarlierHomeMoveTest, ACacheOnAnotherFileSystemIsCopiedThere) {
+  std::string pattern = "/dev/shm/marlune-test-XXXXXX";
+  if (!mkdtemp(pattern.data())) GTEST_SKIP() << "no /dev/shm to put the caches on";
+  const std::string other = pattern;
+  struct stat here {}, there {};
+  const bool apart = ::stat(home_.c_str(), &here) == 0 && ::stat(other.c_str(), &there) == 0 && here.st_dev != there.st_dev;
+  if (apart) {
+    folders_.caches = other + "/marlune";
+    folders_.temporary = other + "/marlune/tmp";
+    EXPECT_TRUE(EarlierHomeMove::run(home_, folders_));
+    for (const auto& [path, text] : expectedPlaces()) EXPECT_EQ(read(path), text) << path;
+    EXPECT_FALSE(std::filesystem::exists(home_ + "/Library")) << "the old home was emptied";
+  }
+  std::filesystem::remove_all(other);
+  if (!apart) GTEST_SKIP() << "/dev/shm is on the same file system";
 }
 
 }  // namespace

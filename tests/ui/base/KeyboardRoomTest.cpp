@@ -78,6 +78,34 @@ TEST_F(KeyboardRoomTest, TheFieldBeingEditedIsScrolledIntoWhatStays) {
   field->resignFirstResponder();
 }
 
+// Fault caught: a view whose bottom is above the keys grown by the gap between them, over what lies
+// below it.
+TEST_F(KeyboardRoomTest, AViewEndingAboveTheKeysKeepsItsHeight) {
+  screen->setFrame({{0, 64}, {320, 150}});
+  KeyboardRoom room(screen);
+  post(pf::Keyboard::kWillShowNotification, {{0, 234}, {320, 246}});
+  EXPECT_EQ(screen->frame(), (pf::Rect{{0, 64}, {320, 150}}));
+  post(pf::Keyboard::kWillHideNotification, {{0, 480}, {320, 0}});
+  EXPECT_EQ(screen->frame(), (pf::Rect{{0, 64}, {320, 150}}));
+}
+
+// Fault caught: a field taller than what stays of its list scrolled up by its bottom, its top (where
+// the typing starts) out of sight.
+TEST_F(KeyboardRoomTest, AFieldTallerThanWhatStaysShowsItsTop) {
+  auto list = std::make_shared<pf::ScrollView>(pf::Rect{{0, 0}, {320, 372}});
+  list->setAutoresizingMask(pf::View::kFlexibleHeight);
+  list->setContentSize({320, 800});
+  screen->addSubview(list);
+  auto field = std::make_shared<pf::TextField>(pf::Rect{{10, 100}, {300, 360}});
+  list->addSubview(field);
+  KeyboardRoom room(screen);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  post(pf::Keyboard::kWillShowNotification, {{0, 450}, {320, 30}});
+  const pf::Rect shown = field->convertRectToView(field->bounds(), list.get());
+  EXPECT_EQ(shown.minY(), list->bounds().minY()) << "the field's top at the top of the list";
+  field->resignFirstResponder();
+}
+
 }  // namespace
 
 }  // namespace ui

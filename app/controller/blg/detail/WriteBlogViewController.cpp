@@ -224,9 +224,14 @@ void WriteBlogViewController::clickedButtonAtIndex(pf::ActionSheet& sheet, long 
 void WriteBlogViewController::photoalbumr() {
   using Source = pf::ImagePickerController::SourceType;
   if (pf::PortalFileChooser::available()) {
-    chooseThroughDesktop();
+    chooseThroughDesktop(false);
     return;
   }
+  showAppAlbum();
+}
+
+void WriteBlogViewController::showAppAlbum() {
+  using Source = pf::ImagePickerController::SourceType;
   if (!pf::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary)) {
     showErrorInfoWithMessage(kNoPicturesFolder + pf::ImagePickerController::picturesPath());
     return;
@@ -247,7 +252,7 @@ void WriteBlogViewController::photocamera() {
   if (!pf::ImagePickerController::isSourceTypeAvailable(Source::Camera)) {
     // A desktop has no camera to hand: its chooser takes the shot's file instead.
     if (pf::PortalFileChooser::available()) {
-      chooseThroughDesktop();
+      chooseThroughDesktop(true);
     } else {
       showErrorInfoWithMessage(kNoCamera);
     }
@@ -267,8 +272,18 @@ pf::Size WriteBlogViewController::displaySizeOfImage(pf::Size size) {
   return pf::Size(kPhotoMaxWidth, size.height * kPhotoMaxWidth / size.width);
 }
 
-void WriteBlogViewController::chooseThroughDesktop() {
+void WriteBlogViewController::chooseThroughDesktop(bool forCamera) {
   std::weak_ptr<WriteBlogViewController> weak = sharedAs<WriteBlogViewController>();
+  // A portal without a chooser for this desktop: what the app offers without one.
+  const auto refused = [weak, forCamera](const std::string&) {
+    auto composer = weak.lock();
+    if (!composer) return;
+    if (forCamera) {
+      composer->showErrorInfoWithMessage(kNoCamera);
+    } else {
+      composer->showAppAlbum();
+    }
+  };
   pf::PortalFileChooser::choosePicture(kChooserTitle, [weak](const std::optional<std::string>& path) {
     auto composer = weak.lock();
     if (!composer || !path) return;
@@ -278,7 +293,7 @@ void WriteBlogViewController::chooseThroughDesktop() {
       return;
     }
     composer->showSendImage(image);
-  });
+  }, refused);
 }
 
 void WriteBlogViewController::didFinishPickingMediaWithInfo(pf::ImagePickerController& picker,

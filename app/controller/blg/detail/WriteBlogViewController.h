@@ -127,8 +127,11 @@ class WriteBlogViewController : public BlgBaseViewController,
   // Text height plus the photo's; never grows by repeating.
   void fitContentSize();
   void closePicker(pf::ImagePickerController& picker);
-  // The desktop's chooser; its answer becomes the photo.
-  void chooseThroughDesktop();
+  // The desktop's chooser; its answer becomes the photo. A portal that opens none falls back to the
+  // app's album (or, for the camera, says there is none).
+  void chooseThroughDesktop(bool forCamera);
+  // The app's own list of the pictures folder, or a box saying the folder is missing.
+  void showAppAlbum();
   void showSendImage(const std::shared_ptr<const pf::Image>& image);
   void moveViews(double textHeight);
 

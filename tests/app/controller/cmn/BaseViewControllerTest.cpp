@@ -13,6 +13,9 @@
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/textinput/TextView.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
@@ -38,6 +41,7 @@ class ServiceScreen : public BaseViewController {
   int rightPresses = 0;
   void initService() override { ++servicesMade; }
   void rightBtnPressed() override { ++rightPresses; }
+  void caretTo(const std::shared_ptr<pf::View>& area) { takeCaret(area); }
 };
 
 pf::ErrorPtr errorWithRecord(const std::string& code, const std::string& cause) {
@@ -94,6 +98,37 @@ TEST_F(BaseViewControllerTest, LoadingLaysTheBackdropSetsABackButtonMakesService
   EXPECT_EQ(SystemLogRecordSevice::defaultLogServer().records().size(), 1u);
   screen->setShowBackBtn(false);
   EXPECT_EQ(leftButton(*screen)->titleForState(pf::Control::kNormal), std::nullopt) << "the menu button has no title";
+}
+
+// An editor's area takes the caret as it shows, unless a field of the screen is already edited; a
+// field outside the screen does not keep it. Fault caught: the caret taken from the field
+// the learner is typing in, so the next keys land in another.
+TEST_F(BaseViewControllerTest, TheAreaTakesTheCaretUnlessAFieldOfTheScreenIsEdited) {
+  auto screen = pushedOverLogin();
+  auto field = std::make_shared<pf::TextField>(pf::Rect(20, 80, 280, 31));
+  auto area = std::make_shared<pf::TextView>(pf::Rect(20, 120, 280, 120));
+  screen->view()->addSubview(field);
+  screen->view()->addSubview(area);
+  auto elsewhere = std::make_shared<pf::TextField>(pf::Rect(20, 300, 280, 31));
+  window->addSubview(elsewhere);
+  const struct {
+    const char* what;
+    std::shared_ptr<pf::View> editing;
+    std::shared_ptr<pf::View> expected;
+  } cases[] = {
+      {"a field of the screen edits", field, field},
+      {"a field outside the screen edits", elsewhere, area},
+      {"nothing edits", nullptr, area},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (auto first = pf::Responder::firstResponder()) first->resignFirstResponder();
+    if (c.editing) ASSERT_TRUE(c.editing->becomeFirstResponder());
+    screen->caretTo(area);
+    EXPECT_EQ(pf::Responder::firstResponder(), c.expected);
+  }
+  area->resignFirstResponder();
+  elsewhere->removeFromSuperview();
 }
 
 TEST_F(BaseViewControllerTest, TheBackButtonPopsAndTheMenuButtonAsksTheDelegate) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <vector>
 
 #include "app/model/cms/ScoDownloadInfo.h"
 #include "app/service/cmn/ServerSettings.h"
@@ -167,6 +168,66 @@ TEST_F(InitServiceTest, DownloadRecordsFollowAHomeMovedToTheDesktopsFolders) {
   EXPECT_EQ(record->savePath, user.file("cache/marlune/Download/unit.mp4"));
   EXPECT_EQ(app_test::readText(record->savePath.value_or("")), "unit");
   EXPECT_EQ(record->tempSavePath, "/elsewhere/part");
+}
+
+// A home of the one-folder layout made somewhere else (by scripts/run, say) and then moved whole:
+// to the earlier default place, from which the launch moves it into the desktop's folders, or to
+// another one home. Fault caught: records rewritten only from the earlier default home, so a home
+// made elsewhere and moved kept its downloads pointing at where it was made.
+TEST_F(InitServiceTest, DownloadRecordsFollowAHomeMadeElsewhereAndMoved) {
+  pf_test::TemporaryFolder user;
+  const char* saved[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "MARLUNE_HOME"};
+  std::map<std::string, std::optional<std::string>> before;
+  for (const char* name : saved) {
+    const char* value = std::getenv(name);
+    before[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    unsetenv(name);
+  }
+  setenv("HOME", user.path().c_str(), 1);
+  setenv("XDG_CACHE_HOME", user.file("cache").c_str(), 1);
+  const struct {
+    const char* what;
+    std::string movedTo;  // where the home goes
+    bool desktop;         // the launch uses the desktop's folders
+    std::string expected;
+  } cases[] = {
+      {"to the earlier default place", user.file(".local/share/marlune"), true,
+       user.file("cache/marlune/Download/unit.mp4")},
+      {"to another one home", user.file("moved"), false, user.file("moved/Library/Caches/Download/unit.mp4")},
+  };
+  std::vector<std::optional<std::string>> paths;
+  for (const auto& c : cases) {
+    const std::string made = user.file(std::string("made by run ") + (c.desktop ? "1" : "2"));
+    pf::Sandbox::setHome(made);
+    ASSERT_EQ(launch(), Start::Created);
+    const std::string download = pf::Sandbox::cachesPath() + "/Download/unit.mp4";
+    std::filesystem::create_directories(pf::Sandbox::cachesPath() + "/Download");
+    std::ofstream(download) << "unit";
+    VelkDBHelper::instance()->executeUpdate("INSERT INTO sco_download_info (sid, save_path) VALUES (?, ?)",
+                                            {pf::Value("S1"), pf::Value(download)});
+    relaunch();
+    std::filesystem::create_directories(std::filesystem::path(c.movedTo).parent_path());
+    std::filesystem::rename(made, c.movedTo);
+    if (c.desktop) {
+      pf::Sandbox::setHome("");
+      pf::EarlierHomeMove::run(c.movedTo, pf::Sandbox::folders());
+    } else {
+      pf::Sandbox::setHome(c.movedTo);
+    }
+    launch();
+    const auto record =
+        std::dynamic_pointer_cast<ScoDownloadInfo>(VelkDBHelper::instance()->queryForObject("ScoDownloadInfo", "S1"));
+    paths.push_back(record ? record->savePath : std::nullopt);
+    relaunch();
+  }
+  for (const auto& [name, value] : before) {
+    if (value) setenv(name.c_str(), value->c_str(), 1); else unsetenv(name.c_str());
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(paths[i], cases[i].expected);
+    EXPECT_EQ(app_test::readText(paths[i].value_or("")), "unit");
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/foundation/Number.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TabOrder.h"
 #include "platform/ui/textinput/TextBuffer.h"
 #include "platform/ui/textinput/TextField.h"
 #include "platform/ui/textinput/TextView.h"
@@ -336,6 +337,31 @@ TEST_F(TextInputTest, TabAndShiftTabGoThroughTheFrontScreensFieldsInTheirOrderOn
   EXPECT_EQ(pf::Responder::firstResponder(), password);
   ASSERT_TRUE(host.pressTab());
   EXPECT_EQ(pf::Responder::firstResponder(), user);
+}
+
+// Fields side by side whose tops differ by a fraction of a point (a layout's rounding) share a row,
+// visited left to right, wherever the fractions fall. Fault caught: rows told apart by rounded tops,
+// so tops of 100.4 and 100.6 made two rows and Tab went right before left.
+TEST(TabOrderTest, FieldsWhoseTopsDifferByAFractionShareARow) {
+  const struct {
+    double leftTop, rightTop;
+    bool oneRow;
+  } cases[] = {
+      {100.4, 100.6, true}, {100.6, 100.4, true}, {99.6, 100.4, true}, {100, 100, true}, {140, 100, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.leftTop << " and " << c.rightTop);
+    auto window = std::make_shared<pf::Window>();
+    auto right = std::make_shared<pf::TextField>(Rect(170, c.rightTop, 120, 31));
+    auto left = std::make_shared<pf::TextField>(Rect(20, c.leftTop, 120, 31));
+    window->addSubview(right);
+    window->addSubview(left);
+    const auto fields = pf::TabOrder::fieldsOf(*window);
+    const bool leftFirst = c.oneRow || c.leftTop < c.rightTop;
+    const std::vector<std::shared_ptr<pf::View>> expected =
+        leftFirst ? std::vector<std::shared_ptr<pf::View>>{left, right} : std::vector<std::shared_ptr<pf::View>>{right, left};
+    EXPECT_EQ(fields, expected);
+  }
 }
 
 // A multi-line text view: the caret is on the line it is on, Up and Down go between lines, and the

@@ -275,6 +275,24 @@ TEST_F(BlgComposerPrivateBusTest, TheChoosersFileBecomesThePhoto) {
   EXPECT_EQ(desktop.chooserTitles.back(), WriteBlogViewController::kChooserTitle);
 }
 
+// A portal runs but offers no file chooser (none for this desktop): 相册 shows the app's own album
+// and 拍照 says there is no camera. Fault caught: a tap on either that did nothing at all.
+TEST_F(BlgComposerPrivateBusTest, APortalWithoutAChooserFallsBackToTheAppsOwn) {
+  pf_test::FakeSessionServices desktop(pf_test::FakeServicesOffer{.chooser = false, .notifications = false});
+  ASSERT_TRUE(desktop.running());
+  placeAlbumPicture("mine.jpg", 300, 200);
+  auto composer = openComposer();
+  choosePhotoSource(*composer, 0);
+  EXPECT_TRUE(loop->runUntilTrue(
+      [&] { return std::dynamic_pointer_cast<pf::ImagePickerController>(composer->presentedViewController()) != nullptr; },
+      60))
+      << "the app's album after the portal refused";
+  composer->dismissViewControllerAnimated(false);
+  settle();
+  choosePhotoSource(*composer, 1);
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == std::optional<std::string>(WriteBlogViewController::kNoCamera); }, 60));
+}
+
 class BlgComposerTabletTest : public BlgComposerTest {
  protected:
   BlgComposerTabletTest() : BlgComposerTest(pf::Screen::Profile::Tablet) {}

@@ -1,0 +1,141 @@
+// The window's input without a window system: SDL's events handed straight to WindowInput, the
+// "window system" a queue the test holds, read when the input asks its host to pump.
+
+#include "platform/host/window/WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/host/window/WindowGeometry.h"
+#include "platform/ui/application/Application.h"
+#include "platform/ui/application/Screen.h"
+#include "platform/ui/events/Responder.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/Window.h"
+
+namespace {
+
+using pf::Rect;
+
+struct DragCount : pf::ScrollViewDelegate {
+  int drags = 0;
+  void scrollViewWillBeginDragging(pf::ScrollView&) override { ++drags; }
+};
+
+SDL_Event wheelNotch() {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = 1;
+  event.wheel.preciseY = 1;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  return event;
+}
+
+SDL_Event keyPressed(SDL_Keycode code, Uint16 mods) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = code;
+  event.key.keysym.mod = mods;
+  return event;
+}
+
+class WindowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::RunLoop::setMainThread();
+    loop = pf::RunLoop::main();
+    loop->clear();
+    application.reset();
+    pf::Screen::configure(pf::Screen::Profile::Phone);
+    window = std::make_shared<pf::Window>();
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    application.reset();
+    pf::Keyboard::shared().reset();
+    loop->clear();
+  }
+  // What the window system holds that the loop has not read yet; the input's pump reads it.
+  void pump() {
+    const std::vector<SDL_Event> events = std::exchange(unread, {});
+    for (const SDL_Event& event : events) input.handle(event);
+  }
+
+  std::shared_ptr<pf::RunLoop> loop;
+  pf::Application& application = pf::Application::sharedApplication();
+  std::shared_ptr<pf::Window> window;
+  pf::WindowGeometry geometry;
+  std::vector<SDL_Event> unread;
+  pf::WindowInput input{geometry, {[](int) {}, [this] { pump(); }}};
+};
+
+// A busy frame holds the loop past the wheel's rest while the next notch of the turn waits unread:
+// the rest reads it first, so the turn stays one drag. Fault caught: the finger lifted at the rest
+// with a notch waiting, so one turn became two drags (and a list past its top refreshed twice).
+TEST_F(WindowInputTest, ANotchWaitingUnreadAtTheWheelsRestKeepsTheTurnOneDrag) {
+  // The wheel's finger goes down at the pointer: put it over the list, whatever a case before left
+  // in SDL's mouse (a window drawing nowhere holds it).
+  ASSERT_EQ(SDL_VideoInit("offscreen"), 0) << SDL_GetError();
+  SDL_Window* pointerWindow = SDL_CreateWindow("", 0, 0, 320, 480, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(pointerWindow, nullptr) << SDL_GetError();
+  SDL_WarpMouseInWindow(pointerWindow, 160, 240);
+  auto list = std::make_shared<pf::ScrollView>(Rect(0, 0, 320, 480));
+  list->setContentSize({320, 2000});
+  list->setContentOffset({0, 500}, false);
+  auto count = std::make_shared<DragCount>();
+  list->setDelegate(count);
+  window->addSubview(list);
+
+  input.handle(wheelNotch());
+  ASSERT_TRUE(list->isDragging());
+  unread.push_back(wheelNotch());
+  ASSERT_TRUE(loop->runUntilTrue([&] { return unread.empty() || !list->isDragging(); }, 60));
+  EXPECT_TRUE(unread.empty()) << "the finger lifted with a notch waiting";
+  pump();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isDragging(); }, 60));
+  EXPECT_EQ(count->drags, 1) << "one turn, one drag";
+  EXPECT_LT(list->contentOffset().y, 500 - 60) << "both notches scrolled";
+  SDL_DestroyWindow(pointerWindow);
+  SDL_VideoQuit();
+}
+
+// While an input method composes, its keys are its own: Tab and the clipboard's keys neither move
+// the caret to the next field nor edit the committed text. Fault caught: Tab leaving the field with
+// the composition half done, Ctrl+A/X/V editing the text beneath it.
+TEST_F(WindowInputTest, DuringACompositionTabAndTheClipboardKeysLeaveTheTextAlone) {
+  auto field = std::make_shared<pf::TextField>(Rect(20, 100, 280, 31));
+  auto next = std::make_shared<pf::TextField>(Rect(20, 200, 280, 31));
+  window->addSubview(field);
+  window->addSubview(next);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("已写");
+  field->setMarkedText("ni");
+  const struct {
+    const char* what;
+    SDL_Keycode code;
+    Uint16 mods;
+  } keys[] = {
+      {"Tab", SDLK_TAB, KMOD_NONE},
+      {"Shift+Tab", SDLK_TAB, KMOD_LSHIFT},
+      {"Ctrl+A", SDLK_a, KMOD_LCTRL},
+      {"Ctrl+X", SDLK_x, KMOD_LCTRL},
+      {"Ctrl+V", SDLK_v, KMOD_LCTRL},
+  };
+  for (const auto& key : keys) {
+    input.handle(keyPressed(key.code, key.mods));
+    EXPECT_EQ(pf::Responder::firstResponder(), field) << key.what;
+    EXPECT_EQ(field->text(), "已写") << key.what;
+    EXPECT_EQ(field->markedText(), "ni") << key.what;
+    EXPECT_EQ(field->selectedRange().length, 0u) << key.what;
+  }
+  field->resignFirstResponder();
+}
+
+}  // namespace
