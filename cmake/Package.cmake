@@ -15,7 +15,18 @@ and takes exams, surveys, questions and answers and the micro-blog.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Each package depends on what its program links, read at cpack time by PackageDepends.cmake. CPack's
+# own reading (CPACK_DEBIAN_PACKAGE_SHLIBDEPS) starts `file` on every file of a package, some six
+# hundred processes for the bundle's pictures, minutes on a busy machine, while only the programs
+# link anything.
+file(WRITE ${CMAKE_BINARY_DIR}/shlibdeps/debian/control "")
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackDepends.cmake CONTENT
+  "set(MARLUNE_APP_PROGRAM \"$<TARGET_FILE:marlune>\")
+set(MARLUNE_DEMO_PROGRAM \"$<TARGET_FILE:marlune-devserver>\")
+set(MARLUNE_SHLIBDEPS_DIR \"${CMAKE_BINARY_DIR}/shlibdeps\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/PackageDepends.cmake\")
+")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackDepends.cmake)
 # Text is drawn with a CJK font found through fontconfig; the tests' font is the one installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
 # The desktop services the app speaks to: the portal's file chooser and opener, and notifications of
@@ -26,7 +37,6 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Unspecified demo)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME marlune)
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME marlune-demo-server)
-set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "")
 set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_DEMO_DESCRIPTION "demo server for trying Marlune without a platform
 marlune-devserver --open serves the platform's interface on 127.0.0.1:8080

@@ -414,8 +414,11 @@ void DownloadService::pauseDownloadingSco(const std::optional<std::string>& scoI
 void DownloadService::pauseOne(const std::optional<std::string>& scoId) {
   const Record record = sdiIndownloadingInfosOfScoId(scoId);
   if (!record) return;
+  // It got to its end first: the file is whole and its finish is on its way. Its transfer is left
+  // alone: stopped before its thread marks it finished, it would lose the listeners of that finish.
+  if (isFinishing(*record)) return;
   downloader_->pauseDownloadingResourceWithDownloadInfo(*record);
-  // It got to its end first: the file is whole and its finish is on its way.
+  // Its end came while it was being stopped.
   if (isFinishing(*record)) return;
   record->downloadState = DownloadInfo::kPaused;
   dbHelper->updateObject(record);

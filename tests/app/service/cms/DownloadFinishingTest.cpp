@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "app/util/FileDownloader.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
@@ -12,6 +16,44 @@ namespace app {
 
 namespace download_test {
 namespace {
+
+// The transfer's thread held just after the gate stored its finish, before it marks the transfer
+// finished (a busy machine's order): it goes on once the main thread has done what it was about to
+// do, or a moment after the main thread began, for an act that waits for the transfer's lock.
+class TransferThreadHold {
+ public:
+  void holdNext() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+    acting_ = letGo_ = false;
+  }
+  // Transfer thread.
+  void wait() {
+    std::unique_lock lock(mutex_);
+    if (!held_) return;
+    held_ = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    changed_.wait_until(lock, giveUp, [this] { return acting_ || letGo_; });
+    changed_.wait_for(lock, std::chrono::milliseconds(500), [this] { return letGo_; });
+  }
+  void acting() { set(acting_); }
+  void letGo() { set(letGo_); }
+
+ private:
+  void set(bool& flag) {
+    {
+      std::lock_guard lock(mutex_);
+      flag = true;
+    }
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool acting_ = false;
+  bool letGo_ = false;
+};
 
 class DownloadFinishingTest : public DownloadFixture {
  protected:
@@ -30,9 +72,11 @@ class DownloadFinishingTest : public DownloadFixture {
         request->clearDelegatesAndCancel();
         report();
       });
+      transferThread_.wait();
     });
   }
   void TearDown() override {
+    transferThread_.letGo();
     FileDownloader::instance()->setFinishGate(serviceGate_);
     DownloadFixture::TearDown();
   }
@@ -65,28 +109,36 @@ class DownloadFinishingTest : public DownloadFixture {
   }
 
   FileDownloader::FinishGate serviceGate_;
+  TransferThreadHold transferThread_;
   bool reportsLost_ = false;
   std::vector<std::pair<HttpRequest::Ptr, HttpRequest::BasicBlock>> held_;
 };
 
+// Each act comes once the transfer's thread is done, and once while it has yet to mark the transfer
+// finished: a pause then stopped the transfer and cleared its listeners, and its finish was never told.
 TEST_F(DownloadFinishingTest, StartsAndPausesOfAUnitFinishingLeaveItToFinishOnce) {
   using Operation = std::function<void(DownloadService&, const std::string& scoId)>;
-  const std::vector<std::pair<std::string, Operation>> cases{
+  const std::vector<std::pair<std::string, Operation>> operations{
       {"S1", [this](DownloadService& s, const std::string& id) { s.startDownloadingSco(unit(id, "/v/" + id + ".mp4")); }},
       {"S2", [this](DownloadService& s, const std::string& id) { s.startDownloadingScos({unit(id, "/v/" + id + ".mp4")}); }},
       {"S3", [](DownloadService& s, const std::string& id) { s.pauseDownloadingSco(id); }},
       {"S4", [](DownloadService& s, const std::string&) { s.pauseAllTasks(); }},
   };
-  for (const auto& [id, operation] : cases) {
-    const std::string scoId = id;
-    SCOPED_TRACE(scoId);
-    finishHeld(scoId);
-    operation(*service, scoId);
-    EXPECT_FALSE(transferQueued(scoId)) << "a second transfer of a unit already on disk";
-    EXPECT_NE(stateOf(scoId), DownloadInfo::kPaused);
-    releaseHeld();
-    ASSERT_TRUE(runUntil([&] { return finished(scoId); }));
-    expectFinishedOnce(scoId);
+  for (const bool threadBusy : {false, true}) {
+    for (const auto& [id, operation] : operations) {
+      const std::string scoId = id + (threadBusy ? "-busy" : "");
+      SCOPED_TRACE(scoId);
+      if (threadBusy) transferThread_.holdNext();
+      finishHeld(scoId);
+      transferThread_.acting();
+      operation(*service, scoId);
+      transferThread_.letGo();
+      EXPECT_FALSE(transferQueued(scoId)) << "a second transfer of a unit already on disk";
+      EXPECT_NE(stateOf(scoId), DownloadInfo::kPaused);
+      releaseHeld();
+      ASSERT_TRUE(runUntil([&] { return finished(scoId); }));
+      expectFinishedOnce(scoId);
+    }
   }
 }
 

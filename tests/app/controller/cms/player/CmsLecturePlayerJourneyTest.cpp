@@ -28,7 +28,7 @@ class CmsLecturePlayerJourneyTest : public CmsPlayerJourneyTest {
   // Waits for the lecture page to finish (or fail) loading.
   void waitForPage(CmsOnlylecturePlayerViewController& lecture) {
     loop->runUntilTrue([&] { return !lecture.webView->isLoading(); }, 10);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    runFor(0.1);
   }
 };
 

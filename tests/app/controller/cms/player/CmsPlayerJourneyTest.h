@@ -3,6 +3,7 @@
 // synchronised, a navigation stack on the key window to push a player on, alerts answered by a
 // script, and helpers to open a unit, tap the player's controls and read the learner's study rows.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <set>
@@ -86,10 +87,10 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
     container->courseViewInfo = course;
     container->scoViewInfo = unit;
     root->pushViewController(container, true);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    runFor(0.1);
     if (auto video = videoOf(*container))
       loop->runUntilTrue([&] { return !video->moviePlayerController || playing(*video) || !boxes().empty(); }, 10);
-    loop->runUntil(pf::Clock::now() + settle);
+    runFor(settle);
     return container;
   }
   static std::shared_ptr<CmsMediaPlayerViewController> videoOf(const CmsMainMediaPlayerViewController& container) {
@@ -103,12 +104,19 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
     return video.moviePlayerController &&
            video.moviePlayerController->playbackState() == pf::MoviePlayerController::PlaybackState::Playing;
   }
-  void runFor(double seconds) { loop->runUntil(pf::Clock::now() + seconds); }
+  // Until the virtual clock has moved on by the seconds. Work under way elsewhere (a page read, a
+  // picture decoded) holds the clock, and a run gives up waiting for it after as many real seconds as
+  // it was to run: on a busy machine, before the clock got there.
+  void runFor(double seconds) {
+    const double until = pf::Clock::now() + seconds;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pf::Clock::now() < until && std::chrono::steady_clock::now() < giveUp) loop->runUntil(until);
+  }
 
   void tapView(const std::shared_ptr<pf::View>& view) {
     const pf::Rect frame = view->convertRectToView(view->bounds(), nullptr);
     pf::HeadlessHost(window).tap({frame.midX(), frame.midY()});
-    loop->runUntil(pf::Clock::now() + 0.05);
+    runFor(0.05);
   }
   // The play/pause button, as a finger presses it (bars shown first).
   void tapPlay(CmsMediaPlayerViewController& video) {

@@ -131,17 +131,22 @@ TEST_F(CmsPlayerSpeedJourneyTest, TheKeyboardPlaysSeeksThroughTheGateChangesTheV
   auto video = videoOf(*openUnit(course, unit, 0));
   ASSERT_TRUE(video && playing(*video));
   const auto time = [&] { return video->moviePlayerController->currentPlaybackTime(); };
-  // Under the unit's 30 s of least study: it stays unfinished.
+  // Under the unit's 30 s of least study: it stays unfinished. The movie's clock may stand a little
+  // behind the run loop's (it waits for the first picture and follows the sound within a stray), so
+  // the seeks count from where it paused and from the whole second the gate keeps.
   runFor(20);
   EXPECT_TRUE(press(pf::KeyStroke::Key::Space));
   EXPECT_FALSE(playing(*video));
-  EXPECT_NEAR(unit->currentPosition, 20000, 200) << "Space pauses as the play button does, saving the stretch";
+  const double paused = time();
+  EXPECT_NEAR(paused, 20, 0.2);
+  EXPECT_NEAR(unit->currentPosition, paused * 1000, 1) << "Space pauses as the play button does, saving the stretch";
+  const double furthest = unit->currentPosition / 1000;
   EXPECT_TRUE(press(pf::KeyStroke::Key::Left));
-  EXPECT_NEAR(time(), 10, 0.1);
+  EXPECT_NEAR(time(), paused - 10, 1e-3);
   EXPECT_TRUE(press(pf::KeyStroke::Key::Right));
-  EXPECT_NEAR(time(), 20, 0.1) << "up to the furthest point watched";
+  EXPECT_NEAR(time(), furthest, 1e-3) << "up to the furthest point watched";
   EXPECT_TRUE(press(pf::KeyStroke::Key::Right));
-  EXPECT_NEAR(time(), 20, 0.1) << "past the furthest point watched of an unfinished unit";
+  EXPECT_NEAR(time(), furthest, 1e-3) << "past the furthest point watched of an unfinished unit";
   const auto shown = boxes();
   EXPECT_NE(std::find(shown.begin(), shown.end(), CmsMediaPlayerViewController::kSeekRefused), shown.end())
       << ::testing::PrintToString(shown);
@@ -167,7 +172,7 @@ TEST_F(CmsPlayerSpeedJourneyTest, TheKeyboardPlaysSeeksThroughTheGateChangesTheV
   EXPECT_TRUE(press(pf::KeyStroke::Key::Escape));
   runFor(1);
   EXPECT_EQ(stackClasses().size(), 1u) << "Escape leaves the player";
-  EXPECT_NEAR(unit->currentPosition, 30000, 300) << "the stretch before Escape is saved, as with 返回";
+  EXPECT_NEAR(unit->currentPosition, (furthest + 10) * 1000, 300) << "the stretch before Escape is saved, as with 返回";
 }
 
 // Catches: captions that stay on the server when the unit is downloaded, so an offline learner has
