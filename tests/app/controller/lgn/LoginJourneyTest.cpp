@@ -3,9 +3,6 @@
 // launches, after a return to login and offline.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
@@ -15,6 +12,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+#include "tests/app/support/RefusingPort.h"
 #include "tools/devserver/Answers.h"
 
 namespace app {
@@ -211,29 +209,6 @@ TEST_F(LoginJourneyTest, ReturnInThePasswordFieldSignsIn) {
   settle();
   EXPECT_EQ(stack(), kSignedIn);
 }
-
-// A port of this machine that refuses connections, as a stopped stand-in's does: bound, so no one
-// else takes it, and never listening.
-class RefusingPort {
- public:
-  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  }
-  ~RefusingPort() { ::close(socket_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  const std::string& host() const { return host_; }
-
- private:
-  int socket_;
-  std::string host_;
-};
 
 // Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！",
 // a learner kept from the units he downloaded), the learner not told he works offline, someone never
