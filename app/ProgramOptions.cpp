@@ -6,9 +6,9 @@ namespace app {
 
 namespace {
 
-// The value after an option at index; none when it is missing or is itself an option.
+// The value after an option at index; none when it is missing or is itself an option (long or short).
 std::optional<std::string> optionArgument(const std::vector<std::string>& args, size_t index) {
-  if (index + 1 >= args.size() || args[index + 1].empty() || args[index + 1].starts_with("--")) return std::nullopt;
+  if (index + 1 >= args.size() || args[index + 1].empty() || args[index + 1].starts_with("-")) return std::nullopt;
   return args[index + 1];
 }
 

@@ -9,6 +9,7 @@
 #include "core/open/BodyLog.h"
 #include "core/open/HttpRemoteTransport.h"
 #include "core/open/OpenError.h"
+#include "core/open/ServerReach.h"
 #include "core/open/ServiceManager.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonSerialization.h"
@@ -105,6 +106,7 @@ std::optional<RemoteTransport::Answer> RequestUtil::exchange(const std::string& 
     fail(error, statusCodeError(answer));
     return std::nullopt;
   }
+  ServerReach::markAnswered();
 
   // The login answer is the session id itself. A long answer is logged with one copy of it, masked in
   // place (the text before it holds no secret); one in a file with its beginning.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/open/ServerReach.h"
 #include "core/reachability/DeviceReachability.h"
 #include "core/util/NumberExtension.h"
 #include "platform/foundation/DateFormatter.h"
@@ -21,6 +22,10 @@ constexpr const char* kWeekdayNames[] = {"星期天", "星期一", "星期二", 
 }  // namespace
 
 bool CommonUtil::isOnline() {
+  return linkIsUp() && !ServerReach::outOfReach();
+}
+
+bool CommonUtil::linkIsUp() {
   return DeviceReachability::activeWLAN() || DeviceReachability::activeWWAN();
 }
 

@@ -13,6 +13,8 @@ void ProgressHUDKivExtension::applyStyleWithText(ProgressHUD& hud, const std::st
   hud.setDetailsLabelFont(pf::Font::systemFont(fontSize()));
   hud.setMargin(kMargin);
   hud.setRemoveFromSuperViewOnHide(true);
+  // The box only tells: a tap meant for the screen under it (返回) still reaches it.
+  hud.setUserInteractionEnabled(false);
 }
 
 void ProgressHUDKivExtension::showAndDismissWithMessage(ProgressHUD& hud, const std::string& text) {

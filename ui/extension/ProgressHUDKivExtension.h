@@ -2,7 +2,8 @@
 
 #include "ui/Namespace.h"
 // The text toast: an overlay styled as a text-only box (the text in the details label, a system font
-// of 18 points, 30 on a tablet, margin 5) that hides itself 1.5 s later and leaves its view.
+// of 18 points, 30 on a tablet, margin 5) that hides itself 1.5 s later and leaves its view. Touches
+// pass through it to the screen.
 // Main thread only.
 
 #include <functional>

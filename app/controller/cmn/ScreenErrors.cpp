@@ -12,7 +12,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
-#include "ui/extension/ProgressHUDKivExtension.h"
+#include "ui/extension/ToastLine.h"
 #include "ui/hud/ProgressHUD.h"
 
 namespace app {
@@ -73,9 +73,7 @@ void ScreenErrors::showErrorInfoWithMessage(pf::ViewController& screen, const st
                                             std::weak_ptr<ProgressHUDDelegate> delegate) {
   auto window = windowOf(screen);
   if (!window) return;
-  auto hud = ProgressHUD::showHUDAddedTo(window, true);
-  hud->setDelegate(std::move(delegate));
-  ProgressHUDKivExtension::showAndDismissWithMessage(*hud, message);
+  ToastLine::show(window, message, std::move(delegate), {});
 }
 
 void ScreenErrors::showBoxThen(const std::shared_ptr<pf::Window>& window, const std::string& text,
@@ -84,7 +82,7 @@ void ScreenErrors::showBoxThen(const std::shared_ptr<pf::Window>& window, const 
     if (then) then();
     return;
   }
-  ProgressHUDKivExtension::showAndDismissOnView(window, text, std::move(then));
+  ToastLine::show(window, text, {}, std::move(then));
 }
 
 }  // namespace app

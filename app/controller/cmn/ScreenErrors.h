@@ -1,7 +1,8 @@
 #pragma once
 // The error boxes and the session-expiry road that both screen bases share, word for word: a
-// self-hiding box on the screen's window, and, when the server says the session expired, a box
-// "登录信息失效，请重新登录!" after which the root navigation controller goes back to the login screen.
+// self-hiding box on the screen's window, one at a time (a box waits for the one showing to go), and,
+// when the server says the session expired, a box "登录信息失效，请重新登录!" after which the root
+// navigation controller goes back to the login screen.
 // Main thread only.
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include "app/controller/lgn/LoginViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/model/lgn/User.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cmn/ServerSettings.h"
@@ -9,10 +12,13 @@
 #include "core/db/VelkDBHelper.h"
 #include "core/open/OpenError.h"
 #include "platform/graphics/Image.h"
+#include "platform/text/Font.h"
+#include "platform/ui/application/Device.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "ui/hud/ProgressHUD.h"
 
 namespace app {
@@ -50,6 +56,28 @@ void LoginViewController::viewDidLoad() {
       strong->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
     }
   }
+  serverHint = std::make_shared<pf::Label>();
+  serverHint->setNumberOfLines(0);
+  serverHint->setFont(pf::Font::systemFont(pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad
+                                               ? kHintFontSizePad
+                                               : kHintFontSize));
+  serverHint->setTextColor(pf::Color::fromRgba(0.55, 0.1, 0.1, 1));
+  serverHint->setBackgroundColor(pf::Color::clear());
+  serverHint->setHidden(true);
+  view()->addSubview(serverHint);
+}
+
+// Under the lowest of the form's views, across the screen but for a margin, as tall as the text.
+void LoginViewController::showServerHint(const std::string& hint) {
+  double top = 0;
+  for (const std::shared_ptr<pf::View>& part : {std::static_pointer_cast<pf::View>(loginBtn.lock()),
+                                                std::static_pointer_cast<pf::View>(checkImgView.lock())})
+    if (part) top = std::max(top, part->convertRectToView(part->bounds(), view().get()).maxY());
+  const double width = view()->bounds().width() - 2 * kHintMargin;
+  serverHint->setText(hint);
+  const pf::Size fits = serverHint->sizeThatFits({width, view()->bounds().height()});
+  serverHint->setFrame(pf::Rect(kHintMargin, top + kHintMargin, width, std::ceil(fits.height)));
+  serverHint->setHidden(false);
 }
 
 void LoginViewController::viewWillAppear(bool animated) {
@@ -110,6 +138,7 @@ void LoginViewController::loginWithCorpcode(const std::string& corp, const std::
   auto navigation = navigationController();
   if (signingIn_ || !navigation) return;
   signingIn_ = true;
+  if (serverHint) serverHint->setHidden(true);
   auto hud = ProgressHUD::initWithView(navigation->view());
   navigation->view()->addSubview(hud);
   hud->setLabelText(std::string(kSigningIn));
@@ -159,7 +188,8 @@ void LoginViewController::onError(const pf::ErrorPtr& error, const std::string& 
     // The learner is told which server it was and how to name another.
     const auto configuration = ServiceManager::configuration();
     const std::string host = configuration ? configuration->baseUrl : std::string();
-    showErrorInfoWithMessage(cause + "\n" + ServerSettings::unreachableHint(host, SettingsFile::standard()));
+    showErrorInfoWithMessage(cause);
+    showServerHint(ServerSettings::unreachableHint(host, SettingsFile::standard()));
     return;
   }
   showErrorInfoWithMessage(cause);

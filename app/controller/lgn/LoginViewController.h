@@ -4,8 +4,8 @@
 // under a busy overlay. It remembers the last user: every time it appears it fills the fields, and
 // with the remember box ticked it signs in by itself once per process. It stays at the bottom of the
 // root navigation controller, so logout and an expired session come back to it; on success it pushes
-// the post-login screen, which builds the signed-in root. A server out of reach is named in the error
-// box, with how to name another (marlune --server, or the settings file).
+// the post-login screen, which builds the signed-in root. A server out of reach is named under the
+// form, with how to name another (marlune --server, or the settings file), until the next attempt.
 //
 // Main thread only; the sign-in itself runs on a global queue.
 
@@ -20,6 +20,7 @@
 namespace pf {
 class Button;
 class ImageView;
+class Label;
 }  // namespace pf
 
 namespace app {
@@ -39,6 +40,9 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   // Signed in on the device because the server could not be reached.
   static constexpr char kWorkingOffline[] = "无法连接服务器，已离线登录";
   static constexpr char kPostLoginScreenClass[] = "SynDataViewController";
+  static constexpr double kHintFontSize = 12;
+  static constexpr double kHintFontSizePad = 20;
+  static constexpr double kHintMargin = 10;
 
   LoginViewController();
   explicit LoginViewController(std::string nibName);
@@ -49,6 +53,8 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   std::weak_ptr<pf::TextField> userName;
   std::weak_ptr<pf::TextField> passWord;
   std::weak_ptr<pf::ImageView> checkImgView;
+  // Under the form: which server could not be reached and how to name another, until the next try.
+  std::shared_ptr<pf::Label> serverHint;
 
   // Set by the ways back to this screen (logout, expired session); never cleared in the process.
   bool isLogout = false;
@@ -77,6 +83,7 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   void fillFields();
   void finishLogin(bool signedIn, const std::string& typedName);
   void pushPostLoginScreen();
+  void showServerHint(const std::string& hint);
   static std::string textOf(const std::weak_ptr<pf::TextField>& field);
 
   bool checked_ = true;

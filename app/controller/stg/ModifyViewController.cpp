@@ -4,6 +4,8 @@
 
 #include "app/service/cmn/CommonService.h"
 #include "app/service/lgn/LoginService.h"
+#include "core/open/OpenError.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
@@ -69,10 +71,23 @@ void ModifyViewController::buttonPressed() {
   const std::string first = firstNewPW ? firstNewPW->text() : std::string();
   const std::string second = secondNewPW ? secondNewPW->text() : std::string();
   if (const auto problem = checkPasswords(old, first, second)) return showErrorInfoWithMessage(*problem);
-  // A refusal has already reached onError.
-  if (!loginService_->modifyUserPasswordWithUserName(commonService_->getCurrentLoginName(), first, old)) return;
+  failureTold_ = false;
+  if (!loginService_->modifyUserPasswordWithUserName(commonService_->getCurrentLoginName(), first, old)) {
+    // A failure's reason is on its way to onError through the main queue, ahead of this; a plain "no"
+    // from the server has none.
+    std::weak_ptr<ModifyViewController> weak = sharedAs<ModifyViewController>();
+    pf::DispatchQueue::main()->async([weak] {
+      if (auto self = weak.lock(); self && !self->failureTold_) self->showErrorInfoWithMessage(kChangeFailed);
+    });
+    return;
+  }
   commonService_->updateLastLoginUserPassword(first);
   showErrorInfoWithMessage(kChanged);
+}
+
+void ModifyViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {
+  if (error && OpenError::firstOrDefaultErrorInfo(*error)) failureTold_ = true;
+  BaseViewController::onError(error, requestUri);
 }
 
 // The keyboard's show places the form; a move between fields shows it again at the same place.

@@ -56,7 +56,11 @@ void SettingViewController::viewDidLoad() {
   promptHUD_ = ProgressHUD::initWithView(view());
   promptHUD_->setMode(ProgressHUD::kCustomView);
   view()->addSubview(promptHUD_);
-  if (auto table = tableView.lock()) ViewUtil::configForTableView(*table, sharedAs<SettingViewController>());
+  if (auto table = tableView.lock()) {
+    ViewUtil::configForTableView(*table, sharedAs<SettingViewController>());
+    // Only a row's button or switch acts: a tap beside them leaves no row highlighted.
+    table->setAllowsSelection(false);
+  }
 }
 
 void SettingViewController::viewWillAppear(bool animated) {

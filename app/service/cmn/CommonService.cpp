@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/reachability/DeviceReachability.h"
+#include "core/util/CommonUtil.h"
 #include "core/util/FileTool.h"
 #include "core/version/VersionPrompt.h"
 #include "platform/foundation/Bundle.h"
@@ -163,7 +164,7 @@ bool CommonService::netIsWifi() {
 }
 
 bool CommonService::isOnline() {
-  return DeviceReachability::activeWWAN() || DeviceReachability::activeWLAN();
+  return CommonUtil::isOnline();
 }
 
 std::shared_ptr<VelkSetting> CommonService::downloadPromptRow() {

@@ -37,7 +37,8 @@ class ServerSettings {
   static constexpr char kChosenUnreachable[] =
       "服务器 %@ 连不上。请确认它在运行，或换一个：marlune --server 地址，或在 %@ 里写 server = 地址";
   static constexpr char kNoneChosen[] =
-      "还没有设置服务器（现在用的是自带的 %@）。请用 marlune --server 地址 启动，或在 %@ 里写 server = 地址";
+      "还没有设置服务器（现在用的是自带的 %@，演示服务器用 marlune-devserver --open 启动）。"
+      "请用 marlune --server 地址 启动，或在 %@ 里写 server = 地址";
   static std::string unreachableHint(const std::string& host, const SettingsFile& file);
 
   // The "host[:port]" the client calls, from what a user types: "learn.example.com:8080", with or

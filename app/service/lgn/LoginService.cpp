@@ -4,7 +4,9 @@
 #include "app/service/cms/DownloadService.h"
 #include "core/open/OpenError.h"
 #include "core/open/OpenExtension.h"
+#include "core/open/ServerReach.h"
 #include "core/open/ServiceManager.h"
+#include "core/util/CommonUtil.h"
 #include "core/util/MD5HexDigest.h"
 #include "platform/foundation/DispatchQueue.h"
 
@@ -36,7 +38,8 @@ LoginService::LoginService(std::weak_ptr<ServiceDelegate> delegate)
 bool LoginService::login(const std::string& loginName, const std::string& password,
                          const std::string& corpCode) {
   fellBackOffline_ = false;
-  const bool online = commonService_->isOnline();
+  // Any link is worth a try: an earlier sign-in that found the server out of reach does not stop this one.
+  const bool online = CommonUtil::linkIsUp();
   std::shared_ptr<User> user;
   if (online) {
     pf::ErrorPtr unreachable;
@@ -46,6 +49,7 @@ bool LoginService::login(const std::string& loginName, const std::string& passwo
     if (!user && unreachable) {
       user = signInOffline(loginName, password, corpCode);
       fellBackOffline_ = user != nullptr;
+      if (fellBackOffline_) ServerReach::markOutOfReach();
       if (!user) reportOnMainQueue(unreachable);
     }
   } else {

@@ -12,6 +12,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cmn/InitService.h"
 #include "core/db/VelkDBHelper.h"
+#include "core/open/ServerReach.h"
 #include "core/version/VersionPrompt.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Sandbox.h"
@@ -68,6 +69,8 @@ class AppSandbox : public ::testing::Test {
     VelkDBHelper::resetInstance();
     VersionPrompt::resetSharedInstance();
     CommonService::clearSharedState();
+    // A new process has not tried the server yet.
+    ServerReach::markAnswered();
   }
 
   pf_test::TemporaryFolder folder_;

@@ -11,6 +11,7 @@
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/events/KeyStroke.h"
 #include "platform/ui/views/Label.h"
 #include "ui/extension/ProgressHUDKivExtension.h"
 
@@ -58,8 +59,20 @@ void CmsOnlylecturePlayerViewController::viewWillAppear(bool animated) {
   if (auto title = headerView->titleLabel.lock()) title->setText(scoViewInfo->scoName.value_or(""));
 }
 
+void CmsOnlylecturePlayerViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  becomeFirstResponder();
+}
+
+bool CmsOnlylecturePlayerViewController::pressKey(const pf::KeyStroke& press) {
+  if (press.key != pf::KeyStroke::Key::Escape || press.control || press.alt) return BaseViewController::pressKey(press);
+  backButtonPressed();
+  return true;
+}
+
 void CmsOnlylecturePlayerViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
+  if (isFirstResponder()) resignFirstResponder();
   pf::Application::sharedApplication().setStatusBarHidden(false);
   // The root bar is shared by every later screen: hand it back as it was found.
   if (auto navigation = navigationController(); navigation && barHiddenBefore_) {

@@ -2,7 +2,7 @@
 // The player of a unit without a video: its lecture page in landscape under a header with the back
 // button. The seconds from the page's last completed load to the back press are saved as study time;
 // a missing page says so and closes the player without saving, and so does a back before the page
-// has loaded.
+// has loaded. The keys come to the player while it shows: Escape is the back button.
 //
 // Main thread only; the save runs synchronously on it.
 
@@ -44,7 +44,11 @@ class CmsOnlylecturePlayerViewController : public BaseViewController,
   void initService() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  bool canBecomeFirstResponder() const override { return true; }
+  // Escape leaves as 返回 does.
+  bool pressKey(const pf::KeyStroke& press) override;
 
   void backButtonPressed() override;
   void webViewDidFinishLoad(pf::WebView& webView) override;

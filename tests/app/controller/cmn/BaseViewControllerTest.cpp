@@ -210,6 +210,21 @@ TEST_F(BaseViewControllerTest, AnErrorShowsItsFirstCauseAndOneWithoutRecordsShow
   EXPECT_EQ(root->viewControllers().size(), 2u);
 }
 
+// Faults caught: two boxes drawn over each other, neither readable; a later box lost; the same
+// message shown twice in a row.
+TEST_F(BaseViewControllerTest, BoxesShowOneAtATimeEachInItsTurn) {
+  auto screen = pushedOverLogin();
+  for (const char* message : {"无法连接服务器，已离线登录", "当前网络不可用", "无法连接服务器，已离线登录"})
+    screen->showErrorInfoWithMessage(message);
+  EXPECT_EQ(ProgressHUD::allHUDsForView(*window).size(), 1u);
+  EXPECT_EQ(boxText(*window), "无法连接服务器，已离线登录");
+  runUntil(3);
+  EXPECT_EQ(ProgressHUD::allHUDsForView(*window).size(), 1u);
+  EXPECT_EQ(boxText(*window), "当前网络不可用") << "the second waited for the first to go";
+  runUntil(6);
+  EXPECT_EQ(ProgressHUD::HUDForView(*window), nullptr) << "the repeated message was not shown again";
+}
+
 // The session-expiry road: a box, then, once it hid, back to [login] with automatic sign-in stopped.
 TEST_F(BaseViewControllerTest, AnExpiredSessionShowsTheBoxThenReturnsToLogin) {
   auto screen = pushedOverLogin();

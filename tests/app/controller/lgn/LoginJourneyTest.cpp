@@ -3,9 +3,6 @@
 // launches, after a return to login and offline.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
@@ -14,7 +11,9 @@
 #include "core/open/ServiceManager.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+#include "tests/app/support/RefusingPort.h"
 #include "tools/devserver/Answers.h"
 
 namespace app {
@@ -212,29 +211,6 @@ TEST_F(LoginJourneyTest, ReturnInThePasswordFieldSignsIn) {
   EXPECT_EQ(stack(), kSignedIn);
 }
 
-// A port of this machine that refuses connections, as a stopped stand-in's does: bound, so no one
-// else takes it, and never listening.
-class RefusingPort {
- public:
-  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      host_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-  }
-  ~RefusingPort() { ::close(socket_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  const std::string& host() const { return host_; }
-
- private:
-  int socket_;
-  std::string host_;
-};
-
 // Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！",
 // a learner kept from the units he downloaded), the learner not told he works offline, someone never
 // signed in here let in.
@@ -261,17 +237,24 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     c.cut();
     signIn("visitor", "visitor123", false);
     EXPECT_EQ(stack(), kAtLogin) << "never signed in on this device";
-    const std::string box = boxText().value_or("");
-    EXPECT_TRUE(box.starts_with(std::string(c.cause) + "\n")) << box;
-    for (const std::string& part : {ServiceManager::configuration()->baseUrl, std::string("marlune --server")})
-      EXPECT_NE(box.find(part), std::string::npos) << "the box tells which server and how to name another: " << box;
+    EXPECT_EQ(boxText(), c.cause);
+    auto hint = login->serverHint;
+    ASSERT_TRUE(hint);
+    const std::string guidance = hint->text().value_or("");
+    for (const std::string& part : {ServiceManager::configuration()->baseUrl, std::string("marlune --server"),
+                                    std::string("marlune-devserver --open")})
+      EXPECT_NE(guidance.find(part), std::string::npos) << "the screen tells which server and how to name another: " << guidance;
     EXPECT_EQ(login->passWord.lock()->text(), "visitor123");
     loop->runUntil(pf::Clock::now() + 3);
+    EXPECT_FALSE(hint->isHidden()) << "the guidance stays readable until the next attempt";
+    EXPECT_GT(hint->frame().minY(), login->loginBtn.lock()->frame().maxY() - 1) << "under the form, not over it";
+    EXPECT_LT(hint->frame().maxY(), window->bounds().height());
 
     c.cut();
     signIn("learner", "learner123", false);
     EXPECT_EQ(stack(), kSignedIn);
     EXPECT_EQ(boxText(), LoginViewController::kWorkingOffline);
+    EXPECT_TRUE(hint->isHidden()) << "the next attempt took the guidance away";
     EXPECT_EQ(login->passWord.lock()->text(), "learner123");
     EXPECT_EQ(CommonService().getCurrentLoginName(), "learner");
     EXPECT_TRUE(CommonService().getAlreadyFisrtLoadSynCourse()) << "no sync bound to fail behind the notice";

@@ -7,6 +7,9 @@
 #include "app/controller/stg/ModifyViewController.h"
 #include "app/service/cms/CourseSyncService.h"
 #include "platform/foundation/Clock.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/stg/StgJourneyTest.h"
 
@@ -27,6 +30,12 @@ class PasswordJourneyTest : public StgJourneyTest {
     screen.firstNewPW->setText(first);
     screen.secondNewPW->setText(second);
     tapView(screen.btn);
+  }
+  // A tap in the middle of the view, and half a second after it: no time for a box to go.
+  void tapNow(const std::shared_ptr<pf::View>& view) {
+    const pf::Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    pf::HeadlessHost(window).tap({frame.midX(), frame.midY()});
+    loop->runUntil(pf::Clock::now() + 0.5);
   }
 };
 
@@ -67,6 +76,25 @@ TEST_F(PasswordJourneyTest, ARefusedFormCallsNobodyAndTheMenuStaysShutMeanwhile)
   centre()->popViewControllerAnimated(false);
   settle();
   EXPECT_EQ(deck()->panningMode(), DeckPanningFullView);
+}
+
+// Faults caught: a wrong old password answered with silence, the remembered password changed by a
+// refused change, and a tap on 返回 lost under the box that follows a change.
+TEST_F(PasswordJourneyTest, ARefusalSaysTheChangeFailedAndBackWorksUnderTheBoxes) {
+  auto screen = openPasswordScreen();
+  ASSERT_TRUE(screen);
+  submit(*screen, "not-the-old-one", "newpass1", "newpass1");
+  EXPECT_EQ(boxText(), ModifyViewController::kChangeFailed);
+  EXPECT_EQ(CommonService().getLastLoginUserPassword(), "learner123");
+  loop->runUntil(pf::Clock::now() + 3);
+
+  screen->oldPassword->setText("learner123");
+  screen->firstNewPW->setText("newpass1");
+  screen->secondNewPW->setText("newpass1");
+  tapNow(screen->btn);
+  ASSERT_EQ(boxText(), ModifyViewController::kChanged);
+  tapNow(screen->navigationItem()->leftBarButtonItem()->customView());
+  EXPECT_NE(centre()->topViewController(), screen) << "返回 under the box went nowhere";
 }
 
 // Faults caught: the remembered password left old (the next automatic sign-in fails), an offline

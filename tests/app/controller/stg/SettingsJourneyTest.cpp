@@ -54,6 +54,20 @@ TEST_F(SettingsJourneyTest, SevenRowsWithTheirTextsAndTheLearnersName) {
   }
 }
 
+// Fault caught: a row left highlighted by a tap beside its button (only the buttons act).
+TEST_F(SettingsJourneyTest, ATapBesideTheButtonsLeavesNoRowHighlighted) {
+  auto screen = openSettings();
+  ASSERT_TRUE(screen);
+  auto table = screen->tableView.lock();
+  for (long i : {0L, 5L}) {
+    SCOPED_TRACE(i);
+    tapView(row(i)->content.lock());
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_FALSE(row(i)->isSelected());
+    EXPECT_FALSE(row(i)->isHighlighted());
+  }
+}
+
 // Faults caught: a switch that shows NO when nothing was ever stored, a change that does not reach the
 // stored setting, a redrawn row that forgets it.
 TEST_F(SettingsJourneyTest, TheCellularPromptSwitchShowsAndFlipsTheStoredSetting) {

@@ -48,7 +48,7 @@ TEST(ServerSettingsTest, TheServerComesFromTheFirstPlaceThatNamesIt) {
 }
 
 // A learner who cannot reach the server is told which one it was and both ways to name another;
-// one who never named any is told so.
+// one who never named any is told so, and how to start the demo server the default names.
 TEST(ServerSettingsTest, TheUnreachableHintNamesTheServerAndHowToChooseOne) {
   const ServerChoiceCase cases[] = {
       {"none named", "", "", "", "还没有设置服务器"},
@@ -69,6 +69,8 @@ TEST(ServerSettingsTest, TheUnreachableHintNamesTheServerAndHowToChooseOne) {
     EXPECT_TRUE(hint.starts_with(c.expected)) << hint;
     for (const std::string& part : {std::string("learn.localhost:9"), std::string("marlune --server"), file.path()})
       EXPECT_NE(hint.find(part), std::string::npos) << part << " missing from " << hint;
+    const bool builtIn = std::string(c.name) == "none named";
+    EXPECT_EQ(hint.find("marlune-devserver --open") != std::string::npos, builtIn) << hint;
   }
 }
 

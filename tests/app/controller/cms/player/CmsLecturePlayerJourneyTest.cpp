@@ -96,6 +96,24 @@ TEST_F(CmsLecturePlayerJourneyTest, ReadingTimeIsSavedOnBackByTheCoursesRule) {
   EXPECT_EQ(documents->studyTime, beforeEarly) << "a back before the page loaded reported time";
 }
 
+// Catches: Escape doing nothing on a lecture page, or leaving without saving the reading time as
+// 返回 does.
+TEST_F(CmsLecturePlayerJourneyTest, EscapeLeavesTheLectureAsBackDoes) {
+  auto documents = courseNamed("CRS-006");
+  auto unit = unitOf(*documents, "SCO-006-01");
+  const double before = documents->studyTime;
+  auto lecture = lectureOf(*openUnit(documents, unit, 0));
+  ASSERT_TRUE(lecture);
+  waitForPage(*lecture);
+  runFor(40);
+  pf::KeyStroke escape;
+  escape.key = pf::KeyStroke::Key::Escape;
+  EXPECT_TRUE(pf::HeadlessHost(window).pressKey(escape));
+  runFor(1);
+  EXPECT_EQ(stackClasses().size(), 1u);
+  EXPECT_NEAR(documents->studyTime - before, 40000, 400);
+}
+
 // Catches: a missing lecture that keeps the learner on an error page, saves time, or whose late
 // close pops the course detail the learner went back to.
 TEST_F(CmsLecturePlayerJourneyTest, AMissingLectureSaysSoClosesAndSavesNothing) {
