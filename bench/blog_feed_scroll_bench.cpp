@@ -2,9 +2,10 @@
 // scale 2) with 1,000 generated blogs paged in from the loopback stand-in, every third with a picture,
 // the pictures loaded and cached by a first pass through the list. Scrolled 9 points a frame through
 // the headless host, against Cairo and Pango drawing the same rows (taken once from the cells: fills,
-// pictures, text) and the screen's bars straight into a bitmap. Also one reload of the whole list (every
-// row's height measured again), against Pango measuring the rows' texts at their widths. Prints the
-// cells the list made (BlgMainCell interface loads).
+// pictures, text) and the screen's bars straight into a bitmap. Also one reload of the whole list (the
+// rows holding their data measured again, the dropped ones keeping their heights), against Pango
+// measuring those rows' texts at their widths. Prints the cells the list made (BlgMainCell interface
+// loads).
 //   blog_feed_scroll_bench 2>/dev/null
 
 #include <benchmark/benchmark.h>
@@ -52,7 +53,7 @@ struct Feed {
   std::shared_ptr<BlgMainViewController> root;
   std::shared_ptr<BlgAllTableViewController> list;
   std::unique_ptr<bench::ListScroll> scroll;
-  std::vector<std::string> texts;  // each row's text, for the raw heights
+  std::vector<std::string> texts;  // the text of each row holding its data, for the raw heights
   double textWidth = 0;
 };
 Feed* feed = nullptr;
@@ -141,7 +142,8 @@ bool openFeed(Feed& into) {
   settle(*into.list);
   while (into.list->canLoadMore() && into.list->loadMore()) settle(*into.list);
   if (into.list->resourceArr)
-    for (const auto& blog : *into.list->resourceArr) into.texts.push_back(blog->content.value_or(""));
+    for (const auto& row : *into.list->resourceArr)
+      row.visit([&](const auto& blog) { into.texts.push_back(blog->content.value_or("")); }, [] {});
   into.scroll = std::make_unique<bench::ListScroll>(into.window, into.list->tableView());
   into.textWidth = into.list->tableView()->bounds().size.width - 70;
   return true;
