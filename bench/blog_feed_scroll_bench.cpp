@@ -3,9 +3,8 @@
 // the pictures loaded and cached by a first pass through the list. Scrolled 9 points a frame through
 // the headless host, against Cairo and Pango drawing the same rows (taken once from the cells: fills,
 // pictures, text) and the screen's bars straight into a bitmap. Also one reload of the whole list (the
-// rows holding their data measured again, the dropped ones keeping their heights), against Pango
-// measuring those rows' texts at their widths. Prints the cells the list made (BlgMainCell interface
-// loads).
+// rows the list dropped once keep their heights, the others are measured again), against Pango
+// measuring every row's text at its width. Prints the cells the list made (BlgMainCell interface loads).
 //   blog_feed_scroll_bench 2>/dev/null
 
 #include <benchmark/benchmark.h>
@@ -14,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -53,7 +53,7 @@ struct Feed {
   std::shared_ptr<BlgMainViewController> root;
   std::shared_ptr<BlgAllTableViewController> list;
   std::unique_ptr<bench::ListScroll> scroll;
-  std::vector<std::string> texts;  // the text of each row holding its data, for the raw heights
+  std::map<std::string, std::string> texts;  // each post's text by its id, for the raw heights
   double textWidth = 0;
 };
 Feed* feed = nullptr;
@@ -89,7 +89,7 @@ void BM_PangoBlogFeedHeights(benchmark::State& state) {
   pango_font_description_set_absolute_size(font, 15 * PANGO_SCALE);
   for (auto _ : state) {
     double total = 0;
-    for (const std::string& text : feed->texts) {
+    for (const auto& [id, text] : feed->texts) {
       PangoLayout* layout = pango_cairo_create_layout(cr);
       pango_layout_set_font_description(layout, font);
       pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -140,10 +140,18 @@ bool openFeed(Feed& into) {
   into.list = into.root->blgAllViewController->allTableViewController.lock();
   if (!into.list) return false;
   settle(*into.list);
-  while (into.list->canLoadMore() && into.list->loadMore()) settle(*into.list);
-  if (into.list->resourceArr)
+  // The list keeps the data of the rows near the screen only: each post's text is taken while its page
+  // is the latest.
+  const auto takeTexts = [&] {
     for (const auto& row : *into.list->resourceArr)
-      row.visit([&](const auto& blog) { into.texts.push_back(blog->content.value_or("")); }, [] {});
+      row.visit([&](const auto& blog) { into.texts[blog->blogId.value_or("")] = blog->content.value_or(""); }, [] {});
+  };
+  if (!into.list->resourceArr) return false;
+  takeTexts();
+  while (into.list->canLoadMore() && into.list->loadMore()) {
+    settle(*into.list);
+    takeTexts();
+  }
   into.scroll = std::make_unique<bench::ListScroll>(into.window, into.list->tableView());
   into.textWidth = into.list->tableView()->bounds().size.width - 70;
   return true;
@@ -171,8 +179,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   shown.scroll->prepare();
-  std::printf("feed rows %ld (rows taken for drawing directly %ld), list %.0f points long\n", shown.scroll->rows(),
-              shown.scroll->rowsTaken(), shown.scroll->end());
+  std::printf("feed rows %ld (rows taken for drawing directly %ld, texts measured raw %zu), list %.0f points long\n",
+              shown.scroll->rows(), shown.scroll->rowsTaken(), shown.texts.size(), shown.scroll->end());
   feed = &shown;
 
   bench::RatioReporter reporter("blog feed");
@@ -181,7 +189,7 @@ int main(int argc, char** argv) {
   reporter.printRatio("1,000-blog feed with pictures scrolled 9 points a frame (" +
                           std::to_string(shown.scroll->cellsMade()) + " cells made)",
                       "BM_BlogFeedScrollFrame", "Cairo+Pango", "BM_CairoBlogFeedFrame");
-  reporter.printRatio("1,000-blog feed, one reload (every row's height)", "BM_BlogFeedReload",
+  reporter.printRatio("1,000-blog feed, one reload (heights kept for rows once dropped)", "BM_BlogFeedReload",
                       "Pango text heights", "BM_PangoBlogFeedHeights");
   benchmark::Shutdown();
   feed = nullptr;
