@@ -65,7 +65,6 @@ std::string ProgramOptions::usage() {
          "  --headless         launches without a window (no display needed)\n"
          "  --snapshot FILE    writes the first screen to a PNG (with --headless, or the window's first frame)\n"
          "  --tour DIR         pictures a learner's day through the screens into DIR, without a window\n"
-         "  --walkthrough      walks a learner's day through the services, printing what it did\n"
          "  --help             prints this help and exits\n"
          "  --version          prints the version and exits\n"
          "\n"

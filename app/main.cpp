@@ -4,7 +4,7 @@
 //   marlune --headless [--snapshot FILE]
 //                                    launches without a window; writes the first screen to a PNG
 //   marlune --snapshot FILE          opens the window, writes its first second's frame to a PNG, closes
-//   marlune --walkthrough            walks a learner's day through the services, printing what it did
+//   marlune --walkthrough            (developers) walks the demo learner's day through the services
 //   marlune --tour DIR               walks a learner's day through the screens without a window, one
 //                                    PNG per screen and a contact sheet in DIR/index.html; fails on
 //                                    what a screen shows wrong (MARLUNE_SCREEN picks the profile)

@@ -18,6 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text is drawn with a CJK font found through fontconfig; the tests' font is the one installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk")
+# The desktop services the app speaks to: the portal's file chooser and opener, and notifications of
+# finished downloads. Without them it falls back to its own list of pictures and stays silent.
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_RECOMMENDS "xdg-desktop-portal, xdg-desktop-portal-gtk | xdg-desktop-portal-backend, notification-daemon")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Unspecified demo)

@@ -7,6 +7,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/UrlContents.h"
 #include "platform/ui/application/Application.h"
@@ -25,6 +26,7 @@ namespace pf {
 namespace {
 
 constexpr char kUrlErrorDomain[] = "NSURLErrorDomain";
+constexpr long kUnknownUrlError = -1;
 constexpr long kUnsupportedUrl = -1002;
 constexpr long kDataLengthExceedsMaximum = -1103;
 constexpr long kCannotLoadFromNetwork = -2000;
@@ -172,17 +174,15 @@ void WebView::handleTap() {
 // with the sheets it had, keeping its place.
 void WebView::flipDetails(std::size_t number) {
   if (!flippedDetails_.erase(number)) flippedDetails_.insert(number);
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async(
-      [weak, generation = generation_, html = html_, limits = limits_, flipped = flippedDetails_] {
-        auto source = std::make_shared<const PageSource>(PageSource::read(html, limits, flipped));
-        DispatchQueue::main()->async([weak, generation, source] {
-          auto self = weak.lock();
-          if (!self || generation != self->generation_) return;
-          self->source_ = source;
-          self->build(generation, self->styleSheets_);
-        });
-      });
+  localForLoad(generation_).run(
+      [html = html_, limits = limits_, flipped = flippedDetails_] {
+        return std::make_shared<const PageSource>(PageSource::read(html, limits, flipped));
+      },
+      [generation = generation_](WebView& view, std::shared_ptr<const PageSource> source) {
+        view.source_ = std::move(source);
+        view.build(generation, view.styleSheets_);
+      },
+      workFailed);
 }
 
 // A mail or telephone link, or another application's, goes to the desktop once the delegate allows it;
@@ -258,55 +258,55 @@ void WebView::finishLoad(unsigned generation, const std::string& given, bool fro
 
 // Read and converted off the main thread: a page of megabytes in another encoding takes a while.
 void WebView::readFile(unsigned generation, const std::string& path) {
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation, path] {
-    auto file = std::make_shared<PageResources::LocalFile>(PageResources::readLocalFile(path, kMaxPageBytes));
-    auto page = std::make_shared<PageEncoding::Decoded>();
-    if (file->errorCode == 0) *page = PageEncoding::decodePage(file->bytes, "");
-    file->bytes.clear();
-    DispatchQueue::main()->async([weak, generation, file, page] {
-      auto self = weak.lock();
-      if (!self || generation != self->generation_) return;
-      if (file->errorCode != 0) return self->fail(file->errorCode, file->description);
-      self->show(std::move(*page));
-    });
-  });
+  localForLoad(generation).run(
+      [path, reader = fileReader_] {
+        auto file = reader ? reader(path, kMaxPageBytes) : PageResources::readLocalFile(path, kMaxPageBytes);
+        PageEncoding::Decoded page;
+        if (file.errorCode == 0) page = PageEncoding::decodePage(file.bytes, "");
+        file.bytes.clear();
+        return std::make_pair(std::move(file), std::move(page));
+      },
+      [](WebView& view, std::pair<PageResources::LocalFile, PageEncoding::Decoded> read) {
+        if (read.first.errorCode != 0) return view.fail(read.first.errorCode, read.first.description);
+        view.show(std::move(read.second));
+      },
+      workFailed);
 }
 
 // Read off the main thread; whatever the status, the answer's body is the page (a 404 page shows).
 void WebView::fetchPage(unsigned generation) {
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation, url = webWithoutFragment(url_)] {
-    auto result = std::make_shared<UrlContents::Result>(UrlContents::readPage(url, kPageTimeout));
-    auto page = std::make_shared<PageEncoding::Decoded>();
-    if (result->data && result->data->size() <= kMaxPageBytes) {
-      *page = PageEncoding::decodePage(
-          std::string_view(reinterpret_cast<const char*>(result->data->data()), result->data->size()),
-          result->contentType);
-    }
-    DispatchQueue::main()->async([weak, generation, result, page] {
-      auto self = weak.lock();
-      if (!self || generation != self->generation_) return;
-      if (!result->data) {
-        return self->fail(kCannotLoadFromNetwork, result->error ? result->error->localizedDescription() : "");
-      }
-      if (result->data->size() > kMaxPageBytes) return self->fail(kDataLengthExceedsMaximum, "page too large");
-      self->show(std::move(*page));
-    });
-  });
+  forLoad(generation).run(
+      [url = webWithoutFragment(url_)] {
+        auto result = UrlContents::readPage(url, kPageTimeout);
+        PageEncoding::Decoded page;
+        if (result.data && result.data->size() <= kMaxPageBytes) {
+          page = PageEncoding::decodePage(
+              std::string_view(reinterpret_cast<const char*>(result.data->data()), result.data->size()),
+              result.contentType);
+        }
+        return std::make_pair(std::move(result), std::move(page));
+      },
+      [](WebView& view, std::pair<UrlContents::Result, PageEncoding::Decoded> fetched) {
+        const auto& result = fetched.first;
+        if (!result.data) {
+          return view.fail(kCannotLoadFromNetwork, result.error ? result.error->localizedDescription() : "");
+        }
+        if (result.data->size() > kMaxPageBytes) return view.fail(kDataLengthExceedsMaximum, "page too large");
+        view.show(std::move(fetched.second));
+      },
+      workFailed);
 }
 
 // The markup is read into the bounded source on a worker.
 void WebView::show(PageEncoding::Decoded page) {
   html_ = std::move(page.text);
   encoding_ = std::move(page.encoding);
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation = generation_, html = html_, limits = limits_] {
-    auto source = std::make_shared<const PageSource>(PageSource::read(html, limits));
-    DispatchQueue::main()->async([weak, generation, source] {
-      if (auto self = weak.lock()) self->sourceRead(generation, source);
-    });
-  });
+  localForLoad(generation_).run(
+      [html = html_, limits = limits_] { return std::make_shared<const PageSource>(PageSource::read(html, limits)); },
+      [generation = generation_](WebView& view, std::shared_ptr<const PageSource> source) {
+        view.sourceRead(generation, std::move(source));
+      },
+      workFailed);
 }
 
 // Linked style sheets are fetched before the page is laid out, as a browser holds the first drawing
@@ -321,15 +321,16 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
     styled_ = true;
     return build(generation, {});
   }
+  forLoad(generation).run(
+      [source = source_, url = url_, encoding = encoding_, limits = limits_] {
+        return PageResources::fetchStyleSheets(url, source->styleSheetLinks, source->styleSheetTexts, limits,
+                                               encoding);
+      },
+      [generation](WebView& view, std::map<std::string, std::string> sheets) {
+        view.styleSheetsArrived(generation, std::move(sheets));
+      },
+      workFailed);
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, generation, source = source_, url = url_, encoding = encoding_,
-                                  limits = limits_] {
-    auto sheets = std::make_shared<std::map<std::string, std::string>>(PageResources::fetchStyleSheets(
-        url, source->styleSheetLinks, source->styleSheetTexts, limits, encoding));
-    DispatchQueue::main()->async([weak, generation, sheets] {
-      if (auto self = weak.lock()) self->styleSheetsArrived(generation, std::move(*sheets));
-    });
-  });
   DispatchQueue::main()->after(kStyleSheetWait, [weak, generation] {
     if (auto self = weak.lock()) self->styleSheetsLate(generation);
   });
@@ -351,30 +352,28 @@ void WebView::styleSheetsLate(unsigned generation) {
 // The page is made and laid out at the view's present size on a worker.
 void WebView::build(unsigned generation, std::map<std::string, std::string> styleSheets) {
   built_ = true;
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
   auto built = std::make_shared<Built>();
   built->serial = ++builds_;
   built->styled = styled_;
-  DispatchQueue::global()->async([weak, generation, built, source = source_, url = webWithoutFragment(url_),
-                                  sheets = std::move(styleSheets), limits = limits_,
-                                  view = bounds().size, scales = scalesPageToFit_]() mutable {
-    built->page = std::make_shared<PageDocument>(*source, url, std::move(sheets), limits);
-    built->geometry = geometryFor(view, scales, source->viewportWidth);
-    if (built->geometry) built->page->layOut(built->geometry->width, built->geometry->viewportHeight);
-    DispatchQueue::main()->async([weak, generation, built] {
-      auto self = weak.lock();
-      if (!self) return releaseOffMain(std::move(built->page));
-      self->install(generation, built);
-    });
-  });
+  localForLoad(generation).run(
+      [built, source = source_, url = webWithoutFragment(url_), sheets = std::move(styleSheets), limits = limits_,
+       view = bounds().size, scales = scalesPageToFit_]() mutable {
+        built->page = std::make_shared<PageDocument>(*source, url, std::move(sheets), limits);
+        built->geometry = geometryFor(view, scales, source->viewportWidth);
+        if (built->geometry) built->page->layOut(built->geometry->width, built->geometry->viewportHeight);
+        return std::move(built);
+      },
+      [](WebView& view, std::shared_ptr<Built> made) { view.install(std::move(made)); },
+      workFailed);
 }
 
-void WebView::install(unsigned generation, std::shared_ptr<Built> built) {
-  if (generation != generation_ || built->serial < shownBuild_) return releaseOffMain(std::move(built->page));
+// Runs for the load still current.
+void WebView::install(std::shared_ptr<Built> built) {
+  if (built->serial < shownBuild_) return releaseOffMain(std::move(built->page));
   // A page styled again keeps its place; a new page starts at its top.
-  const bool restyled = shownBuild_ != 0 && shownLoad_ == generation;
+  const bool restyled = shownBuild_ != 0 && shownLoad_ == generation_;
   shownBuild_ = built->serial;
-  shownLoad_ = generation;
+  shownLoad_ = generation_;
   picturesWaiting_.clear();
   picturesAwaited_ = 0;
   pageAway_ = false;
@@ -407,19 +406,22 @@ void WebView::takePage(std::shared_ptr<PageDocument> page, Geometry geometry) {
 void WebView::sendForLayout(const Geometry& geometry) {
   pageAway_ = true;
   *drawn_ = nullptr;
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  DispatchQueue::global()->async([weak, serial = shownBuild_, page = std::move(page_), geometry]() mutable {
-    page->layOut(geometry.width, geometry.viewportHeight);
-    DispatchQueue::main()->async([weak, serial, page = std::move(page), geometry]() mutable {
-      auto self = weak.lock();
-      if (!self) return releaseOffMain(std::move(page));
-      self->laidOut(serial, std::move(page), geometry);
-    });
-  });
+  // A page replaced meanwhile is let go.
+  WorkHop<WebView>(sharedAs<WebView>(), [serial = shownBuild_](const WebView& view) { return serial == view.shownBuild_; })
+      .countedInFlight()
+      .run(
+          [page = std::move(page_), geometry]() mutable {
+            page->layOut(geometry.width, geometry.viewportHeight);
+            return std::move(page);
+          },
+          [geometry](WebView& view, std::shared_ptr<PageDocument> page) { view.laidOut(std::move(page), geometry); },
+          [](WebView& view, const HopFailure& failure) {
+            view.pageAway_ = false;
+            workFailed(view, failure);
+          });
 }
 
-void WebView::laidOut(unsigned serial, std::shared_ptr<PageDocument> page, Geometry geometry) {
-  if (serial != shownBuild_) return releaseOffMain(std::move(page));  // replaced meanwhile
+void WebView::laidOut(std::shared_ptr<PageDocument> page, Geometry geometry) {
   pageAway_ = false;
   takePage(std::move(page), geometry);
   finishIfComplete();
@@ -427,16 +429,17 @@ void WebView::laidOut(unsigned serial, std::shared_ptr<PageDocument> page, Geome
 
 void WebView::fetchPictures(unsigned generation) {
   if (!page_) return;
-  std::weak_ptr<WebView> weak = sharedAs<WebView>();
   for (const std::string& url : page_->takeWantedPictures()) {
     ++picturesAwaited_;
-    DispatchQueue::global()->async([weak, generation, serial = shownBuild_, url, pageUrl = webWithoutFragment(url_),
-                                    limits = limits_] {
-      auto image = PageResources::fetchPicture(url, pageUrl, limits);
-      DispatchQueue::main()->async([weak, generation, serial, url, image] {
-        if (auto self = weak.lock()) self->pictureArrived(generation, serial, url, image);
-      });
-    });
+    // A picture that cannot be fetched is a picture that failed: its box shows its alternative text.
+    const auto arrived = [generation, serial = shownBuild_, url](WebView& view, std::shared_ptr<const Image> image) {
+      view.pictureArrived(generation, serial, url, std::move(image));
+    };
+    WorkHop<WebView>(sharedAs<WebView>())
+        .run([url, pageUrl = webWithoutFragment(url_), limits = limits_] {
+              return PageResources::fetchPicture(url, pageUrl, limits);
+            },
+            arrived, [arrived](WebView& view, const HopFailure&) { arrived(view, nullptr); });
   }
 }
 
@@ -460,6 +463,19 @@ void WebView::finishIfComplete() {
   loading_ = false;
   scrollToFragment(webFragmentOf(url_));
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+WorkHop<WebView> WebView::forLoad(unsigned generation) {
+  return WorkHop<WebView>(sharedAs<WebView>(),
+                          [generation](const WebView& view) { return generation == view.generation_; });
+}
+
+WorkHop<WebView> WebView::localForLoad(unsigned generation) {
+  return std::move(forLoad(generation).countedInFlight());
+}
+
+void WebView::workFailed(WebView& view, const HopFailure& failure) {
+  view.fail(kUnknownUrlError, failure.description);
 }
 
 void WebView::fail(long code, const std::string& description) {

@@ -19,6 +19,7 @@
 // handed to a worker for each layout and back, and while it is away the view keeps the bands it drew
 // and answers no taps.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 
 #include "platform/ui/views/View.h"
 #include "platform/web/PageEncoding.h"
+#include "platform/web/PageResources.h"
 #include "platform/web/PageSource.h"
 
 namespace pf {
@@ -40,6 +42,9 @@ class PageTileView;
 class ScrollView;
 class TapGestureRecognizer;
 class WebView;
+struct HopFailure;
+template <typename Owner>
+class WorkHop;
 
 class WebViewDelegate {
  public:
@@ -99,6 +104,10 @@ class WebView : public View {
   std::string pageText() const;
   // Bounds for the pages loaded from now on.
   void setPageLimits(const PageLimits& limits);
+  // Reads a page's file off the main thread: PageResources::readLocalFile unless replaced (a test puts
+  // in a disk that fails).
+  using FileReader = std::function<PageResources::LocalFile(const std::string& path, std::size_t maxBytes)>;
+  void setFileReader(FileReader reader) { fileReader_ = std::move(reader); }
 
   void layoutSubviews() override;
   void didMoveToSuperview() override;
@@ -129,14 +138,20 @@ class WebView : public View {
   void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets);
   void styleSheetsLate(unsigned generation);
   void build(unsigned generation, std::map<std::string, std::string> styleSheets);
-  void install(unsigned generation, std::shared_ptr<Built> built);
-  void laidOut(unsigned serial, std::shared_ptr<PageDocument> page, Geometry geometry);
+  void install(std::shared_ptr<Built> built);
+  void laidOut(std::shared_ptr<PageDocument> page, Geometry geometry);
   void takePage(std::shared_ptr<PageDocument> page, Geometry geometry);
   void sendForLayout(const Geometry& geometry);
   void fetchPictures(unsigned generation);
   void pictureArrived(unsigned generation, unsigned serial, const std::string& url,
                       std::shared_ptr<const class Image> image);
   void finishIfComplete();
+  // Work off the main thread for the load of the generation; its answer is dropped once the view
+  // went or another load started, and a failure of it fails the load.
+  WorkHop<WebView> forLoad(unsigned generation);
+  // The same for work on what the process holds (no server waited on): in flight until it answers.
+  WorkHop<WebView> localForLoad(unsigned generation);
+  static void workFailed(WebView& view, const HopFailure& failure);
   void fail(long code, const std::string& description);
   void setBusy(bool busy);
   void layOutPage();
@@ -144,6 +159,7 @@ class WebView : public View {
   void scrollToFragment(const std::string& fragment);
 
   std::weak_ptr<WebViewDelegate> delegate_;
+  FileReader fileReader_;
   std::shared_ptr<ScrollView> scrollView_;
   std::shared_ptr<ActivityIndicatorView> spinner_;
   std::shared_ptr<TapGestureRecognizer> tap_;

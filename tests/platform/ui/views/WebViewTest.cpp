@@ -818,3 +818,55 @@ TEST_F(WebViewTest, APageShowsWithoutASheetThatDoesNotComeAndIsStyledWhenItDoes)
 }
 
 }  // namespace web_view_bounds_test
+
+namespace web_view_hop_test {
+
+bool webSpinnerTurns(const WebView& web) {
+  for (const auto& view : web.subviews())
+    if (std::string(view->objectClass().name()) == "ActivityIndicatorView")
+      return std::static_pointer_cast<pf::ActivityIndicatorView>(view)->isAnimating();
+  return false;
+}
+
+// Work of the load that throws (a disk that fails under the read) ends the load as a failure: the
+// delegate hears it and the spinner stops, where it used to turn for ever.
+TEST_F(WebViewTest, AWorkerThatThrowsFailsTheLoadAndStopsTheSpinner) {
+  web->setFileReader([](const std::string&, std::size_t) -> pf::PageResources::LocalFile {
+    throw std::runtime_error("the disk went away");
+  });
+  web->loadRequest("file:///tmp/any-page.html");
+  EXPECT_TRUE(webSpinnerTurns(*web));
+  settle();
+  EXPECT_EQ(log->events, (std::vector<std::string>{"should file:///tmp/any-page.html", "start loading", "fail -1"}));
+  EXPECT_FALSE(webSpinnerTurns(*web));
+  EXPECT_FALSE(web->page());
+}
+
+// A large file page still being read when a small one is asked for never replaces it: the second
+// load finishes once, and its page stays after the first read has come back.
+TEST_F(WebViewTest, ALargeFilePageThenASmallOneFinishesOnTheSmallOneOnce) {
+  const auto folder = std::filesystem::temp_directory_path() / ("webview-hop-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream large(folder / "large.html");
+    large << "<title>Large</title><p>";
+    for (std::size_t written = 0; written < (4u << 20); written += 12) large << "lorem ipsum ";
+    std::ofstream(folder / "small.html") << "<title>Small</title><p>small page</p>";
+  }
+  const std::string large = "file://" + (folder / "large.html").string();
+  const std::string small = "file://" + (folder / "small.html").string();
+  web->loadRequest(large);
+  // The large page's read is under way once its load has started.
+  loop->runUntilTrue([&] { return log->events.size() == 2; }, 10);
+  web->loadRequest(small);
+  settle();
+  loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
+  drain();
+  EXPECT_EQ(log->events, (std::vector<std::string>{"should " + large, "start loading", "should " + small,
+                                                   "start loading", "finish Small"}));
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Small");
+  EXPECT_TRUE(web->pageText() == "small page") << web->pageText().substr(0, 80);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace web_view_hop_test
