@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -140,18 +141,27 @@ bool openFeed(Feed& into) {
   into.list = into.root->blgAllViewController->allTableViewController.lock();
   if (!into.list) return false;
   settle(*into.list);
-  // The list keeps the data of the rows near the screen only: each post's text is taken while its page
-  // is the latest.
+  // The list keeps the data of the rows near the screen only: the list is paged from its end, as a
+  // learner pages it, and each post's text taken while its page is shown.
   const auto takeTexts = [&] {
     for (const auto& row : *into.list->resourceArr)
       row.visit([&](const auto& blog) { into.texts[blog->blogId.value_or("")] = blog->content.value_or(""); }, [] {});
   };
+  const auto toEnd = [&] {
+    auto table = into.list->tableView();
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
+    loop->runUntil(pf::Clock::now() + 0.1);
+  };
   if (!into.list->resourceArr) return false;
   takeTexts();
-  while (into.list->canLoadMore() && into.list->loadMore()) {
+  while (into.list->canLoadMore()) {
+    toEnd();
+    if (!into.list->loadMore()) break;
     settle(*into.list);
+    toEnd();
     takeTexts();
   }
+  into.list->tableView()->setContentOffset({0, 0});
   into.scroll = std::make_unique<bench::ListScroll>(into.window, into.list->tableView());
   into.textWidth = into.list->tableView()->bounds().size.width - 70;
   return true;
