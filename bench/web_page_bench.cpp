@@ -8,7 +8,9 @@
 //   against drawing the visible part of the laid-out page straight into a bitmap each frame.
 // - Hostile pages (nested tables, floats, one paragraph of 8 MB): what the web view's worker does with
 //   them (the bounds pre-pass, the document, one layout within the time budget) in time and in peak
-//   memory above what the process held before, and whether the bounds cut the page.
+//   memory above what the process held before, and whether the bounds cut the page; and the same
+//   pages loaded, shown and drawn at their top and end through the web view: the longest turn of the
+//   main loop and the most CPU the main thread spent in one turn.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -27,6 +29,7 @@
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
@@ -57,6 +60,39 @@ const std::string& lecturePage() {
   return page;
 }
 
+// A 600 KB documentation page: a sheet of a few hundred rules (custom properties, media queries,
+// syntax colours), a table of contents of 1,500 links, then sections of prose and code blocks.
+const std::string& documentationPage() {
+  static const std::string page = [] {
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Guide</title><style>"
+        ":root{--fg:#222;--accent:#0a58ca;--pad:12px}"
+        "body{margin:0;font-family:sans-serif;color:var(--fg);line-height:1.5}"
+        ".toc{padding:var(--pad);background:#f6f8fa}.toc a{color:var(--accent);display:block}"
+        "pre{background:#f6f8fa;padding:8px;overflow:auto}h2{border-bottom:1px solid #ddd;margin-top:24px}"
+        ".content{max-width:800px;margin:0 auto;padding:0 16px}"
+        "@media (max-width: 600px){.content{padding:0 8px}}@media (max-width: 900px){.toc{display:block}}";
+    for (int i = 0; i < 300; ++i) html += ".hl-" + std::to_string(i) + "{color:#" + std::to_string(100000 + i * 7) + "}";
+    for (int i = 0; i < 100; ++i) html += ".doc .section-" + std::to_string(i) + " p code{background:#eee;padding:0 2px}";
+    html += "</style></head><body><div class=content><nav class=toc>";
+    for (int i = 0; i < 1500; ++i)
+      html += "<a href=\"#s" + std::to_string(i) + "\">" + std::to_string(i) + ". Section about topic " + std::to_string(i) + "</a>";
+    html += "</nav><div class=doc>";
+    for (int i = 0; html.size() < 600 * 1024; ++i) {
+      const std::string n = std::to_string(i);
+      html += "<div class=section-" + std::to_string(i % 100) + "><h2 id=s" + n + ">Section " + n +
+              "</h2><p>This section explains <code>function_" + n +
+              "()</code> and how it is used in practice, with some words to wrap over lines.</p><pre><code>";
+      for (int j = 0; j < 6; ++j)
+        html += "<span class=hl-" + std::to_string((i * 7 + j * 13) % 300) + ">let</span> x" + std::to_string(j) +
+                " = compute(" + std::to_string(j) + ", \"text\");\n";
+      html += "</code></pre></div>";
+    }
+    return html + "</div></div></body></html>";
+  }();
+  return page;
+}
+
 std::shared_ptr<const pf::Image> diagram() {
   static const auto image = [] {
     const std::string png = devserver::DemoLecture::diagramPng();
@@ -80,6 +116,12 @@ struct WebWindow {
     window.reset();
     pf::Clock::install(nullptr);
   }
+  // Until the first screen of the page is shown.
+  void showFirstScreen(const std::string& html) {
+    web->loadHTMLString(html, kBaseUrl);
+    pf::RunLoop::main()->runUntilTrue([this] { return web->page() != nullptr || !web->isLoading(); }, 60);
+  }
+  void settle() { pf::RunLoop::main()->runUntilTrue([this] { return !web->isLoading(); }, 60); }
   void load() {
     web->loadHTMLString(lecturePage(), kBaseUrl);
     // The page is read and laid out off the main thread.
@@ -234,6 +276,44 @@ void BM_BareLayoutDraw(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 
+// From the load to the first screen of the 600 KB page drawn; the rest of the page, made after,
+// is waited for outside the timing.
+void BM_WebViewFirstScreenLarge(benchmark::State& state) {
+  WebWindow view;
+  pf::HeadlessHost host(view.window);
+  for (auto _ : state) {
+    view.showFirstScreen(documentationPage());
+    benchmark::DoNotOptimize(host.render());
+    state.PauseTiming();
+    view.settle();
+    state.ResumeTiming();
+  }
+  state.counters["page_height"] = view.web->scrollView()->contentSize().height;
+}
+
+// The whole 600 KB page read, styled, laid out and its first screen drawn, for information.
+void BM_WebViewWholeLarge(benchmark::State& state) {
+  WebWindow view;
+  pf::HeadlessHost host(view.window);
+  for (auto _ : state) {
+    view.showFirstScreen(documentationPage());
+    view.settle();
+    benchmark::DoNotOptimize(host.render());
+  }
+}
+
+// The layout engine alone reading and laying out the 600 KB page over the bare container.
+void BM_BareParseLayoutLarge(benchmark::State& state) {
+  for (auto _ : state) {
+    BareContainer container;
+    litehtml::context context;
+    context.load_master_stylesheet(pf::kUserAgentSheet);
+    auto document = litehtml::document::createFromUTF8(documentationPage().c_str(), &container, &context);
+    document->render(int(kWidth));
+    benchmark::DoNotOptimize(document->height());
+  }
+}
+
 void BM_ChromiumScreenshot(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / "web-page-bench";
   std::filesystem::create_directories(folder);
@@ -333,14 +413,44 @@ void BM_HostilePage(benchmark::State& state) {
   state.counters["cut"] = cut;
 }
 
+// Every hostile page through the web view, as a learner meets it: the main thread only hands work
+// over and draws the bands it is shown.
+void BM_HostilePagesMainThread(benchmark::State& state) {
+  WebWindow view;
+  pf::HeadlessHost host(view.window);
+  pf::TurnMonitor::setEnabled(true);
+  pf::TurnMonitor::Tally turns;
+  for (auto _ : state) {
+    for (int index = 0; index < 7; ++index) {
+      view.web->loadHTMLString(hostilePage(index), kBaseUrl);
+      pf::RunLoop::main()->runUntilTrue([&] { return !view.web->isLoading(); }, 60);
+      const auto& scroll = view.web->scrollView();
+      for (double y : {0.0, std::max(0.0, scroll->contentSize().height - kHeight)}) {
+        pf::TurnMonitor::Turn turn("render");
+        scroll->setContentOffset({0, y});
+        host.render();
+      }
+    }
+  }
+  state.counters["longest_turn_ms"] = turns.figures().longest * 1000;
+  state.counters["most_main_cpu_ms"] = turns.figures().longestCpu * 1000;
+}
+
 BENCHMARK(BM_WebViewLayoutDraw)->Apply(bench::configure);
 BENCHMARK(BM_BareLayoutDraw)->Apply(bench::configure);
+BENCHMARK(BM_WebViewFirstScreenLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)
+    ->ComputeStatistics("min", bench::fastest);
+BENCHMARK(BM_WebViewWholeLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(2)
+    ->ComputeStatistics("min", bench::fastest);
+BENCHMARK(BM_BareParseLayoutLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3)
+    ->ComputeStatistics("min", bench::fastest);
 BENCHMARK(BM_ChromiumScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3)
     ->ComputeStatistics("min", bench::fastest);
 BENCHMARK(BM_WebViewScrollFrame)->Apply(bench::configure);
 BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
 // 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph.
 BENCHMARK(BM_HostilePage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_HostilePagesMainThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -352,6 +462,10 @@ int main(int argc, char** argv) {
                       "BM_WebViewLayoutDraw", "bare litehtml+Cairo", "BM_BareLayoutDraw");
   reporter.printRatio("the same page against headless Chromium printing it to a picture (process included)",
                       "BM_WebViewLayoutDraw", "chromium --screenshot", "BM_ChromiumScreenshot");
+  reporter.printRatio("600 KB documentation page, load to first screen drawn at 320 pt, scale 2",
+                      "BM_WebViewFirstScreenLarge", "bare litehtml parse and layout", "BM_BareParseLayoutLarge");
+  reporter.printRatio("the same page whole, for information", "BM_WebViewWholeLarge",
+                      "bare litehtml parse and layout", "BM_BareParseLayoutLarge");
   reporter.printRatio("200 KB lecture scrolled 9 points a frame", "BM_WebViewScrollFrame",
                       "visible part drawn directly", "BM_DirectVisibleDraw");
   benchmark::Shutdown();

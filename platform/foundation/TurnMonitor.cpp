@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace pf {
 
@@ -21,12 +22,20 @@ double turnMonitorNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The calling thread's CPU time.
+double turnMonitorCpuNow() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // A turn under way; the innermost is last. Suspended while a nested run that lets other work in runs.
 struct OpenTurn {
   CallSite site;
   std::string label;
   std::vector<std::string> details;
   double start = 0;
+  double cpuStart = 0;
   std::vector<TurnWait> waits;
   bool suspended = false;
   std::size_t part = 0;  // which part of the turn is running, so a wait lands in its own part
@@ -59,6 +68,7 @@ OpenTurn* turnMonitorRunning() {
 
 void turnMonitorStartPart(OpenTurn& turn) {
   turn.start = turnMonitorNow();
+  turn.cpuStart = turnMonitorCpuNow();
   turn.waits.clear();
   turn.suspended = false;
   turn.part = ++turnMonitorState().parts;
@@ -66,12 +76,13 @@ void turnMonitorStartPart(OpenTurn& turn) {
 
 void turnMonitorRecord(const OpenTurn& turn) {
   const double seconds = turnMonitorNow() - turn.start;
+  const double cpuSeconds = turnMonitorCpuNow() - turn.cpuStart;
   std::string label;
   const auto labelled = [&]() -> const std::string& {
     if (label.empty()) label = turnMonitorLabel(turn);
     return label;
   };
-  for (auto* tally : turnMonitorState().tallies) tally->count(seconds, labelled, turn.waits);
+  for (auto* tally : turnMonitorState().tallies) tally->count(seconds, cpuSeconds, labelled, turn.waits);
 }
 
 void turnMonitorOpen(CallSite site, std::string label) {
@@ -89,6 +100,10 @@ void TurnFigures::add(const TurnFigures& other) {
   if (other.longest > longest) {
     longest = other.longest;
     longestLabel = other.longestLabel;
+  }
+  if (other.longestCpu > longestCpu) {
+    longestCpu = other.longestCpu;
+    longestCpuLabel = other.longestCpuLabel;
   }
   overLong += other.overLong;
   veryLong.insert(veryLong.end(), other.veryLong.begin(), other.veryLong.end());
@@ -161,12 +176,16 @@ TurnMonitor::Tally::~Tally() {
   std::erase(turnMonitorState().tallies, this);
 }
 
-void TurnMonitor::Tally::count(double seconds, const std::function<const std::string&()>& label,
+void TurnMonitor::Tally::count(double seconds, double cpuSeconds, const std::function<const std::string&()>& label,
                                const std::vector<TurnWait>& waits) {
   ++figures_.turns;
   if (seconds > figures_.longest) {
     figures_.longest = seconds;
     figures_.longestLabel = label();
+  }
+  if (cpuSeconds > figures_.longestCpu) {
+    figures_.longestCpu = cpuSeconds;
+    figures_.longestCpuLabel = label();
   }
   if (seconds > kLongTurn) ++figures_.overLong;
   if (seconds > kVeryLongTurn) figures_.veryLong.push_back({label(), seconds, waits});

@@ -5,6 +5,9 @@
 // A frame cannot be drawn and a touch cannot be answered while a turn lasts, so long turns are what a
 // learner feels as a stall.
 //
+// Each turn's CPU time on the main thread is kept too: what the main thread itself did, which a
+// loaded machine does not stretch as it stretches the turn's length.
+//
 // Off by default; when off, the loop only reads a flag. MARLUNE_TURN_MONITOR=1 in the environment or
 // setEnabled(true) turns it on (tests, the tour and the benchmarks do). What it finds goes to every
 // live Tally: the number of turns, the longest with its label, the count over kLongTurn and each turn
@@ -42,6 +45,8 @@ struct TurnFigures {
   long turns = 0;
   double longest = 0;
   std::string longestLabel;
+  double longestCpu = 0;            // the most CPU time one turn took on the main thread
+  std::string longestCpuLabel;
   long overLong = 0;                // turns over kLongTurn
   std::vector<LongTurn> veryLong;   // turns over kVeryLongTurn, in order
   std::map<std::string, double> longestWaits;  // the longest of each named wait, in any turn
@@ -113,7 +118,8 @@ class TurnMonitor {
     // Starts again from nothing.
     void reset() { figures_ = {}; }
     // Counts a turn that ended (the monitor calls it); the label is made only when it is kept.
-    void count(double seconds, const std::function<const std::string&()>& label, const std::vector<TurnWait>& waits);
+    void count(double seconds, double cpuSeconds, const std::function<const std::string&()>& label,
+               const std::vector<TurnWait>& waits);
 
    private:
     TurnFigures figures_;

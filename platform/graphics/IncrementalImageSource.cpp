@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -194,6 +195,11 @@ std::optional<PixelSize> IncrementalImageSource::sizeFromHeader(std::span<const 
 }
 
 void IncrementalImageSource::update(std::span<const std::uint8_t> bytes) {
+  // Bytes that do not go on from those before are another picture: its rows start afresh.
+  if (bytes.size() < bytes_.size() || !std::equal(bytes_.begin(), bytes_.end(), bytes.begin())) {
+    bitmap_.reset();
+    rows_ = 0;
+  }
   bytes_.assign(bytes.begin(), bytes.end());
   decoded_ = false;
 }
@@ -207,17 +213,21 @@ std::shared_ptr<Bitmap> IncrementalImageSource::partialBitmap() {
   return rows_ > 0 ? bitmap_ : nullptr;
 }
 
+// Each pass decodes from the first byte. Damage further on (a chunk whose check fails once all of it
+// has come) can stop a later pass short of rows an earlier one decoded: those rows stay shown.
 void IncrementalImageSource::decode() {
   decoded_ = true;
-  bitmap_.reset();
-  rows_ = 0;
   if (!pixelSize()) return;
+  std::shared_ptr<Bitmap> bitmap;
+  int rows = 0;
   if (bytes_[0] == 0x89) {
-    rows_ = decodePngRows(bytes_, &bitmap_);
+    rows = decodePngRows(bytes_, &bitmap);
   } else if (bytes_[0] == 0xff) {
-    rows_ = decodeJpegRows(bytes_, &bitmap_);
+    rows = decodeJpegRows(bytes_, &bitmap);
   }
-  if (!bitmap_) rows_ = 0;
+  if (!bitmap || rows <= rows_) return;
+  bitmap_ = std::move(bitmap);
+  rows_ = rows;
 }
 
 }  // namespace pf

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <utility>
+
+#include "platform/foundation/Utf8.h"
+#include "platform/web/PageEncoding.h"
 
 namespace pf {
 
@@ -63,6 +68,31 @@ std::optional<double> captionTime(std::string_view text) {
   return whole + part;
 }
 
+bool captionIsNumber(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// Text saved as UTF-16 without a mark: the timings' ASCII has a zero byte beside every character,
+// on the odd bytes when little-endian, the even ones when big-endian.
+std::optional<std::string> captionUtf16Encoding(std::string_view bytes) {
+  std::size_t zeros[2] = {0, 0};
+  for (std::size_t i = 0; i < bytes.size(); ++i) zeros[i % 2] += bytes[i] == '\0';
+  const std::size_t quarter = bytes.size() / 8;
+  if (zeros[1] > quarter && zeros[1] > 4 * zeros[0]) return "UTF-16LE";
+  if (zeros[0] > quarter && zeros[0] > 4 * zeros[1]) return "UTF-16BE";
+  return std::nullopt;
+}
+
+// The caption file's bytes as UTF-8: a byte-order mark names the encoding; else UTF-16 by its zero
+// bytes, UTF-8 when they read as it, and otherwise GBK.
+std::string captionsUtf8(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
+    return PageEncoding::decodePage(bytes, "").text;
+  if (const auto utf16 = captionUtf16Encoding(bytes)) return PageEncoding::toUtf8(bytes, *utf16);
+  if (utf8::isValid(bytes)) return std::string(bytes);
+  return PageEncoding::toUtf8(bytes, PageEncoding::named("gbk"));
+}
+
 // "start --> end settings": the two times, when both read and the cue does not end before it starts.
 std::optional<Captions::Cue> captionTiming(std::string_view line) {
   const std::size_t arrow = line.find("-->");
@@ -112,29 +142,36 @@ Captions Captions::parse(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const auto lines = captionLines(text);
   const bool vtt = !lines.empty() && lines.front().substr(0, 6) == "WEBVTT";
+  const auto isTiming = [&lines](std::size_t i) {
+    return i < lines.size() && lines[i].find("-->") != std::string_view::npos;
+  };
   Captions captions;
-  std::size_t i = vtt ? 1 : 0;
-  while (i < lines.size()) {
-    // One block: the lines up to a blank one.
-    std::vector<std::string_view> block;
-    for (; i < lines.size() && !captionTrimmed(lines[i]).empty(); ++i) block.push_back(lines[i]);
-    for (; i < lines.size() && captionTrimmed(lines[i]).empty(); ++i) {
-    }
-    if (block.empty()) continue;
-    // The timing is the first line, or the second after an identifier (a WebVTT cue's name, a SubRip
-    // cue's number); NOTE, STYLE and REGION blocks have none.
-    std::size_t timingLine = block[0].find("-->") != std::string_view::npos ? 0 : 1;
-    if (timingLine >= block.size() || block[timingLine].find("-->") == std::string_view::npos) continue;
-    auto cue = captionTiming(block[timingLine]);
-    if (!cue) continue;
-    for (std::size_t line = timingLine + 1; line < block.size(); ++line) {
+  // The cue being read; none outside a cue (a header, an identifier, a NOTE, STYLE or REGION block,
+  // a cue whose timing does not read).
+  std::optional<Cue> cue;
+  const auto endCue = [&] {
+    if (cue && !cue->text.empty()) captions.cues_.push_back(std::move(*cue));
+    cue.reset();
+  };
+  for (std::size_t i = vtt ? 1 : 0; i < lines.size(); ++i) {
+    const std::string_view line = captionTrimmed(lines[i]);
+    if (isTiming(i)) {
+      endCue();
+      cue = captionTiming(line);
+    } else if (line.empty()) {
+      endCue();
+    } else if (cue && !(isTiming(i + 1) && !cue->text.empty() && captionIsNumber(line))) {
+      // (A number just before a timing line is the next SubRip cue's, written without a blank line.)
       if (!cue->text.empty()) cue->text += '\n';
-      cue->text += captionPlainText(captionTrimmed(block[line]));
+      cue->text += captionPlainText(line);
     }
-    if (!cue->text.empty()) captions.add(std::move(*cue));
   }
+  endCue();
+  captions.mergeFrom(0);
   return captions;
 }
+
+Captions Captions::read(std::string_view bytes) { return parse(captionsUtf8(bytes)); }
 
 std::string Captions::dialogueText(std::string_view event) {
   // ReadOrder, Layer, Style, Name, MarginL, MarginR, MarginV, Effect, then the text (commas and all).
@@ -164,12 +201,35 @@ std::string Captions::dialogueText(std::string_view event) {
 }
 
 void Captions::add(Cue cue) {
-  const auto at = std::lower_bound(cues_.begin(), cues_.end(), cue, [](const Cue& a, const Cue& b) {
-    return a.start < b.start;
-  });
-  for (auto same = at; same != cues_.end() && same->start == cue.start; ++same)
-    if (*same == cue) return;
+  const auto at = std::upper_bound(cues_.begin(), cues_.end(), cue.start,
+                                   [](double start, const Cue& held) { return start < held.start; });
+  for (auto same = at; same != cues_.begin() && std::prev(same)->start == cue.start; --same)
+    if (*std::prev(same) == cue) return;
   cues_.insert(at, std::move(cue));
+}
+
+void Captions::add(const Captions& more) {
+  const std::size_t from = cues_.size();
+  cues_.insert(cues_.end(), more.cues_.begin(), more.cues_.end());
+  mergeFrom(from);
+}
+
+void Captions::mergeFrom(std::size_t from) {
+  const auto byStart = [](const Cue& a, const Cue& b) { return a.start < b.start; };
+  const auto middle = cues_.begin() + static_cast<std::ptrdiff_t>(from);
+  std::stable_sort(middle, cues_.end(), byStart);
+  std::inplace_merge(cues_.begin(), middle, cues_.end(), byStart);
+  // Doubles share a start: each run of one start keeps the first of each cue.
+  std::vector<Cue> kept;
+  kept.reserve(cues_.size());
+  std::set<std::pair<double, std::string_view>> seen;
+  for (std::size_t i = 0; i < cues_.size(); ++i) {
+    if (i == 0 || cues_[i].start != cues_[i - 1].start) seen.clear();
+    if (seen.contains({cues_[i].end, cues_[i].text})) continue;
+    kept.push_back(std::move(cues_[i]));
+    seen.emplace(kept.back().end, kept.back().text);  // kept never grows past its reserve
+  }
+  cues_ = std::move(kept);
 }
 
 std::string Captions::textAt(double seconds) const {

@@ -322,7 +322,7 @@ bool Demuxer::seek(double seconds) {
   if (video_ < 0) return seekOnce(seconds);  // every packet of sound starts a frame
   for (double back = 0;; back = back == 0 ? kSeekBackSeconds : back * 2) {
     const double from = back > kSeekBackMostSeconds ? 0 : std::max(0.0, seconds - back);
-    if (!seekOnce(from)) return false;
+    if (!(from == 0 ? seekToStart() : seekOnce(from))) return false;
     const auto key = readToKeyFrame();
     // No key frame before the end: landed past the last one. None within the budget (or a failed
     // read): going back would not find one sooner.
@@ -330,6 +330,16 @@ bool Demuxer::seek(double seconds) {
     if (from == 0 || (key ? *key <= seconds + kKeyFrameTolerance : !pastTheEnd)) return true;
     dropPending();
   }
+}
+
+// A container read by its clock (MPEG-TS, MPEG-PS) may land a few packets into the file even when
+// asked for its start, past the first key frame: it is read again from its first byte instead.
+bool Demuxer::seekToStart() {
+  if (!(format_->iformat->flags & AVFMT_TS_DISCONT)) return seekOnce(0);
+  const int result = av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE);
+  if (result >= 0) return true;
+  error_ = why(result, "the movie cannot seek");
+  return false;
 }
 
 bool Demuxer::seekOnce(double seconds) {

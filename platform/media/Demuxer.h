@@ -64,6 +64,7 @@ class Demuxer {
   void findStreams();
   Read readContainer(AVPacket* packet);
   bool seekOnce(double seconds);
+  bool seekToStart();
   double secondsIn(const AVStream& stream, std::int64_t ticks) const;
   double streamsEnd() const;
   double readEnd();

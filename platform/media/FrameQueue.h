@@ -11,9 +11,14 @@ struct AVFrame;
 
 namespace pf {
 
+class Bitmap;
+
 struct VideoFrame {
   std::shared_ptr<const AVFrame> picture;
   double seconds = 0;
+  // The picture as the screen shows it (scaled, turned), made on the decoding thread; null when it
+  // was not, and the view converts it.
+  std::shared_ptr<const Bitmap> ready = {};
 };
 
 class FrameQueue {

@@ -12,6 +12,7 @@
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioTempo.h"
 #include "platform/media/Demuxer.h"
+#include "platform/media/FrameConverter.h"
 #include "platform/media/MediaSource.h"
 #include "platform/media/StreamDecoder.h"
 #include "platform/media/SubtitleDecoder.h"
@@ -74,6 +75,8 @@ struct MovieDecoding::Decoding {
   std::unique_ptr<StreamDecoder> sound;
   std::unique_ptr<SubtitleDecoder> subtitles;
   std::unique_ptr<AudioConverter> converter;
+  FrameConverter pictureConverter;
+  PictureTurn turn;
   std::unique_ptr<AudioTempo> tempo;
   // The stretched sound's time is counted on from its first sample after a seek: the filter holds
   // some back, so a frame's own time does not tell when its stretched samples start.
@@ -125,7 +128,18 @@ struct MovieDecoding::Decoding {
   void releaseHeldBack(std::vector<VideoFrame>& made);
   // False when the decoder refused the packet.
   bool decodeSoundPacket();
+  // The pictures made ready for the screen at its size.
+  void makeReady(std::vector<VideoFrame>& made, int width, int height);
 };
+
+void MovieDecoding::Decoding::makeReady(std::vector<VideoFrame>& made, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  for (VideoFrame& frame : made) {
+    auto pixels = pictureConverter.convert(*frame.picture, width, height);
+    if (pixels && !turn.isIdentity()) pixels = turn.apply(*pixels);
+    frame.ready = std::move(pixels);
+  }
+}
 
 bool MovieDecoding::Decoding::seek(double target, double tempoAfter) {
   reset();
@@ -276,6 +290,12 @@ std::optional<VideoFrame> MovieDecoding::takeDue(double seconds) {
   return due;
 }
 
+void MovieDecoding::setPictureSize(int width, int height) {
+  MutexLock lock(mutex_);
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+}
+
 void MovieDecoding::setTempo(double tempo) {
   MutexLock lock(mutex_);
   tempo_ = std::clamp(tempo, AudioTempo::kSlowest, AudioTempo::kFastest);
@@ -381,7 +401,9 @@ MovieDecoding::Movie MovieDecoding::describe(Decoding& d) {
   if (const AVStream* videoStream = d.demuxer->stream(d.demuxer->videoStream())) {
     movie.width = videoStream->codecpar->width;
     movie.height = videoStream->codecpar->height;
-    movie.turn = PictureTurn::ofStream(*videoStream);
+    movie.turn = d.turn = PictureTurn::ofStream(*videoStream);
+    const AVRational shape = videoStream->codecpar->sample_aspect_ratio;
+    if (shape.num > 0 && shape.den > 0) movie.pixelAspect = av_q2d(shape);
     const AVRational rate =
         videoStream->avg_frame_rate.num > 0 ? videoStream->avg_frame_rate : videoStream->r_frame_rate;
     movie.frameInterval =
@@ -422,6 +444,8 @@ void MovieDecoding::decode(Decoding& d) {
     seekTarget_.reset();
     if (target) source_->setSeekPending(false);
     const bool videoRoom = queue_.hasRoom();
+    const int width = pictureWidth_;
+    const int height = pictureHeight_;
     lock.unlock();
 
     if (target) {
@@ -431,6 +455,7 @@ void MovieDecoding::decode(Decoding& d) {
     }
     std::vector<VideoFrame> made;
     if (!step(d, generation, videoRoom, made)) return fail(d.error);
+    d.makeReady(made, width, height);
     lock.relock();
     if (generation != generation_) continue;  // a seek came meanwhile: these pictures are stale
     deliverLocked(d, made);

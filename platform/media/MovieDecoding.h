@@ -37,6 +37,8 @@ class MovieDecoding {
     // Seconds between pictures.
     double frameInterval = 0;
     PictureTurn turn;
+    // The shape of a pixel, width over height (1 for square ones).
+    double pixelAspect = 1;
     // False for sound alone, whose view shows the cover picture when the file carries one.
     bool hasPictures = true;
     VideoFrame cover;
@@ -60,6 +62,9 @@ class MovieDecoding {
   // Main thread.
   std::optional<VideoFrame> takeDue(double seconds) EXCLUDES(mutex_);
   void seek(double seconds) EXCLUDES(mutex_);
+  // The pixels, before the turn, the screen shows pictures at: each picture is converted to them and
+  // turned on the decoding thread, so the main thread only hands it on. 0 leaves it to the view.
+  void setPictureSize(int width, int height) EXCLUDES(mutex_);
   // The speed the sound is stretched to from the next seek on (the player seeks where it is).
   void setTempo(double tempo) EXCLUDES(mutex_);
   // No picture waits and more will come: the screen is ahead of the decoding. Never for sound alone.
@@ -99,6 +104,8 @@ class MovieDecoding {
   FrameQueue queue_ GUARDED_BY(mutex_){kQueuedPictures};
   std::optional<double> seekTarget_ GUARDED_BY(mutex_);
   double tempo_ GUARDED_BY(mutex_) = 1;
+  int pictureWidth_ GUARDED_BY(mutex_) = 0;
+  int pictureHeight_ GUARDED_BY(mutex_) = 0;
   unsigned generation_ GUARDED_BY(mutex_) = 0;
   bool stopping_ GUARDED_BY(mutex_) = false;
   bool ended_ GUARDED_BY(mutex_) = false;

@@ -84,6 +84,9 @@ void MoviePlayerController::setContentURL(std::string url) {
   duration_ = 0;
   captions_ = {};
   turn_ = {};
+  movieWidth_ = movieHeight_ = 0;
+  pixelAspect_ = 1;
+  toldPictureSize_ = {};
   soundAlone_ = false;
   cover_ = {};
   clock_.setTime(0);
@@ -113,10 +116,14 @@ void MoviePlayerController::prepareToPlay() {
     self->turn_ = movie.turn;
     self->soundAlone_ = !movie.hasPictures;
     self->cover_ = movie.cover;
+    self->movieWidth_ = movie.width;
+    self->movieHeight_ = movie.height;
+    self->pixelAspect_ = movie.pixelAspect;
     if (self->view_) {
       self->view_->setTurn(movie.turn);
       if (self->soundAlone_) self->view_->showSoundAlone(self->cover_);
     }
+    self->tellPictureSize();
     self->opened(movie.duration);
   };
   listener.picturesArrived = [weak] {
@@ -237,7 +244,7 @@ void MoviePlayerController::setPlaybackSpeed(double speed) {
 void MoviePlayerController::addCaptions(const Captions& captions) {
   if (captions.empty()) return;
   const bool first = captions_.empty();
-  for (const auto& cue : captions.cues()) captions_.add(cue);
+  captions_.add(captions);
   showCaption();
   if (first) post(kCaptionsAvailableNotification);
 }
@@ -336,11 +343,22 @@ void MoviePlayerController::showDuePicture() {
     view();
     view_->show(std::move(*picture));
   }
+  tellPictureSize();
   if (awaitingPicture_ && (picture || !decoding_->isStarving())) {
     awaitingPicture_ = false;
     if (rate_ == speed_) setRate(rate_);  // the clock starts from the picture on screen
   }
   if (stalled_ && !decoding_->isStarving()) setStalled(false);
+}
+
+// The pictures come ready at the size the view shows them at now; after a change of size, the few
+// made before it show stretched to it.
+void MoviePlayerController::tellPictureSize() {
+  if (!view_ || !decoding_ || soundAlone_) return;
+  const auto size = view_->pixelSizeFor(movieWidth_, movieHeight_, pixelAspect_);
+  if (size == toldPictureSize_) return;
+  toldPictureSize_ = size;
+  decoding_->setPictureSize(size.width, size.height);
 }
 
 // A stall stops the clock (and the edge timer) until pictures come again.

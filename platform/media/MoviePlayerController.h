@@ -15,6 +15,7 @@
 
 #include "platform/media/Captions.h"
 #include "platform/media/FrameQueue.h"
+#include "platform/media/MovieView.h"
 #include "platform/media/PictureTurn.h"
 #include "platform/media/PlaybackClock.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -23,7 +24,6 @@
 namespace pf {
 
 class MovieDecoding;
-class MovieView;
 class Timer;
 class View;
 
@@ -162,6 +162,7 @@ class MoviePlayerController : public Object {
   void post(const char* name);
   void tick();
   void showDuePicture();
+  void tellPictureSize();
   void showCaption();
   void setStalled(bool stalled);
   // The clock stands while a stall or the wait for the picture of the time holds it.
@@ -180,6 +181,10 @@ class MoviePlayerController : public Object {
   double speed_ = 1;
   double frameInterval_ = 1.0 / 25;
   PictureTurn turn_;
+  int movieWidth_ = 0;
+  int movieHeight_ = 0;
+  double pixelAspect_ = 1;
+  MovieView::PixelSize toldPictureSize_;
   std::string title_;
   bool soundAlone_ = false;
   VideoFrame cover_;

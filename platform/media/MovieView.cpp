@@ -62,7 +62,7 @@ MovieView::~MovieView() = default;
 void MovieView::show(VideoFrame picture) {
   shown_ = std::move(picture);
   ++picturesShown_;
-  render();
+  render(false);
 }
 
 void MovieView::setCaption(std::string text) {
@@ -140,32 +140,50 @@ Rect MovieView::pictureRect(double width, double height) const {
   return Rect(area.midX() - w / 2, area.midY() - h / 2, w, h);
 }
 
-void MovieView::render() {
+Rect MovieView::shownRect(int width, int height, double pixelAspect) const {
+  // Pixels that are not square widen or narrow the picture (held within reason for a hostile file).
+  const double shownWidth =
+      width * (pixelAspect > 0 ? std::clamp(pixelAspect, 1.0 / kMostPixelStretch, kMostPixelStretch) : 1.0);
+  return turn_.swapsSides() ? pictureRect(height, shownWidth) : pictureRect(shownWidth, height);
+}
+
+MovieView::PixelSize MovieView::pixelSizeFor(int width, int height, double pixelAspect) const {
+  if (width <= 0 || height <= 0) return {};
+  const Rect rect = shownRect(width, height, pixelAspect);
+  const double scale = Screen::mainScreen().scale();
+  const int across = static_cast<int>(std::lround(rect.width() * scale));
+  const int down = static_cast<int>(std::lround(rect.height() * scale));
+  if (across <= 0 || down <= 0) return {};
+  return turn_.swapsSides() ? PixelSize{down, across} : PixelSize{across, down};
+}
+
+void MovieView::render(bool exact) {
   renderedSize_ = bounds().size;
   if (!shown_.picture) return;
   const AVFrame& frame = *shown_.picture;
-  // Pixels that are not square widen or narrow the picture (held within reason for a hostile file).
-  const AVRational pixelShape = frame.sample_aspect_ratio;
-  const double shownWidth =
-      frame.width * (pixelShape.num > 0 && pixelShape.den > 0
-                         ? std::clamp(av_q2d(pixelShape), 1.0 / kMostPixelStretch, kMostPixelStretch)
-                         : 1.0);
+  const AVRational shape = frame.sample_aspect_ratio;
+  const double pixelAspect = shape.num > 0 && shape.den > 0 ? av_q2d(shape) : 1.0;
+  const Rect rect = shownRect(frame.width, frame.height, pixelAspect);
+  const PixelSize size = pixelSizeFor(frame.width, frame.height, pixelAspect);
   const bool swaps = turn_.swapsSides();
-  const Rect rect = swaps ? pictureRect(frame.height, shownWidth) : pictureRect(shownWidth, frame.height);
-  const double scale = Screen::mainScreen().scale();
-  const int width = static_cast<int>(std::lround(rect.width() * scale));
-  const int height = static_cast<int>(std::lround(rect.height() * scale));
-  // Converted at its size before the turn, then turned.
-  auto pixels = width > 0 && height > 0
-                    ? converter_->convert(frame, swaps ? height : width, swaps ? width : height)
-                    : nullptr;
-  if (pixels && !turn_.isIdentity()) pixels = turn_.apply(*pixels);
+  const int shownWidth = swaps ? size.height : size.width;
+  const int shownHeight = swaps ? size.width : size.height;
+  // The decoding made it turned, at the size the view had when it was made: a few made before a change
+  // of size show stretched to the new one until the next come at it. The picture on screen when the
+  // size changes, and one that came unmade, are converted here at its size before the turn, then turned.
+  std::shared_ptr<const Bitmap> pixels = shown_.ready;
+  if (!pixels || (exact && (pixels->width() != shownWidth || pixels->height() != shownHeight))) {
+    auto converted = size.width > 0 ? converter_->convert(frame, size.width, size.height) : nullptr;
+    ++picturesConverted_;
+    if (converted && !turn_.isIdentity()) converted = turn_.apply(*converted);
+    pixels = std::move(converted);
+  }
   if (!pixels) {
     picture_->setHidden(true);
     return;
   }
   picture_->setFrame(rect);
-  picture_->layer()->setContents(Image::withBitmap(std::move(pixels), scale));
+  picture_->layer()->setContents(Image::withBitmap(std::move(pixels), Screen::mainScreen().scale()));
   picture_->setHidden(false);
   placeCaption();
 }

@@ -26,7 +26,16 @@ class MovieView : public View {
   explicit MovieView(const Rect& frame);
   ~MovieView() override;
 
+  // Shows the picture: its ready pixels when it has them, else it converts it.
   void show(VideoFrame picture);
+  // The pixels, before the turn, a picture of the size (and shape of pixel, width over height) shows
+  // at in the view as it is now: what pictures are converted to for it. Zero for none.
+  struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+  };
+  PixelSize pixelSizeFor(int width, int height, double pixelAspect) const;
   // The caption over the picture's lower edge; empty shows none.
   void setCaption(std::string text);
   const std::shared_ptr<CaptionView>& captionView() const { return caption_; }
@@ -46,12 +55,17 @@ class MovieView : public View {
   double shownSeconds() const { return shown_.seconds; }
   // Pictures shown so far (what a benchmark counts against the pictures of the file).
   std::size_t picturesShown() const { return picturesShown_; }
+  // Pictures the view converted itself, on the main thread: those not handed over ready at its size.
+  std::size_t picturesConverted() const { return picturesConverted_; }
 
   void layoutSubviews() override;
 
  private:
-  void render();
+  // Exact: the picture's pixels are of the size it shows at, converted again when they are not.
+  void render(bool exact = true);
   Rect pictureRect(double width, double height) const;
+  // Where the picture shows, in points (after the turn).
+  Rect shownRect(int width, int height, double pixelAspect) const;
   void placeCaption();
 
   std::shared_ptr<Label> title_;
@@ -64,6 +78,7 @@ class MovieView : public View {
   PictureTurn turn_;
   Size renderedSize_;
   std::size_t picturesShown_ = 0;
+  std::size_t picturesConverted_ = 0;
 };
 
 }  // namespace pf

@@ -69,6 +69,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark {
   int keepOrLeaveOut() {
     if (layout_ == budget_.layout()) return width_;
     leftOut_ = true;
+    budget_.leftOut();
     this->m_pos.width = this->m_pos.height = 0;
     return 0;
   }

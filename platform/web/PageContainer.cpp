@@ -549,7 +549,7 @@ void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_trans
   g_free(changed);
 }
 
-// Each sheet is answered once a page, and only as many as the bound: a sheet that imports itself, or
+// Each sheet is answered once a reading of the page, and only as many as the bound: a sheet that imports itself, or
 // two that import each other, end there.
 void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) {
   text.clear();

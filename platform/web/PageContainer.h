@@ -42,6 +42,8 @@ class PageContainer : public litehtml::document_container {
   bool mayFetch(const std::string& url) const;
 
   void setStyleSheets(std::map<std::string, std::string> sheets) { styleSheets_ = std::move(sheets); }
+  // A document is read from the page again: its sheets are answered again.
+  void startReading() { stylesAnswered_.clear(); }
   std::map<std::string, Picture>& pictures() { return pictures_; }
   const Picture* pictureFor(const char* src, const char* baseurl) const;
   void setViewport(int width, int height) { viewportWidth_ = width, viewportHeight_ = height; }

@@ -11,7 +11,9 @@
 #include "platform/web/PageContainer.h"
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageLengths.h"
+#include "platform/web/PageListNumbers.h"
 #include "platform/web/PageMargins.h"
+#include "platform/web/PageOffsets.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/PageSvg.h"
 #include "platform/web/PageVariables.h"
@@ -49,7 +51,9 @@ struct PageDocument::Impl {
   std::map<std::string, std::shared_ptr<const Image>> inlinePictures;
 
   void read(const std::string& html) {
+    container.startReading();
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
+    if (document) PageListNumbers::number(*document->root());
     for (const auto& [url, image] : inlinePictures)
       container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
                                    image};
@@ -230,6 +234,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
     impl_->variables.resolve(*impl_->document->root());
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
+    PageOffsets::settle(*impl_->document->root());
     impl_->marginsCollapsed = true;
   }
   impl_->budget.start(impl_->layoutSeconds);
@@ -239,7 +244,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
 }
 
 bool PageDocument::cutShort() const {
-  return impl_->sourceCut || impl_->budget.ranOut();
+  return impl_->sourceCut || impl_->budget.leftSomethingOut();
 }
 
 int PageDocument::width() const {

@@ -23,7 +23,7 @@ class Image;
 
 class PageDocument {
  public:
-  // Said at the end of a page whose content was cut to the bounds or whose layout ran out of time.
+  // Said at the end of a page whose content was cut to the bounds or left out of a layout past its time.
   static constexpr char kCutShortNote[] = "页面内容过多，部分内容无法显示。";
 
   // `styleSheets` maps the addresses of linked and imported sheets to their text.
@@ -36,8 +36,8 @@ class PageDocument {
   // Lays the page out at the width (CSS pixels); the viewport's height is what media queries see.
   // Within the layout time of the limits: past it, what was not laid out is left out.
   void layOut(int width, int viewportHeight);
-  // Part of the page is not shown: its source was cut to the bounds or its last layout ran out of
-  // time. The note (kCutShortNote) then ends the page: its size, drawing and text include it.
+  // Part of the page is not shown: its source was cut to the bounds or its last layout left out
+  // elements it had no time for. The note (kCutShortNote) then ends the page: its size, drawing and text include it.
   bool cutShort() const;
   int width() const;
   // The page's full size after layout.

@@ -11,6 +11,7 @@ constexpr std::uint32_t kPageAsksPerClockRead = 16;
 void PageLayoutBudget::start(double seconds) {
   deadline_ = threadSeconds() + seconds;
   spent_ = false;
+  leftOut_ = false;
   asks_ = 0;
   ++layout_;
 }

@@ -15,8 +15,11 @@ class PageLayoutBudget {
   void start(double seconds);
   // Whether the layout under way has used its time; once spent, it stays spent until the next start.
   bool spent();
-  // Whether the last layout ran out of time (it left elements out).
-  bool ranOut() const { return spent_; }
+  // An element was left out of the layout under way.
+  void leftOut() { leftOut_ = true; }
+  // Whether the last layout left an element out. One that ran out of time only while laying out
+  // again what it had laid out once left nothing out.
+  bool leftSomethingOut() const { return leftOut_; }
   // Which layout is under way, counted from 1.
   std::uint32_t layout() const { return layout_; }
 
@@ -26,6 +29,7 @@ class PageLayoutBudget {
   double deadline_ = 0;
   std::uint32_t layout_ = 0;
   bool spent_ = false;
+  bool leftOut_ = false;
   // The clock is read once every few asks: an element's layout may take less than reading it.
   std::uint32_t asks_ = 0;
 };

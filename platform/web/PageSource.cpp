@@ -435,4 +435,13 @@ PageSource PageSource::read(const std::string& bytes, const PageLimits& limits,
   return source;
 }
 
+PageSource PageSource::readFirstPart(const std::string& text, std::size_t bodyBytes, const PageLimits& limits) {
+  const auto body = pageLowerAscii(text).find("<body");
+  std::size_t end = std::min(text.size(), (body == std::string::npos ? 0 : body) + bodyBytes);
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  PageSource part = read(text.substr(0, end), limits);
+  part.bounded = part.cutShort = false;
+  return part;
+}
+
 }  // namespace pf

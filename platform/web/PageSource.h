@@ -53,6 +53,10 @@ struct PageSource {
   static PageSource read(const std::string& bytes, const PageLimits& limits = {},
                          const std::set<std::size_t>& flippedDetails = {});
 
+  // The page's head and the first `bodyBytes` of its body, read as above: what its first screen
+  // shows, while the whole is made. It is not marked cut short, as the rest follows.
+  static PageSource readFirstPart(const std::string& text, std::size_t bodyBytes, const PageLimits& limits = {});
+
   // The attribute of a <details> element's summary that holds its number.
   static constexpr char kDetailsAttribute[] = "data-page-details";
 

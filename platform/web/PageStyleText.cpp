@@ -239,6 +239,37 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
 }
 
+// The selectors of a list, split at its commas.
+std::vector<std::string_view> styleSelectorList(std::string_view list) {
+  std::vector<std::string_view> selectors;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = styleFindTopLevel(list, at, ",");
+    if (const auto selector = styleTrimmed(list.substr(at, end - at)); !selector.empty()) selectors.push_back(selector);
+    at = end + 1;
+  }
+  return selectors;
+}
+
+// A nested rule's selector made whole: "&" stands for the outer selector, and one without it is
+// within what the outer one matches.
+std::string styleNestedSelector(std::string_view outer, std::string_view nested) {
+  std::string whole;
+  for (const auto inner : styleSelectorList(nested)) {
+    for (const auto parent : styleSelectorList(outer)) {
+      if (!whole.empty()) whole += ", ";
+      if (inner.find('&') == std::string_view::npos) {
+        whole.append(parent).append(" ").append(inner);
+        continue;
+      }
+      for (const char c : inner) {
+        if (c == '&') whole.append(parent);
+        else whole += c;
+      }
+    }
+  }
+  return whole;
+}
+
 struct StyleDeclarations {
   std::string custom;
   std::string plain;
@@ -321,21 +352,56 @@ class StyleRuleReader {
         out.append(prelude);
         out += "{" + rules(true, depth + 1) + "}";
       } else {
-        out.append(prelude);
-        out += "{" + block(prelude, !nested) + "}";
+        out += styleRule(std::string(styleTrimmed(prelude)), !nested, depth + 1);
       }
     }
     return out;
   }
 
  private:
-  std::string block(std::string_view prelude, bool hoists) {
-    const std::size_t close = styleFindTopLevel(css_, at_, "}");
-    StyleDeclarations split = styleSplitDeclarations(css_.substr(at_, close - at_), custom_);
-    at_ = close < css_.size() ? close + 1 : close;
-    if (!hoists || styleTrimmed(prelude).rfind("@", 0) == 0) return split.custom + split.plain;
-    if (!split.custom.empty()) custom_.rules += std::string(styleTrimmed(prelude)) + "{" + split.custom + "}\n";
+  // A rule's block from here to its close: its declarations for the selector, then each rule nested
+  // in it as a rule of its own, which the engine does not read nested. At-rules nested in it other
+  // than @media change nothing.
+  std::string styleRule(const std::string& selector, bool hoists, int depth) {
+    std::string declarations, nestedRules;
+    while (at_ < css_.size() && css_[at_] != '}') {
+      const std::size_t stop = styleFindTopLevel(css_, at_, "{;}");
+      if (stop >= css_.size() || css_[stop] != '{') {
+        declarations.append(css_.substr(at_, stop - at_));
+        at_ = stop;
+        if (stop < css_.size() && css_[stop] == ';') {
+          declarations += ';';
+          ++at_;
+        }
+        continue;
+      }
+      const std::string_view prelude = styleTrimmed(css_.substr(at_, stop - at_));
+      at_ = stop + 1;
+      if (depth > kStyleMaxNesting) {
+        skipBlock();
+      } else if (styleLower(prelude.substr(0, 6)) == "@media") {
+        nestedRules += "@media " + PageStyleText::mediaList(prelude.substr(6)) + "{" +
+                       styleRule(selector, false, depth + 1) + "}";
+      } else if (prelude.rfind('@', 0) == 0) {
+        skipBlock();
+      } else {
+        nestedRules += styleRule(styleNestedSelector(selector, prelude), hoists, depth + 1);
+      }
+    }
+    if (at_ < css_.size()) ++at_;
+    return selector + "{" + declarationsOf(selector, declarations, hoists) + "}" + nestedRules;
+  }
+
+  std::string declarationsOf(const std::string& selector, std::string_view text, bool hoists) {
+    StyleDeclarations split = styleSplitDeclarations(text, custom_);
+    if (!hoists || selector.rfind('@', 0) == 0) return split.custom + split.plain;
+    if (!split.custom.empty()) custom_.rules += selector + "{" + split.custom + "}\n";
     return split.plain;
+  }
+
+  void skipBlock() {
+    const std::size_t close = styleFindTopLevel(css_, at_, "}");
+    at_ = close < css_.size() ? close + 1 : close;
   }
 
   std::string_view css_;

@@ -31,6 +31,8 @@ sup { vertical-align: super; }
 s, strike, del { text-decoration: line-through; }
 u, ins { text-decoration: underline; }
 center { text-align: center; }
+/* The table is centred, its text is not. */
+center table { margin-left: auto; margin-right: auto; text-align: left; }
 hr { border: 1px inset #a0a0a0; margin-top: 0.5em; margin-bottom: 0.5em; height: 0; }
 ol, ul, dir, menu { padding-left: 40px; margin-top: 1em; margin-bottom: 1em; }
 ul { list-style-type: disc; }

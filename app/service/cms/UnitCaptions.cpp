@@ -37,9 +37,10 @@ std::optional<UnitCaptions::Found> UnitCaptions::fetch(const std::string& videoU
     request->timeOutSeconds = kCaptionsTimeout;
     request->startSynchronous();
     if (request->responseStatusCode != 200) continue;
-    auto text = request->responseString();
-    if (text && text->size() <= kMostCaptionBytes && !pf::Captions::parse(*text).empty())
-      return Found{extension, std::move(*text)};
+    const auto bytes = request->responseData();
+    if (!bytes || bytes->size() > kMostCaptionBytes) continue;
+    std::string text(bytes->begin(), bytes->end());
+    if (!pf::Captions::read(text).empty()) return Found{extension, std::move(text)};
   }
   return std::nullopt;
 }
@@ -70,6 +71,15 @@ std::optional<std::string> UnitCaptions::readBeside(const std::string& filePath)
     if (!text.empty()) return text;
   }
   return std::nullopt;
+}
+
+pf::Captions UnitCaptions::load(const std::string& videoUrl, const std::string& localPath) {
+  if (!localPath.empty()) {
+    const auto kept = readBeside(localPath);
+    return kept ? pf::Captions::read(*kept) : pf::Captions();
+  }
+  const auto found = videoUrl.empty() ? std::nullopt : fetch(videoUrl);
+  return found ? pf::Captions::read(found->text) : pf::Captions();
 }
 
 void UnitCaptions::removeBeside(const std::string& filePath) {

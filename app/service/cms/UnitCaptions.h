@@ -6,10 +6,14 @@
 // and kept beside the downloaded file (same name, the captions' extension) when a download finishes,
 // so they show offline and go with it when it is removed.
 //
-// fetch and keepBeside make synchronous requests: call them off the main thread.
+// The files are kept as the server sent them and read in whatever encoding they were saved in.
+//
+// fetch, keepBeside and load make synchronous requests or read files: call them off the main thread.
 
 #include <optional>
 #include <string>
+
+#include "platform/media/Captions.h"
 
 namespace app {
 
@@ -22,6 +26,7 @@ class UnitCaptions {
   static std::string beside(const std::string& addressOrPath, const std::string& extension);
   struct Found {
     std::string extension;
+    // The file's bytes as served.
     std::string text;
   };
   // The captions beside the video's address, when the server has a file that reads as captions.
@@ -30,6 +35,9 @@ class UnitCaptions {
   static void keepBeside(const std::string& videoUrl, const std::string& filePath);
   // The captions kept beside the downloaded file.
   static std::optional<std::string> readBeside(const std::string& filePath);
+  // The captions of a video: those kept beside its file when it is one (a path, or a file:// address
+  // given as localPath), else those fetched beside its address; empty when there are none.
+  static pf::Captions load(const std::string& videoUrl, const std::string& localPath);
   // Removes the captions kept beside the file.
   static void removeBeside(const std::string& filePath);
 };

@@ -33,6 +33,11 @@ constexpr long kCannotLoadFromNetwork = -2000;
 constexpr double kPageTimeout = 30;
 // The height of one band of the drawn page, in view points.
 constexpr double kWebTileHeight = 512;
+// A page of more text than twice this shows this much of its body first, while the whole is made:
+// a large page takes seconds to style and lay out, its first screen a small part of that.
+constexpr std::size_t kWebFirstPartBytes = 48 << 10;
+// The time the first part's layout may take.
+constexpr double kWebFirstPartSeconds = 0.25;
 
 bool isHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -61,6 +66,8 @@ struct WebView::Built {
   std::optional<Geometry> geometry;
   unsigned serial = 0;
   bool styled = false;
+  // The page's first part, shown until the whole comes.
+  bool firstPart = false;
 };
 
 WebView::WebView(const Rect& frame) : View(frame), drawn_(std::make_shared<const PageDocument*>(nullptr)) {
@@ -176,7 +183,7 @@ void WebView::flipDetails(std::size_t number) {
   if (!flippedDetails_.erase(number)) flippedDetails_.insert(number);
   localForLoad(generation_).run(
       [html = html_, limits = limits_, flipped = flippedDetails_] {
-        return std::make_shared<const PageSource>(PageSource::read(html, limits, flipped));
+        return std::make_shared<const PageSource>(PageSource::read(*html, limits, flipped));
       },
       [generation = generation_](WebView& view, std::shared_ptr<const PageSource> source) {
         view.source_ = std::move(source);
@@ -215,7 +222,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 void WebView::reload() {
   if (url_.empty()) return;
   if (fromFile_) return loadRequest(url_);
-  start(url_, html_, false);
+  start(url_, *html_, false);
 }
 
 void WebView::stopLoading() {
@@ -236,19 +243,19 @@ void WebView::start(const std::string& url, std::string html, bool fromFile) {
   setBusy(true);
   const unsigned generation = ++generation_;
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
-  RunLoop::main()->post([weak, generation, html = std::move(html), fromFile] {
-    if (auto self = weak.lock()) self->finishLoad(generation, html, fromFile);
+  RunLoop::main()->post([weak, generation, html = std::move(html), fromFile]() mutable {
+    if (auto self = weak.lock()) self->finishLoad(generation, std::move(html), fromFile);
   });
 }
 
-void WebView::finishLoad(unsigned generation, const std::string& given, bool fromFile) {
+void WebView::finishLoad(unsigned generation, std::string given, bool fromFile) {
   if (generation != generation_) return;  // stopped or replaced
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
   if (generation != generation_) return;
   // A string is text already; bytes from disk or the network are read in the encoding they name.
   if (!fromFile) {
     if (given.size() > kMaxPageBytes) return fail(kDataLengthExceedsMaximum, "page too large");
-    return show({given, PageEncoding::kUtf8});
+    return show({std::move(given), PageEncoding::kUtf8});
   }
   if (isHttpUrl(url_)) return fetchPage(generation);
   const std::string path = PageAddress::filePathOf(url_);
@@ -299,10 +306,10 @@ void WebView::fetchPage(unsigned generation) {
 
 // The markup is read into the bounded source on a worker.
 void WebView::show(PageEncoding::Decoded page) {
-  html_ = std::move(page.text);
+  html_ = std::make_shared<const std::string>(std::move(page.text));
   encoding_ = std::move(page.encoding);
   localForLoad(generation_).run(
-      [html = html_, limits = limits_] { return std::make_shared<const PageSource>(PageSource::read(html, limits)); },
+      [html = html_, limits = limits_] { return std::make_shared<const PageSource>(PageSource::read(*html, limits)); },
       [generation = generation_](WebView& view, std::shared_ptr<const PageSource> source) {
         view.sourceRead(generation, std::move(source));
       },
@@ -315,7 +322,6 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
   if (generation != generation_) return;
   source_ = std::move(source);
   title_ = source_->title;
-  bodyHtml_ = source_->bodyHtml;
   viewportWidth_ = source_->viewportWidth;
   if (source_->styleSheetLinks.empty() && !webImportsSheets(*source_)) {
     styled_ = true;
@@ -349,9 +355,39 @@ void WebView::styleSheetsLate(unsigned generation) {
   build(generation, {});
 }
 
-// The page is made and laid out at the view's present size on a worker.
+// The page is made and laid out at the view's present size on a worker; a large page not yet shown
+// shows its first part before.
 void WebView::build(unsigned generation, std::map<std::string, std::string> styleSheets) {
   built_ = true;
+  if (shownLoad_ != generation_ && html_->size() > 2 * kWebFirstPartBytes)
+    return buildFirstPart(generation, std::move(styleSheets));
+  buildWhole(generation, std::move(styleSheets));
+}
+
+void WebView::buildFirstPart(unsigned generation, std::map<std::string, std::string> styleSheets) {
+  auto built = std::make_shared<Built>();
+  built->serial = ++builds_;
+  built->styled = styled_;
+  built->firstPart = true;
+  localForLoad(generation).run(
+      [built, html = html_, url = webWithoutFragment(url_), sheets = styleSheets, limits = limits_,
+       view = bounds().size, scales = scalesPageToFit_]() mutable {
+        PageLimits first = limits;
+        first.layoutSeconds = std::min(limits.layoutSeconds, kWebFirstPartSeconds);
+        const PageSource part = PageSource::readFirstPart(*html, kWebFirstPartBytes, first);
+        built->page = std::make_shared<PageDocument>(part, url, std::move(sheets), first);
+        built->geometry = geometryFor(view, scales, part.viewportWidth);
+        if (built->geometry) built->page->layOut(built->geometry->width, built->geometry->viewportHeight);
+        return std::move(built);
+      },
+      [generation, sheets = std::move(styleSheets)](WebView& view, std::shared_ptr<Built> made) mutable {
+        view.install(std::move(made));
+        view.buildWhole(generation, std::move(sheets));
+      },
+      workFailed);
+}
+
+void WebView::buildWhole(unsigned generation, std::map<std::string, std::string> styleSheets) {
   auto built = std::make_shared<Built>();
   built->serial = ++builds_;
   built->styled = styled_;
@@ -374,6 +410,7 @@ void WebView::install(std::shared_ptr<Built> built) {
   const bool restyled = shownBuild_ != 0 && shownLoad_ == generation_;
   shownBuild_ = built->serial;
   shownLoad_ = generation_;
+  showsFirstPart_ = built->firstPart;
   picturesWaiting_.clear();
   picturesAwaited_ = 0;
   pageAway_ = false;
@@ -459,7 +496,8 @@ void WebView::pictureArrived(unsigned generation, unsigned serial, const std::st
 
 void WebView::finishIfComplete() {
   // The page of an earlier load, laid out again meanwhile, does not finish this one.
-  if (!loading_ || !page_ || shownLoad_ != generation_ || picturesAwaited_ > 0 || needsPageLayout_) return;
+  if (!loading_ || !page_ || shownLoad_ != generation_ || showsFirstPart_ || picturesAwaited_ > 0 || needsPageLayout_)
+    return;
   loading_ = false;
   scrollToFragment(webFragmentOf(url_));
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
@@ -489,7 +527,7 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
   std::string expression = script;
   while (!expression.empty() && (expression.back() == ';' || expression.back() == ' ')) expression.pop_back();
   if (expression == "document.title") return title_;
-  if (expression == "document.body.innerHTML") return bodyHtml_;
+  if (expression == "document.body.innerHTML") return source_ ? source_->bodyHtml : std::string();
   return {};
 }
 
@@ -519,7 +557,8 @@ void WebView::layOutPage() {
   const Size size = page_->size();
   scrollView_->setContentSize({std::max(bounds().width(), size.width * pageScale_), size.height * pageScale_});
   updateTiles();
-  fetchPictures(generation_);
+  // The whole page asks for its pictures.
+  if (!showsFirstPart_) fetchPictures(generation_);
 }
 
 // Bands cover what is visible and a screen above and below it; the rest are let go.

@@ -130,7 +130,7 @@ class WebView : public View {
   void flipDetails(std::size_t number);
   void openOutside(const std::string& url);
   void start(const std::string& url, std::string html, bool fromFile);
-  void finishLoad(unsigned generation, const std::string& html, bool fromFile);
+  void finishLoad(unsigned generation, std::string html, bool fromFile);
   void fetchPage(unsigned generation);
   void readFile(unsigned generation, const std::string& path);
   void show(PageEncoding::Decoded page);
@@ -138,6 +138,8 @@ class WebView : public View {
   void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets);
   void styleSheetsLate(unsigned generation);
   void build(unsigned generation, std::map<std::string, std::string> styleSheets);
+  void buildFirstPart(unsigned generation, std::map<std::string, std::string> styleSheets);
+  void buildWhole(unsigned generation, std::map<std::string, std::string> styleSheets);
   void install(std::shared_ptr<Built> built);
   void laidOut(std::shared_ptr<PageDocument> page, Geometry geometry);
   void takePage(std::shared_ptr<PageDocument> page, Geometry geometry);
@@ -171,11 +173,11 @@ class WebView : public View {
   // Bands of the page near what is visible, by index.
   std::map<long, std::shared_ptr<PageTileView>> tiles_;
   std::string url_;
-  // The page as text, and the encoding its bytes were read in (what its sheets default to).
-  std::string html_;
+  // The page as text (shared with the workers reading it: a page of megabytes is not copied on the
+  // main thread), and the encoding its bytes were read in (what its sheets default to).
+  std::shared_ptr<const std::string> html_ = std::make_shared<const std::string>();
   std::string encoding_;
   std::string title_;
-  std::string bodyHtml_;
   std::shared_ptr<const PageSource> source_;
   // The sheets the page was built with, for building it again; the <details> a reader opened or
   // closed (PageSource::read).
@@ -186,6 +188,8 @@ class WebView : public View {
   int laidOutWidth_ = 0;
   double pageScale_ = 1;
   bool needsPageLayout_ = false;
+  // The page shown is a large page's first part, the whole on its way.
+  bool showsFirstPart_ = false;
   // The page is on a worker, being laid out again.
   bool pageAway_ = false;
   // Pictures that arrived while the page was away, given to it when it comes back.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainLoopTest.h"
@@ -19,6 +21,18 @@ using testing::HasSubstr;
 void turnMonitorTestBusy(double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+// Burns the thread's own CPU time: however loaded the machine, the turn holds this much CPU.
+void turnMonitorTestBurn(double cpuSeconds) {
+  const auto cpuNow = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  };
+  const double until = cpuNow() + cpuSeconds;
+  while (cpuNow() < until) {
   }
 }
 
@@ -41,6 +55,22 @@ class TurnMonitorTest : public MainLoopTest {
 
   bool wasOn = false;
 };
+
+// A turn that waits holds the main thread long but costs it no CPU; one that works costs its CPU:
+// the CPU figure tells the main thread's own work from a machine too busy to run it.
+TEST_F(TurnMonitorTest, TheMostCpuOneTurnTookIsKeptApartFromItsLength) {
+  TurnMonitor::Tally tally;
+  pf::DispatchQueue::main()->async([] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+  const int workLine = __LINE__ + 1;
+  pf::DispatchQueue::main()->async([] { turnMonitorTestBurn(0.1); });
+  runPosted();
+
+  const auto& figures = tally.figures();
+  EXPECT_GE(figures.longest, 0.15);
+  EXPECT_GE(figures.longestCpu, 0.1);
+  EXPECT_LT(figures.longestCpu, figures.longest) << "the wait cost no CPU";
+  EXPECT_EQ(figures.longestCpuLabel, turnMonitorTestSite(workLine));
+}
 
 TEST_F(TurnMonitorTest, ASlowBlockIsRecordedWithWhereItWasPostedAndAQuickOneIsNot) {
   TurnMonitor::Tally tally;

@@ -299,7 +299,8 @@ double pageThreadSeconds() {
 
 // The layout engine cannot be stopped: a page whose layout takes longer than its budget (nested
 // tables triple it with each level, floats place in quadratic time) leaves out what came after, shows
-// what was laid out and says so at its end. A page within the budget is whole, without the note.
+// what was laid out and says so at its end. A page within the budget, or one whose every element
+// was laid out before the budget ran out, is whole, without the note.
 TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
   pf::PageLimits limits;
   limits.layoutSeconds = 0.05;
@@ -310,8 +311,9 @@ TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
     const char* first;
     const char* last;  // the last element's text, when the budget ends before it
   } cases[] = {
-      // Each level is laid out at least once before the passes over them run out of time.
-      {"nested tables", pageNestedTables(15), true, "cell 0", nullptr},
+      // Each level is laid out at least once before the passes over them run out of time: nothing is
+      // left out, so nothing is said.
+      {"nested tables", pageNestedTables(15), false, "cell 0", "cell 14"},
       {"floats", pageFloats(3000), true, "floats", "2999"},
       {"a short page", "<p id=first>short</p><p>page end</p>", false, "short", "page end"},
   };

@@ -77,6 +77,8 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
       {"an unknown header label leaves the meta", "GBK", "未知标签", "text/html; charset=x-bogus", "<meta charset=gbk>", ""},
       {"an unknown label reads UTF-8", "UTF-8", "未知编码", "", "<meta charset=x-bogus>", ""},
       {"a UTF-16 meta in ASCII markup reads UTF-8", "UTF-8", "八位", "", "<meta charset=utf-16>", ""},
+      {"a charset in a content without http-equiv is not read", "UTF-8", "不是声明", "", "<meta content='text/html; charset=gbk'>", ""},
+      {"nor in a named meta's content", "UTF-8", "也不是", "", "<meta name=keywords content='text/html; charset=big5'>", ""},
       {"a commented-out meta is not read", "GBK", "注释", "", "<!-- <meta charset=big5> --><meta charset=gbk>", ""},
       {"a quoted > does not end a tag", "BIG5", "引號", "", "<link title='a>b <meta charset=gbk>' rel=x><meta charset=big5>", ""},
       // Broken sequences.

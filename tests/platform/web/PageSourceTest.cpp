@@ -76,6 +76,10 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
   std::string longParagraph = "<p>";
   for (std::size_t i = 0; i < limits.maxWordsPerElement; ++i) longParagraph += "ab 字字 ";
   longParagraph += "</p><p>after</p>";
+  // The same paragraph's words in many text nodes, between line breaks.
+  std::string brokenParagraph = "<p>";
+  for (std::size_t i = 0; i < limits.maxWordsPerElement; ++i) brokenParagraph += "ab 字字<br>";
+  brokenParagraph += "</p><p>after</p>";
   std::string manyWords;
   for (std::size_t i = 0; i < limits.maxWords / 300 + 10; ++i) manyWords += "<p>" + pageRepeated("ab 字字 ", 100) + "</p>";
   manyWords += "<p>after</p>";
@@ -106,6 +110,12 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
          EXPECT_EQ(pageCountOf(s.html, "ab "), (limits.maxWordsPerElement + 2) / 3);
          EXPECT_EQ(pageCountOf(s.html, "after"), 1u);
          EXPECT_TRUE(pf::utf8::isValid(s.html));
+       }},
+      {"a paragraph of too many words between breaks", brokenParagraph,
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.cutShort);
+         EXPECT_EQ(pageCountOf(s.html, "ab "), (limits.maxWordsPerElement + 2) / 3);
+         EXPECT_EQ(pageCountOf(s.html, "after"), 1u);
        }},
       {"a page of too many words", manyWords,
        [&](const pf::PageSource& s) {

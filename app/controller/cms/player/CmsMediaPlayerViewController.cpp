@@ -108,23 +108,18 @@ void CmsMediaPlayerViewController::viewDidAppear(bool animated) {
   becomeFirstResponder();
 }
 
+// Read off the main thread: a file may be large, and one online is fetched.
 void CmsMediaPlayerViewController::loadCaptions() {
   if (!moviePlayerController) return;
-  const std::string path = moviePlayerController->localPath();
-  if (!path.empty()) {
-    if (auto text = UnitCaptions::readBeside(path)) moviePlayerController->addCaptions(pf::Captions::parse(*text));
-    return;
-  }
-  const std::string url = moviePlayerController->contentURL();
-  if (url.empty()) return;
   std::weak_ptr<pf::MoviePlayerController> weakPlayer = moviePlayerController;
-  pf::DispatchQueue::global()->async([url, weakPlayer] {
-    auto found = UnitCaptions::fetch(url);
-    if (!found) return;
-    pf::DispatchQueue::main()->async([weakPlayer, captions = pf::Captions::parse(found->text)] {
-      if (auto player = weakPlayer.lock()) player->addCaptions(captions);
-    });
-  });
+  pf::DispatchQueue::global()->async(
+      [url = moviePlayerController->contentURL(), path = moviePlayerController->localPath(), weakPlayer] {
+        auto captions = UnitCaptions::load(url, path);
+        if (captions.empty()) return;
+        pf::DispatchQueue::main()->async([weakPlayer, captions = std::move(captions)] {
+          if (auto player = weakPlayer.lock()) player->addCaptions(captions);
+        });
+      });
 }
 
 // Nothing calls back into a screen that has gone.

@@ -658,12 +658,15 @@ namespace web_view_bounds_test {
 #ifdef WEB_VIEW_TEST_SANITIZED
 // The sanitizers slow the main thread's own work several times and hold freed memory back (their
 // quarantine) and pad every block: 100 MB of pages in an optimised build is about 600 MB here.
-constexpr double kWebLongestTurn = pf::TurnMonitor::kVeryLongTurn;
 constexpr long kWebMostMegabytes = 1000;
 #else
-constexpr double kWebLongestTurn = pf::TurnMonitor::kLongTurn;
 constexpr long kWebMostMegabytes = 300;
 #endif
+// A layout of the slowest of these pages is cut when it has taken the budget's CPU time: half of it
+// in one turn means the layout ran on the main thread. Drawing a screen's bands takes 20 to 30 ms of
+// CPU in an optimised build, 60 to 500 ms under the sanitizers on a loaded machine, where page faults
+// cost much; web_page_bench keeps the figures.
+const double kWebMostMainCpu = pf::PageLimits().layoutSeconds / 2;
 
 std::string webNestedTables(int levels) {
   std::string html = "<title>Tables</title>";
@@ -700,7 +703,9 @@ void webResetPeak() {
 
 // Pages made to be slow or large to lay out (nested tables triple the layout with each level, floats
 // place in quadratic time, a paragraph of 8 MB makes millions of boxes) load, show and scroll with
-// the main thread never held long and the memory bounded; each says it was cut where it was.
+// the main thread never held long and the memory bounded; each says it was cut where it was. What
+// holds the main thread is its own CPU time per turn (a layout there would take seconds of it); how
+// long the turns last on the wall is web_page_bench's figure, as a loaded machine stretches them.
 TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
   const struct {
     const char* what;
@@ -731,10 +736,11 @@ TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
     }
   }
   const long megabytes = (webPeakKilobytes() - idle) / 1024;
-  EXPECT_LT(turns.figures().longest, kWebLongestTurn) << turns.figures().longestLabel;
+  EXPECT_LT(turns.figures().longestCpu, kWebMostMainCpu) << turns.figures().longestCpuLabel;
   EXPECT_LT(megabytes, kWebMostMegabytes);
-  std::printf("hostile pages: longest turn %s (%s), peak %ld MB above idle\n",
-              pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(), turns.figures().longestLabel.c_str(),
+  std::printf("hostile pages: most main-thread CPU in a turn %s (%s), longest turn %s, peak %ld MB above idle\n",
+              pf::TurnMonitor::milliseconds(turns.figures().longestCpu).c_str(),
+              turns.figures().longestCpuLabel.c_str(), pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(),
               megabytes);
 }
 
@@ -757,10 +763,30 @@ TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
     web.reset();
   }
   EXPECT_TRUE(gone.expired());
-  EXPECT_LT(turns.figures().longest, kWebLongestTurn);
+  EXPECT_LT(turns.figures().longestCpu, kWebMostMainCpu);
   // The layout under way ends by itself; its page is dropped off the main thread.
   loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
   EXPECT_EQ(log->events.back(), "start loading");
+}
+
+// A large page shows its first screen while the whole is styled and laid out, without the note of a
+// page cut short; the load finishes on the whole page, which takes its place.
+TEST_F(WebViewTest, ALargePageShowsItsFirstScreenBeforeTheWhole) {
+  std::string html = "<title>Long</title><style>p { margin: 4px }</style><body>";
+  for (int i = 0; i < 3000; ++i) html += "<p>Paragraph " + std::to_string(i) + " of the long page, in a few words.</p>";
+  html += "<p>the very end</p></body>";
+  web->loadHTMLString(html, "");
+  ASSERT_TRUE(loop->runUntilTrue([&] { return web->page() != nullptr; }, 30));
+  const std::string first = web->pageText();
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_NE(first.find("Paragraph 0 of"), std::string::npos);
+  EXPECT_EQ(first.find("the very end"), std::string::npos);
+  EXPECT_EQ(first.find(pf::PageDocument::kCutShortNote), std::string::npos);
+  EXPECT_GE(web->scrollView()->contentSize().height, web->bounds().height()) << "a screen of it";
+  settle();
+  EXPECT_NE(web->pageText().find("the very end"), std::string::npos);
+  EXPECT_EQ(web->pageText().find(pf::PageDocument::kCutShortNote), std::string::npos);
+  EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "finish Long"), 1);
 }
 
 // The page shown is laid out again (the view turned) while the next one is being made: its return

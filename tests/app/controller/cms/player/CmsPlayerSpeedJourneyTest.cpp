@@ -187,6 +187,8 @@ TEST_F(CmsPlayerSpeedJourneyTest, CaptionsKeptWithADownloadShowOffline) {
   auto video = videoOf(*openUnit(course, unit, 0));
   ASSERT_TRUE(video && playing(*video));
   EXPECT_EQ(video->moviePlayerController->localPath(), path);
+  // Read off the main thread.
+  loop->runUntilTrue([&] { return !video->moviePlayerController->captions().empty(); }, 20);
   ASSERT_FALSE(video->moviePlayerController->captions().empty());
   EXPECT_FALSE(video->bottomView->captionBtn.lock()->isHidden());
   runFor(2);

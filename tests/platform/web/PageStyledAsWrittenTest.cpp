@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
+#include "platform/web/PageDocument.h"
+
+// Pages whose sheets the layout engine read otherwise than browsers: each laid out here as a browser
+// lays it out at the same width.
+namespace {
+
+constexpr char kWrittenPageUrl[] = "http://127.0.0.1/lecture/page.html";
+
+std::unique_ptr<pf::PageDocument> writtenPage(const std::string& html, std::map<std::string, std::string> sheets = {},
+                                             int width = 320) {
+  auto page = std::make_unique<pf::PageDocument>(pf::PageSource::read(html), kWrittenPageUrl, std::move(sheets));
+  page->layOut(width, 480);
+  return page;
+}
+
+pf::Rect writtenBox(const pf::PageDocument& page, const std::string& selector) {
+  const auto boxes = page.boxesOf(selector);
+  EXPECT_EQ(boxes.size(), 1u) << selector;
+  return boxes.empty() ? pf::Rect() : boxes[0];
+}
+
+std::shared_ptr<pf::Bitmap> writtenDrawing(const pf::PageDocument& page, int width, int height) {
+  auto bitmap = pf::Bitmap::create(width, height);
+  pf::GraphicsContext context(bitmap, 1);
+  page.draw(context, pf::Rect(0, 0, width, height));
+  return bitmap;
+}
+
+// The inked pixels of an area, cut to their bounds: what is written there, wherever it stands.
+struct WrittenInk {
+  int width = 0;
+  int height = 0;
+  std::vector<int> alpha;
+};
+
+WrittenInk writtenInkIn(const pf::Bitmap& bitmap, const pf::Rect& area) {
+  int minX = 1 << 20, minY = 1 << 20, maxX = -1, maxY = -1;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x)
+      if (bitmap.pixel(x, y).alpha > 0) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+      }
+  WrittenInk ink;
+  if (maxX < 0) return ink;
+  ink.width = maxX - minX + 1;
+  ink.height = maxY - minY + 1;
+  for (int y = minY; y <= maxY; ++y)
+    for (int x = minX; x <= maxX; ++x) ink.alpha.push_back(bitmap.pixel(x, y).alpha);
+  return ink;
+}
+
+// An ordered list numbers its items from 1, or from its start, as a paragraph would write the numbers.
+TEST(PageStyledAsWrittenTest, OrderedListsNumberTheirItemsFromTheirStart) {
+  auto page = writtenPage(
+      "<body style='margin:0'><ol style='margin:0'><li>a<li>b<li>c</ol>"
+      "<ol start=5 style='margin:0'><li>e<li>f</ol></body>");
+  const auto items = page->boxesOf("li");
+  ASSERT_EQ(items.size(), 5u);
+  const auto drawn = writtenDrawing(*page, 320, 200);
+  const char* numbers[] = {"1.", "2.", "3.", "5.", "6."};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(numbers[i]);
+    auto written = writtenPage(std::string("<body style='margin:0'><p style='margin:0'>") + numbers[i] + "</p>");
+    const auto reference = writtenDrawing(*written, 320, 40);
+    const WrittenInk want = writtenInkIn(*reference, pf::Rect(0, 0, 320, 40));
+    const WrittenInk got = writtenInkIn(*drawn, pf::Rect(0, items[i].minY(), items[i].minX(), items[i].height()));
+    ASSERT_GT(want.width, 0);
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    int differing = 0;
+    for (std::size_t p = 0; p < want.alpha.size(); ++p) differing += std::abs(got.alpha[p] - want.alpha[p]) > 64;
+    EXPECT_LE(differing, 2) << "of " << want.alpha.size() << " pixels";
+  }
+}
+
+// A rule nested in another applies to what it names within what the outer one names ("&" standing for
+// it), and the outer rule's own declarations, before and after the nested ones, still apply to it.
+TEST(PageStyledAsWrittenTest, NestedRulesApplyWithinTheirParentRule) {
+  auto page = writtenPage(
+      "<style>"
+      "a { .x { display: block; width: 40px; background: black } color: #008000 }"
+      ".box { width: 200px; & .inner { width: 50px } &.wide { width: 250px } > p { margin-left: 30px; } }"
+      ".box { @media (min-width: 1px) { height: 20px } @supports (display: grid) { width: 999px } }"
+      "</style><body style='margin:0'>"
+      "<p><a id=link href='#'>link <span class=x id=x>x</span></a></p>"
+      "<div class=box id=box><div class=inner id=inner>i</div><p id=p>p</p></div>"
+      "<div class='box wide' id=wide>w</div><p id=plain>plain</p>");
+  EXPECT_LT(writtenBox(*page, "#link").height(), 40) << "the link is not made a block of the nested rule";
+  EXPECT_EQ(writtenBox(*page, "#x").width(), 40);
+  EXPECT_EQ(writtenBox(*page, "#box").width(), 200);
+  EXPECT_EQ(writtenBox(*page, "#inner").width(), 50);
+  EXPECT_EQ(writtenBox(*page, "#wide").width(), 250);
+  EXPECT_EQ(writtenBox(*page, "#p").minX(), 30);
+  EXPECT_EQ(writtenBox(*page, "#plain").minX(), 0) << "only the box's own paragraphs";
+  EXPECT_EQ(writtenBox(*page, "#wide").height(), 20);
+  EXPECT_NE(writtenBox(*page, "#plain").width(), 250);
+}
+
+// The page's sheets, linked ones too, apply whatever the page's media queries answer, and after the
+// page is laid out at another width.
+TEST(PageStyledAsWrittenTest, LinkedSheetsApplyAsMediaQueriesChange) {
+  const std::string html =
+      "<link rel=stylesheet href='/css/main.css'><style>:root { --pad: 4px } .main { padding: var(--pad) 0 0 }"
+      "@media (max-width: 900px) { .side { width: 100px } }"
+      "@media (max-width: 800px) { .side { width: 90px } }"
+      "@media (max-width: 700px) { .side { width: 80px } }"
+      "@media (max-width: 400px) { .side { width: 60px } }</style>"
+      "<body style='margin:0'><div class=side id=side>side</div><div class=main id=main>main</div></body>";
+  auto page = writtenPage(html, {{"http://127.0.0.1/css/main.css", ".main { margin-left: 50px } .side { float: right }"}},
+                          600);
+  for (int width : {600, 320, 750}) {
+    SCOPED_TRACE(width);
+    page->layOut(width, 480);
+    EXPECT_EQ(writtenBox(*page, "#main").minX(), 50);
+    EXPECT_EQ(writtenBox(*page, "#side").maxX(), width) << "floated right";
+    EXPECT_EQ(writtenBox(*page, "#side").width(), width > 700 ? 90 : width > 400 ? 80 : 60);
+  }
+}
+
+// A positioned box given a width (or height) and both its sides takes its width, as browsers read
+// the over-constrained box: a closed off-canvas menu of zero width paints nothing over the text.
+TEST(PageStyledAsWrittenTest, APositionedBoxKeepsItsWidthBetweenBothSides) {
+  auto page = writtenPage(
+      "<style>body { margin: 0 } #nav { position: fixed; top: 0; left: 0; right: 0; bottom: 0; width: 0;"
+      " background: rgba(0, 0, 0, 0.9) } #t:checked ~ #nav { width: 250px }"
+      "#bar { position: absolute; top: 0; bottom: 0; left: 10px; right: 10px; height: 5px; width: 30px }"
+      "</style><input type=checkbox id=t><div id=nav></div><div id=bar></div><p>The text of the page.</p>");
+  const pf::Rect nav = writtenBox(*page, "#nav");
+  EXPECT_EQ(nav.width(), 0);
+  const pf::Rect bar = writtenBox(*page, "#bar");
+  EXPECT_EQ(bar.minX(), 10);
+  EXPECT_EQ(bar.width(), 30);
+  EXPECT_EQ(bar.minY(), 0);
+  EXPECT_EQ(bar.height(), 5);
+  const auto drawn = writtenDrawing(*page, 320, 200);
+  EXPECT_EQ(drawn->pixel(300, 150).alpha, 0) << "nothing is painted where the text is not";
+}
+
+// <center> centres the table, but the table's text stays at its start as browsers keep it; the
+// text of the rest of <center> is centred.
+TEST(PageStyledAsWrittenTest, ATableInACenterKeepsItsTextAtItsStart) {
+  auto page = writtenPage(
+      "<body style='margin:0'><center><p><span id=above>above</span></p>"
+      "<table width=75% id=table cellpadding=0 cellspacing=0><tr><td id=cell><p><span id=in>In the cell</span></p>"
+      "</td></tr></table></center></body>");
+  const pf::Rect table = writtenBox(*page, "#table");
+  EXPECT_EQ(table.width(), 240);
+  EXPECT_NEAR(table.minX(), 40, 1) << "the table is centred";
+  EXPECT_NEAR(writtenBox(*page, "#in").minX(), writtenBox(*page, "#cell").minX(), 1);
+  const pf::Rect above = writtenBox(*page, "#above");
+  EXPECT_NEAR(above.minX() + above.width() / 2, 160, 2) << "text outside the table is centred";
+}
+
+}  // namespace
