@@ -2,17 +2,19 @@
 // scale 2) with 1,000 generated blogs paged in from the loopback stand-in, every third with a picture,
 // the pictures loaded and cached by a first pass through the list. Scrolled 9 points a frame through
 // the headless host, against Cairo and Pango drawing the same rows (taken once from the cells: fills,
-// pictures, text) and the screen's bars straight into a bitmap. Also one reload of the whole list (every
-// row's height measured again), against Pango measuring the rows' texts at their widths. Prints the
-// cells the list made (BlgMainCell interface loads).
+// pictures, text) and the screen's bars straight into a bitmap. Also one reload of the whole list (the
+// rows the list dropped once keep their heights, the others are measured again), against Pango
+// measuring every row's text at its width. Prints the cells the list made (BlgMainCell interface loads).
 //   blog_feed_scroll_bench 2>/dev/null
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -52,7 +54,7 @@ struct Feed {
   std::shared_ptr<BlgMainViewController> root;
   std::shared_ptr<BlgAllTableViewController> list;
   std::unique_ptr<bench::ListScroll> scroll;
-  std::vector<std::string> texts;  // each row's text, for the raw heights
+  std::map<std::string, std::string> texts;  // each post's text by its id, for the raw heights
   double textWidth = 0;
 };
 Feed* feed = nullptr;
@@ -88,7 +90,7 @@ void BM_PangoBlogFeedHeights(benchmark::State& state) {
   pango_font_description_set_absolute_size(font, 15 * PANGO_SCALE);
   for (auto _ : state) {
     double total = 0;
-    for (const std::string& text : feed->texts) {
+    for (const auto& [id, text] : feed->texts) {
       PangoLayout* layout = pango_cairo_create_layout(cr);
       pango_layout_set_font_description(layout, font);
       pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -139,9 +141,27 @@ bool openFeed(Feed& into) {
   into.list = into.root->blgAllViewController->allTableViewController.lock();
   if (!into.list) return false;
   settle(*into.list);
-  while (into.list->canLoadMore() && into.list->loadMore()) settle(*into.list);
-  if (into.list->resourceArr)
-    for (const auto& blog : *into.list->resourceArr) into.texts.push_back(blog->content.value_or(""));
+  // The list keeps the data of the rows near the screen only: the list is paged from its end, as a
+  // learner pages it, and each post's text taken while its page is shown.
+  const auto takeTexts = [&] {
+    for (const auto& row : *into.list->resourceArr)
+      row.visit([&](const auto& blog) { into.texts[blog->blogId.value_or("")] = blog->content.value_or(""); }, [] {});
+  };
+  const auto toEnd = [&] {
+    auto table = into.list->tableView();
+    table->setContentOffset({0, std::max(0.0, table->contentSize().height - table->bounds().height())});
+    loop->runUntil(pf::Clock::now() + 0.1);
+  };
+  if (!into.list->resourceArr) return false;
+  takeTexts();
+  while (into.list->canLoadMore()) {
+    toEnd();
+    if (!into.list->loadMore()) break;
+    settle(*into.list);
+    toEnd();
+    takeTexts();
+  }
+  into.list->tableView()->setContentOffset({0, 0});
   into.scroll = std::make_unique<bench::ListScroll>(into.window, into.list->tableView());
   into.textWidth = into.list->tableView()->bounds().size.width - 70;
   return true;
@@ -169,8 +189,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   shown.scroll->prepare();
-  std::printf("feed rows %ld (rows taken for drawing directly %ld), list %.0f points long\n", shown.scroll->rows(),
-              shown.scroll->rowsTaken(), shown.scroll->end());
+  std::printf("feed rows %ld (rows taken for drawing directly %ld, texts measured raw %zu), list %.0f points long\n",
+              shown.scroll->rows(), shown.scroll->rowsTaken(), shown.texts.size(), shown.scroll->end());
   feed = &shown;
 
   bench::RatioReporter reporter("blog feed");
@@ -179,7 +199,7 @@ int main(int argc, char** argv) {
   reporter.printRatio("1,000-blog feed with pictures scrolled 9 points a frame (" +
                           std::to_string(shown.scroll->cellsMade()) + " cells made)",
                       "BM_BlogFeedScrollFrame", "Cairo+Pango", "BM_CairoBlogFeedFrame");
-  reporter.printRatio("1,000-blog feed, one reload (every row's height)", "BM_BlogFeedReload",
+  reporter.printRatio("1,000-blog feed, one reload (heights kept for rows once dropped)", "BM_BlogFeedReload",
                       "Pango text heights", "BM_PangoBlogFeedHeights");
   benchmark::Shutdown();
   feed = nullptr;

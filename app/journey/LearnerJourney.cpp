@@ -504,7 +504,9 @@ struct LearnerJourney::Walk {
     auto feed = std::dynamic_pointer_cast<BlgMainTableViewController>(list);
     if (!feed || !feed->resourceArr) return false;
     const auto& blogs = *feed->resourceArr;
-    const auto at = std::find_if(blogs.begin(), blogs.end(), [&](const auto& blog) { return blog && blog->content == content; });
+    const auto at = std::find_if(blogs.begin(), blogs.end(), [&](const auto& row) {
+      return row.visit([&](const auto& blog) { return blog->content == content; }, [] { return false; });
+    });
     if (at == blogs.end()) return false;
     const pf::IndexPath path = pf::IndexPath::forRow(at - blogs.begin(), 0);
     feed->tableView()->scrollToRowAtIndexPath(path, pf::TableView::ScrollPosition::Middle, false);

@@ -4,7 +4,6 @@
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/md4.h>
 #include <openssl/md5.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/net/Md4.h"
 #include "tools/devserver/Relay.h"
 
 namespace devserver::answers {
@@ -169,8 +169,8 @@ bool authenticateMatches(const Bytes& message, const std::string& user, const st
   if (!ntResponse || !sentDomain || !sentUser || ntResponse->size() <= 16) return false;
   if (ascii(*sentUser) != user || ascii(*sentDomain) != domain) return false;
   const Bytes passwordText = utf16(password);
-  Bytes ntHash(16);
-  MD4(passwordText.data(), passwordText.size(), ntHash.data());
+  const auto digest = pf::Md4::digest(passwordText);
+  const Bytes ntHash(digest.begin(), digest.end());
   std::string upperUser = user;
   std::transform(upperUser.begin(), upperUser.end(), upperUser.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

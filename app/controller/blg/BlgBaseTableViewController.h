@@ -51,12 +51,12 @@ class BlgBaseTableViewController : public BaseTableViewController {
   // After a refresh succeeded, before its rows are shown.
   virtual void refreshSucceeded() {}
 
-  // The rows of type Row in a page, kept as showPage says.
-  template <class Row>
-  static void keepRows(std::optional<std::vector<std::shared_ptr<Row>>>& list, const pf::ArrayPtr& rows, bool more) {
+  // The rows of a page, of the class the list keeps (shared or as PagedRow), kept as showPage says.
+  template <class Kept>
+  static void keepRows(std::optional<std::vector<Kept>>& list, const pf::ArrayPtr& rows, bool more) {
     if (!more || !list) list.emplace();
     for (const auto& value : *rows)
-      if (auto row = value.template objectAs<Row>()) list->push_back(row);
+      if (auto row = value.template objectAs<typename Kept::element_type>()) list->push_back(row);
   }
 
   // A cell of the given kind: one the table gives back for reuse, else a new one from its interface

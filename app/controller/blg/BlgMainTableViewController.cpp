@@ -63,10 +63,15 @@ long BlgMainTableViewController::numberOfRowsInSection(pf::TableView&, long) {
 std::shared_ptr<pf::TableViewCell> BlgMainTableViewController::cellForRowAtIndexPath(pf::TableView& tableView,
                                                                                     const pf::IndexPath& indexPath) {
   const bool inRows = resourceArr && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < resourceArr->size();
-  if (inRows && !resourceArr->at(indexPath.row)) return PagedRowWindow::placeholderCell(tableView);
-  auto cell = reusableCell<BlgMainCell>(&tableView);
-  if (inRows) fillCell(*cell, *resourceArr->at(indexPath.row), BlgBlogRows::Fill::Shown);
-  return cell;
+  if (!inRows) return reusableCell<BlgMainCell>(&tableView);
+  return resourceArr->at(indexPath.row)
+      .visit(
+          [&](const std::shared_ptr<Blog>& blog) -> std::shared_ptr<pf::TableViewCell> {
+            auto cell = reusableCell<BlgMainCell>(&tableView);
+            fillCell(*cell, *blog, BlgBlogRows::Fill::Shown);
+            return cell;
+          },
+          [&] { return PagedRowWindow::placeholderCell(tableView); });
 }
 
 // One sizing cell per list: a height query never loads an interface file.
@@ -75,11 +80,14 @@ std::optional<double> BlgMainTableViewController::heightForRowAtIndexPath(pf::Ta
   // A row whose data was dropped once keeps its height, so nothing shown moves when it comes back.
   if (rowWindow)
     if (auto kept = rowWindow->keptHeight(indexPath.row)) return *kept;
-  const auto& blog = resourceArr->at(indexPath.row);
-  if (!blog) return 0.0;
-  if (!sizingCell_) sizingCell_ = reusableCell<BlgMainCell>(nullptr);
-  fillCell(*sizingCell_, *blog, BlgBlogRows::Fill::Measured);
-  return sizingCell_->frame().height();
+  return resourceArr->at(indexPath.row)
+      .visit(
+          [&](const std::shared_ptr<Blog>& blog) -> std::optional<double> {
+            if (!sizingCell_) sizingCell_ = reusableCell<BlgMainCell>(nullptr);
+            fillCell(*sizingCell_, *blog, BlgBlogRows::Fill::Measured);
+            return sizingCell_->frame().height();
+          },
+          [] { return 0.0; });
 }
 
 void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, BlgBlogRows::Fill fill) {
@@ -169,7 +177,8 @@ std::optional<std::string> BlgMainTableViewController::photoZoomManagerMediaURLF
 
 std::shared_ptr<Blog> BlgMainTableViewController::blogAt(long row) const {
   if (!resourceArr || row < 0 || static_cast<size_t>(row) >= resourceArr->size()) return nullptr;
-  return resourceArr->at(row);
+  return resourceArr->at(row).visit([](const std::shared_ptr<Blog>& blog) { return blog; },
+                                    [] { return std::shared_ptr<Blog>(); });
 }
 
 void BlgMainTableViewController::showPage(const pf::ArrayPtr& rows, bool more) { keepRows(resourceArr, rows, more); }

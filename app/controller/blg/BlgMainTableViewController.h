@@ -15,6 +15,7 @@
 #include "app/components/richlabel/RichLabelDelegate.h"
 #include "app/controller/blg/BlgBaseTableViewController.h"
 #include "app/controller/blg/detail/BlgBlogRows.h"
+#include "app/controller/cmn/PagedRow.h"
 
 namespace app {
 
@@ -38,8 +39,8 @@ class BlgMainTableViewController : public BlgBaseTableViewController,
   std::shared_ptr<BlgUserService> userService;
   std::shared_ptr<CommonService> commonService;
   // The rows; nil until the first load succeeds. A list that loads more keeps the data of the rows
-  // near the screen only (rowWindow): a row far from it is null, with its id and height kept.
-  std::optional<std::vector<std::shared_ptr<Blog>>> resourceArr;
+  // near the screen only (rowWindow): a row far from it is dropped, with its id and height kept.
+  std::optional<std::vector<PagedRow<Blog>>> resourceArr;
   std::weak_ptr<pf::ViewController> parentController;
   std::shared_ptr<PhotoZoomManager> focusManager;
 

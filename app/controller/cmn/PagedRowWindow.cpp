@@ -128,7 +128,9 @@ void PagedRowWindow::ask(std::size_t row) {
 void PagedRowWindow::answered(unsigned generation, std::size_t row, std::uint32_t pageNo,
                               const std::shared_ptr<Page>& page) {
   fetching_ = false;
-  if (generation != generation_ || !inStep()) return;
+  // Asked before a refresh: the rows now shown may still wait for theirs.
+  if (generation != generation_) return follow();
+  if (!inStep()) return;
   if (!page || !page->rows) return retryLater();
   failures_ = 0;
   if (row < slots_.size() && slots_[row].page == pageNo) place(row, pageNo, *page);

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps a paged list's memory in step with what is shown. Rows far from the visible ones give up their
-// data (the list's entry becomes null); each keeps only its id, the page it came in and the height the
+// data (the list's PagedRow is dropped); each keeps only its id, the page it came in and the height the
 // table gave it, so the scroll position and the scroll bar stay as they were. When the learner
 // scrolls back, the window asks for the page again, as loading more does, and puts each answered row
 // back where the row of the same id stood: pages may have moved on the server meanwhile (new posts on
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/Namespace.h"
+#include "app/controller/cmn/PagedRow.h"
 #include "platform/foundation/SharedFromThis.h"
 #include "platform/runtime/Object.h"
 
@@ -55,12 +56,15 @@ class PagedRowWindow : public pf::SharedFromThis<PagedRowWindow> {
   static constexpr double kLastRetry = 30;
   static constexpr char kPlaceholderIdentifier[] = "PagedRowPlaceholder";
 
-  // The rows of a list that keeps them as optional vector of Row, found by the id member.
+  // The rows of a list that keeps them as optional vector of PagedRow, found by the id member.
   template <class Row>
-  static Rows rowsOf(std::optional<std::vector<std::shared_ptr<Row>>>& list, std::optional<std::string> Row::*id) {
+  static Rows rowsOf(std::optional<std::vector<PagedRow<Row>>>& list, std::optional<std::string> Row::*id) {
     Rows rows;
     rows.count = [&list] { return list ? list->size() : 0; };
-    rows.at = [&list](std::size_t row) -> std::shared_ptr<pf::Object> { return (*list)[row]; };
+    rows.at = [&list](std::size_t row) {
+      return (*list)[row].visit([](const std::shared_ptr<Row>& held) { return std::shared_ptr<pf::Object>(held); },
+                                [] { return std::shared_ptr<pf::Object>(); });
+    };
     rows.put = [&list](std::size_t row, std::shared_ptr<pf::Object> value) {
       (*list)[row] = std::dynamic_pointer_cast<Row>(std::move(value));
     };

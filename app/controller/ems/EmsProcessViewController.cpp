@@ -49,15 +49,15 @@ struct EmsProcessViewController::Marking {
             exam.score,           exam.paper->showResult, exam.paper->passed,
             exam.paper->credit,   exam.paper->score};
   }
-  void restore(EmsExam& exam) const {
-    exam.status = status;
-    exam.totalScore = totalScore;
-    exam.userExamScore = userExamScore;
-    exam.score = score;
-    exam.paper->showResult = paperShowResult;
-    exam.paper->passed = paperPassed;
-    exam.paper->credit = paperCredit;
-    exam.paper->score = paperScore;
+  void restore(EmsExam& into) const {
+    into.status = status;
+    into.totalScore = totalScore;
+    into.userExamScore = userExamScore;
+    into.score = score;
+    into.paper->showResult = paperShowResult;
+    into.paper->passed = paperPassed;
+    into.paper->credit = paperCredit;
+    into.paper->score = paperScore;
   }
 };
 

@@ -10,7 +10,7 @@ namespace pf {
 
 class Device {
  public:
-  // The platform's idiom numbers: the Parts compare against 1 for the tablet.
+  // The idioms, numbered as the platform numbers them (1 the tablet).
   enum class Idiom { Phone = 0, Pad = 1 };
   // The platform's device orientations.
   enum class Orientation {

@@ -16,7 +16,7 @@ namespace pf {
 
 namespace {
 
-std::uint64_t changes = 0;
+std::uint64_t layerChanges = 0;
 
 std::function<void()>& changeObserver() {
   static std::function<void()> observer;
@@ -54,11 +54,11 @@ Layer::~Layer() {
 }
 
 std::uint64_t Layer::changeCount() {
-  return changes;
+  return layerChanges;
 }
 
 void Layer::noteChange() {
-  ++changes;
+  ++layerChanges;
   if (auto& observer = changeObserver()) observer();
 }
 

@@ -9,7 +9,7 @@
 
 namespace core {
 
-namespace {
+namespace device_reachability_test {
 
 using testing::ElementsAre;
 using testing::StartsWith;
@@ -91,6 +91,6 @@ TEST_F(DeviceReachabilityTest, WatcherHearsChangesUntilUnscheduled) {
                           "Unscheduled reachability", "Error: Could not unschedule reachability"));
 }
 
-}  // namespace
+}  // namespace device_reachability_test
 
 }  // namespace core

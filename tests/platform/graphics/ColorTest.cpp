@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace pf {
-namespace {
+namespace color_test {
 
 struct NamedCase {
   const char* name;
@@ -105,5 +105,5 @@ TEST(ColorTest, KeepsExtendedComponents) {
   EXPECT_DOUBLE_EQ(Color::fromRgba(1.5, -0.2, 0).rgba()->green, -0.2);
 }
 
-}  // namespace
+}  // namespace color_test
 }  // namespace pf

@@ -323,13 +323,13 @@ class Installer {
             return answers::ranged(std::move(*bytes))(exchange);
         }
       } else if (const auto captioned = captionsOf(path)) {
-        const auto& [id, extension] = *captioned;
-        const auto seconds = courses->catalogue.videoSeconds(id);
+        const auto& [videoId, extension] = *captioned;
+        const auto seconds = courses->catalogue.videoSeconds(videoId);
         if (seconds) {
-          std::string title = id;
+          std::string title = videoId;
           for (const auto& video : courses->catalogue.videos())
-            if (video.file == courses->catalogue.videoFile(id)) title = video.title;
-          if (auto text = DemoCaptions::file(id, extension, title, *seconds))
+            if (video.file == courses->catalogue.videoFile(videoId)) title = video.title;
+          if (auto text = DemoCaptions::file(videoId, extension, title, *seconds))
             return exchange.respond(200, *text,
                                     {{"Content-Type", extension == ".vtt" ? "text/vtt; charset=utf-8"
                                                                           : "application/x-subrip; charset=utf-8"}});

@@ -58,7 +58,8 @@ long CmsCourseTableViewController::numberOfRowsInSection(pf::TableView&, long) {
 
 std::shared_ptr<CourseViewInfo> CmsCourseTableViewController::rowAt(const pf::IndexPath& indexPath) const {
   if (!resourceArr || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= resourceArr->size()) return nullptr;
-  return (*resourceArr)[indexPath.row];
+  return (*resourceArr)[indexPath.row].visit([](const std::shared_ptr<CourseViewInfo>& course) { return course; },
+                                             [] { return std::shared_ptr<CourseViewInfo>(); });
 }
 
 std::shared_ptr<pf::TableViewCell> CmsCourseTableViewController::cellForRowAtIndexPath(pf::TableView& tableView,
@@ -76,11 +77,13 @@ std::shared_ptr<pf::TableViewCell> CmsCourseTableViewController::cellForRowAtInd
     }
   }
   if (!cell) return std::make_shared<pf::TableViewCell>();
-  auto course = rowAt(indexPath);
-  if (!course && resourceArr && indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < resourceArr->size())
-    return PagedRowWindow::placeholderCell(tableView);
-  if (course) cell->fillWithCourse(*course);
-  return cell;
+  if (!resourceArr || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= resourceArr->size()) return cell;
+  return (*resourceArr)[indexPath.row].visit(
+      [&](const std::shared_ptr<CourseViewInfo>& course) -> std::shared_ptr<pf::TableViewCell> {
+        cell->fillWithCourse(*course);
+        return cell;
+      },
+      [&] { return PagedRowWindow::placeholderCell(tableView); });
 }
 
 double CmsCourseTableViewController::rowHeight() {

@@ -15,6 +15,7 @@
 
 #include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
+#include "app/controller/cmn/PagedRow.h"
 
 namespace app {
 
@@ -28,7 +29,7 @@ class ScoViewInfo;
 class CmsCourseTableViewController : public BaseTableViewController {
   PF_OBJECT(CmsCourseTableViewController, BaseTableViewController)
 
-  using Courses = std::vector<std::shared_ptr<CourseViewInfo>>;
+  using Courses = std::vector<PagedRow<CourseViewInfo>>;
 
   static constexpr double kRowHeight = 90;
   static constexpr char kNotForMobile[] = "该课程不支持移动端学习";
@@ -42,7 +43,7 @@ class CmsCourseTableViewController : public BaseTableViewController {
   std::shared_ptr<CourseService> courseService;
   std::shared_ptr<CourseSyncService> courseSyncService;
   // The rows; nullopt before the first load. A list that loads more keeps the data of the rows near
-  // the screen only (rowWindow): a row far from it is null, with its id kept.
+  // the screen only (rowWindow): a row far from it is dropped, with its id kept.
   std::optional<Courses> resourceArr;
   // The last page answered (page number 0 before the first).
   std::shared_ptr<Page> currentPage;
@@ -81,7 +82,7 @@ class CmsCourseTableViewController : public BaseTableViewController {
   };
   using OpeningCheck = std::function<Opening(CourseService&)>;
 
-  // The row at the index path, null outside the rows.
+  // The row at the index path, null outside the rows and for a row whose data is not held.
   std::shared_ptr<CourseViewInfo> rowAt(const pf::IndexPath& indexPath) const;
   // The catalogue's rule: desktop-only standards refused; a selected course opens as the learner's
   // own copy (after the permission check when online), another as the row with its units.

@@ -50,7 +50,7 @@ void CmsMyTableViewController::viewWillDisappear(bool animated) {
 }
 
 void CmsMyTableViewController::showLocalCourses() {
-  resourceArr = courseService->getMyCourse();
+  resourceArr = PagedRow<CourseViewInfo>::all(courseService->getMyCourse());
   tableView()->reloadData();
   if (auto frame = delegate.lock()) frame->updateTitleViewWithNum(static_cast<unsigned>(resourceArr->size()));
 }

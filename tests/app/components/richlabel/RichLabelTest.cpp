@@ -60,10 +60,10 @@ class RichLabelTest : public UiTest {
     return {r.midX(), r.midY()};
   }
   // Pixels of the last rendering inside a window rect that are near the colour.
-  int countNear(pf::HeadlessHost& host, const pf::Rect& area, int r, int g, int b, int slack = 30) {
+  int countNear(pf::HeadlessHost& rendered, const pf::Rect& area, int r, int g, int b, int slack = 30) {
     int count = 0;
     for (double y = area.minY(); y < area.maxY(); y += 0.5)
-      for (double x = area.minX(); x < area.maxX(); x += 0.5) count += pixelNear(host.pixelAt({x, y}), r, g, b, slack);
+      for (double x = area.minX(); x < area.maxX(); x += 0.5) count += pixelNear(rendered.pixelAt({x, y}), r, g, b, slack);
     return count;
   }
 

@@ -31,7 +31,7 @@ using pf::ViewController;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
-using Style = pf::ViewController::ModalTransitionStyle;
+using Transition = pf::ViewController::ModalTransitionStyle;
 
 // What a case builds on: the key window, the journal, and the controllers it made.
 struct Scene {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     auto a = s.page("A");
                     s.show(a);
                     auto m = s.page("M");
-                    m->setModalTransitionStyle(Style::PartialCurl);
+                    m->setModalTransitionStyle(Transition::PartialCurl);
                     return std::function<void()>([a, m] { a->presentViewController(m, true); });
                   },
                   {"M load", "M willAppear animated"},
@@ -537,7 +537,7 @@ TEST_F(ViewControllerTest, PartialCurlKeepsThePresentersTopInPlaceAndATapOnItTak
   sheet->view()->setBackgroundColor(pf::Color::blue());
   scene.show(a);
   const pf::Rect before = a->view()->convertRectToView(a->view()->bounds(), nullptr);
-  sheet->setModalTransitionStyle(Style::PartialCurl);
+  sheet->setModalTransitionStyle(Transition::PartialCurl);
   a->presentViewController(sheet, true);
   settle();
   EXPECT_EQ(a->view()->convertRectToView(a->view()->bounds(), nullptr), before) << "the presenter stays where it was";

@@ -33,8 +33,8 @@ class BlgBottomBarTest : public BlgDetailJourneyTest, public ::testing::WithPara
 // bar's height too high with a blank strip below, or runs off the screen.
 TEST_P(BlgBottomBarTest, TheDetailBarsLieOnTheWindowsBottomEdge) {
   openModule();
-  ASSERT_TRUE(home()->resourceArr && !home()->resourceArr->empty());
-  auto detail = openDetail(*home()->resourceArr->front()->blogId);
+  ASSERT_TRUE(home()->blogAt(0));
+  auto detail = openDetail(*home()->blogAt(0)->blogId);
   loop->runUntil(pf::Clock::now() + 1);
   pf::HeadlessHost host(window);
   host.render();

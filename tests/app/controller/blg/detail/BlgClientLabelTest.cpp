@@ -22,9 +22,9 @@ TEST_F(BlgClientLabelTest, ABlogWrittenHereNamesThisClient) {
   tapRightButton(*composer);
   waitForBoxToHide();
   waitForList(*home());
-  ASSERT_TRUE(home()->resourceArr && !home()->resourceArr->empty());
-  EXPECT_EQ(home()->resourceArr->front()->content, "桌面上写的一条");
-  EXPECT_EQ(home()->resourceArr->front()->clientType, "LINUX_DESKTOP");
+  ASSERT_TRUE(home()->blogAt(0));
+  EXPECT_EQ(home()->blogAt(0)->content, "桌面上写的一条");
+  EXPECT_EQ(home()->blogAt(0)->clientType, "LINUX_DESKTOP");
   auto row = blogRow(*home(), 0);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->fromLabel.lock()->text(), "Linux客户端");

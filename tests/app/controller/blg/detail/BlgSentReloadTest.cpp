@@ -29,8 +29,8 @@ class BlgSentReloadTest : public BlgDetailJourneyTest {
     settle();
   }
   std::string firstFeedBlog() const {
-    const auto& rows = home()->resourceArr;
-    return rows && !rows->empty() ? rows->front()->content.value_or("") : "(empty)";
+    const auto first = home()->blogAt(0);
+    return first ? first->content.value_or("") : "(empty)";
   }
   std::string detailCount(BlgDetailViewController& detail, bool comments) {
     auto row = detailRow(detail);

@@ -106,7 +106,7 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
   long rowOfBlog(BlgMainTableViewController& list, const std::string& blogId) const {
     if (!list.resourceArr) return -1;
     for (size_t i = 0; i < list.resourceArr->size(); ++i)
-      if (list.resourceArr->at(i)->blogId == blogId) return static_cast<long>(i);
+      if (auto blog = list.blogAt(static_cast<long>(i)); blog && blog->blogId == blogId) return static_cast<long>(i);
     return -1;
   }
   static pf::Rect inWindow(const std::shared_ptr<pf::View>& view) {

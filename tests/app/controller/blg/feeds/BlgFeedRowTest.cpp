@@ -163,7 +163,9 @@ TEST_P(BlgFeedRowTest, ScrollingBothWaysShowsEachRowsOwnBlog) {
     for (const auto& path : table->indexPathsForVisibleRows()) {
       auto cell = std::dynamic_pointer_cast<BlgMainCell>(table->cellForRowAtIndexPath(path));
       ASSERT_TRUE(cell);
-      const Blog& shown = *list->resourceArr->at(path.row);
+      const auto held = list->blogAt(path.row);
+      ASSERT_TRUE(held) << "row " << path.row;
+      const Blog& shown = *held;
       SCOPED_TRACE(shown.blogId.value_or(""));
       const bool broadcast = shown.blogType == Blog::kTypeBroadcast;
       const bool picture = !broadcast && shown.smallPicture;

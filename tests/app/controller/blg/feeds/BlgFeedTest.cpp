@@ -237,7 +237,11 @@ TEST_F(BlgFeedTest, AFailedPageIsAskedAgainAndNoRowIsSkippedOrDoubled) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(nlohmann::json::parse(calls.back().parameters.at("page")).value("pageNo", 0), 3) << "page 3 again";
   std::set<std::string> ids;
-  for (const auto& blog : *list->resourceArr) EXPECT_TRUE(ids.insert(blog->blogId.value_or("")).second) << *blog->blogId;
+  for (long row = 0; row < static_cast<long>(list->resourceArr->size()); ++row) {
+    auto blog = list->blogAt(row);
+    ASSERT_TRUE(blog) << "row " << row;
+    EXPECT_TRUE(ids.insert(blog->blogId.value_or("")).second) << *blog->blogId;
+  }
   EXPECT_EQ(list->resourceArr->size(), static_cast<size_t>(std::min<long long>(list->currentPage()->total, 60)));
   EXPECT_GT(list->currentPage()->total, 45) << "the demo feed pages three times";
 }

@@ -68,18 +68,18 @@ class BlgFeedWindowTest : public BlgFeedJourneyTest {
   }
   void record() {
     for (long row = 0; row < static_cast<long>(list->resourceArr->size()); ++row)
-      if (auto blog = list->resourceArr->at(row)) seen[row] = {blog->blogId.value_or(""), top(row), height(row)};
+      if (auto blog = list->blogAt(row)) seen[row] = {blog->blogId.value_or(""), top(row), height(row)};
   }
   double top(long row) const { return table()->rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).minY(); }
   double height(long row) const { return table()->rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).height(); }
   std::size_t held() const {
     std::size_t count = 0;
-    for (const auto& blog : *list->resourceArr) count += blog ? 1 : 0;
+    for (const auto& row : *list->resourceArr) count += row.isHeld() ? 1 : 0;
     return count;
   }
   bool holds(long from, long to) const {
     for (long row = from; row < to; ++row)
-      if (!list->resourceArr->at(row)) return false;
+      if (!list->resourceArr->at(row).isHeld()) return false;
     return true;
   }
   std::size_t asksOfPage(int pageNo) const {
@@ -92,7 +92,7 @@ class BlgFeedWindowTest : public BlgFeedJourneyTest {
   // row gone, the rows after it are one up and, like what is shown, higher by `shift`.
   void expectSeenPostsInPlace(long gone = -1, double shift = 0) {
     for (long row = 0; row < static_cast<long>(list->resourceArr->size()); ++row) {
-      const auto& blog = list->resourceArr->at(row);
+      const auto blog = list->blogAt(row);
       const bool after = gone >= 0 && row >= gone;
       const long before = after ? row + 1 : row;
       if (!blog || !seen.count(before)) continue;
@@ -134,8 +134,8 @@ TEST_F(BlgFeedWindowTest, RowsFarFromTheScreenAreDroppedAndComeBackInTheirPlaces
   EXPECT_LE(held(), kMostHeld);
   ASSERT_TRUE(list->rowWindow);
   EXPECT_EQ(held(), list->rowWindow->heldRows());
-  EXPECT_FALSE(list->resourceArr->front()) << "the first rows are far above";
-  EXPECT_TRUE(list->resourceArr->back()) << "the rows shown hold their data";
+  EXPECT_FALSE(list->resourceArr->front().isHeld()) << "the first rows are far above";
+  EXPECT_TRUE(list->resourceArr->back().isHeld()) << "the rows shown hold their data";
   const double contentHeight = table()->contentSize().height;
   const std::size_t firstPageAsks = asksOfPage(1);
 
@@ -148,16 +148,17 @@ TEST_F(BlgFeedWindowTest, RowsFarFromTheScreenAreDroppedAndComeBackInTheirPlaces
   table()->layoutIfNeeded();
   auto first = std::dynamic_pointer_cast<BlgMainCell>(table()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(first) << "the post is shown again";
-  EXPECT_EQ(first->nickNameLabel.lock()->text(), list->resourceArr->front()->nickName);
+  ASSERT_TRUE(list->blogAt(0));
+  EXPECT_EQ(first->nickNameLabel.lock()->text(), list->blogAt(0)->nickName);
   EXPECT_LE(held(), kMostHeld);
-  EXPECT_FALSE(list->resourceArr->back()) << "the last rows are far below now";
+  EXPECT_FALSE(list->resourceArr->back().isHeld()) << "the last rows are far below now";
 }
 
 // Faults caught: a row filled by position from a page that moved on the server (new posts on top),
 // showing another post in its place, or the new posts slipped in among the rows.
 TEST_F(BlgFeedWindowTest, APageThatMovedOnTheServerStillPutsEachPostWhereItWas) {
   pageOn(8);
-  ASSERT_FALSE(list->resourceArr->front());
+  ASSERT_FALSE(list->resourceArr->front().isHeld());
   const long rows = table()->numberOfRowsInSection(0);
   BlgService service(delegate);
   for (int i = 0; i < 3; ++i) {
@@ -173,8 +174,9 @@ TEST_F(BlgFeedWindowTest, APageThatMovedOnTheServerStillPutsEachPostWhereItWas) 
   EXPECT_GT(asksOfPage(2), secondPageAsks) << "the rows pushed to page 2 are looked for there";
   EXPECT_EQ(table()->numberOfRowsInSection(0), rows);
   expectSeenPostsInPlace();
-  for (const auto& blog : *list->resourceArr)
-    if (blog) EXPECT_EQ(blog->content->find("新的一条"), std::string::npos) << "a new post only comes with a refresh";
+  for (long row = 0; row < static_cast<long>(list->resourceArr->size()); ++row)
+    if (auto blog = list->blogAt(row))
+      EXPECT_EQ(blog->content->find("新的一条"), std::string::npos) << "a new post only comes with a refresh";
 
   // A refresh shows the new posts on top, with heights of their own, and the list pages and drops
   // far rows again.
@@ -182,13 +184,14 @@ TEST_F(BlgFeedWindowTest, APageThatMovedOnTheServerStillPutsEachPostWhereItWas) 
   ASSERT_TRUE(list->refreshData());
   waitForList(*list);
   ASSERT_EQ(list->resourceArr->size(), 20u);
-  EXPECT_NE(list->resourceArr->front()->content->find("新的一条"), std::string::npos);
+  ASSERT_TRUE(holds(0, 20));
+  EXPECT_NE(list->blogAt(0)->content->find("新的一条"), std::string::npos);
   for (long row = 3; row < 20; ++row) {
-    EXPECT_EQ(list->resourceArr->at(row)->blogId, seen[row - 3].id) << "row " << row;
+    EXPECT_EQ(list->blogAt(row)->blogId, seen[row - 3].id) << "row " << row;
     EXPECT_DOUBLE_EQ(height(row), seen[row - 3].height) << "row " << row;
   }
   pageOn(8);
-  EXPECT_FALSE(list->resourceArr->front()) << "far rows dropped after the refresh too";
+  EXPECT_FALSE(list->resourceArr->front().isHeld()) << "far rows dropped after the refresh too";
   EXPECT_LE(held(), kMostHeld);
 }
 
@@ -202,7 +205,8 @@ TEST_F(BlgFeedWindowTest, APostGoneFromTheServerLeavesTheListAndWhatIsShownStays
   scrollTo(seen[10].top);
   ASSERT_TRUE(loop->runUntilTrue([&] { return table()->numberOfRowsInSection(0) == rows - 1 && holds(0, 25); }, 20));
   server->clearFaultPlans();
-  EXPECT_EQ(list->resourceArr->at(9)->blogId, seen[10].id);
+  ASSERT_TRUE(list->blogAt(9));
+  EXPECT_EQ(list->blogAt(9)->blogId, seen[10].id);
   EXPECT_DOUBLE_EQ(top(9), table()->contentOffset().y) << "the row at the top stays there";
   expectSeenPostsInPlace(5, seen[5].height);
 }
@@ -220,7 +224,7 @@ TEST_F(BlgFeedWindowTest, AFailedAskLeavesPlaceholdersAndIsTriedAgain) {
 
   scrollTo(0);
   ASSERT_TRUE(loop->runUntilTrue([&] { return *failed == 1 && !list->rowWindow->isFetching(); }, 20));
-  EXPECT_FALSE(list->resourceArr->front());
+  EXPECT_FALSE(list->resourceArr->front().isHeld());
   table()->layoutIfNeeded();
   auto shown = table()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0));
   ASSERT_TRUE(shown);

@@ -71,7 +71,11 @@ TEST_F(BlgSquareTest, ATypedTextIsSearchedInWhicheverSegmentShows) {
   ASSERT_FALSE(server->calls(kCorpPath).empty());
   EXPECT_EQ(textParameter(server->calls(kCorpPath).back(), "content"), "王");
   ASSERT_TRUE(blogs->resourceArr);
-  for (const auto& blog : *blogs->resourceArr) EXPECT_NE(blog->content->find("王"), std::string::npos);
+  for (long row = 0; row < static_cast<long>(blogs->resourceArr->size()); ++row) {
+    auto blog = blogs->blogAt(row);
+    ASSERT_TRUE(blog && blog->content) << "row " << row;
+    EXPECT_NE(blog->content->find("王"), std::string::npos);
+  }
 
   const size_t before = server->calls(kCorpPath).size();
   square->editDone();

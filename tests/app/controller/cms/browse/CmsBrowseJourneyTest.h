@@ -123,11 +123,15 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
     const pf::Rect rect = table.convertRectToView(table.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)), nullptr);
     pf::HeadlessHost(window).tap({rect.midX(), rect.midY()});
   }
-  template <typename List>
-  long rowOf(const List& list, const std::string& courseId) const {
+  // The course of a row, null for a row the list dropped.
+  static std::shared_ptr<CourseViewInfo> heldCourse(const CmsCourseTableViewController& list, size_t row) {
+    return (*list.resourceArr)[row].visit([](const auto& course) { return course; },
+                                          [] { return std::shared_ptr<CourseViewInfo>(); });
+  }
+  long rowOf(const CmsCourseTableViewController& list, const std::string& courseId) const {
     if (!list.resourceArr) return -1;
     for (size_t i = 0; i < list.resourceArr->size(); ++i)
-      if ((*list.resourceArr)[i] && (*list.resourceArr)[i]->id == courseId) return static_cast<long>(i);
+      if (auto course = heldCourse(list, i); course && course->id == courseId) return static_cast<long>(i);
     return -1;
   }
   // Taps the course's row and lets its open run to its end.
@@ -141,7 +145,10 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
   std::vector<std::string> idsOf(const CmsCourseTableViewController& list) const {
     std::vector<std::string> ids;
     if (list.resourceArr)
-      for (const auto& course : *list.resourceArr) ids.push_back(course ? course->id.value_or("") : "");
+      for (size_t i = 0; i < list.resourceArr->size(); ++i) {
+        auto course = heldCourse(list, i);
+        ids.push_back(course ? course->id.value_or("") : "");
+      }
     return ids;
   }
   size_t callsTo(const std::string& path) const { return server->calls(path).size(); }

@@ -47,7 +47,8 @@ TEST_F(CmsCatalogueJourneyTest, PagesTheGeneratedCatalogueToItsEndAndRetriesAFai
   EXPECT_EQ(allList()->resourceArr->size(), 20u);
   loadNextPage();
   ASSERT_EQ(allList()->resourceArr->size(), 40u);
-  EXPECT_EQ((*allList()->resourceArr)[20]->id, "GEN-20") << "the failed page is asked again, not skipped";
+  ASSERT_TRUE(heldCourse(*allList(), 20));
+  EXPECT_EQ(heldCourse(*allList(), 20)->id, "GEN-20") << "the failed page is asked again, not skipped";
   EXPECT_TRUE(allList()->canLoadMore()) << "a further page, answered uncounted, keeps page 1's total";
   ASSERT_FALSE(server->calls(kCataloguePath).empty());
   EXPECT_EQ(server->calls(kCataloguePath).back().parameters.count("page"), 1u);
@@ -76,16 +77,16 @@ TEST_F(CmsCatalogueJourneyTest, ACataloguePagedFarHoldsTheCoursesNearTheScreenAn
   }
   ASSERT_EQ(table->numberOfRowsInSection(0), 300);
   const auto held = [&] {
-    return std::count_if(list->resourceArr->begin(), list->resourceArr->end(), [](const auto& row) { return !!row; });
+    return std::count_if(list->resourceArr->begin(), list->resourceArr->end(), [](const auto& row) { return row.isHeld(); });
   };
   EXPECT_LE(held(), 6 * 20);
-  EXPECT_FALSE(list->resourceArr->front()) << "the first courses are far above";
+  EXPECT_FALSE(list->resourceArr->front().isHeld()) << "the first courses are far above";
   const double contentHeight = table->contentSize().height;
 
   scrollTo(0);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return list->resourceArr->at(24) && list->resourceArr->front(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return list->resourceArr->at(24).isHeld() && list->resourceArr->front().isHeld(); }, 20));
   for (long row = 0; row < 300; ++row) {
-    if (const auto& course = list->resourceArr->at(row)) EXPECT_EQ(course->id, "GEN-" + std::to_string(row));
+    if (const auto course = heldCourse(*list, row)) EXPECT_EQ(course->id, "GEN-" + std::to_string(row));
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).minY(),
                      row * CmsCourseTableViewController::rowHeight());
   }
@@ -128,7 +129,8 @@ TEST_F(CmsCatalogueJourneyTest, TheCataloguesOpenRule) {
   const size_t purview = callsTo(kPurviewPath);
 
   // The server leaves desktop courses out of the catalogue; a row of one still never reaches it.
-  auto desktop = std::make_shared<CourseViewInfo>(*(*allList()->resourceArr)[0]);
+  ASSERT_TRUE(heldCourse(*allList(), 0));
+  auto desktop = std::make_shared<CourseViewInfo>(*heldCourse(*allList(), 0));
   desktop->id = "CRS-008";
   desktop->courseStandard = "DOWNLOAD";
   allList()->resourceArr->insert(allList()->resourceArr->begin(), desktop);

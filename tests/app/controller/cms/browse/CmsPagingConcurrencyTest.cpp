@@ -61,7 +61,11 @@ TEST_F(CmsPagingConcurrencyTest, APullDuringAStalledLoadMoreLeavesTheFirstPage) 
   loop->runUntilTrue([&] { return !list->isLoadingMore(); }, 20);
   loop->runUntil(pf::Clock::now() + 0.3);
   EXPECT_EQ(list->resourceArr->size(), 20u);
-  for (const auto& course : *list->resourceArr) EXPECT_NE(course->courseTitle, "stale");
+  for (size_t row = 0; row < list->resourceArr->size(); ++row) {
+    auto course = heldCourse(*list, row);
+    ASSERT_TRUE(course) << "row " << row;
+    EXPECT_NE(course->courseTitle, "stale");
+  }
   EXPECT_EQ(list->currentPage->pageNo, 1u) << "the next load-more asks for page 2";
 }
 
