@@ -20,6 +20,9 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace pf { struct HopFailure; }
+namespace core { class OpenService; }
+
 namespace app {
 
 class NodataBgView;
@@ -50,6 +53,9 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   // Completions.
   void refreshDataComplete();
   void loadMoreCompleted();
+  // A refresh whose work threw ends as a failed call does: the service's delegate hears the failure,
+  // and the refresh completes.
+  void refreshFailed(const OpenService& service, const pf::HopFailure& failure);
 
   bool isRefreshing() const { return isRefreshing_; }
   bool isLoadingMore() const { return isLoadingMore_; }
