@@ -97,9 +97,8 @@ void BaseTableViewController::refreshDataComplete() {
   }
 }
 
-void BaseTableViewController::refreshFailed(const OpenService& service, const pf::HopFailure& failure) {
+void BaseTableViewController::tellFailure(const OpenService& service, const pf::HopFailure& failure) {
   if (auto listener = service.delegate()) listener->onError(OpenError::serviceErrorWithMsg(failure.description), "");
-  refreshDataComplete();
 }
 
 void BaseTableViewController::loadMoreCompleted() {

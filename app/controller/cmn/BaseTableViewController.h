@@ -53,9 +53,8 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   // Completions.
   void refreshDataComplete();
   void loadMoreCompleted();
-  // A refresh whose work threw ends as a failed call does: the service's delegate hears the failure,
-  // and the refresh completes.
-  void refreshFailed(const OpenService& service, const pf::HopFailure& failure);
+  // Work of the service's that threw is told as its failed calls are: its delegate hears it.
+  static void tellFailure(const OpenService& service, const pf::HopFailure& failure);
 
   bool isRefreshing() const { return isRefreshing_; }
   bool isLoadingMore() const { return isLoadingMore_; }

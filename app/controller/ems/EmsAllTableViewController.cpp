@@ -38,7 +38,8 @@ bool EmsAllTableViewController::refreshData() {
            [service = examService](EmsAllTableViewController& list, const pf::HopFailure& failure) {
              list.examList.clear();
              list.tableView()->reloadData();
-             list.refreshFailed(*service, failure);
+             tellFailure(*service, failure);
+             list.refreshDataComplete();
            });
   return true;
 }

@@ -41,7 +41,8 @@ bool QsmAllTableViewController::refreshData() {
            [service = qsmService](QsmAllTableViewController& list, const pf::HopFailure& failure) {
              list.surveyList.clear();
              list.tableView()->reloadData();
-             list.refreshFailed(*service, failure);
+             tellFailure(*service, failure);
+             list.refreshDataComplete();
            });
   return true;
 }
