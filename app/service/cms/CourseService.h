@@ -120,8 +120,8 @@ class CourseService : public BaseService {
   // ---- selection and removal ----
 
   // The stored course view after the server accepted the selection; the given view when it refused;
-  // null without a course id.
-  std::shared_ptr<CourseViewInfo> addSelectCourse(const std::shared_ptr<CourseViewInfo>& course,
+  // null without a course id. Virtual for a test's failing service.
+  virtual std::shared_ptr<CourseViewInfo> addSelectCourse(const std::shared_ptr<CourseViewInfo>& course,
                                                   const std::optional<pf::Date>& startStudyTime,
                                                   const std::optional<pf::Date>& endStudyTime);
   std::shared_ptr<CourseViewInfo> saveCourseInfoAndCourseStudyRecordWithCourseViewInfo(
