@@ -235,8 +235,8 @@ TEST_F(CmsCatalogueJourneyTest, WorkThatThrowsEndsAsAFailedCall) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
     loop->runUntilTrue([&] { return !boxText(); }, 10);
+    // A tap runs the loop, so the failure may be back before it returns; the box says it came.
     c.start(*list);
-    EXPECT_TRUE(list->isRefreshing() || list->isLoadingMore() || list->isOpeningCourse());
     waitForList(list);
     EXPECT_FALSE(list->isRefreshing() || list->isLoadingMore() || list->isOpeningCourse());
     EXPECT_TRUE(waitForBox(CmsAllTableViewController::kLoadFailed));

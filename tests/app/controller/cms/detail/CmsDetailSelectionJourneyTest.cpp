@@ -81,9 +81,8 @@ TEST_F(CmsDetailSelectionJourneyTest, ASelectionWhoseWorkThrowsTakesTheOverlayDo
   auto detail = openDetail(kUnselected);
   auto study = detail->studyTab();
   study->courseServer = std::make_shared<ThrowingSelection>(study->courseServer->delegate());
+  // The tap runs the loop: the failure may have come back before it returns. The box says it did.
   tapRight(*detail);
-  ASSERT_TRUE(study->isRequestingEditSelectingCourse);
-  EXPECT_TRUE(study->progressHUD->isShowing());
   loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 20);
   EXPECT_FALSE(study->isRequestingEditSelectingCourse);
   EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == kThrown; }, 10));
