@@ -97,8 +97,10 @@ void BaseTableViewController::refreshDataComplete() {
   }
 }
 
-void BaseTableViewController::tellFailure(const OpenService& service, const pf::HopFailure& failure) {
-  if (auto listener = service.delegate()) listener->onError(OpenError::serviceErrorWithMsg(failure.description), "");
+void BaseTableViewController::tellFailure(const OpenService& service, const pf::HopFailure& failure,
+                                          const std::string& requestUri) {
+  if (auto listener = service.delegate())
+    listener->onError(OpenError::serviceErrorWithMsg(failure.description), requestUri);
 }
 
 void BaseTableViewController::loadMoreCompleted() {

@@ -53,8 +53,10 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   // Completions.
   void refreshDataComplete();
   void loadMoreCompleted();
-  // Work of the service's that threw is told as its failed calls are: its delegate hears it.
-  static void tellFailure(const OpenService& service, const pf::HopFailure& failure);
+  // Work of the service's that threw is told as its failed calls are: its delegate hears it, as of
+  // the call at requestUri when the screen tells its calls apart.
+  static void tellFailure(const OpenService& service, const pf::HopFailure& failure,
+                          const std::string& requestUri = {});
 
   bool isRefreshing() const { return isRefreshing_; }
   bool isLoadingMore() const { return isLoadingMore_; }
