@@ -27,6 +27,8 @@ class GObjectRef {
   }
 
   T* get() const { return object_; }
+  // Hands the reference to the caller, who drops it.
+  T* release() { return std::exchange(object_, nullptr); }
 
  private:
   T* object_ = nullptr;

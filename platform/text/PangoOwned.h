@@ -12,5 +12,6 @@ namespace pf {
 using OwnedFontDescription = std::unique_ptr<PangoFontDescription, ReleasedBy<pango_font_description_free>>;
 using OwnedFontMetrics = std::unique_ptr<PangoFontMetrics, ReleasedBy<pango_font_metrics_unref>>;
 using OwnedAttrList = std::unique_ptr<PangoAttrList, ReleasedBy<pango_attr_list_unref>>;
+using OwnedLayoutIter = std::unique_ptr<PangoLayoutIter, ReleasedBy<pango_layout_iter_free>>;
 
 }  // namespace pf

@@ -20,6 +20,9 @@ namespace pf {
 
 namespace page_svg_test {
 
+// Only the AddressSanitizer build has a leak checker to tell.
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+
 constexpr char kCappedChild[] = "MARLUNE_SVG_CAPPED_CHILD";
 
 // Caps the process's address space at what it maps now and `room` more, for the scope.
@@ -61,6 +64,8 @@ TEST(PageSvgTest, APictureWithNoMemoryForItsPixelsKeepsNothingOfItsDocument) {
   ASSERT_TRUE(child.started());
   EXPECT_EQ(child.waitExit(300), 0) << "the child failed, or the leak checker found what it kept";
 }
+
+#endif
 
 }  // namespace page_svg_test
 
