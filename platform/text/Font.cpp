@@ -1,6 +1,5 @@
 #include "platform/text/Font.h"
 
-#include "platform/text/FontconfigOwned.h"
 #include "platform/text/PangoOwned.h"
 #include "platform/text/PangoSupport.h"
 

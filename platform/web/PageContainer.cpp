@@ -10,7 +10,6 @@
 #include "platform/graphics/CairoOwned.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
-#include "platform/text/FontconfigOwned.h"
 #include "platform/text/PangoOwned.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageBoundedElements.h"

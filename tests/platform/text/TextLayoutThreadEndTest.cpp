@@ -9,7 +9,7 @@
 
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/LeakCheckedChild.h"
 
 namespace pf {
 
@@ -28,11 +28,9 @@ TEST(TextLayoutMeasuringChild, MeasuresOnAThreadThatEnds) {
 }
 
 TEST(TextLayoutThreadEndTest, AThreadThatMeasuredTextKeepsNothingOnceItEnds) {
-  // GLib's own slices would hide from the leak checker what the thread kept.
-  pf_test::ChildProcess child("TextLayoutMeasuringChild.MeasuresOnAThreadThatEnds",
-                              {{kMeasuringChild, "1"}, {"G_SLICE", "always-malloc"}});
-  ASSERT_TRUE(child.started());
-  EXPECT_EQ(child.waitExit(300), 0) << "the child failed, or the leak checker found what it kept";
+  const int status =
+      pf_test::leakCheckedChildExit("TextLayoutMeasuringChild.MeasuresOnAThreadThatEnds", kMeasuringChild);
+  EXPECT_EQ(status, 0) << "the child failed, or the leak checker found what it kept";
 }
 
 #endif

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/graphics/SparePixels.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/LeakCheckedChild.h"
 
 namespace pf {
 
@@ -47,6 +47,12 @@ class AddressSpaceCap {
   rlimit saved_{};
 };
 
+TEST(PageSvgTest, APictureWithNoMemoryForItsPixelsKeepsNothingOfItsDocument) {
+  const int status =
+      pf_test::leakCheckedChildExit("PageSvgCappedChild.DrawsAPictureItsPixelsDoNotFit", kCappedChild);
+  EXPECT_EQ(status, 0) << "the child failed, or the leak checker found what it kept";
+}
+
 TEST(PageSvgCappedChild, DrawsAPictureItsPixelsDoNotFit) {
   if (!std::getenv(kCappedChild)) GTEST_SKIP() << "runs only as the child of PageSvgTest";
   SparePixels::shared().releaseAll();
@@ -55,14 +61,6 @@ TEST(PageSvgCappedChild, DrawsAPictureItsPixelsDoNotFit) {
   // Room to read the document, none for its 32 MB of pixels.
   const AddressSpaceCap cap(16 << 20);
   EXPECT_THROW(PageSvg::picture(svg, Size(1000, 2000), 2), std::bad_alloc);
-}
-
-TEST(PageSvgTest, APictureWithNoMemoryForItsPixelsKeepsNothingOfItsDocument) {
-  // GLib's own slices would hide from the leak checker what the document kept.
-  pf_test::ChildProcess child("PageSvgCappedChild.DrawsAPictureItsPixelsDoNotFit",
-                              {{kCappedChild, "1"}, {"G_SLICE", "always-malloc"}});
-  ASSERT_TRUE(child.started());
-  EXPECT_EQ(child.waitExit(300), 0) << "the child failed, or the leak checker found what it kept";
 }
 
 #endif
