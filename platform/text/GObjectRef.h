@@ -1,6 +1,7 @@
 #pragma once
-// Internal to platform/text: one reference to a GLib object (a Pango layout, context or font map),
-// taken on copy and dropped when the holder goes, so shared layouts are neither leaked nor freed twice.
+// Internal to platform/: one reference to a GLib object (a Pango layout, context or font map, an SVG
+// document), taken on copy and dropped when the holder goes, so shared ones are neither leaked nor
+// freed twice.
 
 #include <glib-object.h>
 
