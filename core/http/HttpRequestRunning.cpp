@@ -144,12 +144,13 @@ void HttpRequest::main() {
 }
 
 void HttpRequest::runPreparation() {
-  bool buildsBody = false;
+  bool ready = false;
   {
     StepLock lock(*this);
-    buildsBody = prepareLocked() && !isHEADRequestForAnother();
+    ready = prepareLocked();
   }
-  if (buildsBody) {
+  if (!ready) return;
+  if (!isHEADRequestForAnother()) {
     // A subclass builds its body through the public operations, which take the lock themselves.
     buildPostBody();
     if (error.get()) return;
