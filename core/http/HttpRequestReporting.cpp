@@ -118,9 +118,14 @@ void HttpRequest::requestFinishedLocked() {
     pf::MutexLock lock(blocksMutex_);
     gate = finishReportGate_;
   }
-  // The gate is its holder's code: it runs past the step.
-  if (gate) return deferLocked([gate, report] { gate(report); });
-  report();
+  if (!gate) return report();
+  // The gate is its holder's code: it runs past the step, and the request is seen ended once it has.
+  finishGateUnderWay_ = true;
+  deferLocked([self, gate, report] {
+    gate(report);
+    pf::MutexLock lock(self->mutex_);
+    self->finishGateUnderWay_ = false;
+  });
 }
 
 void HttpRequest::reportFinished() {

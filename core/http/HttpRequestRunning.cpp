@@ -119,7 +119,7 @@ bool HttpRequest::startOnCallingThread(const std::string& mode, const std::funct
 
 bool HttpRequest::hasEnded() const {
   pf::MutexLock lock(mutex_);
-  return complete || isFinished();
+  return (complete || isFinished()) && !finishGateUnderWay_;
 }
 
 void HttpRequest::startAsynchronous() {

@@ -102,6 +102,33 @@ TEST_F(HttpRequestRunningTest, ConcurrencyASynchronousRequestOnTheMainThreadRepo
   EXPECT_EQ(delegate->endedAtStart, std::optional<bool>(false)) << "the other thread could not look";
 }
 
+// A finish report gate is its holder's code: it asks another thread whether the request has ended and
+// waits (bounded) for the answer. It must not run inside the request's lock, and the request is not
+// seen ended before its gate has returned (its holder stores what the finish means first).
+TEST_F(HttpRequestRunningTest, ConcurrencyAFinishReportGateRunsOutsideTheRequestsLock) {
+  server.route("/page", text(200, "hello"));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = get("/page");
+  struct Asker {
+    std::thread thread;
+    std::optional<bool> endedInGate;
+    ~Asker() {
+      if (thread.joinable()) thread.join();
+    }
+  } asker;
+  request->setFinishReportGate([&asker, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    asker.thread = std::thread([live = weak.lock(), answer] { answer->set_value(live->hasEnded()); });
+    if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) asker.endedInGate = answered.get();
+    report();
+  });
+  ASSERT_TRUE(runQueued(request, delegate, 60));
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
+  EXPECT_EQ(asker.endedInGate, std::optional<bool>(false)) << "the other thread could not look, or saw it ended";
+  EXPECT_TRUE(runMainUntil([&] { return request->hasEnded(); }));
+}
+
 TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkAlone) {
   server.route("/page", text(200, "hello"));
   bool otherWorkRan = false;
