@@ -628,7 +628,8 @@ class HttpRequest : public pf::Operation {
   bool willAskDelegateToConfirmRedirect() EXCLUDES(mutex_);
   bool isSuccessfulStatus() const;
   std::size_t readSize() const;
-  void handleBytesAvailableLocked() REQUIRES(mutex_);
+  // dataHandler: a delegate or block takes the body (asked before the step: it is their code).
+  void handleBytesAvailableLocked(bool dataHandler) REQUIRES(mutex_);
   // Keeps a piece of the body in memory, else in the spool when one is allowed; false when the request failed.
   bool keepBodyLocked(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated)
       REQUIRES(mutex_);
@@ -642,7 +643,7 @@ class HttpRequest : public pf::Operation {
   // Inflates a compressed body kept in memory once it is complete; the error when it inflates past
   // maxResponseDataSize.
   pf::ErrorPtr inflateResponseInMemoryLocked() REQUIRES(mutex_);
-  void handleStreamCompleteLocked() REQUIRES(mutex_);
+  void handleStreamCompleteLocked(bool dataHandler) REQUIRES(mutex_);
   void handleStreamErrorLocked() REQUIRES(mutex_);
   bool retryUsingNewConnectionLocked() REQUIRES(mutex_);
   // Download files (engine).
@@ -651,7 +652,7 @@ class HttpRequest : public pf::Operation {
   bool openDownloadFilesLocked() REQUIRES(mutex_);
   void failWithWriteErrorLocked(const std::string& path) REQUIRES(mutex_);
   pf::ErrorPtr closeDownloadStreamsLocked() REQUIRES(mutex_);
-  pf::ErrorPtr finishDownloadFileLocked() REQUIRES(mutex_);
+  pf::ErrorPtr finishDownloadFileLocked(bool dataHandler) REQUIRES(mutex_);
   pf::ErrorPtr statusError() const;
   bool removeTemporaryFileLocked(TemporaryFile which) REQUIRES(mutex_);
   // Reporting (engine): the report operations run on the main thread.

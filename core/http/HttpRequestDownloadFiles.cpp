@@ -150,7 +150,7 @@ pf::ErrorPtr HttpRequest::closeDownloadStreamsLocked() {
   return failure;
 }
 
-pf::ErrorPtr HttpRequest::finishDownloadFileLocked() {
+pf::ErrorPtr HttpRequest::finishDownloadFileLocked(bool dataHandler) {
   const bool wroteThisAttempt = fileDownloadOutputStream_ != nullptr;
   pf::ErrorPtr closing = closeDownloadStreamsLocked();
   // The temporary file stays for the attempt that follows a redirect or a challenge.
@@ -158,7 +158,7 @@ pf::ErrorPtr HttpRequest::finishDownloadFileLocked() {
   if (!isSuccessfulStatus()) return statusError();
   if (closing) return closing;
   // A delegate that took the data took the file's place.
-  if (!wroteThisAttempt && hasDataHandler()) return nullptr;
+  if (!wroteThisAttempt && dataHandler) return nullptr;
   if (!wroteThisAttempt) {
     // An empty body still makes a file (or keeps the resumed one as it is).
     if (!openDownloadFilesLocked()) return nullptr;

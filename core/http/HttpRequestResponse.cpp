@@ -84,6 +84,7 @@ std::optional<std::string> decodeText(const pf::Data& data, pf::StringEncoding e
 
 void HttpRequest::handleEventOfStream(unsigned event, const std::weak_ptr<pf::HttpReadStream>& stream) {
   const Ptr self = selfPtr();
+  const bool dataHandler = hasDataHandler();
   bool redirects = false;
   bool challenged = false;
   {
@@ -93,13 +94,13 @@ void HttpRequest::handleEventOfStream(unsigned event, const std::weak_ptr<pf::Ht
     if (complete || isCancelled()) return;
     switch (event) {
       case pf::HttpReadStream::kHasBytesAvailable:
-        handleBytesAvailableLocked();
+        handleBytesAvailableLocked(dataHandler);
         break;
       case pf::HttpReadStream::kErrorOccurred:
         handleStreamErrorLocked();
         break;
       case pf::HttpReadStream::kEndEncountered:
-        handleStreamCompleteLocked();
+        handleStreamCompleteLocked(dataHandler);
         break;
       default:
         break;
@@ -241,7 +242,7 @@ std::size_t HttpRequest::readSize() const {
   return isBandwidthThrottled() ? BandwidthMeter::shared().throttledReadSize(size) : size;
 }
 
-void HttpRequest::handleBytesAvailableLocked() {
+void HttpRequest::handleBytesAvailableLocked(bool dataHandler) {
   if (!responseHeaders.get()) {
     readResponseHeadersLocked();
     if (complete) return;
@@ -253,7 +254,7 @@ void HttpRequest::handleBytesAvailableLocked() {
   if (count == 0) return;
   const auto length = static_cast<std::size_t>(count);
 
-  const bool toMemory = !hasDataHandler() && !downloadDestinationPath.get() && !responseSpoolFolder.get();
+  const bool toMemory = !dataHandler && !downloadDestinationPath.get() && !responseSpoolFolder.get();
   std::optional<pf::Data> inflated;
   if (isResponseCompressed() && !inflatesAtEnd()) {
     if (!dataDecompressor.get()) dataDecompressor.set(GzipDecompressor::decompressor());
@@ -274,7 +275,7 @@ void HttpRequest::handleBytesAvailableLocked() {
 
   // The body of a redirect must not enter a resumable file.
   if (needsRedirect_ && shouldRedirect && allowResumeForFileDownloads) return;
-  if (hasDataHandler()) {
+  if (dataHandler) {
     pf::Data chunk = inflated ? std::move(*inflated) : pf::Data(buffer, buffer + length);
     const Ptr self = selfPtr();
     performBlockOnMainThread([self, chunk = std::move(chunk)] { self->passOnReceivedData(chunk); });
@@ -367,7 +368,7 @@ pf::ErrorPtr HttpRequest::inflateResponseInMemoryLocked() {
 
 // ---- the end of the answer ----
 
-void HttpRequest::handleStreamCompleteLocked() {
+void HttpRequest::handleStreamCompleteLocked(bool dataHandler) {
   setStatusTimerLocked(nullptr);
   downloadComplete_ = true;
   if (!responseHeaders.get()) readResponseHeadersLocked();
@@ -395,8 +396,8 @@ void HttpRequest::handleStreamCompleteLocked() {
     removeTemporaryFileLocked(TemporaryFile::UncompressedDownload);
     removeTemporaryFileLocked(TemporaryFile::Download);
   } else if (downloadDestinationPath.get()) {
-    failure = finishDownloadFileLocked();
-  } else if (!failure && !hasDataHandler()) {
+    failure = finishDownloadFileLocked(dataHandler);
+  } else if (!failure && !dataHandler) {
     failure = inflateResponseInMemoryLocked();
   }
   // A body in a file is its reader's alone: the cache would keep it empty.

@@ -150,7 +150,10 @@ void HttpRequest::runPreparation() {
     ready = prepareLocked();
   }
   if (!ready) return;
-  if (!isHEADRequestForAnother()) {
+  if (const Ptr main = mainRequest.get().lock()) {
+    // The request this one stands in for builds its headers under its own lock.
+    main->buildRequestHeaders();
+  } else {
     // A subclass builds its body through the public operations, which take the lock themselves.
     buildPostBody();
     if (error.get()) return;
@@ -182,8 +185,6 @@ void HttpRequest::prepareMessageLocked() {
   requestMessage_ = pf::HttpMessage::makeRequest(
       method, *address, useHTTPVersionOne ? pf::HttpMessage::kVersion1_0 : pf::HttpMessage::kVersion1_1);
   if (!requestMessage_) return failWithErrorLocked(unableToCreateRequestError());
-  // The twin's lock is taken under this one, never the other way round.
-  if (const Ptr main = mainRequest.get().lock()) main->buildRequestHeaders();
   buildRequestHeadersLocked();
   if (error.get()) return;
   if (answerFromCacheBeforeSendingLocked()) return;
