@@ -19,12 +19,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/http/AtomicProperty.h"
@@ -167,8 +169,8 @@ class HttpRequest : public pf::Operation {
   void performOnRequestThread(std::function<void()> block);
   // The run-loop mode the request runs in (the default mode unless started on a caller's loop).
   std::string runLoopMode() const;
-  // Complete or finished, read under the request's lock, so a cancel under way is seen whole; a finish
-  // is not seen before its report gate has run.
+  // Complete or finished, read under the request's lock, so a cancel under way is seen whole. While the
+  // finish report gate runs, other threads wait for it: its holder stores what the finish means first.
   bool hasEnded() const EXCLUDES(mutex_);
   // Starts the request on the calling thread's loop in that mode, to be run there by the caller, once
   // claim() agreed. The request is bound to the loop before claim() runs, so a cancel from another
@@ -754,9 +756,11 @@ class HttpRequest : public pf::Operation {
   // helper, and the analysis refuses a second take on the same thread.
   mutable pf::Mutex mutex_;
   std::vector<std::function<void()>> afterStep_ GUARDED_BY(mutex_);
-  // The finish report gate runs past the step that finished the request; until it returns, the
-  // request is not seen ended.
+  // The finish report gate runs past the step that finished the request, on this thread; until it
+  // returns, hasEnded on other threads waits.
   bool finishGateUnderWay_ GUARDED_BY(mutex_) = false;
+  std::thread::id finishGateThread_ GUARDED_BY(mutex_);
+  mutable std::condition_variable finishGateEnded_;
   std::optional<pf::Url> redirectURL_ GUARDED_BY(mutex_);
   int redirectCount_ GUARDED_BY(mutex_) = 0;
   bool needsRedirect_ GUARDED_BY(mutex_) = false;

@@ -119,12 +119,17 @@ void HttpRequest::requestFinishedLocked() {
     gate = finishReportGate_;
   }
   if (!gate) return report();
-  // The gate is its holder's code: it runs past the step, and the request is seen ended once it has.
+  // The gate is its holder's code: it runs past the step, and other threads see the request ended
+  // once it has returned.
   finishGateUnderWay_ = true;
+  finishGateThread_ = std::this_thread::get_id();
   deferLocked([self, gate, report] {
     gate(report);
-    pf::MutexLock lock(self->mutex_);
-    self->finishGateUnderWay_ = false;
+    {
+      pf::MutexLock lock(self->mutex_);
+      self->finishGateUnderWay_ = false;
+    }
+    self->finishGateEnded_.notify_all();
   });
 }
 

@@ -119,7 +119,8 @@ bool HttpRequest::startOnCallingThread(const std::string& mode, const std::funct
 
 bool HttpRequest::hasEnded() const {
   pf::MutexLock lock(mutex_);
-  return (complete || isFinished()) && !finishGateUnderWay_;
+  while (finishGateUnderWay_ && finishGateThread_ != std::this_thread::get_id()) lock.wait(finishGateEnded_);
+  return complete || isFinished();
 }
 
 void HttpRequest::startAsynchronous() {

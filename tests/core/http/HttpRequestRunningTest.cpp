@@ -102,31 +102,34 @@ TEST_F(HttpRequestRunningTest, ConcurrencyASynchronousRequestOnTheMainThreadRepo
   EXPECT_EQ(delegate->endedAtStart, std::optional<bool>(false)) << "the other thread could not look";
 }
 
-// A finish report gate is its holder's code: it asks another thread whether the request has ended and
-// waits (bounded) for the answer. It must not run inside the request's lock, and the request is not
-// seen ended before its gate has returned (its holder stores what the finish means first).
+// A finish report gate is its holder's code: it waits (bounded) for another thread that cancels the
+// request, as a pause meeting the finish does. The gate must not run inside the request's lock.
 TEST_F(HttpRequestRunningTest, ConcurrencyAFinishReportGateRunsOutsideTheRequestsLock) {
   server.route("/page", text(200, "hello"));
   auto delegate = std::make_shared<RecordingDelegate>();
   auto request = get("/page");
-  struct Asker {
+  struct Canceller {
     std::thread thread;
-    std::optional<bool> endedInGate;
-    ~Asker() {
+    bool returned = false;
+    ~Canceller() {
       if (thread.joinable()) thread.join();
     }
-  } asker;
-  request->setFinishReportGate([&asker, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> answered = answer->get_future();
-    asker.thread = std::thread([live = weak.lock(), answer] { answer->set_value(live->hasEnded()); });
-    if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) asker.endedInGate = answered.get();
+  } canceller;
+  request->setFinishReportGate([&canceller, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> cancelled = done->get_future();
+    canceller.thread = std::thread([live = weak.lock(), done] {
+      live->cancel();
+      done->set_value();
+    });
+    canceller.returned = cancelled.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     report();
   });
   ASSERT_TRUE(runQueued(request, delegate, 60));
+  EXPECT_TRUE(canceller.returned) << "the cancel waited for the gate";
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
-  EXPECT_EQ(asker.endedInGate, std::optional<bool>(false)) << "the other thread could not look, or saw it ended";
   EXPECT_TRUE(runMainUntil([&] { return request->hasEnded(); }));
+  EXPECT_FALSE(request->error.get()) << "a cancel after the finish changes nothing";
 }
 
 TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkAlone) {
