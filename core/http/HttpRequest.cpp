@@ -11,7 +11,7 @@ HttpRequest::HttpRequest(std::optional<pf::Url> url)
 
 HttpRequest::~HttpRequest() {
   {
-    // Nobody else holds the request any more; the lock keeps the analysis' rules plain.
+    // Nobody else holds the request now: the lock only meets the helper's contract.
     pf::MutexLock lock(mutex_);
     if (statusTimer_) statusTimer_->invalidate();
     // A request dropped mid-exchange no longer counts as network use.
