@@ -639,8 +639,8 @@ void DownloadService::reportFinish(const HttpRequest::Ptr& request,
 void DownloadService::storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report) {
   const std::optional<std::string> sid = transferInfoText(*request, "sid");
   if (!isSuccess(request->responseStatusCode) || !sid) return report();
-  // Marked before the transfer is seen ended (the gate runs under the request's lock), so no start
-  // between now and the record's move queues it again.
+  // Marked before the transfer is seen ended (other threads see it ended once its gate returned), so
+  // no start between now and the record's move queues it again.
   {
     pf::MutexLock lock(finishingMutex_);
     finishing_.insert(*sid);
