@@ -134,7 +134,7 @@ TEST_F(CmsMyCoursesJourneyTest, TheMenuMakesTheTabsInertAndAnOpenCourseLocksIt) 
   EXPECT_FALSE(deck()->isEnabled());
   pf::HeadlessHost(window).drag({{2, 240}, {60, 240}, {200, 240}}, 0.3);
   settle();
-  EXPECT_FALSE(deck()->isSideOpen(DeckSideLeft)) << "an edge drag over the course";
+  EXPECT_FALSE(deck()->isSideOpen(DeckSide::Left)) << "an edge drag over the course";
 
   tabStack(1)->popViewControllerAnimated(false);
   settle();
