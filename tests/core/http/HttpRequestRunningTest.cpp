@@ -1,5 +1,6 @@
 // Starting requests synchronously and queued, time-outs, redirects and where reports arrive.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -356,6 +357,35 @@ TEST_F(HttpRequestRunningTest, CancellingMidAnswerLeavesNoTransferUnderWay) {
   request->cancel();
   ASSERT_TRUE(runMainUntil([&] { return delegate->ended(); }));
   EXPECT_TRUE(runMainUntil([] { return pf::RunLoop::pendingWorkCount() == 0; }, 3));
+}
+
+// A pause stops a download whose server sends nothing: the caller's thread cancels it and waits for its
+// end, which must come from the cancel itself, not from the idle time-out far later.
+TEST_F(HttpRequestRunningTest, ConcurrencyCancellingAStalledDownloadFromAnotherThreadEndsItAtOnce) {
+  server.route("/stalled", devserver::answers::stall(600));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = get("/stalled");
+  request->timeOutSeconds = 120;
+  request->downloadDestinationPath.set(home.file("video.mp4"));
+  request->temporaryFileDownloadPath.set(home.file("video.mp4.part"));
+  request->allowResumeForFileDownloads = true;
+  request->setDelegate(delegate);
+  request->startAsynchronous();
+  ASSERT_TRUE(runMainUntil([&] { return !delegate->events.empty(); }));
+  std::atomic<bool> ended{false};
+  std::atomic<bool> givenUp{false};
+  std::thread canceller([&] {
+    request->clearDelegatesAndCancel();
+    while (!request->hasEnded() && !givenUp) std::this_thread::yield();
+    ended = request->hasEnded();
+  });
+  const bool endedInTime = runMainUntil([&] { return ended.load(); }, 10);
+  givenUp = true;
+  canceller.join();
+  EXPECT_TRUE(endedInTime) << "the cancel waited for the stalled read";
+  EXPECT_EQ(errorCode(*request), 4);
+  EXPECT_TRUE(runMainUntil([] { return pf::RunLoop::pendingWorkCount() == 0; }, 10))
+      << "the cancelled transfer still holds the clock";
 }
 
 // The request's thread holds its lock through whole network events (a chunk written to its file, the

@@ -157,6 +157,25 @@ TEST_F(DownloadServiceTest, PauseKeepsThePartialFileAndTheRestartAsksForTheRest)
   EXPECT_FALSE(exists(record->tempSavePath));
 }
 
+// A server that sends nothing at all: the pause must stop the transfer itself, not give up waiting for
+// it while it lingers until its time-out.
+TEST_F(DownloadServiceTest, PauseStopsATransferWhoseServerSendsNothing) {
+  std::atomic<bool> asked{false};
+  server.route("/stalled/*", [&asked](devserver::Exchange& e) {
+    asked = true;
+    devserver::answers::stall(600)(e);
+  });
+  ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/stalled/a.mp4")));
+  ASSERT_TRUE(runUntil([&] { return asked.load(); }));
+  pf::Log::Capture log;
+  service->pauseDownloadingSco("S1");
+  EXPECT_FALSE(log.contains("did not stop in time"));
+  EXPECT_EQ(stateOf("S1"), DownloadInfo::kPaused);
+  EXPECT_EQ(storedState("S1"), DownloadInfo::kPaused);
+  EXPECT_EQ(observer->of("paused"), std::vector<std::string>{"S1"});
+  EXPECT_TRUE(runUntil([] { return pf::RunLoop::pendingWorkCount() == 0; }, 10)) << "the transfer lingers";
+}
+
 TEST_F(DownloadServiceTest, AServerThatIgnoresTheRangeRestartsTheFileCleanly) {
   const auto planned = service->scoDownloadInfoWithScoInfoReference(unit("S1", "/norange/a.mp4"));
   std::ofstream(*planned->tempSavePath, std::ios::binary) << std::string(1000, 'x');

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "app/controller/cms/CmsDownloadFailureNotice.h"
@@ -73,10 +74,12 @@ class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
   std::shared_ptr<pf::TableView> table(CmsDownloadCourseViewController& manager) {
     return manager.downloadContentView.lock();
   }
-  // Taps the row as a finger does.
-  void tapRow(pf::TableView& list, long row) {
+  // Taps the row as a finger does. A tap that starts a held unit waits for what it was to do instead of
+  // for time: the held transfer's open socket keeps the virtual clock from moving.
+  void tapRow(pf::TableView& list, long row, const std::function<bool()>& done = nullptr) {
     const pf::Rect rect = list.convertRectToView(list.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)), nullptr);
     pf::HeadlessHost(window).tap({rect.midX(), rect.midY()});
+    if (done) return waitFor(done);
     runFor(0.3);
   }
   long rowOfUnit(CmsDownloadCourseViewController& manager, const std::string& scoId) {
@@ -156,6 +159,8 @@ TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
   manager->refreshCounts();
   EXPECT_EQ(downloadingText(*manager), "下载中(3)");
   waitFor([&] { return record("SCO-004-GONE") && record("SCO-004-GONE")->downloadState == 5; });
+  // Paused while its server still sends nothing; the clock moves again once it is stopped.
+  service->pauseDownloadingSco(std::string("SCO-001-05"));
   runFor(0.5);
   auto list = table(*manager);
   auto gone = std::dynamic_pointer_cast<CmsDownloadingCell>(
@@ -166,8 +171,6 @@ TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
   tapRow(*list, rowOfUnit(*manager, "SCO-004-GONE"));
   EXPECT_EQ(record("SCO-004-GONE")->downloadState, 5) << "a missing unit was resumed";
 
-  service->pauseDownloadingSco(std::string("SCO-001-05"));
-  runFor(0.3);
   const long paused = rowOfUnit(*manager, "SCO-001-05");
   ASSERT_EQ(record("SCO-001-05")->downloadState, 1);
 
@@ -183,14 +186,14 @@ TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
   EXPECT_EQ(lastAlert(), CmsDownloadCourseViewController::kCellularPrompt);
   EXPECT_EQ(record("SCO-001-05")->downloadState, 1) << "取消 resumed the unit";
   alertAnswer = 1;
-  tapRow(*list, paused);
+  tapRow(*list, paused, [&] { return record("SCO-001-05")->downloadState != 1; });
   EXPECT_NE(record("SCO-001-05")->downloadState, 1) << "确定 left the unit paused";
 
   service->pauseDownloadingSco(std::string("SCO-001-05"));
   runFor(0.3);
   CommonService().switchDownloadPromptStatus();
   const size_t asked = alerts.size();
-  tapRow(*list, paused);
+  tapRow(*list, paused, [&] { return record("SCO-001-05")->downloadState != 1; });
   EXPECT_EQ(alerts.size(), asked) << "asked with the prompt switched off";
   EXPECT_NE(record("SCO-001-05")->downloadState, 1);
 }
