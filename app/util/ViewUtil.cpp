@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 
-#include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
@@ -148,14 +147,6 @@ void ViewUtil::configForTableView(pf::TableView& tableView, std::weak_ptr<pf::Ta
   auto backdrop = std::make_shared<pf::ImageView>();
   backdrop->setImage(pf::Image::named("CMN_BASE_bg.png", pf::Screen::mainScreen().scale()));
   tableView.setBackgroundView(backdrop);
-}
-
-std::shared_ptr<CmnNaviBtnItem> ViewUtil::backBtnItemWithTarget(std::weak_ptr<void> target,
-                                                                std::function<void()> goback) {
-  auto item = std::make_shared<CmnNaviBtnItem>("CMN_NAVI_back_n.png", "CMN_NAVI_back_p.png", std::nullopt,
-                                               "返回", std::move(target), std::move(goback));
-  item->setItemLength(55);
-  return item;
 }
 
 void ViewUtil::keyBoardShouldShowHiddenButtonOfTextField(const std::shared_ptr<pf::View>& field, bool shouldShow,

@@ -32,8 +32,6 @@ class Window;
 
 namespace app {
 
-class CmnNaviBtnItem;
-
 class ViewUtil {
  public:
   // Makes a new screen loaded from the named interface file.
@@ -89,16 +87,6 @@ class ViewUtil {
   }
   static void configForTableView(pf::TableView& tableView, std::weak_ptr<pf::TableViewDelegate> delegate,
                                  std::weak_ptr<pf::TableViewDataSource> dataSource);
-
-  // The navigation item "返回" over "CMN_NAVI_back_n.png", 55 points long, calling the target's goback.
-  template <typename T>
-  static std::shared_ptr<CmnNaviBtnItem> backBtnItemWithTarget(const std::shared_ptr<T>& target) {
-    return backBtnItemWithTarget(target, [weak = std::weak_ptr<T>(target)] {
-      if (auto strong = weak.lock()) strong->goback();
-    });
-  }
-  static std::shared_ptr<CmnNaviBtnItem> backBtnItemWithTarget(std::weak_ptr<void> target,
-                                                               std::function<void()> goback);
 
   // When asked, gives a text field or text view a toolbar of the screen's width and 30 points with one
   // done-style "隐藏键盘" item that calls hideKeyBoard; other views and NO change nothing.

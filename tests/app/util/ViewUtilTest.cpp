@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -203,30 +202,6 @@ TEST(ViewUtilKeyboard, TextInputsGetTheHidingToolbarOnlyWhenAsked) {
   EXPECT_EQ(done->style(), pf::BarButtonItem::Style::Done);
   done->performAction();
   EXPECT_EQ(owner->hides, 1);
-}
-
-struct BackOwner {
-  int gobacks = 0;
-  void goback() { ++gobacks; }
-};
-
-TEST(ViewUtilBackItem, IsA55PointReturnItemCallingGoback) {
-  pf::Bundle::setMainBundlePath(MARLUNE_BUNDLE_DIR);
-  auto owner = std::make_shared<BackOwner>();
-  auto item = ViewUtil::backBtnItemWithTarget(owner);
-  auto button = std::dynamic_pointer_cast<pf::Button>(item->customView());
-  ASSERT_TRUE(button);
-  EXPECT_EQ(button->frame().width(), 55);
-  EXPECT_NE(button->backgroundImageForState(pf::Control::kNormal), nullptr);
-  EXPECT_NE(button->backgroundImageForState(pf::Control::kHighlighted), nullptr);
-  auto title = std::dynamic_pointer_cast<pf::Label>(button->viewWithTag(CmnNaviBtnItem::kTitleTag));
-  EXPECT_EQ(title->text(), "返回");
-  EXPECT_EQ(title->frame(), pf::Rect(0, 0, 55, 30)) << "no icon: the title spans the button";
-  button->sendActionsForControlEvents(pf::Control::kTouchUpInside);
-  EXPECT_EQ(owner->gobacks, 1);
-  owner.reset();
-  button->sendActionsForControlEvents(pf::Control::kTouchUpInside);  // a gone target is not called
-  pf::Bundle::setMainBundlePath("");
 }
 
 }  // namespace

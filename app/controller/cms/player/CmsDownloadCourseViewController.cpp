@@ -512,7 +512,7 @@ void CmsDownloadCourseViewController::selectedMoreChapter() {
   tab->viewType = 1;
   tab->fromViewType = CmsDownloadViewCotnroller::kFromManager;
   tab->setCourseViewInfo(course);
-  tab->navigationItem()->setLeftBarButtonItem(ViewUtil::backBtnItemWithTarget(tab));
+  tab->navigationItem()->setLeftBarButtonItem(CmnNaviBtnItem::backItem(tab));
   std::weak_ptr<CmsDownloadViewCotnroller> weakTab = tab;
   auto list = std::make_shared<CmnNaviBtnItem>(std::string("CMN_BASE_btn_n.png"), std::string("CMN_BASE_btn_p.png"),
                                                std::nullopt, std::string("下载列表"), weakTab, [weakTab] {
