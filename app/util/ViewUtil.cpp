@@ -138,6 +138,11 @@ void ViewUtil::throwNotACellOf(const std::string& className) {
   throw pf::ContractViolation("the interface file of cell class '" + className + "' makes no " + className);
 }
 
+void ViewUtil::throwNotAViewOf(const std::string& className, const pf::View& made, const std::string& file) {
+  throw pf::ContractViolation("the interface file '" + file + "' makes a " + made.className() + ", not a " +
+                              className);
+}
+
 void ViewUtil::configForTableView(pf::TableView& tableView, std::weak_ptr<pf::TableViewDelegate> delegate,
                                   std::weak_ptr<pf::TableViewDataSource> dataSource) {
   tableView.setDelegate(std::move(delegate));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
@@ -122,6 +123,45 @@ TEST_F(ViewUtilNibNames, AnEditionFileInASubfolderIsNotTheEditions) {
   std::filesystem::create_directories(folder.file("lgn"));
   std::ofstream(folder.file("lgn/Orv_LoginViewController.nib")) << "<interface/>";
   EXPECT_EQ(ViewUtil::nibNameOfClass("LoginViewController"), "LoginViewController");
+}
+
+// A view whose file makes another class was used through an unchecked cast: a null view, then a crash
+// at the first member the screen sets.
+TEST_F(ViewUtilNibNames, AViewFromItsFileIsOfTheClassAskedOrAFaultNamingBoth) {
+  struct Case {
+    const char* name;
+    const char* file;   // in the bundle, without ".nib"
+    const char* makes;  // the class of its first object
+    std::function<std::shared_ptr<pf::View>()> load;
+    const char* fault;  // what the error says, or none
+  };
+  const Case cases[] = {
+      {"its own class", "Label", "Label", [] { return ViewUtil::view<pf::Label>(); }, nullptr},
+      {"a subclass", "View", "Label", [] { return ViewUtil::view<pf::View>(); }, nullptr},
+      {"by class name", "PlainRow", "TableViewCell",
+       [] { return ViewUtil::viewOfClass<pf::TableViewCell>("PlainRow"); }, nullptr},
+      {"by file name", "Named", "Label", [] { return ViewUtil::viewWithNibName<pf::Label>("Named"); }, nullptr},
+      {"a base class", "Label", "View", [] { return ViewUtil::view<pf::Label>(); },
+       "the interface file 'Label' makes a View, not a Label"},
+      {"another class by class name", "PlainRow", "Label",
+       [] { return ViewUtil::viewOfClass<pf::TableViewCell>("PlainRow"); },
+       "the interface file 'PlainRow' makes a Label, not a TableViewCell"},
+      {"another class by file name", "Named", "TableViewCell",
+       [] { return ViewUtil::viewWithNibName<pf::Label>("Named"); },
+       "the interface file 'Named' makes a TableViewCell, not a Label"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder.file(std::string(c.file) + ".nib"))
+        << "<interface><object class=\"" << c.makes << "\" id=\"v\" frame=\"0 0 10 10\"/></interface>";
+    try {
+      const auto made = c.load();
+      ASSERT_NE(made, nullptr) << c.name;
+      EXPECT_EQ(made->className(), c.makes) << c.name;
+      EXPECT_EQ(c.fault, nullptr) << c.name << ": no fault";
+    } catch (const pf::ContractViolation& e) {
+      EXPECT_EQ(e.what(), std::string(c.fault ? c.fault : "no fault")) << c.name;
+    }
+  }
 }
 
 // Cells and files loaded by name keep the standard file even where an edition file exists.

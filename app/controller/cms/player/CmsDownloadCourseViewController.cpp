@@ -122,20 +122,14 @@ void CmsDownloadCourseViewController::viewDidLoad() {
   dServer = DownloadService::instance();
   dServer->setDownloadDelegete(self);
 
-  downloadSwitchBar = std::dynamic_pointer_cast<CmsDownloadSwitchBar>(
-      ViewUtil::viewFromNibOfClass(CmsDownloadSwitchBar::kClassName));
-  if (downloadSwitchBar) {
-    downloadSwitchBar->delegete = self;
-    view()->addSubview(downloadSwitchBar);
-  }
-  deleteBar = std::dynamic_pointer_cast<CmsDownloadDeleteBar>(
-      ViewUtil::viewFromNibOfClass(CmsDownloadDeleteBar::kClassName));
-  if (deleteBar) {
-    if (auto selectAll = deleteBar->selectAllBtn.lock()) selectAll->setTitle(std::string("全选"), pf::Control::kNormal);
-    deleteBar->delegete = self;
-    deleteBar->setHidden(true);
-    placeDeleteBar();
-  }
+  downloadSwitchBar = ViewUtil::view<CmsDownloadSwitchBar>();
+  downloadSwitchBar->delegete = self;
+  view()->addSubview(downloadSwitchBar);
+  deleteBar = ViewUtil::view<CmsDownloadDeleteBar>();
+  if (auto selectAll = deleteBar->selectAllBtn.lock()) selectAll->setTitle(std::string("全选"), pf::Control::kNormal);
+  deleteBar->delegete = self;
+  deleteBar->setHidden(true);
+  placeDeleteBar();
   if (auto table = downloadContentView.lock()) ViewUtil::configForTableView(*table, self);
   setDownType(kDownloading);
 }

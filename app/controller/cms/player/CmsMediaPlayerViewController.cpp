@@ -145,8 +145,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   auto self = sharedAs<CmsMediaPlayerViewController>();
 
   if (headerView) headerView->removeFromSuperview();
-  headerView = std::dynamic_pointer_cast<CmsMediaPlayerHeaderView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerHeaderView::kClassName));
+  headerView = ViewUtil::view<CmsMediaPlayerHeaderView>();
   headerView->headerDelegate = self;
   CmsMediaPlayerRotation::turnIntoPlace(*headerView, H, kBarHeight, viewWidth - kBarHeight, 0);
   if (auto title = headerView->titleLabel.lock()) title->setText(scoViewInfo ? scoViewInfo->scoName.value_or("") : "");
@@ -154,8 +153,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   view()->addSubview(headerView);
 
   if (bottomView) bottomView->removeFromSuperview();
-  bottomView = std::dynamic_pointer_cast<CmsMediaPlayerBottomView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerBottomView::kClassName));
+  bottomView = ViewUtil::view<CmsMediaPlayerBottomView>();
   bottomView->bottomDelegate = self;
   CmsMediaPlayerRotation::turnIntoPlace(*bottomView, H, kBarHeight, 0, 0);
   bottomView->setSpeed(MoviePlayerUserPrefs::playbackSpeedUserSetting());
@@ -167,8 +165,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   view()->addSubview(bottomView);
 
   if (volumeView) volumeView->removeFromSuperview();
-  volumeView = std::dynamic_pointer_cast<CmsMediaPlayerVolumeView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerVolumeView::kClassName));
+  volumeView = ViewUtil::view<CmsMediaPlayerVolumeView>();
   volumeView->volumeDelegate = self;
   volumeView->setFrame(pf::Rect(W / 320 * 70, H / 480 * 10, W / 320 * 200, 35));
   if (auto slider = volumeView->volumeSlider.lock())

@@ -32,8 +32,7 @@ void CmsOnlylecturePlayerViewController::viewDidLoad() {
   const double H = screen.height();
   view()->setBackgroundColor(pf::Color::clear());
   auto self = sharedAs<CmsOnlylecturePlayerViewController>();
-  headerView = std::dynamic_pointer_cast<CmsMediaPlayerHeaderView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerHeaderView::kClassName));
+  headerView = ViewUtil::view<CmsMediaPlayerHeaderView>();
   CmsMediaPlayerRotation::turnIntoPlace(*headerView, H, kBarHeight, view()->bounds().width() - kBarHeight, 0);
   headerView->headerDelegate = self;
   headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kLectureOnly);
