@@ -35,7 +35,7 @@ void CmsOnlylecturePlayerViewController::viewDidLoad() {
   headerView = ViewUtil::view<CmsMediaPlayerHeaderView>();
   CmsMediaPlayerRotation::turnIntoPlace(*headerView, H, kBarHeight, view()->bounds().width() - kBarHeight, 0);
   headerView->headerDelegate = self;
-  headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kLectureOnly);
+  headerView->setCurrentLectureBtnState(LectureButtonState::LectureOnly);
   view()->addSubview(headerView);
   webView = std::make_shared<pf::WebView>();
   CmsMediaPlayerRotation::turnIntoPlace(*webView, H, W - kBarHeight, 0, 0);
