@@ -72,10 +72,13 @@ void BlgDetailViewController::viewWillAppear(bool animated) {
 void BlgDetailViewController::installActionBar() {
   auto bar = actionBar.lock();
   if (!bar) return;
-  const std::pair<const char*, int> titles[] = {
-      {"刷新", kRefreshTag}, {"转发", kRepostTag}, {"评论", kCommentTag}, {kBlgDetailCollect.offTitle, kCollectTag}};
+  const std::pair<const char*, int> titles[] = {{"刷新", kRefreshTag},
+                                                {"转发", kRepostTag},
+                                                {"评论", kCommentTag},
+                                                {kBlgDetailCollect.offTitle, kCollectTag}};
   std::vector<std::shared_ptr<pf::TabBarItem>> items;
-  for (const auto& [title, tag] : titles) items.push_back(std::make_shared<pf::TabBarItem>(std::string(title), nullptr, tag));
+  for (const auto& [title, tag] : titles)
+    items.push_back(std::make_shared<pf::TabBarItem>(std::string(title), nullptr, tag));
   actions_.install(*bar, std::move(items), kCollectTag, sharedAs<pf::TabBarDelegate>());
 }
 
@@ -143,8 +146,9 @@ void BlgDetailViewController::didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& 
 
 void BlgDetailViewController::collect() {
   if (!blog) return;
-  const auto message = actions_.flip([this](bool collect) {
-    return collect ? blogService->collectBlogWithBlogID(blog->blogId) : blogService->cancelCollectBlogWithBlogID(blog->blogId);
+  const auto message = actions_.flip([this](bool turnOn) {
+    return turnOn ? blogService->collectBlogWithBlogID(blog->blogId)
+                  : blogService->cancelCollectBlogWithBlogID(blog->blogId);
   });
   if (message) showErrorInfoWithMessage(*message);
 }

@@ -79,8 +79,8 @@ void TopicDetailViewController::didSelectItem(pf::TabBar& tabBar, pf::TabBarItem
 }
 
 void TopicDetailViewController::follow() {
-  const auto message = actions_.flip([this](bool follow) {
-    return follow ? topicService->followTopicWithID(topicID) : topicService->cancelFollowTopicWithID(topicID);
+  const auto message = actions_.flip([this](bool turnOn) {
+    return turnOn ? topicService->followTopicWithID(topicID) : topicService->cancelFollowTopicWithID(topicID);
   });
   if (message) showErrorInfoWithMessage(*message);
 }
