@@ -46,7 +46,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/DownloadDelegate.h"
 #include "app/service/cms/DownloadingRecords.h"
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/FileDownloader.h"
 #include "core/db/VelkDBWriteQueue.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
