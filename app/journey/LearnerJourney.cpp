@@ -121,7 +121,7 @@ struct LearnerJourney::Walk {
       if (auto presented = shown->presentedViewController()) {
         shown = presented;
       } else if (auto side = std::dynamic_pointer_cast<PanelDeckController>(shown); side && side->centerController()) {
-        shown = side->isSideOpen(DeckSideLeft) && side->leftController() ? side->leftController()
+        shown = side->isSideOpen(DeckSide::Left) && side->leftController() ? side->leftController()
                                                                           : side->centerController();
       } else if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(shown);
                  tabs && tabs->selectedViewController()) {
@@ -230,17 +230,17 @@ struct LearnerJourney::Walk {
     auto side = deck();
     if (!side) return;
     // An opened screen locks the menu: back to the module's first screen.
-    for (int back = 0; back < 5 && !side->isSideOpen(DeckSideLeft); ++back) {
+    for (int back = 0; back < 5 && !side->isSideOpen(DeckSide::Left); ++back) {
       auto stack = top() ? top()->navigationController() : nullptr;
       if (!stack || stack == rootStack() || stack->viewControllers().size() < 2) break;
       if (!goBack()) break;
     }
     // The learner opens the menu with its button: a button that does nothing is a fault, not
     // something a drag may cover up.
-    if (side->isSideOpen(DeckSideLeft)) return;
+    if (side->isSideOpen(DeckSide::Left)) return;
     const bool tapped = tapBarButton(true) || tapHeaderMenuButton();
     settle();
-    expect(side->isSideOpen(DeckSideLeft), std::string("the menu did not open (") +
+    expect(side->isSideOpen(DeckSide::Left), std::string("the menu did not open (") +
                                                (tapped ? "its button tapped" : "no button to tap") + " on " +
                                                topClass() + ")");
   }
@@ -254,7 +254,7 @@ struct LearnerJourney::Walk {
     if (at < 0) return;
     screen.tapRow(*menu->tableView, at);
     settle();
-    expect(!side->isSideOpen(DeckSideLeft), "the menu stayed open after choosing " + row);
+    expect(!side->isSideOpen(DeckSide::Left), "the menu stayed open after choosing " + row);
   }
 
   // The first controller of the class in the window's hierarchy, presented ones included.

@@ -10,10 +10,29 @@ HttpRequest::HttpRequest(std::optional<pf::Url> url)
     : timeOutSeconds(defaultTimeOutSeconds()), downloadCache(defaultCache()), url_(std::move(url)) {}
 
 HttpRequest::~HttpRequest() {
-  if (statusTimer_) statusTimer_->invalidate();
-  // A request dropped mid-exchange no longer counts as network use.
-  unscheduleReadStream();
+  {
+    // Nobody else holds the request now: the lock only meets the helper's contract.
+    pf::MutexLock lock(mutex_);
+    if (statusTimer_) statusTimer_->invalidate();
+    // A request dropped mid-exchange no longer counts as network use.
+    unscheduleReadStreamLocked();
+  }
   releaseBlocksOnMainThread();
+}
+
+HttpRequest::StepLock::StepLock(HttpRequest& request) : request_(request) {
+  request_.mutex_.lock();
+}
+
+HttpRequest::StepLock::~StepLock() {
+  std::vector<std::function<void()>> after = std::move(request_.afterStep_);
+  request_.afterStep_.clear();
+  request_.mutex_.unlock();
+  for (const std::function<void()>& work : after) work();
+}
+
+void HttpRequest::deferLocked(std::function<void()> work) {
+  afterStep_.push_back(std::move(work));
 }
 
 HttpRequest::Ptr HttpRequest::requestWithURL(std::optional<pf::Url> url) {
@@ -39,10 +58,9 @@ HttpRequest::Ptr HttpRequest::makeRequestOfSameClass(const std::optional<pf::Url
 }
 
 HttpRequest::Ptr HttpRequest::copy() const {
-  std::lock_guard lock(cancelledLock_);
-  Ptr c = makeRequestOfSameClass(url_);
+  Ptr c = makeRequestOfSameClass(url_.get());
   c->setDelegate(delegate());
-  c->requestMethod_ = requestMethod_;
+  c->requestMethod_.set(requestMethod_.get());
   c->postBody.set(postBody.get());
   c->shouldStreamPostDataFromDisk = shouldStreamPostDataFromDisk.load();
   c->postBodyFilePath.set(postBodyFilePath.get());
@@ -68,7 +86,11 @@ HttpRequest::Ptr HttpRequest::copy() const {
   c->shouldPresentAuthenticationDialog = shouldPresentAuthenticationDialog.load();
   c->shouldPresentProxyAuthenticationDialog = shouldPresentProxyAuthenticationDialog.load();
   c->postLength = postLength.load();
-  c->haveBuiltPostBody = haveBuiltPostBody;
+  {
+    const bool built = hasBuiltPostBody();
+    pf::MutexLock copyLock(c->mutex_);
+    c->haveBuiltPostBody_ = built;
+  }
   c->didStartSelector.set(didStartSelector.get());
   c->didFinishSelector.set(didFinishSelector.get());
   c->didFailSelector.set(didFailSelector.get());
@@ -94,10 +116,8 @@ HttpRequest::Ptr HttpRequest::copy() const {
 }
 
 HttpRequest::Ptr HttpRequest::HEADRequest() {
-  // The twin's own lock is never taken under this one: a running twin takes them the other way round.
   Ptr head = makeRequestOfSameClass(url());
   head->setRequestMethod("HEAD");
-  std::lock_guard lock(cancelledLock_);
   head->mainRequest.set(sharedAs<HttpRequest>());
   head->requestHeaders.set(requestHeaders.get());
   head->requestCookies.set(requestCookies.get());
@@ -142,27 +162,26 @@ bool HttpRequest::addRequestHeader(const std::string& header, const std::string&
 }
 
 void HttpRequest::setRequestMethod(const std::string& newRequestMethod) {
-  std::lock_guard lock(cancelledLock_);
-  if (requestMethod_ == newRequestMethod) return;
-  requestMethod_ = newRequestMethod;
+  const bool changed = requestMethod_.update([&](std::string& method) {
+    if (method == newRequestMethod) return false;
+    method = newRequestMethod;
+    return true;
+  });
   // A connection that carried a body is not offered to the next request.
-  if (newRequestMethod == "POST" || newRequestMethod == "PUT" || hasBody())
+  if (changed && (newRequestMethod == "POST" || newRequestMethod == "PUT" || hasBody()))
     shouldAttemptPersistentConnection = false;
 }
 
 std::string HttpRequest::requestMethod() const {
-  std::lock_guard lock(cancelledLock_);
-  return requestMethod_;
+  return requestMethod_.get();
 }
 
 void HttpRequest::setURL(std::optional<pf::Url> newURL) {
-  std::lock_guard lock(cancelledLock_);
-  url_ = std::move(newURL);
+  url_.set(std::move(newURL));
 }
 
 std::optional<pf::Url> HttpRequest::url() const {
-  std::lock_guard lock(cancelledLock_);
-  return url_;
+  return url_.get();
 }
 
 std::weak_ptr<HttpRequestDelegate> HttpRequest::delegate() const {
@@ -205,7 +224,17 @@ void HttpRequest::setDownloadProgressDelegate(std::weak_ptr<HttpProgressDelegate
   downloadProgressDelegate_ = std::move(newDelegate);
 }
 
+std::shared_ptr<pf::Timer> HttpRequest::statusTimer() const {
+  pf::MutexLock lock(mutex_);
+  return statusTimer_;
+}
+
 void HttpRequest::setStatusTimer(std::shared_ptr<pf::Timer> timer) {
+  StepLock lock(*this);
+  setStatusTimerLocked(std::move(timer));
+}
+
+void HttpRequest::setStatusTimerLocked(std::shared_ptr<pf::Timer> timer) {
   if (statusTimer_ && statusTimer_ != timer) statusTimer_->invalidate();
   statusTimer_ = std::move(timer);
 }

@@ -9,22 +9,24 @@
 // cache, MIME types, HTTP dates, Content-Type parsing, Base64).
 //
 // Thread rules: properties that are std::atomic or AtomicProperty may be read and written from any
-// thread (the request's thread writes them while the main thread reads them in reports); the plain
-// members belong to the thread that runs the request. The method, URL, delegates and queue are kept
-// under the request's own lock, which building also holds; it stays inside the request (subclasses
-// keep their own fields under locks of their own): callers use hasEnded and startOnCallingThread. No
-// delegate or block runs inside it: reports are posted to the main thread, even from there. Class
-// state has its own locks.
+// thread (the request's thread writes them while the main thread reads them in reports). The state of
+// the exchange (streams, body files, redirect and progress counts) is private, under the request's own
+// lock, which each step of the engine holds whole and the public operations take themselves; it stays
+// inside the request (subclasses keep their own fields under locks of their own). Nothing outside the
+// request runs inside it: reports are posted to the main thread, even from there, and what a step must
+// tell another object or request (a finish, a waiting request, a cancelled script download) runs once
+// the step has let the lock go. Class state has its own locks.
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/http/AtomicProperty.h"
@@ -128,12 +130,17 @@ class HttpRequest : public pf::Operation {
   // Copies a file into the body in pieces; false (the request failed, code 8) when it cannot be read.
   bool appendPostDataFromFile(const std::string& file);
   // Both run once per request; a failure ends the request with the error.
-  virtual void buildPostBody();
-  void buildRequestHeaders();
+  virtual void buildPostBody() EXCLUDES(mutex_);
+  void buildRequestHeaders() EXCLUDES(mutex_);
   void applyCookieHeader();
+  // Whether the body went out of building already (it is built once per request).
+  bool hasBuiltPostBody() const EXCLUDES(mutex_);
+  // The body as sent when shouldCompressRequestBody: in memory, or the file it was compressed to.
+  std::optional<pf::Data> compressedPostBody() const EXCLUDES(mutex_);
+  std::optional<std::string> compressedPostBodyFilePath() const EXCLUDES(mutex_);
 
   // Ends the request with this error (nothing for a cancelled request or one that failed before).
-  void failWithError(const pf::ErrorPtr& theError);
+  void failWithError(const pf::ErrorPtr& theError) EXCLUDES(mutex_);
 
   // ---- running ----
 
@@ -145,30 +152,34 @@ class HttpRequest : public pf::Operation {
   // Queued requests go on after the queue's start returns, until markAsFinished.
   bool isAsynchronous() const override { return true; }
   // Prepares and starts the exchange; a queued request hands this to the request thread first.
-  void main() override;
+  void main() override EXCLUDES(mutex_);
   // Fails the request with code 4 on the request thread (not waiting).
   void cancel() override;
   // Forgets the delegates, queue and blocks, then cancels.
-  void clearDelegatesAndCancel();
+  void clearDelegatesAndCancel() EXCLUDES(mutex_);
   // Opens the stream (reusing a kept-alive connection when allowed) and starts the status timer.
-  void startRequest();
+  void startRequest() EXCLUDES(mutex_);
   // Tears down the streams; a resumable download keeps its temporary file.
-  void cancelLoad();
+  void cancelLoad() EXCLUDES(mutex_);
   // A delegate's answer to request:willRedirectToURL:.
-  void redirectToURL(const pf::Url& newURL);
+  void redirectToURL(const pf::Url& newURL) EXCLUDES(mutex_);
   // Ends the operation without reports; later calls change nothing.
-  void markAsFinished();
-  // Runs the block on the thread that runs this request (not waiting).
+  void markAsFinished() EXCLUDES(mutex_);
+  // Runs the block on the thread that runs this request (not waiting); also from inside its work.
   void performOnRequestThread(std::function<void()> block);
-  // Complete or finished, read under the request's lock, so a cancel under way is seen whole.
-  bool hasEnded() const;
+  // The run-loop mode the request runs in (the default mode unless started on a caller's loop).
+  std::string runLoopMode() const;
+  // Complete or finished, read under the request's lock, so a cancel under way is seen whole. While the
+  // finish report gate runs, other threads wait for it: its holder stores what the finish means first.
+  bool hasEnded() const EXCLUDES(mutex_);
   // Starts the request on the calling thread's loop in that mode, to be run there by the caller, once
-  // claim() agreed, all under the request's lock: a cancel from another thread then finds it bound to
-  // the loop. False, and nothing started, when claim() declined.
-  bool startOnCallingThread(const std::string& mode, const std::function<bool()>& claim);
+  // claim() agreed. The request is bound to the loop before claim() runs, so a cancel from another
+  // thread that follows the claim finds it there. False, and nothing started, when claim() declined.
+  bool startOnCallingThread(const std::string& mode, const std::function<bool()>& claim) EXCLUDES(mutex_);
   // Where requests that continue in the background hold their task (none: they hold none).
   static void setBackgroundTaskHost(std::shared_ptr<BackgroundTaskHost> host);
-  // Holds the stream back while the bandwidth of this second is used up; runs on the request's thread.
+  // Holds the stream back while the bandwidth of this second is used up: posted to the request's
+  // thread, since the body stream reads from inside the request's own steps.
   void performThrottling();
 
   // ---- response ----
@@ -184,51 +195,38 @@ class HttpRequest : public pf::Operation {
   std::optional<std::string> responseString() const;
   bool isResponseCompressed() const;
   // The "id" of the kept-alive connection in use.
-  std::optional<int> connectionID() const;
+  std::optional<int> connectionID() const EXCLUDES(mutex_);
 
   // Deletes the file when there is one; false with a code-8 error when it stays.
   static bool removeFileAtPath(const std::string& path, pf::ErrorPtr* err);
-  bool removeTemporaryDownloadFile();
-  bool removeTemporaryUncompressedDownloadFile();
-  bool removeTemporaryUploadFile();
-  bool removeTemporaryCompressedUploadFile();
+  bool removeTemporaryDownloadFile() EXCLUDES(mutex_);
+  bool removeTemporaryUncompressedDownloadFile() EXCLUDES(mutex_);
+  bool removeTemporaryUploadFile() EXCLUDES(mutex_);
+  bool removeTemporaryCompressedUploadFile() EXCLUDES(mutex_);
 
-  // ---- authentication, proxies and cache: the engine calls these at the points it names ----
+  // ---- authentication and proxies: the engine calls these at the points it names ----
 
-  // Adds credentials known before any challenge to the message's "Authorization" header.
-  void applyAuthorizationHeader();
   // The server (401) or proxy (407) asked for credentials at the end of the answer.
-  void attemptToApplyCredentialsAndResume();
-  void attemptToApplyProxyCredentialsAndResume();
+  void attemptToApplyCredentialsAndResume() EXCLUDES(mutex_);
+  void attemptToApplyProxyCredentialsAndResume() EXCLUDES(mutex_);
   // true: go on with startRequest now; false: proxy discovery goes on and starts the request later,
   // or the request failed.
-  bool configureProxies();
-  // Before sending: true when the download cache answered the request (it is then complete); otherwise
-  // conditional headers may have been added.
-  bool answerFromCacheBeforeSending();
-  // Once the response head is in: true when the cache's copy answers instead (a 304, say).
-  bool answerFromCacheAfterHeaders();
-  // On failure: true when the cache's copy answers instead of the error.
-  bool answerFromCacheOnFailure();
-  // After a successful answer: store it in the download cache when there is one.
-  void storeResponseInCache();
-  // Completes the request from the download cache.
-  void useDataFromCache();
+  bool configureProxies() EXCLUDES(mutex_);
 
   // ---- credentials (HttpRequestAuthentication.cpp) ----
 
   // The credentials to answer a server challenge with: the URL's, the main request's, the request's
   // own, then (with useKeychainPersistence) the credential storage's; nullopt without a complete pair.
-  std::optional<pf::Dictionary> findCredentials();
+  std::optional<pf::Dictionary> findCredentials() EXCLUDES(mutex_);
   // The main request's or the request's proxy credentials, its own for an NTLM proxy, then the storage's.
-  std::optional<pf::Dictionary> findProxyCredentials();
+  std::optional<pf::Dictionary> findProxyCredentials() EXCLUDES(mutex_);
   // The session entry that may answer for this request's server or proxy.
   std::optional<HttpSessionCredential> findSessionAuthenticationCredentials();
   std::optional<HttpSessionCredential> findSessionProxyAuthenticationCredentials();
   // Puts the credentials on the message with this exchange's authentication object and remembers them
   // (session store, credential storage); false when they cannot be applied.
-  bool applyCredentials(const pf::Dictionary& newCredentials);
-  bool applyProxyCredentials(const pf::Dictionary& newCredentials);
+  bool applyCredentials(const pf::Dictionary& newCredentials) EXCLUDES(mutex_);
+  bool applyProxyCredentials(const pf::Dictionary& newCredentials) EXCLUDES(mutex_);
   void addBasicAuthenticationHeaderWithUsername(const std::string& theUsername,
                                                 const std::string& andPassword);
   // Hands the question to the delegate (else the queue, else the block) on the main thread; false for a
@@ -287,14 +285,6 @@ class HttpRequest : public pf::Operation {
   // The longest a proxy script may run for one request, its name lookups included; past it the request
   // goes directly. Two seconds unless set.
   static void setProxyScriptTimeLimit(std::chrono::milliseconds limit);
-  // Fetches the proxy script at PACurl (over HTTP or from a file), then starts the request.
-  void fetchPACFile();
-  // Evaluates the script on a pool thread, then, back on the request's thread, takes the first proxy it
-  // names for the URL (none for nullopt or a script that cannot be evaluated: the request then goes
-  // directly) and starts the request unless it was cancelled or failed meanwhile.
-  void runPACScript(const std::optional<std::string>& script);
-  void startUnlessStopped();
-  void finishedDownloadingPACFile(const Ptr& download);
 
   // ---- class-wide running state ----
 
@@ -363,9 +353,9 @@ class HttpRequest : public pf::Operation {
   using ReportGate = std::function<void(BasicBlock report)>;
   void setFinishReportGate(ReportGate gate);
 
-  std::shared_ptr<pf::Timer> statusTimer() const { return statusTimer_; }
+  std::shared_ptr<pf::Timer> statusTimer() const EXCLUDES(mutex_);
   // Invalidates the timer it replaces.
-  void setStatusTimer(std::shared_ptr<pf::Timer> timer);
+  void setStatusTimer(std::shared_ptr<pf::Timer> timer) EXCLUDES(mutex_);
 
   // ---- class services ----
 
@@ -408,7 +398,6 @@ class HttpRequest : public pf::Operation {
 
   // target
   AtomicProperty<std::optional<pf::Url>> originalURL;
-  std::optional<pf::Url> redirectURL;
   std::atomic<bool> useHTTPVersionOne{false};
 
   // headers
@@ -422,14 +411,9 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<std::optional<pf::Data>> postBody;
   AtomicProperty<std::optional<std::string>> postBodyFilePath;
   std::atomic<bool> shouldStreamPostDataFromDisk{false};
-  std::shared_ptr<std::ofstream> postBodyWriteStream;
-  std::shared_ptr<pf::InputStream> postBodyReadStream;
   std::atomic<bool> didCreateTemporaryPostDataFile{false};
   std::atomic<std::uint64_t> postLength{0};
   std::atomic<bool> shouldCompressRequestBody{false};
-  std::optional<pf::Data> compressedPostBody;
-  std::optional<std::string> compressedPostBodyFilePath;
-  bool haveBuiltPostBody = false;
 
   // time: the longest a request may stay idle; a remote call (not a file's transfer) also ends, with the
   // same error, once four times as long has passed since its attempt began.
@@ -441,15 +425,12 @@ class HttpRequest : public pf::Operation {
   std::atomic<bool> shouldAttemptPersistentConnection{true};
   std::atomic<double> persistentConnectionTimeoutSeconds{60.0};
   std::atomic<bool> connectionCanBeReused{false};
-  std::shared_ptr<ConnectionRecord> connectionInfo;
   AtomicProperty<std::optional<unsigned>> requestID;
   std::atomic<bool> validatesSecureCertificate{true};
 
   // redirects
   std::atomic<bool> shouldRedirect{true};
   std::atomic<bool> shouldUseRFC2616RedirectBehaviour{false};
-  int redirectCount = 0;
-  bool needsRedirect = false;
 
   // response
   AtomicProperty<std::optional<pf::Dictionary>> responseHeaders;
@@ -478,18 +459,12 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<std::optional<std::string>> temporaryUncompressedDataDownloadPath;
   std::atomic<bool> allowResumeForFileDownloads{false};
   std::atomic<std::uint64_t> partialDownloadSize{0};
-  std::shared_ptr<std::ofstream> fileDownloadOutputStream;
-  std::shared_ptr<std::ofstream> inflatedFileDownloadOutputStream;
 
   // progress
   std::atomic<bool> showAccurateProgress{true};
   std::atomic<bool> shouldResetUploadProgress{true};
   std::atomic<bool> shouldResetDownloadProgress{true};
   std::atomic<std::uint64_t> totalBytesSent{0};
-  std::uint64_t lastBytesRead = 0;
-  std::uint64_t lastBytesSent = 0;
-  std::uint64_t uploadBufferSize = 0;
-  bool updatedProgress = false;
 
   // callbacks: the six selectors
   AtomicProperty<RequestSelector> didStartSelector{&HttpRequestDelegate::requestStarted};
@@ -530,13 +505,6 @@ class HttpRequest : public pf::Operation {
   std::atomic<int> proxyPort{0};
   AtomicProperty<std::optional<std::string>> proxyType;
   AtomicProperty<std::optional<pf::Url>> PACurl;
-  std::shared_ptr<HttpRequest> PACFileRequest;
-  std::shared_ptr<pf::InputStream> PACFileReadStream;
-  std::optional<pf::Data> PACFileData;
-  bool isPACFileRequest = false;
-  // The challenge objects of this exchange; released when it finishes or redirects.
-  std::shared_ptr<pf::HttpAuthentication> requestAuthentication;
-  std::shared_ptr<pf::HttpAuthentication> proxyAuthentication;
 
   // cache
   AtomicProperty<std::weak_ptr<HttpDownloadCache>> downloadCache;
@@ -551,14 +519,7 @@ class HttpRequest : public pf::Operation {
   std::atomic<bool> complete{false};
   std::atomic<bool> inProgress{false};
   std::atomic<bool> isSynchronous{false};
-  std::shared_ptr<pf::HttpReadStream> readStream;
-  bool readStreamIsScheduled = false;
-  bool downloadComplete = false;
-  std::string runLoopMode = pf::RunLoop::kDefaultMode;
-  std::optional<pf::Date> lastActivityTime;
   std::atomic<bool> willRetryRequest{false};
-  // The message of the current attempt (method, URL, headers) the stream sends.
-  std::shared_ptr<pf::HttpMessage> requestMessage;
 
   // misc
   AtomicProperty<std::optional<pf::Dictionary>> userInfo;
@@ -568,23 +529,47 @@ class HttpRequest : public pf::Operation {
   AtomicProperty<std::weak_ptr<HttpRequest>> mainRequest;
 
  protected:
-  // Whether the body went out of building already (it is built once per request).
-  bool hasBuiltPostBody() const;
   // Drops a body built before, for a copy that must build its own.
-  void forgetBuiltPostBody();
+  void forgetBuiltPostBody() EXCLUDES(mutex_);
   // A new request of this request's class (subclasses answer their own).
   virtual Ptr makeRequestOfSameClass(const std::optional<pf::Url>& url) const;
-  // The file to stream a body through: made in the temporary folder when there is none yet.
-  void setupPostBody();
 
  private:
+  // Holds the request's lock through one step of the engine; what the step left for after the lock
+  // (deferLocked) runs, in order, once it is let go.
+  class SCOPED_CAPABILITY StepLock {
+   public:
+    explicit StepLock(HttpRequest& request) ACQUIRE(request.mutex_);
+    ~StepLock() RELEASE();
+    StepLock(const StepLock&) = delete;
+    StepLock& operator=(const StepLock&) = delete;
+
+   private:
+    HttpRequest& request_;
+  };
+  // Where the request runs: its loop (the caller's for a synchronous request) and the mode.
+  struct RunPlace {
+    std::weak_ptr<pf::RunLoop> loop;
+    std::string mode = pf::RunLoop::kDefaultMode;
+  };
+  enum class TemporaryFile { Download, UncompressedDownload, Upload, CompressedUpload };
+
+  // Runs once the current step has let the lock go: calls into other objects and other requests.
+  void deferLocked(std::function<void()> work) REQUIRES(mutex_);
+
+  // Building.
   bool hasBody() const;
+  void buildPostBodyLocked() REQUIRES(mutex_);
+  void appendPostDataLocked(const pf::Data& data) REQUIRES(mutex_);
+  // The file to stream a body through: made in the temporary folder when there is none yet.
+  void setupPostBodyLocked() REQUIRES(mutex_);
   // Fails the request (code 8) when the file's size cannot be read; nullopt then.
-  std::optional<std::uint64_t> fileSize(const std::string& path);
+  std::optional<std::uint64_t> fileSizeLocked(const std::string& path) REQUIRES(mutex_);
   // The body file's length after compressing it when asked; nullopt when the request failed.
-  std::optional<std::uint64_t> buildFileBody(const std::string& path);
-  std::optional<std::uint64_t> buildMemoryBody();
-  void updatePartialDownloadSize();
+  std::optional<std::uint64_t> buildFileBodyLocked(const std::string& path) REQUIRES(mutex_);
+  std::optional<std::uint64_t> buildMemoryBodyLocked() REQUIRES(mutex_);
+  void buildRequestHeadersLocked() REQUIRES(mutex_);
+  void updatePartialDownloadSizeLocked() REQUIRES(mutex_);
   void releaseBlocksOnMainThread();
 
   // Running (engine).
@@ -595,46 +580,63 @@ class HttpRequest : public pf::Operation {
   void endBackgroundTask();
   void endBackgroundTaskOnMainThread();
   void expireBackgroundTask();
-  void prepare();
-  std::shared_ptr<pf::InputStream> makeBodyStream();
-  void startStatusTimer();
-  void checkRequestStatus();
+  // The two halves of preparing, around the body's building (a subclass's, which takes the lock
+  // itself); false when the request ended in the first.
+  bool prepareLocked() REQUIRES(mutex_);
+  void prepareMessageLocked() REQUIRES(mutex_);
+  void runPreparation() EXCLUDES(mutex_);
+  std::shared_ptr<pf::InputStream> makeBodyStreamLocked() REQUIRES(mutex_);
+  void startRequestLocked() REQUIRES(mutex_);
+  void startStatusTimerLocked() REQUIRES(mutex_);
+  void setStatusTimerLocked(std::shared_ptr<pf::Timer> timer) REQUIRES(mutex_);
+  void checkRequestStatus() EXCLUDES(mutex_);
+  void checkRequestStatusLocked() REQUIRES(mutex_);
   // Idle past timeOutSeconds, or a remote call still running after a few of them.
-  bool shouldTimeOut();
+  bool shouldTimeOutLocked() REQUIRES(mutex_);
   // A remote call, not a transfer of a file (a download to one, a body streamed from one), which may
   // rightly take long as long as bytes keep coming.
   bool isWholeCallLimited() const;
-  void retryAfterTimeOut();
+  void retryAfterTimeOutLocked() REQUIRES(mutex_);
   // Asks again only for the bytes a resumable file still lacks.
-  void refreshRangeForRetry();
-  void performRedirect();
-  void cancelOnRequestThread();
+  void refreshRangeForRetryLocked() REQUIRES(mutex_);
+  void performRedirect() EXCLUDES(mutex_);
+  void performRedirectLocked() REQUIRES(mutex_);
+  // Once a step that found a redirect has let the lock go: the delegate confirms it, or it is followed.
+  void followRedirectAfterStep() EXCLUDES(mutex_);
+  void cancelOnRequestThread() EXCLUDES(mutex_);
+  void cancelLoadLocked() REQUIRES(mutex_);
+  void failWithErrorLocked(const pf::ErrorPtr& theError) REQUIRES(mutex_);
+  void markAsFinishedLocked() REQUIRES(mutex_);
   void wakeRequestRunLoop();
+  void throttle() EXCLUDES(mutex_);
+  void performThrottlingLocked() REQUIRES(mutex_);
   // Connections (engine). attachConnection answers the stream last opened on the chosen connection,
   // to be closed once the new stream has taken its socket.
-  std::shared_ptr<pf::HttpReadStream> attachConnection();
+  std::shared_ptr<pf::HttpReadStream> attachConnectionLocked() REQUIRES(mutex_);
   void decideConnectionReuse(const pf::HttpMessage& response);
-  void releaseConnection();
-  void dropConnection();
-  void scheduleReadStream();
-  void unscheduleReadStream();
-  void destroyReadStream();
+  void releaseConnectionLocked() REQUIRES(mutex_);
+  void dropConnectionLocked() REQUIRES(mutex_);
+  void scheduleReadStreamLocked() REQUIRES(mutex_);
+  void unscheduleReadStreamLocked() REQUIRES(mutex_);
+  void destroyReadStreamLocked() REQUIRES(mutex_);
   // Response (engine).
-  void handleEventOfStream(unsigned event, const std::weak_ptr<pf::HttpReadStream>& stream);
-  void handleNetworkEvent(unsigned type);
-  void readResponseHeaders();
+  void handleEventOfStream(unsigned event, const std::weak_ptr<pf::HttpReadStream>& stream) EXCLUDES(mutex_);
+  void readResponseHeadersLocked() REQUIRES(mutex_);
   void parseStringEncodingFromHeaders();
   void storeResponseCookies(const pf::Dictionary& headers);
   void takeContentLength();
-  bool willRedirect();
-  void dropBodyForRedirect();
-  bool willAskDelegateToConfirmRedirect();
+  bool willRedirectLocked() REQUIRES(mutex_);
+  void dropBodyForRedirectLocked() REQUIRES(mutex_);
+  bool willAskDelegateToConfirmRedirect() EXCLUDES(mutex_);
   bool isSuccessfulStatus() const;
   std::size_t readSize() const;
-  void handleBytesAvailable();
+  // dataHandler: a delegate or block takes the body (asked before the step: it is their code).
+  void handleBytesAvailableLocked(bool dataHandler) REQUIRES(mutex_);
   // Keeps a piece of the body in memory, else in the spool when one is allowed; false when the request failed.
-  bool keepBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated);
-  bool spoolBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated);
+  bool keepBodyLocked(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated)
+      REQUIRES(mutex_);
+  bool spoolBodyLocked(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated)
+      REQUIRES(mutex_);
   // A compressed body kept whole and inflated once complete (not one inflated as it is read).
   bool inflatesAtEnd() const;
   // Appends to the body in memory; false when that would pass maxResponseDataSize.
@@ -642,19 +644,19 @@ class HttpRequest : public pf::Operation {
   std::uint64_t roomInMemory();
   // Inflates a compressed body kept in memory once it is complete; the error when it inflates past
   // maxResponseDataSize.
-  pf::ErrorPtr inflateResponseInMemory();
-  void handleStreamComplete();
-  void handleStreamError();
-  bool retryUsingNewConnection();
+  pf::ErrorPtr inflateResponseInMemoryLocked() REQUIRES(mutex_);
+  void handleStreamCompleteLocked(bool dataHandler) REQUIRES(mutex_);
+  void handleStreamErrorLocked() REQUIRES(mutex_);
+  bool retryUsingNewConnectionLocked() REQUIRES(mutex_);
   // Download files (engine).
-  void writeDownloadChunk(const std::uint8_t* bytes, std::size_t length,
-                          const std::optional<pf::Data>& inflated);
-  bool openDownloadFiles();
-  void failWithWriteError(const std::string& path);
-  pf::ErrorPtr closeDownloadStreams();
-  pf::ErrorPtr finishDownloadFile();
+  void writeDownloadChunkLocked(const std::uint8_t* bytes, std::size_t length,
+                                const std::optional<pf::Data>& inflated) REQUIRES(mutex_);
+  bool openDownloadFilesLocked() REQUIRES(mutex_);
+  void failWithWriteErrorLocked(const std::string& path) REQUIRES(mutex_);
+  pf::ErrorPtr closeDownloadStreamsLocked() REQUIRES(mutex_);
+  pf::ErrorPtr finishDownloadFileLocked(bool dataHandler) REQUIRES(mutex_);
   pf::ErrorPtr statusError() const;
-  bool removeTemporaryFile(std::optional<std::string> path, const std::function<void()>& forget);
+  bool removeTemporaryFileLocked(TemporaryFile which) REQUIRES(mutex_);
   // Reporting (engine): the report operations run on the main thread.
   bool isHEADRequestForAnother() const;
   std::shared_ptr<HttpRequestDelegate> queueDelegate() const;
@@ -666,13 +668,13 @@ class HttpRequest : public pf::Operation {
   void requestReceivedResponseHeaders(const pf::Dictionary& newResponseHeaders);
   void requestWillRedirectToURL(const pf::Url& newURL);
   void requestRedirected();
-  void requestFinished();
+  void requestFinishedLocked() REQUIRES(mutex_);
   void reportFinished();
-  void reportFailure();
+  void reportFailure() EXCLUDES(mutex_);
   void passOnReceivedData(const pf::Data& data);
-  void updateProgressIndicators();
-  void updateUploadProgress();
-  void updateDownloadProgress();
+  void updateProgressIndicatorsLocked() REQUIRES(mutex_);
+  void updateUploadProgressLocked() REQUIRES(mutex_);
+  void updateDownloadProgressLocked() REQUIRES(mutex_);
   void incrementUploadSizeBy(long long length);
   void incrementDownloadSizeBy(long long length);
   void removeUploadProgressSoFar();
@@ -681,34 +683,68 @@ class HttpRequest : public pf::Operation {
   void performBlockOnMainThread(std::function<void()> block);
 
   // Credentials (HttpRequestAuthentication.cpp).
-  void answerChallenge(bool proxy);
-  void answerRefusal(bool proxy, const pf::ErrorPtr& refusal);
-  void reapplyCredentials(bool proxy);
+  // Adds credentials known before any challenge to the message's "Authorization" header.
+  void applyAuthorizationHeaderLocked() REQUIRES(mutex_);
+  void presentSessionCredentialsLocked(bool proxy) REQUIRES(mutex_);
+  std::shared_ptr<pf::HttpAuthentication> authenticationFor(bool proxy) const EXCLUDES(mutex_);
+  // Makes the authentication object from the challenge, or carries the exchange on with it.
+  bool takeChallenge(bool proxy) EXCLUDES(mutex_);
+  // A session entry for this server or proxy, applied with this request's own challenge.
+  bool applySessionCredentials(bool proxy) EXCLUDES(mutex_);
+  // Asks the delegate or the prompt, or waits for the question another request has out for the same
+  // space; false when nobody can answer.
+  bool askForCredentials(bool proxy) EXCLUDES(mutex_);
+  void answerChallenge(bool proxy) EXCLUDES(mutex_);
+  void answerRefusal(bool proxy, const pf::ErrorPtr& refusal) EXCLUDES(mutex_);
+  void reapplyCredentials(bool proxy) EXCLUDES(mutex_);
   void presentCredentialPrompt();
-  void failAuthentication();
+  void failAuthentication() EXCLUDES(mutex_);
   // A request that ends leaves its open credential question to the requests waiting on it.
   void abandonCredentialQuestion();
   // Basic credentials sent before any challenge and accepted go into the session store.
-  void storeAcceptedBasicCredentials();
+  void storeAcceptedBasicCredentialsLocked() REQUIRES(mutex_);
   // Proxies (HttpRequestProxy.cpp).
+  bool configureProxiesLocked() REQUIRES(mutex_);
   void useProxy(const pf::ProxyEntry& entry);
-  void applyProxyToStream();
-  void downloadPACFile(const pf::Url& script);
-  void readPACFile(const std::shared_ptr<pf::InputStream>& stream);
-  void timeOutPACRead(const std::shared_ptr<pf::InputStream>& stream);
-  void finishPACRead(bool atEnd);
-  void cancelPACFileLoad();
+  void applyProxyToStreamLocked() REQUIRES(mutex_);
+  // Fetches the proxy script at PACurl (over HTTP or from a file), then starts the request.
+  void fetchPACFileLocked() REQUIRES(mutex_);
+  void downloadPACFileLocked(const pf::Url& script) REQUIRES(mutex_);
+  void finishedDownloadingPACFile(const Ptr& download) EXCLUDES(mutex_);
+  void readPACFile(const std::shared_ptr<pf::InputStream>& stream) EXCLUDES(mutex_);
+  void timeOutPACRead(const std::shared_ptr<pf::InputStream>& stream) EXCLUDES(mutex_);
+  void finishPACReadLocked(bool atEnd) REQUIRES(mutex_);
+  void cancelPACFileLoadLocked() REQUIRES(mutex_);
+  // Evaluates the script on a pool thread, then, back on the request's thread, takes the first proxy it
+  // names for the URL (none for nullopt or a script that cannot be evaluated: the request then goes
+  // directly) and starts the request unless it was cancelled or failed meanwhile.
+  void runPACScriptLocked(const std::optional<std::string>& script) REQUIRES(mutex_);
+  void startUnlessStoppedLocked() REQUIRES(mutex_);
   // Cache (HttpRequestCaching.cpp).
-  bool useCachedResponse(HttpRequest& target);
+  // Before sending: true when the download cache answered the request (it is then complete); otherwise
+  // conditional headers may have been added.
+  bool answerFromCacheBeforeSendingLocked() REQUIRES(mutex_);
+  // Once the response head is in: true when the cache's copy answers instead (a 304, say).
+  bool answerFromCacheAfterHeadersLocked() REQUIRES(mutex_);
+  // On failure: true when the cache's copy answers instead of the error.
+  bool answerFromCacheOnFailureLocked() REQUIRES(mutex_);
+  // After a successful answer: store it in the download cache when there is one.
+  void storeResponseInCache();
+  // Completes the request from the download cache; a HEAD request hands the answer to the request it
+  // stands in for, once its own step is over.
+  void useDataFromCacheLocked() REQUIRES(mutex_);
+  void answerFromCache(const std::shared_ptr<HttpDownloadCache>& cache) EXCLUDES(mutex_);
+  void answerFromCacheLocked(const std::shared_ptr<HttpDownloadCache>& cache) REQUIRES(mutex_);
+  // Takes the cached response; true when it redirects or failed, which then takes over.
+  bool useCachedResponseLocked(const std::shared_ptr<HttpDownloadCache>& cache) REQUIRES(mutex_);
 
-  // The loop the request runs on (the caller's for a synchronous request), woken when it completes.
-  std::weak_ptr<pf::RunLoop> requestRunLoop_;
+  // Where the request runs, read without the lock: reports and posts to its thread come from inside
+  // its steps and from anywhere else.
+  AtomicProperty<RunPlace> runPlace_;
+  AtomicProperty<std::string> requestMethod_{"GET"};
+  AtomicProperty<std::optional<pf::Url>> url_;
   // Reports a main thread running the request posted to itself and has not run yet.
   std::atomic<int> reportsUnderWay_{0};
-  // When the current attempt opened its stream.
-  std::optional<pf::Date> attemptStartTime_;
-  // Held while the stream is scheduled, so a virtual clock does not jump past a transfer under way.
-  std::optional<pf::RunLoop::PendingWork> transferUnderWay_;
   // Set once each: the task was asked for, its end was asked for.
   std::atomic<bool> backgroundTaskAsked_{false};
   std::atomic<bool> backgroundTaskEndAsked_{false};
@@ -716,17 +752,61 @@ class HttpRequest : public pf::Operation {
   BackgroundTaskHost::Identifier backgroundTask_ = BackgroundTaskHost::kInvalid;
   std::shared_ptr<BackgroundTaskHost> backgroundTaskHost_;
 
-  mutable std::recursive_mutex cancelledLock_;
-  std::string requestMethod_ = "GET";
-  std::optional<pf::Url> url_;
-  // Not under cancelledLock_: every report asks for them on the main thread, and the request's thread
+  // The state of the exchange. A plain mutex: a step that needs another's work calls its ...Locked
+  // helper, and the analysis refuses a second take on the same thread.
+  mutable pf::Mutex mutex_;
+  std::vector<std::function<void()>> afterStep_ GUARDED_BY(mutex_);
+  // The finish report gate runs past the step that finished the request, on this thread; until it
+  // returns, hasEnded on other threads waits.
+  bool finishGateUnderWay_ GUARDED_BY(mutex_) = false;
+  std::thread::id finishGateThread_ GUARDED_BY(mutex_);
+  mutable std::condition_variable finishGateEnded_;
+  std::optional<pf::Url> redirectURL_ GUARDED_BY(mutex_);
+  int redirectCount_ GUARDED_BY(mutex_) = 0;
+  bool needsRedirect_ GUARDED_BY(mutex_) = false;
+  // body
+  std::shared_ptr<std::ofstream> postBodyWriteStream_ GUARDED_BY(mutex_);
+  std::shared_ptr<pf::InputStream> postBodyReadStream_ GUARDED_BY(mutex_);
+  std::optional<pf::Data> compressedPostBody_ GUARDED_BY(mutex_);
+  std::optional<std::string> compressedPostBodyFilePath_ GUARDED_BY(mutex_);
+  bool haveBuiltPostBody_ GUARDED_BY(mutex_) = false;
+  // connection and stream
+  std::shared_ptr<ConnectionRecord> connectionInfo_ GUARDED_BY(mutex_);
+  std::shared_ptr<pf::HttpReadStream> readStream_ GUARDED_BY(mutex_);
+  bool readStreamIsScheduled_ GUARDED_BY(mutex_) = false;
+  bool downloadComplete_ GUARDED_BY(mutex_) = false;
+  // The message of the current attempt (method, URL, headers) the stream sends.
+  std::shared_ptr<pf::HttpMessage> requestMessage_ GUARDED_BY(mutex_);
+  std::optional<pf::Date> lastActivityTime_ GUARDED_BY(mutex_);
+  // When the current attempt opened its stream.
+  std::optional<pf::Date> attemptStartTime_ GUARDED_BY(mutex_);
+  // Held while the stream is scheduled, so a virtual clock does not jump past a transfer under way.
+  std::optional<pf::RunLoop::PendingWork> transferUnderWay_ GUARDED_BY(mutex_);
+  std::shared_ptr<pf::Timer> statusTimer_ GUARDED_BY(mutex_);
+  // file download
+  std::shared_ptr<std::ofstream> fileDownloadOutputStream_ GUARDED_BY(mutex_);
+  std::shared_ptr<std::ofstream> inflatedFileDownloadOutputStream_ GUARDED_BY(mutex_);
+  // progress
+  std::uint64_t lastBytesRead_ GUARDED_BY(mutex_) = 0;
+  std::uint64_t lastBytesSent_ GUARDED_BY(mutex_) = 0;
+  std::uint64_t uploadBufferSize_ GUARDED_BY(mutex_) = 0;
+  bool updatedProgress_ GUARDED_BY(mutex_) = false;
+  // proxy script
+  std::shared_ptr<HttpRequest> PACFileRequest_ GUARDED_BY(mutex_);
+  std::shared_ptr<pf::InputStream> PACFileReadStream_ GUARDED_BY(mutex_);
+  std::optional<pf::Data> PACFileData_ GUARDED_BY(mutex_);
+  bool isPACFileRequest_ GUARDED_BY(mutex_) = false;
+  // The challenge objects of this exchange; released when it finishes or redirects.
+  std::shared_ptr<pf::HttpAuthentication> requestAuthentication_ GUARDED_BY(mutex_);
+  std::shared_ptr<pf::HttpAuthentication> proxyAuthentication_ GUARDED_BY(mutex_);
+
+  // Not under mutex_: every report asks for them on the main thread, and the request's thread
   // holds that lock through whole network events (file writes, the finished file moved into place).
   mutable pf::Mutex listenersMutex_;
   std::weak_ptr<HttpRequestDelegate> delegate_ GUARDED_BY(listenersMutex_);
   std::shared_ptr<HttpRequestQueue> queue_ GUARDED_BY(listenersMutex_);
   std::weak_ptr<HttpProgressDelegate> uploadProgressDelegate_ GUARDED_BY(listenersMutex_);
   std::weak_ptr<HttpProgressDelegate> downloadProgressDelegate_ GUARDED_BY(listenersMutex_);
-  std::shared_ptr<pf::Timer> statusTimer_;
   mutable pf::Mutex blocksMutex_;
   HandlerBlocks blocks_ GUARDED_BY(blocksMutex_);
   ReportGate finishReportGate_ GUARDED_BY(blocksMutex_);

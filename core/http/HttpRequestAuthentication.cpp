@@ -42,8 +42,8 @@ struct Question {
 };
 
 struct CredentialState {
-  // Lock order: promptGuard, then a request's cancelledLock, then the rest; a request's cancelledLock is
-  // never held while taking promptGuard. credentialGuard, questionsMutex and promptMutex are taken last.
+  // Lock order: promptGuard, then a request's own lock, then the rest; a request's lock is never held
+  // while taking promptGuard. credentialGuard, questionsMutex and promptMutex are taken last.
   pf::Mutex promptGuard;
   pf::Mutex credentialGuard;
   std::vector<HttpSessionCredential> serverStore GUARDED_BY(credentialGuard);
@@ -77,9 +77,6 @@ const char* applyFailureText(bool proxy) {
   return proxy ? "Failed to apply proxy credentials to request" : "Failed to apply credentials to request";
 }
 
-std::shared_ptr<pf::HttpAuthentication>& authenticationOf(HttpRequest& r, bool proxy) {
-  return proxy ? r.proxyAuthentication : r.requestAuthentication;
-}
 AtomicProperty<std::optional<std::string>>& schemeOf(HttpRequest& r, bool proxy) {
   return proxy ? r.proxyAuthenticationScheme : r.authenticationScheme;
 }
@@ -136,71 +133,19 @@ pf::Dictionary credentialDictionary(std::string user, std::string password, bool
 }
 
 // Puts the credentials' header for this attempt on the message.
-bool putOnMessage(HttpRequest& r, pf::HttpAuthentication& authentication, const pf::Dictionary& credentials) {
+bool putOnMessage(pf::HttpMessage& message, pf::HttpAuthentication& authentication,
+                  const pf::Dictionary& credentials) {
   const pf::HttpAuthentication::Credentials answer{
       stringAt(credentials, kHttpCredentialUsernameKey).value_or(""),
       stringAt(credentials, kHttpCredentialPasswordKey).value_or(""),
       stringAt(credentials, kHttpCredentialAccountDomainKey).value_or("")};
-  const std::optional<std::string> value = authentication.applyCredentials(
-      answer, r.requestMessage->method(), r.requestMessage->url().requestTarget());
-  return value && r.requestMessage->setHeaderField(authentication.headerName(), *value);
-}
-
-// Makes the authentication object from the challenge, or carries the exchange on with it.
-bool takeChallenge(HttpRequest& r, bool proxy) {
-  std::shared_ptr<pf::HttpAuthentication>& authentication = authenticationOf(r, proxy);
-  const pf::HttpAuthChallenge::Fields fields = responseFields(r);
-  if (authentication) {
-    // A challenge for another realm of the same server is a new challenge, not a refusal of what was
-    // sent: it is answered with that realm's credentials, and the other realm's entry stays.
-    auto fresh = pf::HttpAuthentication::fromResponse(r.responseStatusCode, fields);
-    if (fresh && !fresh->requiresAccountDomain() && fresh->realm() != authentication->realm()) {
-      authentication = std::move(fresh);
-      schemeOf(r, proxy).set(authentication->method());
-      credentialsOf(r, proxy).set(std::nullopt);
-      return true;
-    }
-    authentication->update(fields);
-    return true;
-  }
-  authentication = pf::HttpAuthentication::fromResponse(r.responseStatusCode, fields);
-  if (!authentication) return false;
-  schemeOf(r, proxy).set(authentication->method());
-  return true;
+  const std::optional<std::string> value =
+      authentication.applyCredentials(answer, message.method(), message.url().requestTarget());
+  return value && message.setHeaderField(authentication.headerName(), *value);
 }
 
 bool isNtlm(HttpRequest& r, bool proxy) {
   return schemeOf(r, proxy).get() == pf::HttpAuthentication::kNtlm;
-}
-
-// A session entry for this server or proxy, applied with this request's own challenge.
-bool applySessionCredentials(HttpRequest& r, bool proxy) {
-  if (!r.useSessionPersistence) return false;
-  const std::optional<HttpSessionCredential> entry =
-      proxy ? r.findSessionProxyAuthenticationCredentials() : r.findSessionAuthenticationCredentials();
-  if (!entry || !takeChallenge(r, proxy)) return false;
-  return proxy ? r.applyProxyCredentials(entry->credentials) : r.applyCredentials(entry->credentials);
-}
-
-// Before any challenge: a session entry's credentials with its own authentication object.
-void presentSessionCredentials(HttpRequest& r, bool proxy) {
-  const std::optional<HttpSessionCredential> entry =
-      proxy ? r.findSessionProxyAuthenticationCredentials() : r.findSessionAuthenticationCredentials();
-  if (!entry) return;
-  if (!entry->authentication) {
-    const auto user = stringAt(entry->credentials, kHttpCredentialUsernameKey);
-    const auto password = stringAt(entry->credentials, kHttpCredentialPasswordKey);
-    if (!proxy && user && password) r.addBasicAuthenticationHeaderWithUsername(*user, *password);
-    return;
-  }
-  if (!putOnMessage(r, *entry->authentication, entry->credentials)) {
-    proxy ? HttpRequest::removeProxyAuthenticationCredentialsFromSessionStore(entry->credentials)
-          : HttpRequest::removeAuthenticationCredentialsFromSessionStore(entry->credentials);
-    return;
-  }
-  authenticationOf(r, proxy) = entry->authentication;
-  schemeOf(r, proxy).set(entry->authenticationScheme);
-  credentialsOf(r, proxy).set(entry->credentials);
 }
 
 bool delegateAnswers(const HttpRequest& r, bool proxy) {
@@ -269,17 +214,6 @@ bool waitForOpenQuestion(HttpRequest& r, bool proxy) {
   return false;
 }
 
-// Under promptGuard. Asks the delegate or the prompt, or waits for the question another request has out
-// for the same space; false when nobody can answer.
-bool askForCredentials(HttpRequest& r, bool proxy) {
-  if (!delegateAnswers(r, proxy) && !promptAnswers(r, proxy)) return false;
-  // No time-out while waiting for an answer.
-  r.lastActivityTime = std::nullopt;
-  if (waitForOpenQuestion(r, proxy)) return true;
-  if (proxy) return r.willAskDelegateForProxyCredentials() || r.showProxyAuthenticationDialog();
-  return r.willAskDelegateForCredentials() || r.showAuthenticationDialog();
-}
-
 // The requests waiting on the question this request asked; the question is closed.
 std::vector<HttpRequest::Ptr> takeWaiting(HttpRequest& asker) {
   const HttpRequest::Ptr self = pointerTo(asker);
@@ -332,6 +266,76 @@ pf::UrlCredential permanentCredential(const pf::Dictionary& credentials) {
 
 // ---- challenges ----
 
+std::shared_ptr<pf::HttpAuthentication> HttpRequest::authenticationFor(bool proxy) const {
+  pf::MutexLock lock(mutex_);
+  return proxy ? proxyAuthentication_ : requestAuthentication_;
+}
+
+bool HttpRequest::takeChallenge(bool proxy) {
+  const pf::HttpAuthChallenge::Fields fields = responseFields(*this);
+  pf::MutexLock lock(mutex_);
+  std::shared_ptr<pf::HttpAuthentication>& authentication = proxy ? proxyAuthentication_ : requestAuthentication_;
+  if (authentication) {
+    // A challenge for another realm of the same server is a new challenge, not a refusal of what was
+    // sent: it is answered with that realm's credentials, and the other realm's entry stays.
+    auto fresh = pf::HttpAuthentication::fromResponse(responseStatusCode, fields);
+    if (fresh && !fresh->requiresAccountDomain() && fresh->realm() != authentication->realm()) {
+      authentication = std::move(fresh);
+      schemeOf(*this, proxy).set(authentication->method());
+      credentialsOf(*this, proxy).set(std::nullopt);
+      return true;
+    }
+    authentication->update(fields);
+    return true;
+  }
+  authentication = pf::HttpAuthentication::fromResponse(responseStatusCode, fields);
+  if (!authentication) return false;
+  schemeOf(*this, proxy).set(authentication->method());
+  return true;
+}
+
+bool HttpRequest::applySessionCredentials(bool proxy) {
+  if (!useSessionPersistence) return false;
+  const std::optional<HttpSessionCredential> entry =
+      proxy ? findSessionProxyAuthenticationCredentials() : findSessionAuthenticationCredentials();
+  if (!entry || !takeChallenge(proxy)) return false;
+  return proxy ? applyProxyCredentials(entry->credentials) : applyCredentials(entry->credentials);
+}
+
+// Before any challenge: a session entry's credentials with its own authentication object.
+void HttpRequest::presentSessionCredentialsLocked(bool proxy) {
+  const std::optional<HttpSessionCredential> entry =
+      proxy ? findSessionProxyAuthenticationCredentials() : findSessionAuthenticationCredentials();
+  if (!entry) return;
+  if (!entry->authentication) {
+    const auto user = stringAt(entry->credentials, kHttpCredentialUsernameKey);
+    const auto pass = stringAt(entry->credentials, kHttpCredentialPasswordKey);
+    if (!proxy && user && pass) addBasicAuthenticationHeaderWithUsername(*user, *pass);
+    return;
+  }
+  if (!putOnMessage(*requestMessage_, *entry->authentication, entry->credentials)) {
+    proxy ? removeProxyAuthenticationCredentialsFromSessionStore(entry->credentials)
+          : removeAuthenticationCredentialsFromSessionStore(entry->credentials);
+    return;
+  }
+  (proxy ? proxyAuthentication_ : requestAuthentication_) = entry->authentication;
+  schemeOf(*this, proxy).set(entry->authenticationScheme);
+  credentialsOf(*this, proxy).set(entry->credentials);
+}
+
+// Under promptGuard.
+bool HttpRequest::askForCredentials(bool proxy) {
+  if (!delegateAnswers(*this, proxy) && !promptAnswers(*this, proxy)) return false;
+  {
+    // No time-out while waiting for an answer.
+    pf::MutexLock lock(mutex_);
+    lastActivityTime_ = std::nullopt;
+  }
+  if (waitForOpenQuestion(*this, proxy)) return true;
+  if (proxy) return willAskDelegateForProxyCredentials() || showProxyAuthenticationDialog();
+  return willAskDelegateForCredentials() || showAuthenticationDialog();
+}
+
 void HttpRequest::attemptToApplyCredentialsAndResume() {
   if (error.get() || isCancelled()) return;
   if (authenticationNeeded == kProxyChallenge) return attemptToApplyProxyCredentialsAndResume();
@@ -344,16 +348,19 @@ void HttpRequest::attemptToApplyProxyCredentialsAndResume() {
 }
 
 void HttpRequest::answerChallenge(bool proxy) {
-  if (!takeChallenge(*this, proxy)) {
+  if (!takeChallenge(proxy)) {
     cancelLoad();
     failWithError(credentialError("Failed to get authentication object from response headers"));
     return;
   }
-  std::shared_ptr<pf::HttpAuthentication>& authentication = authenticationOf(*this, proxy);
+  const std::shared_ptr<pf::HttpAuthentication> authentication = authenticationFor(proxy);
   realmOf(*this, proxy).set(authentication->requiresAccountDomain() ? std::nullopt : authentication->realm());
   pf::ErrorPtr refusal;
   if (!authentication->isValid(&refusal)) {
-    authentication.reset();
+    {
+      pf::MutexLock lock(mutex_);
+      (proxy ? proxyAuthentication_ : requestAuthentication_).reset();
+    }
     return answerRefusal(proxy, refusal);
   }
   cancelLoad();
@@ -361,13 +368,13 @@ void HttpRequest::answerChallenge(bool proxy) {
 
   pf::MutexLock guard(credentialState().promptGuard);
   if (error.get() || isCancelled()) return;
-  if (applySessionCredentials(*this, proxy)) {
+  if (applySessionCredentials(proxy)) {
     guard.unlock();
     return startRequest();
   }
   const std::optional<pf::Dictionary> found = proxy ? findProxyCredentials() : findCredentials();
   if (!found) {
-    if (!askForCredentials(*this, proxy)) failWithError(authenticationError());
+    if (!askForCredentials(proxy)) failWithError(authenticationError());
     return;
   }
   if (!(proxy ? applyProxyCredentials(*found) : applyCredentials(*found))) {
@@ -397,7 +404,7 @@ void HttpRequest::answerRefusal(bool proxy, const pf::ErrorPtr& refusal) {
   }
   // An answer to another request's question may have cancelled this one meanwhile.
   if (error.get() || isCancelled()) return;
-  if (applySessionCredentials(*this, proxy)) {
+  if (applySessionCredentials(proxy)) {
     guard.unlock();
     return startRequest();
   }
@@ -407,7 +414,7 @@ void HttpRequest::answerRefusal(bool proxy, const pf::ErrorPtr& refusal) {
     guard.unlock();
     return startRequest();
   }
-  if (!askForCredentials(*this, proxy)) failWithError(authenticationError());
+  if (!askForCredentials(proxy)) failWithError(authenticationError());
 }
 
 // The challenge came back after credentials were sent: carry the exchange on (NTLM, a stale Digest
@@ -448,7 +455,8 @@ std::optional<pf::Dictionary> HttpRequest::findCredentials() {
     }
   }
   if (!user || !pass) return std::nullopt;
-  const bool withDomain = requestAuthentication && requestAuthentication->requiresAccountDomain();
+  const std::shared_ptr<pf::HttpAuthentication> authentication = authenticationFor(false);
+  const bool withDomain = authentication && authentication->requiresAccountDomain();
   return credentialDictionary(*user, *pass, withDomain, domain.get(), std::nullopt);
 }
 
@@ -472,7 +480,8 @@ std::optional<pf::Dictionary> HttpRequest::findProxyCredentials() {
     pass = saved->password();
   }
   if (!user || !pass) return std::nullopt;
-  const bool withDomain = proxyAuthentication && proxyAuthentication->requiresAccountDomain();
+  const std::shared_ptr<pf::HttpAuthentication> authentication = authenticationFor(true);
+  const bool withDomain = authentication && authentication->requiresAccountDomain();
   return credentialDictionary(*user, *pass, withDomain, proxyDomain.get(), domain.get());
 }
 
@@ -522,23 +531,23 @@ std::optional<HttpSessionCredential> HttpRequest::findSessionProxyAuthentication
 
 // ---- applying credentials ----
 
-void HttpRequest::applyAuthorizationHeader() {
-  if (!shouldPresentCredentialsBeforeChallenge || !requestMessage) return;
+void HttpRequest::applyAuthorizationHeaderLocked() {
+  if (!shouldPresentCredentialsBeforeChallenge || !requestMessage_) return;
   if (!hasHeader(*this, "Authorization")) {
     const std::optional<std::string> user = username.get(), pass = password.get();
     if (authenticationScheme.get() == pf::HttpAuthentication::kBasic && user && pass) {
       addBasicAuthenticationHeaderWithUsername(*user, *pass);
     } else if (useSessionPersistence) {
-      presentSessionCredentials(*this, false);
+      presentSessionCredentialsLocked(false);
     }
   }
   if (useSessionPersistence && !hasHeader(*this, "Proxy-Authorization"))
-    presentSessionCredentials(*this, true);
+    presentSessionCredentialsLocked(true);
 }
 
-void HttpRequest::storeAcceptedBasicCredentials() {
+void HttpRequest::storeAcceptedBasicCredentialsLocked() {
   const std::optional<std::string> user = username.get(), pass = password.get();
-  if (requestAuthentication || authenticationScheme.get() != pf::HttpAuthentication::kBasic || !user ||
+  if (requestAuthentication_ || authenticationScheme.get() != pf::HttpAuthentication::kBasic || !user ||
       !pass || !useSessionPersistence) {
     return;
   }
@@ -556,14 +565,20 @@ void HttpRequest::addBasicAuthenticationHeaderWithUsername(const std::string& th
 
 bool HttpRequest::applyCredentials(const pf::Dictionary& newCredentials) {
   ++authenticationRetryCount;
-  if (!requestAuthentication || !requestMessage) return false;
-  if (!putOnMessage(*this, *requestAuthentication, newCredentials)) {
+  const std::shared_ptr<pf::HttpAuthentication> authentication = authenticationFor(false);
+  std::shared_ptr<pf::HttpMessage> message;
+  {
+    pf::MutexLock lock(mutex_);
+    message = requestMessage_;
+  }
+  if (!authentication || !message) return false;
+  if (!putOnMessage(*message, *authentication, newCredentials)) {
     removeAuthenticationCredentialsFromSessionStore(newCredentials);
     return false;
   }
   if (useKeychainPersistence) saveCredentialsToKeychain(newCredentials);
   if (useSessionPersistence) {
-    storeAuthenticationCredentialsInSessionStore({requestAuthentication, newCredentials, url(), "", 0,
+    storeAuthenticationCredentialsInSessionStore({authentication, newCredentials, url(), "", 0,
                                                   authenticationScheme.get().value_or(""),
                                                   authenticationRealm.get()});
   }
@@ -573,15 +588,21 @@ bool HttpRequest::applyCredentials(const pf::Dictionary& newCredentials) {
 
 bool HttpRequest::applyProxyCredentials(const pf::Dictionary& newCredentials) {
   ++proxyAuthenticationRetryCount;
-  if (!proxyAuthentication || !requestMessage) return false;
-  if (!putOnMessage(*this, *proxyAuthentication, newCredentials)) {
+  const std::shared_ptr<pf::HttpAuthentication> authentication = authenticationFor(true);
+  std::shared_ptr<pf::HttpMessage> message;
+  {
+    pf::MutexLock lock(mutex_);
+    message = requestMessage_;
+  }
+  if (!authentication || !message) return false;
+  if (!putOnMessage(*message, *authentication, newCredentials)) {
     removeProxyAuthenticationCredentialsFromSessionStore(newCredentials);
     return false;
   }
   if (useKeychainPersistence) saveProxyCredentialsToKeychain(newCredentials);
   if (useSessionPersistence) {
     storeProxyAuthenticationCredentialsInSessionStore(
-        {proxyAuthentication, newCredentials, std::nullopt, proxyHost.get().value_or(""), proxyPort,
+        {authentication, newCredentials, std::nullopt, proxyHost.get().value_or(""), proxyPort,
          proxyAuthenticationScheme.get().value_or(""), proxyAuthenticationRealm.get()});
   }
   proxyCredentials.set(newCredentials);
@@ -655,7 +676,12 @@ void HttpRequest::setCredentialPrompt(CredentialPrompt prompt) {
 void HttpRequest::retryUsingSuppliedCredentials() {
   const HttpRequest::Ptr self = pointerTo(*this);
   performOnRequestThread([self] {
-    if (self->requestMessage) {
+    bool midExchange = false;
+    {
+      pf::MutexLock lock(self->mutex_);
+      midExchange = self->requestMessage_ != nullptr;
+    }
+    if (midExchange) {
       self->attemptToApplyCredentialsAndResume();
     } else {
       self->main();

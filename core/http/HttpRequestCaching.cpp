@@ -28,12 +28,12 @@ bool copyCachedFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-bool HttpRequest::answerFromCacheBeforeSending() {
+bool HttpRequest::answerFromCacheBeforeSendingLocked() {
   const std::shared_ptr<HttpDownloadCache> cache = downloadCache.get().lock();
   if (!cache) return false;
   if (cachePolicy == 0) cachePolicy = cache->defaultCachePolicy();
   if (cache->canUseCachedDataForRequest(*this)) {
-    useDataFromCache();
+    useDataFromCacheLocked();
     return true;
   }
   if (!(cachePolicy & (HttpDownloadCache::kAskServerWhenStale | HttpDownloadCache::kAlwaysAskServer))) {
@@ -48,26 +48,26 @@ bool HttpRequest::answerFromCacheBeforeSending() {
   return false;
 }
 
-bool HttpRequest::answerFromCacheAfterHeaders() {
+bool HttpRequest::answerFromCacheAfterHeadersLocked() {
   const std::shared_ptr<HttpDownloadCache> cache = downloadCache.get().lock();
   if (!cache || !cache->canUseCachedDataForRequest(*this)) return false;
   cache->updateExpiryForRequest(*this, secondsToCache);
   // The server's answer ends at its head: its stream goes now, or it stays scheduled and counts as a
   // transfer under way for as long as the request lives.
-  releaseConnection();
-  destroyReadStream();
-  useDataFromCache();
+  releaseConnectionLocked();
+  destroyReadStreamLocked();
+  useDataFromCacheLocked();
   return true;
 }
 
-bool HttpRequest::answerFromCacheOnFailure() {
+bool HttpRequest::answerFromCacheOnFailureLocked() {
   const std::shared_ptr<HttpDownloadCache> cache = downloadCache.get().lock();
   // A cached answer that failed is not tried again.
   if (!cache || didUseCachedResponse || !(cachePolicy & HttpDownloadCache::kFallBackToCacheOnFailure) ||
       !cache->canUseCachedDataForRequest(*this)) {
     return false;
   }
-  useDataFromCache();
+  useDataFromCacheLocked();
   return true;
 }
 
@@ -76,51 +76,60 @@ void HttpRequest::storeResponseInCache() {
   if (cache && !didUseCachedResponse) cache->storeResponseForRequest(*this, secondsToCache);
 }
 
-void HttpRequest::useDataFromCache() {
-  const Ptr self = selfPtr();
+void HttpRequest::useDataFromCacheLocked() {
+  const std::shared_ptr<HttpDownloadCache> cache = downloadCache.get().lock();
   const Ptr main = mainRequest.get().lock();
-  const Ptr target = main ? main : self;
-  if (useCachedResponse(*target)) return;
-  target->complete = true;
-  target->downloadComplete = true;
-  if (target->redirectCount == 0) target->originalURL.set(target->url());
-  target->updateProgressIndicators();
-  target->requestFinished();
-  target->markAsFinished();
-  if (main) markAsFinished();
+  if (!main) return answerFromCacheLocked(cache);
+  // The request this one stands in for takes the answer under its own lock, once this step is over.
+  deferLocked([main, cache] { main->answerFromCache(cache); });
+  markAsFinishedLocked();
 }
 
-// Takes the cached response into the target; true when it redirects, which then takes over.
-bool HttpRequest::useCachedResponse(HttpRequest& target) {
-  const std::shared_ptr<HttpDownloadCache> cache = downloadCache.get().lock();
+void HttpRequest::answerFromCache(const std::shared_ptr<HttpDownloadCache>& cache) {
+  StepLock lock(*this);
+  answerFromCacheLocked(cache);
+}
+
+void HttpRequest::answerFromCacheLocked(const std::shared_ptr<HttpDownloadCache>& cache) {
+  if (useCachedResponseLocked(cache)) return;
+  complete = true;
+  downloadComplete_ = true;
+  if (redirectCount_ == 0) originalURL.set(url_.get());
+  updateProgressIndicatorsLocked();
+  requestFinishedLocked();
+  markAsFinishedLocked();
+}
+
+bool HttpRequest::useCachedResponseLocked(const std::shared_ptr<HttpDownloadCache>& cache) {
   const std::optional<pf::Url> address = url();
   if (!cache || !address) return false;
   const std::optional<pf::Dictionary> headers = cache->cachedResponseHeadersForURL(*address);
   const std::optional<std::string> dataPath = cache->pathToCachedResponseDataForURL(*address);
   if (!headers || !dataPath || !headers->contains(HttpDownloadCache::kStatusCodeKey)) return false;
 
-  target.responseStatusCode = headers->at(HttpDownloadCache::kStatusCodeKey).intValue();
-  target.didUseCachedResponse = true;
-  target.responseHeaders.set(headers);
-  if (const std::optional<std::string> destination = target.downloadDestinationPath.get()) {
+  responseStatusCode = headers->at(HttpDownloadCache::kStatusCodeKey).intValue();
+  didUseCachedResponse = true;
+  responseHeaders.set(headers);
+  if (const std::optional<std::string> destination = downloadDestinationPath.get()) {
     if (!copyCachedFile(*dataPath, *destination)) {
-      target.failWithError(
+      failWithErrorLocked(
           pf::Error::make(NetworkRequestErrorDomain, static_cast<long>(HttpRequestErrorCode::FileManagement),
                           pf::format("Failed to move file from '%@' to '%@'", *dataPath, *destination)));
       return true;
     }
   } else {
-    target.rawResponseData.set(cache->cachedResponseDataForURL(*address));
-    target.inflatedResponseData_.set(std::nullopt);
+    rawResponseData.set(cache->cachedResponseDataForURL(*address));
+    inflatedResponseData_.set(std::nullopt);
   }
-  target.contentLength = pf::Value(*headers)["Content-Length"].unsignedLongLongValue();
-  target.totalBytesRead = target.contentLength.load();
-  pf::StringEncoding encoding = target.defaultResponseEncoding;
+  contentLength = pf::Value(*headers)["Content-Length"].unsignedLongLongValue();
+  totalBytesRead = contentLength.load();
+  pf::StringEncoding encoding = defaultResponseEncoding;
   parseMimeType(nullptr, &encoding, headerField(*headers, "Content-Type"));
-  target.responseEncoding = encoding;
-  target.responseCookies.set(pf::HttpCookie::cookiesWithResponseHeaderFields(*headers, *address));
-  if (!target.willRedirect()) return false;
-  if (!target.willAskDelegateToConfirmRedirect()) target.performRedirect();
+  responseEncoding = encoding;
+  responseCookies.set(pf::HttpCookie::cookiesWithResponseHeaderFields(*headers, *address));
+  if (!willRedirectLocked()) return false;
+  // The delegate may confirm the redirect: past this step.
+  deferLocked([self = selfPtr()] { self->followRedirectAfterStep(); });
   return true;
 }
 

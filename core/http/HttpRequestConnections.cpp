@@ -49,22 +49,23 @@ int keepAliveNumber(const std::string& value, const std::string& key) {
 
 }  // namespace
 
-std::shared_ptr<pf::HttpReadStream> HttpRequest::attachConnection() {
+std::shared_ptr<pf::HttpReadStream> HttpRequest::attachConnectionLocked() {
   expirePersistentConnections();
-  if (url_->host().empty() || url_->scheme().empty()) {
-    connectionInfo = nullptr;
+  const pf::Url address = *url_.get();
+  if (address.host().empty() || address.scheme().empty()) {
+    connectionInfo_ = nullptr;
     shouldAttemptPersistentConnection = false;
   }
   if (!shouldAttemptPersistentConnection) return nullptr;
   ConnectionPool& pool = ConnectionPool::shared();
   if (!requestID.get()) requestID.set(pool.nextRequestNumber());
-  const ConnectionPool::Server server{url_->scheme(), url_->host(), url_->port().value_or(0)};
+  const ConnectionPool::Server server{address.scheme(), address.host(), address.port().value_or(0)};
   ConnectionPool::Attachment attached =
-      pool.attach(connectionInfo, server, *requestID.get(), readStream, pf::Date::now().seconds);
-  connectionInfo = attached.record;
+      pool.attach(connectionInfo_, server, *requestID.get(), readStream_, pf::Date::now().seconds);
+  connectionInfo_ = attached.record;
   // Streams with the same id share one socket.
-  readStream->setAttemptPersistentConnection(true);
-  readStream->setStreamId(pool.idOf(connectionInfo));
+  readStream_->setAttemptPersistentConnection(true);
+  readStream_->setStreamId(pool.idOf(connectionInfo_));
   return std::move(attached.setAside);
 }
 
@@ -91,19 +92,20 @@ void HttpRequest::decideConnectionReuse(const pf::HttpMessage& response) {
   }
 }
 
-void HttpRequest::releaseConnection() {
-  if (!connectionCanBeReused) unscheduleReadStream();
-  if (!connectionInfo) return;
-  ConnectionPool::shared().release(connectionInfo, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
+void HttpRequest::releaseConnectionLocked() {
+  if (!connectionCanBeReused) unscheduleReadStreamLocked();
+  if (!connectionInfo_) return;
+  ConnectionPool::shared().release(connectionInfo_, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
 }
 
-void HttpRequest::dropConnection() {
-  if (connectionInfo) ConnectionPool::shared().drop(connectionInfo);
+void HttpRequest::dropConnectionLocked() {
+  if (connectionInfo_) ConnectionPool::shared().drop(connectionInfo_);
 }
 
 std::optional<int> HttpRequest::connectionID() const {
-  if (!connectionInfo) return std::nullopt;
-  return ConnectionPool::shared().idOf(connectionInfo);
+  pf::MutexLock lock(mutex_);
+  if (!connectionInfo_) return std::nullopt;
+  return ConnectionPool::shared().idOf(connectionInfo_);
 }
 
 void HttpRequest::expirePersistentConnections() {
@@ -113,33 +115,34 @@ void HttpRequest::expirePersistentConnections() {
 
 // ---- the read stream on the run loop ----
 
-void HttpRequest::scheduleReadStream() {
-  if (!readStream || readStreamIsScheduled) return;
+void HttpRequest::scheduleReadStreamLocked() {
+  if (!readStream_ || readStreamIsScheduled_) return;
   if (ConnectionPool::shared().streamScheduled()) showNetworkActivityIndicator();
-  lastActivityTime = pf::Date::now();
-  std::shared_ptr<pf::RunLoop> loop = requestRunLoop_.lock();
-  readStream->schedule(loop ? loop : pf::RunLoop::current(), runLoopMode);
-  readStreamIsScheduled = true;
+  lastActivityTime_ = pf::Date::now();
+  const RunPlace place = runPlace_.get();
+  const std::shared_ptr<pf::RunLoop> loop = place.loop.lock();
+  readStream_->schedule(loop ? loop : pf::RunLoop::current(), place.mode);
+  readStreamIsScheduled_ = true;
   transferUnderWay_.emplace();
 }
 
 // The stream keeps its client: while unscheduled it delivers nothing.
-void HttpRequest::unscheduleReadStream() {
-  if (!readStream || !readStreamIsScheduled) return;
+void HttpRequest::unscheduleReadStreamLocked() {
+  if (!readStream_ || !readStreamIsScheduled_) return;
   if (ConnectionPool::shared().streamUnscheduled()) hideNetworkActivityIndicatorAfterDelay();
-  readStream->unschedule();
-  readStreamIsScheduled = false;
+  readStream_->unschedule();
+  readStreamIsScheduled_ = false;
   transferUnderWay_.reset();
 }
 
-void HttpRequest::destroyReadStream() {
-  if (!readStream) return;
-  unscheduleReadStream();
+void HttpRequest::destroyReadStreamLocked() {
+  if (!readStream_) return;
+  unscheduleReadStreamLocked();
   // A reusable stream that reached its end stays open so its socket survives for the next request. One
   // left mid-answer (a cancel) is closed: no one will read the rest, and until the server hung up it
   // would hold its socket and count as network work under way.
-  if (!connectionCanBeReused || readStream->status() != pf::HttpReadStream::Status::AtEnd) readStream->close();
-  readStream.reset();
+  if (!connectionCanBeReused || readStream_->status() != pf::HttpReadStream::Status::AtEnd) readStream_->close();
+  readStream_.reset();
 }
 
 // ---- network activity indicator ----

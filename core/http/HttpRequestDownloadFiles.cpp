@@ -63,7 +63,7 @@ std::optional<std::uint64_t> rangeStart(const std::string& contentRange) {
 
 }  // namespace
 
-void HttpRequest::writeDownloadChunk(const std::uint8_t* bytes, std::size_t length,
+void HttpRequest::writeDownloadChunkLocked(const std::uint8_t* bytes, std::size_t length,
                                      const std::optional<pf::Data>& inflated) {
   if (!isSuccessfulStatus()) {
     // Neither the partial file nor the destination hears of an error page; a little of it is kept to read.
@@ -74,18 +74,18 @@ void HttpRequest::writeDownloadChunk(const std::uint8_t* bytes, std::size_t leng
     });
     return;
   }
-  if (!fileDownloadOutputStream && !openDownloadFiles()) return;
-  fileDownloadOutputStream->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
-  if (!*fileDownloadOutputStream) return failWithWriteError(temporaryFileDownloadPath.get().value_or(""));
-  if (!inflated || !inflatedFileDownloadOutputStream) return;
-  inflatedFileDownloadOutputStream->write(reinterpret_cast<const char*>(inflated->data()),
+  if (!fileDownloadOutputStream_ && !openDownloadFilesLocked()) return;
+  fileDownloadOutputStream_->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+  if (!*fileDownloadOutputStream_) return failWithWriteErrorLocked(temporaryFileDownloadPath.get().value_or(""));
+  if (!inflated || !inflatedFileDownloadOutputStream_) return;
+  inflatedFileDownloadOutputStream_->write(reinterpret_cast<const char*>(inflated->data()),
                                           static_cast<std::streamsize>(inflated->size()));
-  if (!*inflatedFileDownloadOutputStream) {
-    failWithWriteError(temporaryUncompressedDataDownloadPath.get().value_or(""));
+  if (!*inflatedFileDownloadOutputStream_) {
+    failWithWriteErrorLocked(temporaryUncompressedDataDownloadPath.get().value_or(""));
   }
 }
 
-bool HttpRequest::openDownloadFiles() {
+bool HttpRequest::openDownloadFilesLocked() {
   bool append = false;
   std::optional<std::string> temporary = temporaryFileDownloadPath.get();
   if (!temporary) {
@@ -101,16 +101,16 @@ bool HttpRequest::openDownloadFiles() {
       partialDownloadSize = 0;
       append = false;
     } else if (rangeStart(*contentRange) != partialDownloadSize.load()) {
-      failWithError(HttpFileError::make(pf::format("The answer's range '%@' does not continue the %llu bytes of '%@'",
+      failWithErrorLocked(HttpFileError::make(pf::format("The answer's range '%@' does not continue the %llu bytes of '%@'",
                                          *contentRange, partialDownloadSize.load(), *temporary),
                               std::make_error_code(std::errc::invalid_argument)));
       return false;
     }
   }
   errno = 0;
-  fileDownloadOutputStream = openOutput(*temporary, append);
-  if (!*fileDownloadOutputStream) {
-    failWithWriteError(*temporary);
+  fileDownloadOutputStream_ = openOutput(*temporary, append);
+  if (!*fileDownloadOutputStream_) {
+    failWithWriteErrorLocked(*temporary);
     return false;
   }
   if (!isResponseCompressed() || shouldWaitToInflateCompressedResponses) return true;
@@ -119,21 +119,21 @@ bool HttpRequest::openDownloadFiles() {
     uncompressed = HttpFileError::temporaryFilePath();
     temporaryUncompressedDataDownloadPath.set(uncompressed);
   }
-  inflatedFileDownloadOutputStream = openOutput(*uncompressed, append);
-  if (!*inflatedFileDownloadOutputStream) {
-    failWithWriteError(*uncompressed);
+  inflatedFileDownloadOutputStream_ = openOutput(*uncompressed, append);
+  if (!*inflatedFileDownloadOutputStream_) {
+    failWithWriteErrorLocked(*uncompressed);
     return false;
   }
   return true;
 }
 
-void HttpRequest::failWithWriteError(const std::string& path) {
+void HttpRequest::failWithWriteErrorLocked(const std::string& path) {
   const std::error_code cause = lastSystemError();
-  closeDownloadStreams();
-  failWithError(HttpFileError::make(pf::format("Failed to write to file at path '%@'", path), cause));
+  closeDownloadStreamsLocked();
+  failWithErrorLocked(HttpFileError::make(pf::format("Failed to write to file at path '%@'", path), cause));
 }
 
-pf::ErrorPtr HttpRequest::closeDownloadStreams() {
+pf::ErrorPtr HttpRequest::closeDownloadStreamsLocked() {
   pf::ErrorPtr failure;
   const auto close = [&](std::shared_ptr<std::ofstream>& stream, const std::optional<std::string>& path) {
     if (!stream) return;
@@ -145,24 +145,24 @@ pf::ErrorPtr HttpRequest::closeDownloadStreams() {
     }
     stream.reset();
   };
-  close(fileDownloadOutputStream, temporaryFileDownloadPath.get());
-  close(inflatedFileDownloadOutputStream, temporaryUncompressedDataDownloadPath.get());
+  close(fileDownloadOutputStream_, temporaryFileDownloadPath.get());
+  close(inflatedFileDownloadOutputStream_, temporaryUncompressedDataDownloadPath.get());
   return failure;
 }
 
-pf::ErrorPtr HttpRequest::finishDownloadFile() {
-  const bool wroteThisAttempt = fileDownloadOutputStream != nullptr;
-  pf::ErrorPtr closing = closeDownloadStreams();
+pf::ErrorPtr HttpRequest::finishDownloadFileLocked(bool dataHandler) {
+  const bool wroteThisAttempt = fileDownloadOutputStream_ != nullptr;
+  pf::ErrorPtr closing = closeDownloadStreamsLocked();
   // The temporary file stays for the attempt that follows a redirect or a challenge.
-  if (needsRedirect || authenticationNeeded != 0 || error.get()) return nullptr;
+  if (needsRedirect_ || authenticationNeeded != 0 || error.get()) return nullptr;
   if (!isSuccessfulStatus()) return statusError();
   if (closing) return closing;
   // A delegate that took the data took the file's place.
-  if (!wroteThisAttempt && hasDataHandler()) return nullptr;
+  if (!wroteThisAttempt && dataHandler) return nullptr;
   if (!wroteThisAttempt) {
     // An empty body still makes a file (or keeps the resumed one as it is).
-    if (!openDownloadFiles()) return nullptr;
-    if ((closing = closeDownloadStreams())) return closing;
+    if (!openDownloadFilesLocked()) return nullptr;
+    if ((closing = closeDownloadStreamsLocked())) return closing;
   }
   const std::string temporary = temporaryFileDownloadPath.get().value_or("");
   const std::string destination = downloadDestinationPath.get().value_or("");
@@ -183,7 +183,7 @@ pf::ErrorPtr HttpRequest::finishDownloadFile() {
     failure = replaceFile(temporaryUncompressedDataDownloadPath.get().value_or(""), destination);
     if (!failure) temporaryUncompressedDataDownloadPath.set(std::nullopt);
   }
-  removeTemporaryDownloadFile();
+  removeTemporaryFileLocked(TemporaryFile::Download);
   return failure;
 }
 
@@ -213,33 +213,63 @@ bool HttpRequest::removeFileAtPath(const std::string& path, pf::ErrorPtr* err) {
   return false;
 }
 
-bool HttpRequest::removeTemporaryFile(std::optional<std::string> path, const std::function<void()>& forget) {
+bool HttpRequest::removeTemporaryFileLocked(TemporaryFile which) {
+  std::optional<std::string> path;
+  switch (which) {
+    case TemporaryFile::Download:
+      path = temporaryFileDownloadPath.get();
+      break;
+    case TemporaryFile::UncompressedDownload:
+      path = temporaryUncompressedDataDownloadPath.get();
+      break;
+    case TemporaryFile::Upload:
+      path = postBodyFilePath.get();
+      break;
+    case TemporaryFile::CompressedUpload:
+      path = compressedPostBodyFilePath_;
+      break;
+  }
   if (!path) return true;
   pf::ErrorPtr failure;
   if (!removeFileAtPath(*path, &failure)) {
-    failWithError(failure);
+    failWithErrorLocked(failure);
     return false;
   }
-  forget();
+  switch (which) {
+    case TemporaryFile::Download:
+      temporaryFileDownloadPath.set(std::nullopt);
+      break;
+    case TemporaryFile::UncompressedDownload:
+      temporaryUncompressedDataDownloadPath.set(std::nullopt);
+      break;
+    case TemporaryFile::Upload:
+      postBodyFilePath.set(std::nullopt);
+      break;
+    case TemporaryFile::CompressedUpload:
+      compressedPostBodyFilePath_.reset();
+      break;
+  }
   return true;
 }
 
 bool HttpRequest::removeTemporaryDownloadFile() {
-  return removeTemporaryFile(temporaryFileDownloadPath.get(),
-                             [this] { temporaryFileDownloadPath.set(std::nullopt); });
+  StepLock lock(*this);
+  return removeTemporaryFileLocked(TemporaryFile::Download);
 }
 
 bool HttpRequest::removeTemporaryUncompressedDownloadFile() {
-  return removeTemporaryFile(temporaryUncompressedDataDownloadPath.get(),
-                             [this] { temporaryUncompressedDataDownloadPath.set(std::nullopt); });
+  StepLock lock(*this);
+  return removeTemporaryFileLocked(TemporaryFile::UncompressedDownload);
 }
 
 bool HttpRequest::removeTemporaryUploadFile() {
-  return removeTemporaryFile(postBodyFilePath.get(), [this] { postBodyFilePath.set(std::nullopt); });
+  StepLock lock(*this);
+  return removeTemporaryFileLocked(TemporaryFile::Upload);
 }
 
 bool HttpRequest::removeTemporaryCompressedUploadFile() {
-  return removeTemporaryFile(compressedPostBodyFilePath, [this] { compressedPostBodyFilePath.reset(); });
+  StepLock lock(*this);
+  return removeTemporaryFileLocked(TemporaryFile::CompressedUpload);
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include "core/http/HttpRequest.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/ThreadPool.h"
 #include "platform/foundation/Utf8.h"
@@ -89,19 +90,24 @@ void HttpRequest::setProxyScriptTimeLimit(std::chrono::milliseconds limit) {
 }
 
 bool HttpRequest::configureProxies() {
-  if (isPACFileRequest || proxyHost.get() || proxyPort != 0) return true;
+  StepLock lock(*this);
+  return configureProxiesLocked();
+}
+
+bool HttpRequest::configureProxiesLocked() {
+  if (isPACFileRequest_ || proxyHost.get() || proxyPort != 0) return true;
   if (PACurl.get()) {
-    fetchPACFile();
+    fetchPACFileLocked();
     return false;
   }
   const std::optional<pf::Url> target = url();
   const std::optional<std::vector<pf::ProxyEntry>> proxies =
       pf::ProxySettings::current()->proxiesFor(target->scheme(), target->host(), target->portOrDefault());
   if (!proxies) {
-    destroyReadStream();
-    failWithError(pf::Error::make(NetworkRequestErrorDomain,
-                                  static_cast<long>(HttpRequestErrorCode::InternalErrorWhileBuildingRequest),
-                                  "Unable to obtain information on proxy servers needed for request"));
+    destroyReadStreamLocked();
+    failWithErrorLocked(pf::Error::make(NetworkRequestErrorDomain,
+                                        static_cast<long>(HttpRequestErrorCode::InternalErrorWhileBuildingRequest),
+                                        "Unable to obtain information on proxy servers needed for request"));
     return false;
   }
   if (proxies->empty()) return true;
@@ -110,7 +116,7 @@ bool HttpRequest::configureProxies() {
     // A script address that is no URL leaves nothing to fetch: the request goes directly.
     PACurl.set(pf::Url::parse(first.autoConfigurationUrl));
     if (!PACurl.get()) return true;
-    fetchPACFile();
+    fetchPACFileLocked();
     return false;
   }
   useProxy(first);
@@ -132,57 +138,68 @@ void HttpRequest::useProxy(const pf::ProxyEntry& entry) {
 }
 
 // An HTTP proxy carries http requests itself and tunnels https ones; a SOCKS proxy carries both.
-void HttpRequest::applyProxyToStream() {
+void HttpRequest::applyProxyToStreamLocked() {
   const std::optional<std::string> host = proxyHost.get();
-  if (!host || proxyPort == 0 || !readStream) return;
+  if (!host || proxyPort == 0 || !readStream_) return;
   if (proxyType.get() == kProxyTypeSOCKS) {
-    readStream->setSocksProxy(
+    readStream_->setSocksProxy(
         pf::HttpReadStream::SocksProxy{*host, proxyPort.load(), proxyUsername.get(), proxyPassword.get()});
     return;
   }
-  readStream->setHttpProxy(std::make_pair(*host, proxyPort.load()));
+  readStream_->setHttpProxy(std::make_pair(*host, proxyPort.load()));
 }
 
-void HttpRequest::cancelPACFileLoad() {
-  if (PACFileReadStream) {
-    PACFileReadStream->close();
-    PACFileReadStream = nullptr;
-    PACFileData.reset();
+void HttpRequest::cancelPACFileLoadLocked() {
+  if (PACFileReadStream_) {
+    PACFileReadStream_->close();
+    PACFileReadStream_ = nullptr;
+    PACFileData_.reset();
   }
-  if (const Ptr download = std::move(PACFileRequest)) {
-    download->clearDelegatesAndCancel();
+  if (const Ptr download = std::move(PACFileRequest_)) {
+    PACFileRequest_ = nullptr;
+    // The download is a request of its own: it is let go past this step, under its own lock.
+    deferLocked([download] { download->clearDelegatesAndCancel(); });
     widenSharedQueue(-1);
   }
 }
 
-void HttpRequest::fetchPACFile() {
+void HttpRequest::fetchPACFileLocked() {
   const pf::Url script = *PACurl.get();
-  if (script.scheme() == "http" || script.scheme() == "https") return downloadPACFile(script);
-  if (script.scheme() != "file") return startRequest();
-  PACFileReadStream = std::make_shared<pf::FileInputStream>(script.path());
-  PACFileData.emplace();
-  if (!PACFileReadStream->open()) return finishPACRead(false);
+  if (script.scheme() == "http" || script.scheme() == "https") return downloadPACFileLocked(script);
+  if (script.scheme() != "file") return startRequestLocked();
+  PACFileReadStream_ = std::make_shared<pf::FileInputStream>(script.path());
+  PACFileData_.emplace();
+  if (!PACFileReadStream_->open()) return finishPACReadLocked(false);
   const std::weak_ptr<HttpRequest> weakSelf = selfPtr();
-  const std::shared_ptr<pf::InputStream> stream = PACFileReadStream;
+  const std::shared_ptr<pf::InputStream> stream = PACFileReadStream_;
+  const std::string mode = runPlace_.get().mode;
   pf::RunLoop::current()->performAfter(
       timeOutSeconds,
       [weakSelf, stream] {
         if (const Ptr self = weakSelf.lock()) self->timeOutPACRead(stream);
       },
-      runLoopMode);
-  pf::RunLoop::current()->post([self = selfPtr(), stream] { self->readPACFile(stream); }, runLoopMode);
+      mode);
+  pf::RunLoop::current()->post([self = selfPtr(), stream] { self->readPACFile(stream); }, mode);
 }
 
-void HttpRequest::downloadPACFile(const pf::Url& script) {
+void HttpRequest::downloadPACFileLocked(const pf::Url& script) {
   const Ptr download = requestWithURL(script);
-  download->isPACFileRequest = true;
+  {
+    pf::MutexLock downloadLock(download->mutex_);
+    download->isPACFileRequest_ = true;
+  }
   download->maxResponseDataSize = kMaxScriptBytes;
   download->timeOutSeconds = timeOutSeconds.load();
   if (isSynchronous) {
-    download->startSynchronous();
-    return runPACScript(download->error.get() ? std::nullopt : download->responseString());
+    // Run past this step: the download's loop runs this request's posted work too, which takes the lock.
+    deferLocked([self = selfPtr(), download] {
+      download->startSynchronous();
+      StepLock lock(*self);
+      self->runPACScriptLocked(download->error.get() ? std::nullopt : download->responseString());
+    });
+    return;
   }
-  PACFileRequest = download;
+  PACFileRequest_ = download;
   const std::weak_ptr<HttpRequest> parent = selfPtr();
   const std::weak_ptr<HttpRequest> weakDownload = download;
   const auto finished = [parent, weakDownload] {
@@ -197,46 +214,46 @@ void HttpRequest::downloadPACFile(const pf::Url& script) {
 }
 
 void HttpRequest::finishedDownloadingPACFile(const Ptr& download) {
-  std::lock_guard lock(cancelledLock_);
+  StepLock lock(*this);
   // A request cancelled meanwhile has let its script download go.
-  if (PACFileRequest != download) return;
-  PACFileRequest = nullptr;
+  if (PACFileRequest_ != download) return;
+  PACFileRequest_ = nullptr;
   widenSharedQueue(-1);
-  runPACScript(download->error.get() ? std::nullopt : download->responseString());
+  runPACScriptLocked(download->error.get() ? std::nullopt : download->responseString());
 }
 
 // One "bytes available" step of the script file.
 void HttpRequest::readPACFile(const std::shared_ptr<pf::InputStream>& stream) {
-  std::lock_guard lock(cancelledLock_);
-  if (PACFileReadStream != stream) return;
+  StepLock lock(*this);
+  if (PACFileReadStream_ != stream) return;
   std::uint8_t buffer[kScriptChunkSize];
   const long long count = stream->read(buffer, sizeof buffer);
-  if (count <= 0) return finishPACRead(count == 0);
-  if (PACFileData->size() + static_cast<std::size_t>(count) > kMaxScriptBytes) {
+  if (count <= 0) return finishPACReadLocked(count == 0);
+  if (PACFileData_->size() + static_cast<std::size_t>(count) > kMaxScriptBytes) {
     pf::logf("The proxy script is larger than %zu bytes; connecting directly", kMaxScriptBytes);
-    return finishPACRead(false);
+    return finishPACReadLocked(false);
   }
-  PACFileData->insert(PACFileData->end(), buffer, buffer + count);
-  pf::RunLoop::current()->post([self = selfPtr(), stream] { self->readPACFile(stream); }, runLoopMode);
+  PACFileData_->insert(PACFileData_->end(), buffer, buffer + count);
+  pf::RunLoop::current()->post([self = selfPtr(), stream] { self->readPACFile(stream); }, runPlace_.get().mode);
 }
 
 void HttpRequest::timeOutPACRead(const std::shared_ptr<pf::InputStream>& stream) {
-  std::lock_guard lock(cancelledLock_);
-  if (PACFileReadStream == stream) finishPACRead(false);
+  StepLock lock(*this);
+  if (PACFileReadStream_ == stream) finishPACReadLocked(false);
 }
 
-void HttpRequest::finishPACRead(bool atEnd) {
-  PACFileReadStream->close();
-  PACFileReadStream = nullptr;
+void HttpRequest::finishPACReadLocked(bool atEnd) {
+  PACFileReadStream_->close();
+  PACFileReadStream_ = nullptr;
   std::optional<std::string> script;
-  if (atEnd) script = decodeScript(*PACFileData);
-  PACFileData.reset();
-  runPACScript(script);
+  if (atEnd) script = decodeScript(*PACFileData_);
+  PACFileData_.reset();
+  runPACScriptLocked(script);
 }
 
-void HttpRequest::runPACScript(const std::optional<std::string>& script) {
+void HttpRequest::runPACScriptLocked(const std::optional<std::string>& script) {
   const std::optional<pf::Url> target = url();
-  if (!script || !target) return startUnlessStopped();
+  if (!script || !target) return startUnlessStoppedLocked();
   const std::weak_ptr<HttpRequest> weakSelf = selfPtr();
   pf::ThreadPool::shared().submit(
       pf::ThreadPool::Priority::Default,
@@ -245,15 +262,15 @@ void HttpRequest::runPACScript(const std::optional<std::string>& script) {
         const Ptr self = weakSelf.lock();
         if (!self) return;
         self->performOnRequestThread([self, proxy] {
-          std::lock_guard lock(self->cancelledLock_);
+          StepLock lock(*self);
           if (proxy) self->useProxy(*proxy);
-          self->startUnlessStopped();
+          self->startUnlessStoppedLocked();
         });
       });
 }
 
-void HttpRequest::startUnlessStopped() {
-  if (!isCancelled() && !error.get()) startRequest();
+void HttpRequest::startUnlessStoppedLocked() {
+  if (!isCancelled() && !error.get()) startRequestLocked();
 }
 
 }  // namespace core

@@ -25,11 +25,8 @@ void HttpRequest::performBlockOnMainThread(std::function<void()> block) {
   // The main thread may be running this request itself, inside its lock: the report is the loop's
   // next task instead, in the mode the request runs in, and a synchronous start waits for it.
   const std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
-  std::string mode = pf::RunLoop::kCommonModes;
-  {
-    std::lock_guard lock(cancelledLock_);
-    if (requestRunLoop_.lock() == loop) mode = runLoopMode;
-  }
+  const RunPlace place = runPlace_.get();
+  const std::string mode = place.loop.lock() == loop ? place.mode : pf::RunLoop::kCommonModes;
   ++reportsUnderWay_;
   loop->post(
       [self = selfPtr(), block = std::move(block)] {
@@ -110,18 +107,30 @@ void HttpRequest::requestRedirected() {
   if (const auto queued = queueDelegate()) queued->requestRedirected(self);
 }
 
-void HttpRequest::requestFinished() {
+void HttpRequest::requestFinishedLocked() {
   if (error.get() || isHEADRequestForAnother()) return;
-  if (isPACFileRequest) return reportFinished();
   const Ptr self = selfPtr();
+  // The script's download tells the request that waits for it at once, past this step.
+  if (isPACFileRequest_) return deferLocked([self] { self->reportFinished(); });
   BasicBlock report = [self] { self->performBlockOnMainThread([self] { self->reportFinished(); }); };
   ReportGate gate;
   {
     pf::MutexLock lock(blocksMutex_);
     gate = finishReportGate_;
   }
-  if (gate) return gate(std::move(report));
-  report();
+  if (!gate) return report();
+  // The gate is its holder's code: it runs past the step, and other threads see the request ended
+  // once it has returned.
+  finishGateUnderWay_ = true;
+  finishGateThread_ = std::this_thread::get_id();
+  deferLocked([self, gate, report] {
+    gate(report);
+    {
+      pf::MutexLock lock(self->mutex_);
+      self->finishGateUnderWay_ = false;
+    }
+    self->finishGateEnded_.notify_all();
+  });
 }
 
 void HttpRequest::reportFinished() {
@@ -135,7 +144,7 @@ void HttpRequest::reportFinished() {
 void HttpRequest::reportFailure() {
   // Told once the request's thread is done with the failure (a cancel removes its files and marks it
   // cancelled under this lock): a delegate acts on those at once.
-  { std::lock_guard settled(cancelledLock_); }
+  { pf::MutexLock settled(mutex_); }
   const Ptr self = selfPtr();
   if (const auto own = delegate().lock(); own && didFailSelector.get())
     (own.get()->*didFailSelector.get())(self);
@@ -154,25 +163,25 @@ void HttpRequest::passOnReceivedData(const pf::Data& data) {
 
 // ---- progress (request thread; the reports go to the main thread) ----
 
-void HttpRequest::updateProgressIndicators() {
+void HttpRequest::updateProgressIndicatorsLocked() {
   if (isHEADRequestForAnother()) return;
   // Without accurate progress a request counts once, when it is complete.
-  if (!showAccurateProgress && (!complete || updatedProgress)) return;
-  updateUploadProgress();
-  updateDownloadProgress();
+  if (!showAccurateProgress && (!complete || updatedProgress_)) return;
+  updateUploadProgressLocked();
+  updateDownloadProgressLocked();
 }
 
-void HttpRequest::updateDownloadProgress() {
-  if (!responseHeaders.get() || needsRedirect || (contentLength == 0 && !complete)) return;
+void HttpRequest::updateDownloadProgressLocked() {
+  if (!responseHeaders.get() || needsRedirect_ || (contentLength == 0 && !complete)) return;
   const std::uint64_t soFar = totalBytesRead + partialDownloadSize;
   const std::uint64_t total = contentLength + partialDownloadSize;
   long long increment = 1;
   if (showAccurateProgress && contentLength > 0) {
-    increment = static_cast<long long>(soFar) - static_cast<long long>(lastBytesRead);
+    increment = static_cast<long long>(soFar) - static_cast<long long>(lastBytesRead_);
   } else {
-    updatedProgress = true;
+    updatedProgress_ = true;
   }
-  lastBytesRead = soFar;
+  lastBytesRead_ = soFar;
   if (increment == 0) return;
   const Ptr self = selfPtr();
   const auto progress = downloadProgressDelegate();
@@ -187,19 +196,19 @@ void HttpRequest::updateDownloadProgress() {
   updateProgressIndicator(progress, accurate ? soFar : 1, accurate ? total : 1);
 }
 
-void HttpRequest::updateUploadProgress() {
+void HttpRequest::updateUploadProgressLocked() {
   if (isCancelled() || totalBytesSent == 0) return;
   // What the first look finds sent but not everything is the platform's send buffer, not progress.
-  if (uploadBufferSize == 0 && totalBytesSent != postLength) {
-    uploadBufferSize = totalBytesSent;
-    incrementUploadSizeBy(-static_cast<long long>(uploadBufferSize));
+  if (uploadBufferSize_ == 0 && totalBytesSent != postLength) {
+    uploadBufferSize_ = totalBytesSent;
+    incrementUploadSizeBy(-static_cast<long long>(uploadBufferSize_));
   }
   long long increment = 0;
   if (!showAccurateProgress) {
     increment = 1;
-    updatedProgress = true;
-  } else if (lastBytesSent > 0 || totalBytesSent == postLength) {
-    increment = static_cast<long long>(totalBytesSent) - static_cast<long long>(lastBytesSent);
+    updatedProgress_ = true;
+  } else if (lastBytesSent_ > 0 || totalBytesSent == postLength) {
+    increment = static_cast<long long>(totalBytesSent) - static_cast<long long>(lastBytesSent_);
   }
   if (increment == 0) return;
   const Ptr self = selfPtr();
@@ -212,7 +221,7 @@ void HttpRequest::updateUploadProgress() {
     if (const auto indicator = progress.lock()) indicator->requestDidSendBytes(self, increment);
     if (block) block(static_cast<unsigned long long>(increment), length);
   });
-  const std::uint64_t buffer = std::min(uploadBufferSize, length);
+  const std::uint64_t buffer = std::min(uploadBufferSize_, length);
   updateProgressIndicator(progress, totalBytesSent - std::min(buffer, totalBytesSent.load()),
                           length - buffer);
 }

@@ -14,6 +14,7 @@
 #include "core/http/ResponseSizeLimit.h"
 #include "core/http/ResponseSpool.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/TextHelpers.h"
 #include "platform/net/HttpCookieStorage.h"
 #include "platform/net/HttpMessage.h"
@@ -82,58 +83,57 @@ std::optional<std::string> decodeText(const pf::Data& data, pf::StringEncoding e
 // ---- events ----
 
 void HttpRequest::handleEventOfStream(unsigned event, const std::weak_ptr<pf::HttpReadStream>& stream) {
-  {
-    std::lock_guard lock(cancelledLock_);
-    // An event of an earlier attempt's stream has nothing to say about this one.
-    if (!readStream || readStream != stream.lock()) return;
-  }
-  handleNetworkEvent(event);
-}
-
-void HttpRequest::handleNetworkEvent(unsigned type) {
   const Ptr self = selfPtr();
+  const bool dataHandler = hasDataHandler();
+  bool redirects = false;
+  bool challenged = false;
   {
-    std::lock_guard lock(cancelledLock_);
+    StepLock lock(*this);
+    // An event of an earlier attempt's stream has nothing to say about this one.
+    if (!readStream_ || readStream_ != stream.lock()) return;
     if (complete || isCancelled()) return;
-    switch (type) {
+    switch (event) {
       case pf::HttpReadStream::kHasBytesAvailable:
-        handleBytesAvailable();
+        handleBytesAvailableLocked(dataHandler);
         break;
       case pf::HttpReadStream::kErrorOccurred:
-        handleStreamError();
+        handleStreamErrorLocked();
         break;
       case pf::HttpReadStream::kEndEncountered:
-        handleStreamComplete();
+        handleStreamCompleteLocked(dataHandler);
         break;
       default:
         break;
     }
-    performThrottling();
+    performThrottlingLocked();
+    redirects = downloadComplete_ && needsRedirect_;
+    challenged = downloadComplete_ && !redirects && authenticationNeeded != 0;
   }
-  if (downloadComplete && needsRedirect) {
-    if (!willAskDelegateToConfirmRedirect()) performRedirect();
-  } else if (downloadComplete && authenticationNeeded != 0) {
+  // The delegate may confirm the redirect, and credentials take locks of their own: both outside.
+  if (redirects) {
+    followRedirectAfterStep();
+  } else if (challenged) {
     attemptToApplyCredentialsAndResume();
   }
 }
 
 // ---- the response head ----
 
-void HttpRequest::readResponseHeaders() {
+void HttpRequest::readResponseHeadersLocked() {
   authenticationNeeded = 0;
-  const std::shared_ptr<const pf::HttpMessage> message = readStream ? readStream->responseHeader() : nullptr;
+  const std::shared_ptr<const pf::HttpMessage> message = readStream_ ? readStream_->responseHeader() : nullptr;
   if (!message) return;
   const pf::Dictionary headers = message->allHeaderFields();
   responseHeaders.set(headers);
   responseStatusCode = message->statusCode();
   responseStatusMessage.set(message->statusLine());
-  if (answerFromCacheAfterHeaders()) return;
+  if (answerFromCacheAfterHeadersLocked()) return;
   if (responseStatusCode == 401) authenticationNeeded = 1;
   if (responseStatusCode == 407) authenticationNeeded = 2;
-  if (authenticationNeeded == 0) storeAcceptedBasicCredentials();
+  if (authenticationNeeded == 0) storeAcceptedBasicCredentialsLocked();
   parseStringEncodingFromHeaders();
   storeResponseCookies(headers);
-  if (!willRedirect()) takeContentLength();
+  if (!willRedirectLocked()) takeContentLength();
   decideConnectionReuse(*message);
   const Ptr self = selfPtr();
   performBlockOnMainThread([self, headers] { self->requestReceivedResponseHeaders(headers); });
@@ -146,7 +146,7 @@ void HttpRequest::parseStringEncodingFromHeaders() {
 }
 
 void HttpRequest::storeResponseCookies(const pf::Dictionary& headers) {
-  const Cookies cookies = pf::HttpCookie::cookiesWithResponseHeaderFields(headers, *url_);
+  const Cookies cookies = pf::HttpCookie::cookiesWithResponseHeaderFields(headers, *url_.get());
   responseCookies.set(cookies);
   if (!useCookiePersistence || cookies.empty()) return;
   pf::HttpCookieStorage::sharedHTTPCookieStorage()->setCookies(cookies);
@@ -179,34 +179,34 @@ void HttpRequest::takeContentLength() {
   }
 }
 
-bool HttpRequest::willRedirect() {
+bool HttpRequest::willRedirectLocked() {
   if (!shouldRedirect) return false;
   const std::optional<std::string> location = headerField(responseHeaders.get(), "Location");
   const int status = responseStatusCode;
   if (!location || (status != 301 && status != 302 && status != 303 && status != 307)) return false;
-  std::optional<pf::Url> target = pf::Url::resolve(*location, *url_);
+  std::optional<pf::Url> target = pf::Url::resolve(*location, *url_.get());
   if (!target) return false;
   const Ptr self = selfPtr();
   performBlockOnMainThread([self] { self->requestRedirected(); });
-  if (status != 307 && !(shouldUseRFC2616RedirectBehaviour && status != 303)) dropBodyForRedirect();
-  redirectURL = std::move(target);
-  needsRedirect = true;
+  if (status != 307 && !(shouldUseRFC2616RedirectBehaviour && status != 303)) dropBodyForRedirectLocked();
+  redirectURL_ = std::move(target);
+  needsRedirect_ = true;
   requestCookies.set({});
   return true;
 }
 
-void HttpRequest::dropBodyForRedirect() {
+void HttpRequest::dropBodyForRedirectLocked() {
   if (didCreateTemporaryPostDataFile) {
-    removeTemporaryUploadFile();
-    removeTemporaryCompressedUploadFile();
+    removeTemporaryFileLocked(TemporaryFile::Upload);
+    removeTemporaryFileLocked(TemporaryFile::CompressedUpload);
   }
   postBody.set(std::nullopt);
   postBodyFilePath.set(std::nullopt);
-  compressedPostBody.reset();
-  compressedPostBodyFilePath.reset();
+  compressedPostBody_.reset();
+  compressedPostBodyFilePath_.reset();
   shouldStreamPostDataFromDisk = false;
   postLength = 0;
-  requestMethod_ = "GET";
+  requestMethod_.set("GET");
   // Rebuilt for the new address, except what describes the client.
   requestHeaders.update([](std::optional<pf::Dictionary>& headers) {
     if (!headers) return;
@@ -217,13 +217,13 @@ void HttpRequest::dropBodyForRedirect() {
 }
 
 bool HttpRequest::willAskDelegateToConfirmRedirect() {
-  std::lock_guard lock(cancelledLock_);
   // A synchronous caller stops waiting once the answer is complete: nobody would run the redirect.
   if (isSynchronous) return false;
   const std::shared_ptr<HttpRequestDelegate> asked = redirectConfirmer();
-  if (!asked || !redirectURL) return false;
-  const pf::Url target = *redirectURL;
-  redirectURL.reset();
+  pf::MutexLock lock(mutex_);
+  if (!asked || !redirectURL_) return false;
+  const pf::Url target = *redirectURL_;
+  redirectURL_.reset();
   const Ptr self = selfPtr();
   performBlockOnMainThread([self, target] { self->requestWillRedirectToURL(target); });
   return true;
@@ -242,19 +242,19 @@ std::size_t HttpRequest::readSize() const {
   return isBandwidthThrottled() ? BandwidthMeter::shared().throttledReadSize(size) : size;
 }
 
-void HttpRequest::handleBytesAvailable() {
+void HttpRequest::handleBytesAvailableLocked(bool dataHandler) {
   if (!responseHeaders.get()) {
-    readResponseHeaders();
+    readResponseHeadersLocked();
     if (complete) return;
   }
-  if (!readStream || !readStream->hasBytesAvailable()) return;
+  if (!readStream_ || !readStream_->hasBytesAvailable()) return;
   std::uint8_t buffer[kLargeRead];
-  const long long count = readStream->read(buffer, readSize());
-  if (count < 0) return handleStreamError();
+  const long long count = readStream_->read(buffer, readSize());
+  if (count < 0) return handleStreamErrorLocked();
   if (count == 0) return;
   const auto length = static_cast<std::size_t>(count);
 
-  const bool toMemory = !hasDataHandler() && !downloadDestinationPath.get() && !responseSpoolFolder.get();
+  const bool toMemory = !dataHandler && !downloadDestinationPath.get() && !responseSpoolFolder.get();
   std::optional<pf::Data> inflated;
   if (isResponseCompressed() && !inflatesAtEnd()) {
     if (!dataDecompressor.get()) dataDecompressor.set(GzipDecompressor::decompressor());
@@ -264,36 +264,37 @@ void HttpRequest::handleBytesAvailable() {
     inflated = decompressor ? decompressor->uncompressBytes(buffer, length, &failure, room) : std::nullopt;
     if (!decompressor) failure = GzipDecompressor::inflateErrorWithCode(-4);
     if (failure) {
-      closeDownloadStreams();
-      return failWithError(failure);
+      closeDownloadStreamsLocked();
+      return failWithErrorLocked(failure);
     }
     if (!inflated) inflated.emplace();
   }
   totalBytesRead += length;
-  lastActivityTime = pf::Date::now();
+  lastActivityTime_ = pf::Date::now();
   incrementBandwidthUsedInLastSecond(static_cast<unsigned long>(length));
 
   // The body of a redirect must not enter a resumable file.
-  if (needsRedirect && shouldRedirect && allowResumeForFileDownloads) return;
-  if (hasDataHandler()) {
+  if (needsRedirect_ && shouldRedirect && allowResumeForFileDownloads) return;
+  if (dataHandler) {
     pf::Data chunk = inflated ? std::move(*inflated) : pf::Data(buffer, buffer + length);
     const Ptr self = selfPtr();
     performBlockOnMainThread([self, chunk = std::move(chunk)] { self->passOnReceivedData(chunk); });
     return;
   }
-  if (downloadDestinationPath.get()) return writeDownloadChunk(buffer, length, inflated);
-  keepBody(buffer, length, inflated);
+  if (downloadDestinationPath.get()) return writeDownloadChunkLocked(buffer, length, inflated);
+  keepBodyLocked(buffer, length, inflated);
 }
 
-bool HttpRequest::keepBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated) {
+bool HttpRequest::keepBodyLocked(const std::uint8_t* bytes, std::size_t length,
+                                 const std::optional<pf::Data>& inflated) {
   if (!responseSpool_.get() && appendToMemory(bytes, length, inflated)) return true;
-  if (responseSpoolFolder.get()) return spoolBody(bytes, length, inflated);
-  failWithError(ResponseSizeLimit::exceededError(maxResponseDataSize));
+  if (responseSpoolFolder.get()) return spoolBodyLocked(bytes, length, inflated);
+  failWithErrorLocked(ResponseSizeLimit::exceededError(maxResponseDataSize));
   return false;
 }
 
 // The body held so far moves into the file, which takes every later piece.
-bool HttpRequest::spoolBody(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated) {
+bool HttpRequest::spoolBodyLocked(const std::uint8_t* bytes, std::size_t length, const std::optional<pf::Data>& inflated) {
   pf::ErrorPtr failure;
   std::shared_ptr<ResponseSpool> spool = responseSpool_.get();
   if (!spool) {
@@ -309,7 +310,7 @@ bool HttpRequest::spoolBody(const std::uint8_t* bytes, std::size_t length, const
   }
   if (!failure) return true;
   responseSpool_.set(nullptr);
-  failWithError(failure);
+  failWithErrorLocked(failure);
   return false;
 }
 
@@ -348,8 +349,8 @@ bool HttpRequest::appendToMemory(const std::uint8_t* bytes, std::size_t length,
   });
 }
 
-pf::ErrorPtr HttpRequest::inflateResponseInMemory() {
-  if (!inflatesAtEnd() || needsRedirect || authenticationNeeded != 0) {
+pf::ErrorPtr HttpRequest::inflateResponseInMemoryLocked() {
+  if (!inflatesAtEnd() || needsRedirect_ || authenticationNeeded != 0) {
     return nullptr;
   }
   pf::ErrorPtr failure;
@@ -367,63 +368,63 @@ pf::ErrorPtr HttpRequest::inflateResponseInMemory() {
 
 // ---- the end of the answer ----
 
-void HttpRequest::handleStreamComplete() {
-  setStatusTimer(nullptr);
-  downloadComplete = true;
-  if (!responseHeaders.get()) readResponseHeaders();
+void HttpRequest::handleStreamCompleteLocked(bool dataHandler) {
+  setStatusTimerLocked(nullptr);
+  downloadComplete_ = true;
+  if (!responseHeaders.get()) readResponseHeadersLocked();
   pf::ErrorPtr failure;
-  lastBytesSent = totalBytesSent;
-  if (readStream) totalBytesSent = readStream->requestBytesWritten();
+  lastBytesSent_ = totalBytesSent;
+  if (readStream_) totalBytesSent = readStream_->requestBytesWritten();
   complete = true;
   if (contentLength == 0) contentLength = totalBytesRead.load();
-  updateProgressIndicators();
-  if (postBodyReadStream) {
-    postBodyReadStream->close();
-    postBodyReadStream.reset();
+  updateProgressIndicatorsLocked();
+  if (postBodyReadStream_) {
+    postBodyReadStream_->close();
+    postBodyReadStream_.reset();
   }
   // An answer that ends inside its compressed stream is cut short, not complete.
   const std::shared_ptr<GzipDecompressor> decompressor = dataDecompressor.get();
   if (decompressor && !decompressor->reachedEnd()) failure = GzipDecompressor::inflateErrorWithCode(-5);
   dataDecompressor.set(nullptr);
-  if (didCreateTemporaryPostDataFile && authenticationNeeded == 0 && !needsRedirect) {
-    removeTemporaryUploadFile();
-    removeTemporaryCompressedUploadFile();
+  if (didCreateTemporaryPostDataFile && authenticationNeeded == 0 && !needsRedirect_) {
+    removeTemporaryFileLocked(TemporaryFile::Upload);
+    removeTemporaryFileLocked(TemporaryFile::CompressedUpload);
   }
   if (downloadDestinationPath.get() && failure) {
     // A body cut short inside its compressed stream never becomes the file.
-    closeDownloadStreams();
-    removeTemporaryUncompressedDownloadFile();
-    removeTemporaryDownloadFile();
+    closeDownloadStreamsLocked();
+    removeTemporaryFileLocked(TemporaryFile::UncompressedDownload);
+    removeTemporaryFileLocked(TemporaryFile::Download);
   } else if (downloadDestinationPath.get()) {
-    failure = finishDownloadFile();
-  } else if (!failure && !hasDataHandler()) {
-    failure = inflateResponseInMemory();
+    failure = finishDownloadFileLocked(dataHandler);
+  } else if (!failure && !dataHandler) {
+    failure = inflateResponseInMemoryLocked();
   }
   // A body in a file is its reader's alone: the cache would keep it empty.
   if (!didUseCachedResponse && !failure && !responseSpool_.get()) storeResponseInCache();
-  releaseConnection();
-  if (authenticationNeeded == 0) destroyReadStream();
-  if (needsRedirect || authenticationNeeded != 0 || didUseCachedResponse) return;
+  releaseConnectionLocked();
+  if (authenticationNeeded == 0) destroyReadStreamLocked();
+  if (needsRedirect_ || authenticationNeeded != 0 || didUseCachedResponse) return;
   if (failure) {
-    failWithError(failure);
+    failWithErrorLocked(failure);
   } else {
-    requestFinished();
+    requestFinishedLocked();
   }
-  markAsFinished();
+  markAsFinishedLocked();
 }
 
 // ---- stream errors ----
 
-void HttpRequest::handleStreamError() {
-  const pf::ErrorPtr underlying = readStream ? readStream->error() : nullptr;
+void HttpRequest::handleStreamErrorLocked() {
+  const pf::ErrorPtr underlying = readStream_ ? readStream_->error() : nullptr;
   if (error.get()) {
-    cancelLoad();
-    return checkRequestStatus();
+    cancelLoadLocked();
+    return checkRequestStatusLocked();
   }
   // Only a kept socket the server closed before answering is sent again: any other break may have
   // reached the server, and a second send would run the request twice there.
-  const bool unansweredOnKeptSocket = readStream && readStream->failedUnansweredOnReusedConnection();
-  if (isLostConnection(underlying) && unansweredOnKeptSocket && retryUsingNewConnection()) return;
+  const bool unansweredOnKeptSocket = readStream_ && readStream_->failedUnansweredOnReusedConnection();
+  if (isLostConnection(underlying) && unansweredOnKeptSocket && retryUsingNewConnectionLocked()) return;
   std::string reason = "A connection failure occurred";
   if (isTlsProblem(underlying)) {
     reason = pf::format(
@@ -432,43 +433,47 @@ void HttpRequest::handleStreamError() {
         "date)",
         reason);
   }
-  cancelLoad();
+  cancelLoadLocked();
   pf::Dictionary info{{pf::kLocalizedDescriptionKey, reason}};
   if (underlying) info[pf::kUnderlyingErrorKey] = underlying;
-  failWithError(std::make_shared<pf::Error>(
+  failWithErrorLocked(std::make_shared<pf::Error>(
       NetworkRequestErrorDomain, static_cast<long>(HttpRequestErrorCode::ConnectionFailure), info));
-  checkRequestStatus();
+  checkRequestStatusLocked();
 }
 
-bool HttpRequest::retryUsingNewConnection() {
+bool HttpRequest::retryUsingNewConnectionLocked() {
   if (retryCount != 0) return false;
   willRetryRequest = true;
-  cancelLoad();
+  cancelLoadLocked();
   willRetryRequest = false;
-  dropConnection();
-  connectionInfo = nullptr;
+  dropConnectionLocked();
+  connectionInfo_ = nullptr;
   ++retryCount;
   // Bytes that reached a resumable file before the break are not asked for again.
-  refreshRangeForRetry();
-  startRequest();
+  refreshRangeForRetryLocked();
+  startRequestLocked();
   return true;
 }
 
 // ---- finishing ----
 
 void HttpRequest::markAsFinished() {
-  const Ptr self = selfPtr();
-  {
-    std::lock_guard lock(cancelledLock_);
-    requestMessage.reset();
-    requestAuthentication.reset();
-    proxyAuthentication.reset();
-    inProgress = false;
-  }
-  // The task's end is posted first: whoever sees the request finished and then posts to the main
-  // loop finds the task ended when that runs.
-  endBackgroundTask();
-  pf::Operation::finish();
+  StepLock lock(*this);
+  markAsFinishedLocked();
+}
+
+void HttpRequest::markAsFinishedLocked() {
+  requestMessage_.reset();
+  requestAuthentication_.reset();
+  proxyAuthentication_.reset();
+  inProgress = false;
+  // Past the step: the operation's finish runs its completion and tells its queue. The task's end is
+  // posted first: whoever sees the request finished and then posts to the main loop finds the task
+  // ended when that runs.
+  deferLocked([self = selfPtr()] {
+    self->endBackgroundTask();
+    self->pf::Operation::finish();
+  });
 }
 
 // ---- reading the answer ----

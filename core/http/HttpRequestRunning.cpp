@@ -74,28 +74,24 @@ std::shared_ptr<pf::OperationQueue> HttpRequest::sharedQueue() {
 }
 
 void HttpRequest::performOnRequestThread(std::function<void()> block) {
-  std::shared_ptr<pf::RunLoop> loop;
-  std::string mode = pf::RunLoop::kDefaultMode;
-  {
-    std::lock_guard lock(cancelledLock_);
-    loop = requestRunLoop_.lock();
-    if (loop) mode = runLoopMode;
-  }
+  const RunPlace place = runPlace_.get();
+  std::shared_ptr<pf::RunLoop> loop = place.loop.lock();
+  const std::string mode = loop ? place.mode : pf::RunLoop::kDefaultMode;
   if (!loop) loop = threadForRequest(selfPtr());
   loop->post(std::move(block), mode);
+}
+
+std::string HttpRequest::runLoopMode() const {
+  return runPlace_.get().mode;
 }
 
 // ---- starting ----
 
 void HttpRequest::startSynchronous() {
   std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
-  {
-    std::lock_guard lock(cancelledLock_);
-    isSynchronous = true;
-    runLoopMode = kSynchronousMode;
-    inProgress = true;
-    requestRunLoop_ = loop;
-  }
+  isSynchronous = true;
+  runPlace_.set(RunPlace{loop, kSynchronousMode});
+  inProgress = true;
   if (!isCancelled() && !complete) {
     main();
     // Only this request's stream, timer and reports run meanwhile: they are the only work in this
@@ -105,22 +101,25 @@ void HttpRequest::startSynchronous() {
   }
   inProgress = false;
   // The caller's loop no longer runs this mode: later work for the request goes to the request thread.
-  std::lock_guard lock(cancelledLock_);
-  requestRunLoop_.reset();
+  runPlace_.update([](RunPlace& place) { place.loop.reset(); });
 }
 
 bool HttpRequest::startOnCallingThread(const std::string& mode, const std::function<bool()>& claim) {
-  std::lock_guard lock(cancelledLock_);
-  if (!claim()) return false;
+  // Bound first: whoever learns of the request from the claim and cancels it posts to this loop.
+  runPlace_.set(RunPlace{pf::RunLoop::current(), mode});
+  if (!claim()) {
+    runPlace_.set(RunPlace{});
+    return false;
+  }
   isSynchronous = true;
-  runLoopMode = mode;
   inProgress = true;
   main();
   return true;
 }
 
 bool HttpRequest::hasEnded() const {
-  std::lock_guard lock(cancelledLock_);
+  pf::MutexLock lock(mutex_);
+  while (finishGateUnderWay_ && finishGateThread_ != std::this_thread::get_id()) lock.wait(finishGateEnded_);
   return complete || isFinished();
 }
 
@@ -135,10 +134,9 @@ void HttpRequest::main() {
     threadForRequest(self)->post([self] { self->main(); }, pf::RunLoop::kDefaultMode);
     return;
   }
-  std::lock_guard lock(cancelledLock_);
-  requestRunLoop_ = pf::RunLoop::current();
+  runPlace_.update([](RunPlace& place) { place.loop = pf::RunLoop::current(); });
   try {
-    prepare();
+    runPreparation();
   } catch (const pf::ContractViolation& e) {
     failWithError(exceptionError(e.name(), e.what()));
   } catch (const std::exception& e) {
@@ -146,93 +144,122 @@ void HttpRequest::main() {
   }
 }
 
-void HttpRequest::prepare() {
-  beginBackgroundTask();
-  if (error.get()) {
-    complete = true;
-    markAsFinished();
-    return;
+void HttpRequest::runPreparation() {
+  bool ready = false;
+  {
+    StepLock lock(*this);
+    ready = prepareLocked();
   }
-  complete = false;
-  didUseCachedResponse = false;
-  if (!url_) return failWithError(unableToCreateRequestError());
-  if (!isHEADRequestForAnother()) {
+  if (!ready) return;
+  if (const Ptr main = mainRequest.get().lock()) {
+    // The request this one stands in for builds its headers under its own lock.
+    main->buildRequestHeaders();
+  } else {
+    // A subclass builds its body through the public operations, which take the lock themselves.
     buildPostBody();
     if (error.get()) return;
   }
-  if (requestMethod_ != "GET") downloadCache.set({});
-  requestMessage = pf::HttpMessage::makeRequest(
-      requestMethod_, *url_, useHTTPVersionOne ? pf::HttpMessage::kVersion1_0 : pf::HttpMessage::kVersion1_1);
-  if (!requestMessage) return failWithError(unableToCreateRequestError());
-  if (const Ptr main = mainRequest.get().lock()) main->buildRequestHeaders();
-  buildRequestHeaders();
-  if (error.get()) return;
-  if (answerFromCacheBeforeSending()) return;
-  applyAuthorizationHeader();
-  for (const auto& [name, value] : requestHeaders.get().value_or(pf::Dictionary{})) {
-    if (value.string()) requestMessage->setHeaderField(name, *value.string());
-  }
-  if (configureProxies()) startRequest();
+  StepLock lock(*this);
+  prepareMessageLocked();
 }
 
-std::shared_ptr<pf::InputStream> HttpRequest::makeBodyStream() {
+bool HttpRequest::prepareLocked() {
+  beginBackgroundTask();
+  if (error.get()) {
+    complete = true;
+    markAsFinishedLocked();
+    return false;
+  }
+  complete = false;
+  didUseCachedResponse = false;
+  if (!url_.get()) {
+    failWithErrorLocked(unableToCreateRequestError());
+    return false;
+  }
+  return true;
+}
+
+void HttpRequest::prepareMessageLocked() {
+  const std::optional<pf::Url> address = url_.get();
+  const std::string method = requestMethod_.get();
+  if (method != "GET") downloadCache.set({});
+  requestMessage_ = pf::HttpMessage::makeRequest(
+      method, *address, useHTTPVersionOne ? pf::HttpMessage::kVersion1_0 : pf::HttpMessage::kVersion1_1);
+  if (!requestMessage_) return failWithErrorLocked(unableToCreateRequestError());
+  buildRequestHeadersLocked();
+  if (error.get()) return;
+  if (answerFromCacheBeforeSendingLocked()) return;
+  applyAuthorizationHeaderLocked();
+  for (const auto& [name, value] : requestHeaders.get().value_or(pf::Dictionary{})) {
+    if (value.string()) requestMessage_->setHeaderField(name, *value.string());
+  }
+  if (configureProxiesLocked()) startRequestLocked();
+}
+
+std::shared_ptr<pf::InputStream> HttpRequest::makeBodyStreamLocked() {
   const Ptr self = selfPtr();
   const std::optional<std::string> file = postBodyFilePath.get();
   std::error_code ignored;
   if (shouldStreamPostDataFromDisk && file && std::filesystem::exists(*file, ignored)) {
-    return ThrottledInputStream::inputStreamWithFileAtPath(compressedPostBodyFilePath.value_or(*file), self);
+    return ThrottledInputStream::inputStreamWithFileAtPath(compressedPostBodyFilePath_.value_or(*file), self);
   }
-  const bool compressed = shouldCompressRequestBody && compressedPostBody;
+  const std::optional<pf::Data> compressed =
+      shouldCompressRequestBody ? compressedPostBody_ : std::optional<pf::Data>{};
   return postBody.read([&](const std::optional<pf::Data>& body) -> std::shared_ptr<pf::InputStream> {
     if (!body || body->empty()) return nullptr;
-    return ThrottledInputStream::inputStreamWithData(compressed ? *compressedPostBody : *body, self);
+    return ThrottledInputStream::inputStreamWithData(compressed ? *compressed : *body, self);
   });
 }
 
 void HttpRequest::startRequest() {
-  std::lock_guard lock(cancelledLock_);
+  StepLock lock(*this);
+  startRequestLocked();
+}
+
+void HttpRequest::startRequestLocked() {
   if (isCancelled()) return;
   const Ptr self = selfPtr();
   performBlockOnMainThread([self] { self->requestStarted(); });
-  downloadComplete = false;
+  downloadComplete_ = false;
   complete = false;
   totalBytesRead = 0;
-  lastBytesRead = 0;
-  if (redirectCount == 0) originalURL.set(url_);
+  lastBytesRead_ = 0;
+  const std::optional<pf::Url> address = url_.get();
+  if (redirectCount_ == 0) originalURL.set(address);
   if (totalBytesSent > 0) removeUploadProgressSoFar();
-  lastBytesSent = 0;
+  lastBytesSent_ = 0;
   contentLength = 0;
   responseHeaders.set(std::nullopt);
   if (!downloadDestinationPath.get()) rawResponseData.set(pf::Data{});
   inflatedResponseData_.set(std::nullopt);
   responseSpool_.set(nullptr);
-  readStreamIsScheduled = false;
-  if (!requestMessage) return failWithError(buildingError("Unable to create read stream"));
+  readStreamIsScheduled_ = false;
+  if (!requestMessage_) return failWithErrorLocked(buildingError("Unable to create read stream"));
 
-  readStream = pf::HttpReadStream::make(requestMessage, makeBodyStream());
-  if (url_->scheme() == "https" && !validatesSecureCertificate) {
+  readStream_ = pf::HttpReadStream::make(requestMessage_, makeBodyStreamLocked());
+  if (address->scheme() == "https" && !validatesSecureCertificate) {
     pf::TlsSettings loose;
     loose.validatesCertificateChain = false;
     loose.allowsExpiredCertificates = true;
     loose.allowsAnyRoot = true;
     loose.peerName = "";
-    readStream->setTlsSettings(loose);
+    readStream_->setTlsSettings(loose);
   }
-  applyProxyToStream();
-  const std::shared_ptr<pf::HttpReadStream> setAside = attachConnection();
+  applyProxyToStreamLocked();
+  const std::shared_ptr<pf::HttpReadStream> setAside = attachConnectionLocked();
   const std::weak_ptr<HttpRequest> weakSelf = self;
-  const std::weak_ptr<pf::HttpReadStream> weakStream = readStream;
-  readStream->setClient(kStreamEvents, [weakSelf, weakStream](pf::HttpReadStream::Event event) {
+  const std::weak_ptr<pf::HttpReadStream> weakStream = readStream_;
+  readStream_->setClient(kStreamEvents, [weakSelf, weakStream](pf::HttpReadStream::Event event) {
     if (const Ptr request = weakSelf.lock()) request->handleEventOfStream(event, weakStream);
   });
   const std::optional<double> resume = BandwidthMeter::shared().throttleResumeDate();
-  if (!resume || *resume <= pf::Date::now().seconds) scheduleReadStream();
-  if (!readStream->open()) {
+  if (!resume || *resume <= pf::Date::now().seconds) scheduleReadStreamLocked();
+  if (!readStream_->open()) {
     connectionCanBeReused = false;
-    destroyReadStream();
-    return failWithError(buildingError("Unable to start HTTP connection"));
+    destroyReadStreamLocked();
+    return failWithErrorLocked(buildingError("Unable to start HTTP connection"));
   }
-  if (setAside && setAside != readStream) setAside->close();
+  if (setAside && setAside != readStream_) setAside->close();
 
   if (!isHEADRequestForAnother()) {
     if (shouldResetUploadProgress) {
@@ -243,12 +270,12 @@ void HttpRequest::startRequest() {
       updateProgressIndicator(downloadProgressDelegate(), 0, 1);
     }
   }
-  lastActivityTime = pf::Date::now();
-  attemptStartTime_ = lastActivityTime;
-  startStatusTimer();
+  lastActivityTime_ = pf::Date::now();
+  attemptStartTime_ = lastActivityTime_;
+  startStatusTimerLocked();
 }
 
-void HttpRequest::startStatusTimer() {
+void HttpRequest::startStatusTimerLocked() {
   const std::weak_ptr<HttpRequest> weakSelf = selfPtr();
   auto timer = pf::Timer::make(kStatusInterval, true, [weakSelf](pf::Timer&) {
     const Ptr request = weakSelf.lock();
@@ -256,46 +283,50 @@ void HttpRequest::startStatusTimer() {
     request->checkRequestStatus();
     if (!request->inProgress) request->setStatusTimer(nullptr);
   });
-  pf::RunLoop::current()->addTimer(timer, runLoopMode);
-  setStatusTimer(timer);
+  pf::RunLoop::current()->addTimer(timer, runPlace_.get().mode);
+  setStatusTimerLocked(timer);
 }
 
 // ---- status timer ----
 
 void HttpRequest::checkRequestStatus() {
-  std::lock_guard lock(cancelledLock_);
+  StepLock lock(*this);
+  checkRequestStatusLocked();
+}
+
+void HttpRequest::checkRequestStatusLocked() {
   if (isCancelled() || complete) return;
-  performThrottling();
-  if (shouldTimeOut()) {
-    if (retryCount < numberOfTimesToRetryOnTimeout) return retryAfterTimeOut();
-    failWithError(requestTimedOutError());
-    cancelLoad();
+  performThrottlingLocked();
+  if (shouldTimeOutLocked()) {
+    if (retryCount < numberOfTimesToRetryOnTimeout) return retryAfterTimeOutLocked();
+    failWithErrorLocked(requestTimedOutError());
+    cancelLoadLocked();
     complete = true;
     return;
   }
-  if (!readStream) return;
+  if (!readStream_) return;
   if (postLength > 0) {
-    lastBytesSent = totalBytesSent;
-    totalBytesSent = readStream->requestBytesWritten();
-    if (totalBytesSent > lastBytesSent) {
-      lastActivityTime = pf::Date::now();
-      incrementBandwidthUsedInLastSecond(static_cast<unsigned long>(totalBytesSent - lastBytesSent));
+    lastBytesSent_ = totalBytesSent;
+    totalBytesSent = readStream_->requestBytesWritten();
+    if (totalBytesSent > lastBytesSent_) {
+      lastActivityTime_ = pf::Date::now();
+      incrementBandwidthUsedInLastSecond(static_cast<unsigned long>(totalBytesSent - lastBytesSent_));
     }
   }
-  updateProgressIndicators();
+  updateProgressIndicatorsLocked();
 }
 
-bool HttpRequest::shouldTimeOut() {
-  if (!readStream || !readStreamIsScheduled || !lastActivityTime || timeOutSeconds <= 0) return false;
+bool HttpRequest::shouldTimeOutLocked() {
+  if (!readStream_ || !readStreamIsScheduled_ || !lastActivityTime_ || timeOutSeconds <= 0) return false;
   const double now = pf::Date::now().seconds;
   if (isWholeCallLimited() && attemptStartTime_ &&
       now - attemptStartTime_->seconds > kWholeCallTimeOuts * timeOutSeconds) {
     return true;
   }
-  const double idle = now - lastActivityTime->seconds;
+  const double idle = now - lastActivityTime_->seconds;
   if (idle <= timeOutSeconds) return false;
   // The first buffer of a body leaves without showing as progress, so a body gets half as long again.
-  if (postLength == 0 || (uploadBufferSize > 0 && totalBytesSent > uploadBufferSize)) return true;
+  if (postLength == 0 || (uploadBufferSize_ > 0 && totalBytesSent > uploadBufferSize_)) return true;
   return idle > 1.5 * timeOutSeconds;
 }
 
@@ -303,66 +334,71 @@ bool HttpRequest::isWholeCallLimited() const {
   return !downloadDestinationPath.get() && !shouldStreamPostDataFromDisk;
 }
 
-void HttpRequest::retryAfterTimeOut() {
+void HttpRequest::retryAfterTimeOutLocked() {
   ++retryCount;
   // The stalled connection is not offered to anyone again, and the next attempt opens its files anew.
   connectionCanBeReused = false;
-  dropConnection();
-  connectionInfo = nullptr;
-  destroyReadStream();
-  closeDownloadStreams();
-  refreshRangeForRetry();
-  startRequest();
+  dropConnectionLocked();
+  connectionInfo_ = nullptr;
+  destroyReadStreamLocked();
+  closeDownloadStreamsLocked();
+  refreshRangeForRetryLocked();
+  startRequestLocked();
 }
 
-void HttpRequest::refreshRangeForRetry() {
+void HttpRequest::refreshRangeForRetryLocked() {
   partialDownloadSize = 0;
-  updatePartialDownloadSize();
+  updatePartialDownloadSizeLocked();
   if (partialDownloadSize > 0) {
     const std::string range = pf::format("bytes=%llu-", partialDownloadSize.load());
     addRequestHeader("Range", range);
-    if (requestMessage) requestMessage->setHeaderField("Range", range);
+    if (requestMessage_) requestMessage_->setHeaderField("Range", range);
     return;
   }
   requestHeaders.update([](std::optional<pf::Dictionary>& headers) {
     if (headers) headers->erase("Range");
   });
-  if (!requestMessage || !requestMessage->headerField("Range")) return;
+  if (!requestMessage_ || !requestMessage_->headerField("Range")) return;
   // A message cannot drop a field: make it again without the range.
-  auto fresh = pf::HttpMessage::makeRequest(requestMessage->method(), requestMessage->url(),
-                                            requestMessage->version());
-  for (const pf::HttpMessage::Field& field : requestMessage->headerFields()) {
+  auto fresh = pf::HttpMessage::makeRequest(requestMessage_->method(), requestMessage_->url(),
+                                            requestMessage_->version());
+  for (const pf::HttpMessage::Field& field : requestMessage_->headerFields()) {
     if (field.name != "Range") fresh->setHeaderField(field.name, field.value);
   }
-  requestMessage = fresh;
+  requestMessage_ = fresh;
 }
 
 // ---- redirects ----
 
 void HttpRequest::redirectToURL(const pf::Url& newURL) {
   {
-    std::lock_guard lock(cancelledLock_);
-    redirectURL = newURL;
+    pf::MutexLock lock(mutex_);
+    redirectURL_ = newURL;
   }
   const Ptr self = selfPtr();
   performOnRequestThread([self] { self->performRedirect(); });
 }
 
 void HttpRequest::performRedirect() {
-  std::lock_guard lock(cancelledLock_);
-  if (!redirectURL) return;
-  const bool sameOrigin = url_ && url_->scheme() == redirectURL->scheme() &&
-                          url_->host() == redirectURL->host() &&
-                          url_->portOrDefault() == redirectURL->portOrDefault();
-  url_ = std::move(redirectURL);
-  redirectURL.reset();
-  requestMessage.reset();
-  requestAuthentication.reset();
-  proxyAuthentication.reset();
+  StepLock lock(*this);
+  performRedirectLocked();
+}
+
+void HttpRequest::performRedirectLocked() {
+  if (!redirectURL_) return;
+  const std::optional<pf::Url> from = url_.get();
+  const bool sameOrigin = from && from->scheme() == redirectURL_->scheme() &&
+                          from->host() == redirectURL_->host() &&
+                          from->portOrDefault() == redirectURL_->portOrDefault();
+  url_.set(std::move(redirectURL_));
+  redirectURL_.reset();
+  requestMessage_.reset();
+  requestAuthentication_.reset();
+  proxyAuthentication_.reset();
   complete = true;
-  needsRedirect = false;
-  ++redirectCount;
-  if (redirectCount > kMaxRedirects) return failWithError(tooMuchRedirectionError());
+  needsRedirect_ = false;
+  ++redirectCount_;
+  if (redirectCount_ > kMaxRedirects) return failWithErrorLocked(tooMuchRedirectionError());
   // The request's credentials are for the server that asked: another one has to ask for its own.
   if (!sameOrigin) {
     username.set(std::nullopt);
@@ -380,7 +416,12 @@ void HttpRequest::performRedirect() {
     });
     applyCookieHeader();
   }
-  main();
+  // Started again once this step is over: a subclass builds its body under the lock's own takes.
+  deferLocked([self = selfPtr()] { self->main(); });
+}
+
+void HttpRequest::followRedirectAfterStep() {
+  if (!willAskDelegateToConfirmRedirect()) performRedirect();
 }
 
 // ---- cancelling and failing ----
@@ -393,17 +434,18 @@ void HttpRequest::cancel() {
 }
 
 void HttpRequest::cancelOnRequestThread() {
-  std::lock_guard lock(cancelledLock_);
+  StepLock lock(*this);
   if (isCancelled() || complete) return;
-  failWithError(requestCancelledError());
+  failWithErrorLocked(requestCancelledError());
   complete = true;
-  cancelLoad();
+  cancelLoadLocked();
   pf::Operation::cancel();
 }
 
 void HttpRequest::clearDelegatesAndCancel() {
   {
-    std::lock_guard lock(cancelledLock_);
+    // No step of the engine is half-way through a report's set-up meanwhile.
+    pf::MutexLock lock(mutex_);
     {
       pf::MutexLock listenersLock(listenersMutex_);
       delegate_.reset();
@@ -418,51 +460,60 @@ void HttpRequest::clearDelegatesAndCancel() {
 }
 
 void HttpRequest::cancelLoad() {
-  std::lock_guard lock(cancelledLock_);
-  cancelPACFileLoad();
-  destroyReadStream();
-  if (postBodyReadStream) {
-    postBodyReadStream->close();
-    postBodyReadStream.reset();
+  StepLock lock(*this);
+  cancelLoadLocked();
+}
+
+void HttpRequest::cancelLoadLocked() {
+  cancelPACFileLoadLocked();
+  destroyReadStreamLocked();
+  if (postBodyReadStream_) {
+    postBodyReadStream_->close();
+    postBodyReadStream_.reset();
   }
-  if (!downloadComplete && !downloadDestinationPath.get()) {
+  if (!downloadComplete_ && !downloadDestinationPath.get()) {
     rawResponseData.set(std::nullopt);
     inflatedResponseData_.set(std::nullopt);
     responseSpool_.set(nullptr);
   }
   if (downloadDestinationPath.get()) {
-    closeDownloadStreams();
+    closeDownloadStreamsLocked();
     // Bytes of a compressed answer cannot be continued by a range of the file itself: no resume from them.
-    if (!downloadComplete && (!allowResumeForFileDownloads || isResponseCompressed())) {
-      removeTemporaryDownloadFile();
+    if (!downloadComplete_ && (!allowResumeForFileDownloads || isResponseCompressed())) {
+      removeTemporaryFileLocked(TemporaryFile::Download);
     }
-    removeTemporaryUncompressedDownloadFile();
+    removeTemporaryFileLocked(TemporaryFile::UncompressedDownload);
   }
   if (authenticationNeeded == 0 && !willRetryRequest && didCreateTemporaryPostDataFile) {
-    removeTemporaryUploadFile();
-    removeTemporaryCompressedUploadFile();
+    removeTemporaryFileLocked(TemporaryFile::Upload);
+    removeTemporaryFileLocked(TemporaryFile::CompressedUpload);
   }
 }
 
 void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
-  std::lock_guard lock(cancelledLock_);
+  StepLock lock(*this);
+  failWithErrorLocked(theError);
+}
+
+void HttpRequest::failWithErrorLocked(const pf::ErrorPtr& theError) {
   complete = true;
   abandonCredentialQuestion();
   if (!keepsRecordOnFailure(theError)) {
-    dropConnection();
-    destroyReadStream();
+    dropConnectionLocked();
+    destroyReadStreamLocked();
   }
-  if (connectionCanBeReused && connectionInfo) {
-    ConnectionPool::shared().setExpiry(connectionInfo, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
+  if (connectionCanBeReused && connectionInfo_) {
+    ConnectionPool::shared().setExpiry(connectionInfo_, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
   }
   wakeRequestRunLoop();
   if (isCancelled() || error.get()) return;
-  if (answerFromCacheOnFailure()) return;
+  if (answerFromCacheOnFailureLocked()) return;
+  const std::optional<pf::Url> address = url_.get();
   // A cancellation is the caller's choice, not a failure: the log says so in words of its own.
   if (theError == requestCancelledError()) {
-    pf::logf("HTTP request to %@ cancelled", RequestLogRedactor::redactedURL(url_));
+    pf::logf("HTTP request to %@ cancelled", RequestLogRedactor::redactedURL(address));
   } else {
-    pf::logf("HTTP request to %@ failed: %@", RequestLogRedactor::redactedURL(url_),
+    pf::logf("HTTP request to %@ failed: %@", RequestLogRedactor::redactedURL(address),
              theError->localizedDescription());
   }
   error.set(theError);
@@ -472,16 +523,17 @@ void HttpRequest::failWithError(const pf::ErrorPtr& theError) {
     target = main->error.get() ? nullptr : main;
     if (target) main->error.set(theError);
   }
-  if (target && isPACFileRequest) {
-    target->reportFailure();
+  if (target && isPACFileRequest_) {
+    // The script's download tells the request that waits for it at once, past this step.
+    deferLocked([target] { target->reportFailure(); });
   } else if (target) {
     performBlockOnMainThread([target] { target->reportFailure(); });
   }
-  if (inProgress) markAsFinished();
+  if (inProgress) markAsFinishedLocked();
 }
 
 void HttpRequest::wakeRequestRunLoop() {
-  if (const std::shared_ptr<pf::RunLoop> loop = requestRunLoop_.lock()) loop->wake();
+  if (const std::shared_ptr<pf::RunLoop> loop = runPlace_.get().loop.lock()) loop->wake();
 }
 
 }  // namespace core

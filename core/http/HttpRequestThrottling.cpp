@@ -97,17 +97,25 @@ bool HttpRequest::isNetworkReachableViaWWAN() {
   return internet && internet->currentReachabilityStatus() == NetworkStatus::ReachableViaWWAN;
 }
 
-// Runs on the request's thread with its lock held (or inside its body stream's read).
 void HttpRequest::performThrottling() {
-  if (!readStream) return;
+  performOnRequestThread([self = selfPtr()] { self->throttle(); });
+}
+
+void HttpRequest::throttle() {
+  StepLock lock(*this);
+  performThrottlingLocked();
+}
+
+void HttpRequest::performThrottlingLocked() {
+  if (!readStream_) return;
   BandwidthMeter& meter = BandwidthMeter::shared();
   const std::optional<double> resume = meter.throttleResumeDate();
-  if (!meter.isBandwidthThrottled()) return scheduleReadStream();
+  if (!meter.isBandwidthThrottled()) return scheduleReadStreamLocked();
   if (!resume) return;
   if (*resume > pf::Date::now().seconds) {
-    unscheduleReadStream();
+    unscheduleReadStreamLocked();
   } else {
-    scheduleReadStream();
+    scheduleReadStreamLocked();
   }
 }
 

@@ -3,8 +3,6 @@
 #include "platform/text/PangoOwned.h"
 #include "platform/text/PangoSupport.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -25,17 +23,15 @@ std::string folded(std::string_view name) {
 }
 
 std::string findSystemFamily() {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  const OwnedFcPattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn")));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
   FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  const OwnedFcPattern match(FcFontMatch(nullptr, pattern.get(), &result));
   std::string family = "Sans";
   FcChar8* name = nullptr;
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+  if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &name) == FcResultMatch)
     family = reinterpret_cast<char*>(name);
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
   return family;
 }
 
@@ -43,17 +39,14 @@ std::string findSystemFamily() {
 const std::map<std::string, std::string>& installedFamilies() {
   static const std::map<std::string, std::string> families = [] {
     std::map<std::string, std::string> out;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    const OwnedFcPattern pattern(FcPatternCreate());
+    const OwnedFcObjectSet objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    const OwnedFcFontSet set(FcFontList(nullptr, pattern.get(), objects.get()));
     for (int i = 0; set && i < set->nfont; ++i) {
       FcChar8* name = nullptr;
       for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
         out.emplace(folded(reinterpret_cast<char*>(name)), reinterpret_cast<char*>(name));
     }
-    if (set) FcFontSetDestroy(set);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
     return out;
   }();
   return families;

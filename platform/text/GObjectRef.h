@@ -1,6 +1,7 @@
 #pragma once
-// Internal to platform/text: one reference to a GLib object (a Pango layout, context or font map),
-// taken on copy and dropped when the holder goes, so shared layouts are neither leaked nor freed twice.
+// Internal to platform/: one reference to a GLib object (a Pango layout, context or font map, an SVG
+// document), taken on copy and dropped when the holder goes, so shared ones are neither leaked nor
+// freed twice.
 
 #include <glib-object.h>
 
@@ -27,6 +28,8 @@ class GObjectRef {
   }
 
   T* get() const { return object_; }
+  // Hands the reference to the caller, who drops it.
+  T* release() { return std::exchange(object_, nullptr); }
 
  private:
   T* object_ = nullptr;

@@ -12,55 +12,55 @@ namespace pf {
 namespace {
 
 struct ContextHolder {
-  GObjectRef<PangoContext> owned{newPangoContext()};
+  GObjectRef<PangoContext> owned = newPangoContext();
   PangoContext* context = owned.get();
 };
 
 // Contexts given back, kept for the next taker; a few are enough for the pages alive at once.
 constexpr std::size_t kSparePangoContexts = 4;
 std::mutex sparePangoMutex;
-std::vector<PangoContext*>& sparePangoContexts() {
-  static auto* spare = new std::vector<PangoContext*>();
+std::vector<GObjectRef<PangoContext>>& sparePangoContexts() {
+  static auto* spare = new std::vector<GObjectRef<PangoContext>>();
   return *spare;
 }
 
 }  // namespace
 
-PangoContext* takePangoContext() {
+TakenPangoContext takePangoContext() {
+  GObjectRef<PangoContext> context;
   {
     std::lock_guard lock(sparePangoMutex);
     auto& spare = sparePangoContexts();
     if (!spare.empty()) {
-      PangoContext* context = spare.back();
+      context = std::move(spare.back());
       spare.pop_back();
-      return context;
     }
   }
-  return newPangoContext();
+  if (!context.get()) context = newPangoContext();
+  return TakenPangoContext(context.release());
 }
 
 void giveBackPangoContext(PangoContext* context) {
-  if (!context) return;
-  {
-    std::lock_guard lock(sparePangoMutex);
-    auto& spare = sparePangoContexts();
-    if (spare.size() < kSparePangoContexts) return spare.push_back(context);
-  }
-  g_object_unref(context);
+  // Dropped after the lock when the spares are full.
+  GObjectRef<PangoContext> given(context);
+  if (!given.get()) return;
+  std::lock_guard lock(sparePangoMutex);
+  auto& spare = sparePangoContexts();
+  if (spare.size() < kSparePangoContexts) spare.push_back(std::move(given));
 }
 
-PangoContext* newPangoContext() {
+GObjectRef<PangoContext> newPangoContext() {
   const GObjectRef<PangoFontMap> map(pango_cairo_font_map_new());
-  PangoContext* context = pango_font_map_create_context(map.get());
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
-  pango_cairo_context_set_resolution(context, 72);
-  pango_context_set_round_glyph_positions(context, FALSE);
-  pango_context_set_language(context, pango_language_from_string("zh-cn"));
+  GObjectRef<PangoContext> context(pango_font_map_create_context(map.get()));
+  const std::unique_ptr<cairo_font_options_t, ReleasedBy<cairo_font_options_destroy>> options(
+      cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(context.get(), options.get());
+  pango_cairo_context_set_resolution(context.get(), 72);
+  pango_context_set_round_glyph_positions(context.get(), FALSE);
+  pango_context_set_language(context.get(), pango_language_from_string("zh-cn"));
   return context;
 }
 

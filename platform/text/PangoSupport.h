@@ -4,16 +4,22 @@
 
 #include <pango/pangocairo.h>
 
+#include <memory>
+
+#include "platform/foundation/ReleasedBy.h"
+#include "platform/text/GObjectRef.h"
+
 namespace pf {
 
 // Owned by the calling thread; never null.
 PangoContext* threadPangoContext();
-// A context of its own (with its own font map), set up as the threads' are; the caller unrefs it.
-PangoContext* newPangoContext();
+// A context of its own (with its own font map), set up as the threads' are.
+GObjectRef<PangoContext> newPangoContext();
 // For work that moves between threads: a context no one else uses until it is given back, with the
 // fonts its earlier users loaded (a new font map loads every font again). Any thread.
-PangoContext* takePangoContext();
 void giveBackPangoContext(PangoContext* context);
+using TakenPangoContext = std::unique_ptr<PangoContext, ReleasedBy<giveBackPangoContext>>;
+TakenPangoContext takePangoContext();
 
 // Pango units to points and back; widths are rounded up so a measured width never cuts a line, and the
 // widest is a quarter of the int range.

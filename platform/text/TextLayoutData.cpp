@@ -34,11 +34,11 @@ constexpr double kDefaultFontSize = 12;
 constexpr double kLayoutFitTolerance = 1e-3;
 
 PangoFontDescription* descriptionFor(const Font& font) {
-  thread_local std::map<std::string, PangoFontDescription*> cache;
+  thread_local std::map<std::string, OwnedFontDescription> cache;
   const std::string key = font.pangoDescription();
-  auto [it, added] = cache.try_emplace(key, nullptr);
-  if (added) it->second = pango_font_description_from_string(key.c_str());
-  return it->second;
+  auto [it, added] = cache.try_emplace(key);
+  if (added) it->second.reset(pango_font_description_from_string(key.c_str()));
+  return it->second.get();
 }
 
 guint16 channel(double v) {
@@ -226,12 +226,12 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
     pango_layout_set_attributes(layout, list);
     applyParagraphStyle(layout, style, width, height - top, truncation);
 
-    PangoLayoutIter* it = pango_layout_get_iter(layout);
+    const OwnedLayoutIter it(pango_layout_get_iter(layout));
     do {
-      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+      PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it.get());
       PangoRectangle logical;
-      pango_layout_iter_get_line_extents(it, nullptr, &logical);
-      const double baseline = top + fromPango(pango_layout_iter_get_baseline(it));
+      pango_layout_iter_get_line_extents(it.get(), nullptr, &logical);
+      const double baseline = top + fromPango(pango_layout_iter_get_baseline(it.get()));
       const double bottom = top + fromPango(logical.y + logical.height);
       if (bottom > height + kLayoutFitTolerance &&
           (truncation == Truncation::perParagraph || !data->lines.empty())) {
@@ -256,8 +256,7 @@ std::shared_ptr<TextLayoutData> TextLayoutData::layOut(std::shared_ptr<const Att
       out.neededWidth = lead + out.width + widestKern + style.tailIndent;
       data->lines.push_back(out);
       if (bottom > height + kLayoutFitTolerance) full = true;
-    } while (!full && pango_layout_iter_next_line(it));
-    pango_layout_iter_free(it);
+    } while (!full && pango_layout_iter_next_line(it.get()));
     data->truncated = data->truncated || pango_layout_is_ellipsized(layout);
     if (full) break;
     PangoRectangle extents;

@@ -1,6 +1,5 @@
 #include "platform/web/PageContainer.h"
 
-#include <fontconfig/fontconfig.h>
 #include <litehtml/el_image.h>
 
 #include <algorithm>
@@ -8,23 +7,23 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/CairoHandle.h"
+#include "platform/graphics/CairoOwned.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
-#include "platform/text/PangoSupport.h"
+#include "platform/text/PangoOwned.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageBoundedElements.h"
 
 namespace pf {
 
 struct PageContainer::Font {
-  PangoFontDescription* description = nullptr;
+  OwnedFontDescription description;
   unsigned decoration = 0;
   double underlinePosition = 0;  // below the baseline
   double lineThickness = 1;
   double strikePosition = 0;  // above the baseline
   int ascent = 0;
   int descent = 0;
-  ~Font() { pango_font_description_free(description); }
 };
 
 namespace {
@@ -37,19 +36,17 @@ constexpr int kDefaultFontPx = 16;
 // it and fall back character by character (Chinese to a CJK face); Pango, whose language is Chinese,
 // would take the CJK face for the Latin text too, which measures narrower than a browser's.
 std::string pageLatinFaceOf(const char* generic) {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic));
+  const OwnedFcPattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(generic)));
   if (!pattern) return generic;
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("en"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("en"));
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  const OwnedFcPattern match(FcFontMatch(nullptr, pattern.get(), &result));
   FcChar8* family = nullptr;
   std::string face = generic;
-  if (match && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+  if (match && FcPatternGetString(match.get(), FC_FAMILY, 0, &family) == FcResultMatch)
     face = std::string(reinterpret_cast<const char*>(family)) + "," + generic;
-  if (match) FcPatternDestroy(match);
   return face;
 }
 
@@ -226,12 +223,9 @@ PageContainer::PageContainer(std::string baseUrl, const PageLimits& limits)
       baseUrl_(std::move(baseUrl)),
       limits_(limits),
       pango_(takePangoContext()),
-      layout_(pango_layout_new(pango_)) {}
+      layout_(pango_layout_new(pango_.get())) {}
 
-PageContainer::~PageContainer() {
-  g_object_unref(layout_);
-  giveBackPangoContext(pango_);
-}
+PageContainer::~PageContainer() = default;
 
 std::string PageContainer::resolve(const std::string& reference, const std::string& base) const {
   return PageAddress::resolve(reference, base.empty() ? baseUrl_ : base);
@@ -251,32 +245,32 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
                                               litehtml::font_style italic, unsigned int decoration,
                                               litehtml::font_metrics* fm) {
   auto font = std::make_unique<Font>();
-  font->description = pango_font_description_new();
+  font->description.reset(pango_font_description_new());
   const std::string families = pagePangoFamilies(faceName ? faceName : "");
-  pango_font_description_set_family(font->description, families.c_str());
+  pango_font_description_set_family(font->description.get(), families.c_str());
   const int px = std::clamp(size, 1, kLargestFontPx);
-  pango_font_description_set_absolute_size(font->description, px * PANGO_SCALE);
-  pango_font_description_set_weight(font->description, static_cast<PangoWeight>(std::clamp(weight, 100, 900)));
-  pango_font_description_set_style(font->description,
+  pango_font_description_set_absolute_size(font->description.get(), px * PANGO_SCALE);
+  pango_font_description_set_weight(font->description.get(),
+                                    static_cast<PangoWeight>(std::clamp(weight, 100, 900)));
+  pango_font_description_set_style(font->description.get(),
                                    italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   font->decoration = decoration;
-  PangoFontMetrics* metrics = pango_context_get_metrics(pango_, font->description, nullptr);
-  const double ascent = fromPango(pango_font_metrics_get_ascent(metrics));
-  const double descent = fromPango(pango_font_metrics_get_descent(metrics));
-  font->underlinePosition = -fromPango(pango_font_metrics_get_underline_position(metrics));
-  font->lineThickness = std::max(1.0, fromPango(pango_font_metrics_get_underline_thickness(metrics)));
-  font->strikePosition = fromPango(pango_font_metrics_get_strikethrough_position(metrics));
-  pango_font_metrics_unref(metrics);
+  const OwnedFontMetrics metrics(pango_context_get_metrics(pango_.get(), font->description.get(), nullptr));
+  const double ascent = fromPango(pango_font_metrics_get_ascent(metrics.get()));
+  const double descent = fromPango(pango_font_metrics_get_descent(metrics.get()));
+  font->underlinePosition = -fromPango(pango_font_metrics_get_underline_position(metrics.get()));
+  font->lineThickness = std::max(1.0, fromPango(pango_font_metrics_get_underline_thickness(metrics.get())));
+  font->strikePosition = fromPango(pango_font_metrics_get_strikethrough_position(metrics.get()));
   font->ascent = static_cast<int>(std::lround(ascent));
   font->descent = static_cast<int>(std::lround(descent));
   if (fm) {
     fm->ascent = font->ascent;
     fm->descent = font->descent;
     fm->height = fm->ascent + fm->descent;
-    pango_layout_set_font_description(layout_, font->description);
-    pango_layout_set_text(layout_, "x", 1);
+    pango_layout_set_font_description(layout_.get(), font->description.get());
+    pango_layout_set_text(layout_.get(), "x", 1);
     PangoRectangle ink;
-    pango_layout_get_extents(layout_, &ink, nullptr);
+    pango_layout_get_extents(layout_.get(), &ink, nullptr);
     fm->x_height = std::max(1, static_cast<int>(std::lround(fromPango(ink.height))));
     fm->draw_spaces = decoration != 0;
   }
@@ -296,10 +290,10 @@ int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
   std::string key(reinterpret_cast<const char*>(&font), sizeof font);
   key += text;
   if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
-  pango_layout_set_font_description(layout_, font->description);
-  pango_layout_set_text(layout_, text, -1);
+  pango_layout_set_font_description(layout_.get(), font->description.get());
+  pango_layout_set_text(layout_.get(), text, -1);
   PangoRectangle logical;
-  pango_layout_get_extents(layout_, nullptr, &logical);
+  pango_layout_get_extents(layout_.get(), nullptr, &logical);
   const int width = static_cast<int>(std::lround(fromPango(logical.width)));
   widths_.emplace(std::move(key), width);
   return width;
@@ -309,9 +303,9 @@ void PageContainer::drawPlainText(cairo_t* cr, const std::string& text, litehtml
                                   litehtml::web_color color, const litehtml::position& pos) {
   auto* font = reinterpret_cast<Font*>(fontHandle);
   if (!font || text.empty()) return;
-  pango_layout_set_font_description(layout_, font->description);
-  pango_layout_set_text(layout_, text.c_str(), -1);
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+  pango_layout_set_font_description(layout_.get(), font->description.get());
+  pango_layout_set_text(layout_.get(), text.c_str(), -1);
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_.get(), 0);
   if (!line) return;
   const double baseline = pos.y + font->ascent;
   pageSetColor(cr, color);
@@ -411,14 +405,14 @@ void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
 void PageContainer::drawPicture(cairo_t* cr, const Image& image, const litehtml::background_paint& bg) {
   const auto& bitmap = image.bitmap();
   if (!bitmap || bg.image_size.width <= 0 || bg.image_size.height <= 0) return;
-  cairo_surface_t* surface = cairoSurfaceFor(*bitmap);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+  const OwnedCairoSurface surface(cairoSurfaceFor(*bitmap));
+  const OwnedCairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
   cairo_matrix_t matrix;
   cairo_matrix_init_translate(&matrix, bg.position_x, bg.position_y);
   cairo_matrix_scale(&matrix, static_cast<double>(bg.image_size.width) / bitmap->width(),
                      static_cast<double>(bg.image_size.height) / bitmap->height());
   cairo_matrix_invert(&matrix);
-  cairo_pattern_set_matrix(pattern, &matrix);
+  cairo_pattern_set_matrix(pattern.get(), &matrix);
   const litehtml::position& clip = bg.clip_box;
   double x = clip.x, y = clip.y, w = clip.width, h = clip.height;
   switch (bg.repeat) {
@@ -430,24 +424,22 @@ void PageContainer::drawPicture(cairo_t* cr, const Image& image, const litehtml:
     case litehtml::background_repeat_repeat_x:
       y = std::max<double>(y, bg.position_y);
       h = std::min<double>(clip.bottom(), bg.position_y + bg.image_size.height) - y;
-      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+      cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
       break;
     case litehtml::background_repeat_repeat_y:
       x = std::max<double>(x, bg.position_x);
       w = std::min<double>(clip.right(), bg.position_x + bg.image_size.width) - x;
-      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+      cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
       break;
     default:
-      cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+      cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
       break;
   }
   if (w > 0 && h > 0) {
-    cairo_set_source(cr, pattern);
+    cairo_set_source(cr, pattern.get());
     cairo_rectangle(cr, x, y, w, h);
     cairo_fill(cr);
   }
-  cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(surface);
 }
 
 void PageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
@@ -539,14 +531,12 @@ void PageContainer::set_base_url(const litehtml::tchar_t* base_url) {
 
 void PageContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
   if (tt == litehtml::text_transform_none) return;
-  gchar* changed = nullptr;
-  if (tt == litehtml::text_transform_uppercase) changed = g_utf8_strup(text.c_str(), -1);
-  if (tt == litehtml::text_transform_lowercase) changed = g_utf8_strdown(text.c_str(), -1);
+  std::unique_ptr<gchar, ReleasedBy<g_free>> changed;
+  if (tt == litehtml::text_transform_uppercase) changed.reset(g_utf8_strup(text.c_str(), -1));
+  if (tt == litehtml::text_transform_lowercase) changed.reset(g_utf8_strdown(text.c_str(), -1));
   if (tt == litehtml::text_transform_capitalize && !text.empty() && text[0] >= 'a' && text[0] <= 'z')
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
-  if (!changed) return;
-  text = changed;
-  g_free(changed);
+  if (changed) text = changed.get();
 }
 
 // Each sheet is answered once a reading of the page, and only as many as the bound: a sheet that imports itself, or

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text/GObjectRef.h"
+#include "platform/text/PangoSupport.h"
 #include "platform/web/PageSource.h"
 
 namespace pf {
@@ -105,8 +107,8 @@ class PageContainer : public litehtml::document_container {
   std::string baseUrl_;
   const PageLimits limits_;
   std::vector<std::unique_ptr<Font>> fonts_;
-  PangoContext* pango_;
-  PangoLayout* layout_;
+  TakenPangoContext pango_;
+  GObjectRef<PangoLayout> layout_;
   std::unordered_map<std::string, int> widths_;
   std::map<std::string, std::string> styleSheets_;
   std::set<std::string> stylesAnswered_;

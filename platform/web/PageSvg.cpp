@@ -9,6 +9,7 @@
 #include "platform/graphics/CairoHandle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
+#include "platform/text/GObjectRef.h"
 
 namespace pf {
 
@@ -39,6 +40,13 @@ bool svgSameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The document read from its own markup only: no file or network is read on its behalf. Empty when
+// it cannot be read (why is of no use to the page).
+GObjectRef<RsvgHandle> svgDocument(const std::string& svg) {
+  return GObjectRef<RsvgHandle>(
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr));
+}
+
 }  // namespace
 
 std::string PageSvg::svgName(const std::string& lowerName) {
@@ -53,16 +61,14 @@ bool PageSvg::isSvg(const std::string& bytes) {
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale) {
-  GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
-  if (!handle) {
-    if (error) g_error_free(error);
-    return nullptr;
-  }
   double width = 0, height = 0;
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height) || width <= 0 || height <= 0)
-    width = 300, height = 150;
-  g_object_unref(handle);
+  {
+    const GObjectRef<RsvgHandle> document = svgDocument(svg);
+    if (!document.get()) return nullptr;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(document.get(), &width, &height) || width <= 0 ||
+        height <= 0)
+      width = 300, height = 150;
+  }
   return picture(svg, Size(std::min(width, 10000.0), std::min(height, 10000.0)), scale);
 }
 
@@ -72,22 +78,15 @@ std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size,
   const int width = static_cast<int>(std::ceil(size.width * scale));
   const int height = static_cast<int>(std::ceil(size.height * scale));
   if (width <= 0 || height <= 0 || static_cast<double>(width) * height > kMaxPixels) return nullptr;
-  GError* error = nullptr;
-  // No file or network is read on the picture's behalf: it is drawn from its own markup only.
-  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
-  if (!handle) {
-    if (error) g_error_free(error);
-    return nullptr;
-  }
+  const GObjectRef<RsvgHandle> document = svgDocument(svg);
+  if (!document.get()) return nullptr;
   auto bitmap = Bitmap::create(width, height);
   bool drawn = false;
   {
     GraphicsContext context(bitmap, scale);
     const RsvgRectangle viewport{0, 0, size.width, size.height};
-    drawn = rsvg_handle_render_document(handle, cairoHandle(context), &viewport, &error);
+    drawn = rsvg_handle_render_document(document.get(), cairoHandle(context), &viewport, nullptr);
   }
-  if (error) g_error_free(error);
-  g_object_unref(handle);
   return drawn ? Image::withBitmap(bitmap, scale) : nullptr;
 }
 

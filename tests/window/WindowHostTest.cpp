@@ -126,6 +126,14 @@ class WindowHostTest : public ::testing::Test {
   }
   std::shared_ptr<pf::RunLoop> loop;
   pf::Application& application = pf::Application::sharedApplication();
+  // Whether the application was told it terminates (closing the window tells it) during the case.
+  bool terminated = false;
+
+ private:
+  pf::NotificationCenter::Observation terminationObservation_ =
+      pf::NotificationCenter::defaultCenter().addObserver(
+          pf::Application::kWillTerminateNotification, nullptr,
+          [this](const pf::Notification&) { terminated = true; });
 };
 
 // Opens the window on the real clock, taps the red square with the mouse, looks at the frames and
@@ -145,10 +153,6 @@ TEST_F(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest
   auto tapper = std::make_shared<pf::TapGestureRecognizer>();
   tapper->addTarget([&](pf::GestureRecognizer&) { ++taps; });
   square->addGestureRecognizer(tapper);
-  bool terminated = false;
-  auto observation = pf::NotificationCenter::defaultCenter().addObserver(
-      pf::Application::kWillTerminateNotification, nullptr,
-      [&](const pf::Notification&) { terminated = true; });
 
   pf::WindowHost host;
   std::string error;
@@ -301,10 +305,6 @@ TEST_F(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
         answers.push_back(alert->showModal());
       },
       pf::Control::kTouchUpInside);
-  bool terminated = false;
-  auto observation = pf::NotificationCenter::defaultCenter().addObserver(
-      pf::Application::kWillTerminateNotification, nullptr,
-      [&](const pf::Notification&) { terminated = true; });
 
   pf::WindowHost host;
   std::string error;

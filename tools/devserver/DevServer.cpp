@@ -1,6 +1,5 @@
 #include "tools/devserver/DevServer.h"
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <csignal>
 #include <exception>
 
+#include "tools/devserver/LoopbackListener.h"
 #include "tools/devserver/RequestReader.h"
 
 namespace devserver {
@@ -69,23 +69,10 @@ void DevServer::setBodyMemoryLimit(std::size_t bytes) {
 bool DevServer::start(int port) {
   // A client that goes away while we write must not end the test process.
   std::signal(SIGPIPE, SIG_IGN);
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) return false;
-  const int one = 1;
-  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 64) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener_);
-    listener_ = -1;
-    return false;
-  }
-  port_ = ntohs(address.sin_port);
+  const auto listener = LoopbackListener::open(port, 64);
+  if (!listener) return false;
+  listener_ = listener->fd;
+  port_ = listener->port;
   acceptor_ = std::thread([this] { acceptLoop(); });
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "tools/devserver/LoopbackListener.h"
 #include "tools/devserver/Relay.h"
 
 namespace devserver {
@@ -54,20 +55,10 @@ bool SocksServer::start(std::optional<std::string> user, std::string password) {
   std::signal(SIGPIPE, SIG_IGN);
   user_ = std::move(user);
   password_ = std::move(password);
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener_);
-    listener_ = -1;
-    return false;
-  }
-  port_ = ntohs(address.sin_port);
+  const auto listener = LoopbackListener::open(0, 16);
+  if (!listener) return false;
+  listener_ = listener->fd;
+  port_ = listener->port;
   acceptor_ = std::thread([this] { acceptLoop(); });
   return true;
 }

@@ -10,11 +10,15 @@
 // negative the bottom; 0 is closed. Made with create(); main thread only. The deck owns its
 // controllers, views and recognisers; delegates are weak, and the controllers' links back to the deck
 // are weak (a controller that outlives its deck finds none).
+//
+// The class is the deck's interface; its concerns live in parts it owns: the controllers and their
+// lifecycle (DeckControllers), the layout and geometry (DeckLayout), opening and closing with the
+// centre's tapper (DeckOpening), panning with the ledges and the preview bounce (DeckPanning), the
+// shadow, corners and opacity (DeckShadow), and the delegate fan-out (DeckFanOut).
 
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +26,13 @@
 #include "platform/runtime/ChangeObservers.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/events/GestureRecognizer.h"
-#include "platform/ui/layers/TimingFunction.h"
 #include "ui/Namespace.h"
+#include "ui/deck/DeckControllers.h"
+#include "ui/deck/DeckFanOut.h"
+#include "ui/deck/DeckLayout.h"
+#include "ui/deck/DeckOpening.h"
+#include "ui/deck/DeckPanning.h"
+#include "ui/deck/DeckShadow.h"
 #include "ui/deck/PanelDeckControllerDelegate.h"
 #include "ui/deck/PanelDeckTypes.h"
 
@@ -32,7 +41,6 @@ class Button;
 class Class;
 class Layer;
 class PanGestureRecognizer;
-class Path;
 class View;
 }  // namespace pf
 
@@ -60,18 +68,18 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
                                                      Controller bottom = nullptr);
 
   // --- Controllers and slots.
-  const Controller& centerController() const { return centerController_; }
+  const Controller& centerController() const { return controllers_.center(); }
   void setCenterController(Controller controller);
   Controller controllerForSide(DeckSide side) const;
   void setController(Controller controller, DeckSide side);
-  Controller leftController() const { return controllerForSide(DeckSideLeft); }
-  Controller rightController() const { return controllerForSide(DeckSideRight); }
-  Controller topController() const { return controllerForSide(DeckSideTop); }
-  Controller bottomController() const { return controllerForSide(DeckSideBottom); }
-  void setLeftController(Controller c) { setController(std::move(c), DeckSideLeft); }
-  void setRightController(Controller c) { setController(std::move(c), DeckSideRight); }
-  void setTopController(Controller c) { setController(std::move(c), DeckSideTop); }
-  void setBottomController(Controller c) { setController(std::move(c), DeckSideBottom); }
+  Controller leftController() const { return controllerForSide(DeckSide::Left); }
+  Controller rightController() const { return controllerForSide(DeckSide::Right); }
+  Controller topController() const { return controllerForSide(DeckSide::Top); }
+  Controller bottomController() const { return controllerForSide(DeckSide::Bottom); }
+  void setLeftController(Controller c) { setController(std::move(c), DeckSide::Left); }
+  void setRightController(Controller c) { setController(std::move(c), DeckSide::Right); }
+  void setTopController(Controller c) { setController(std::move(c), DeckSide::Top); }
+  void setBottomController(Controller c) { setController(std::move(c), DeckSide::Bottom); }
   int sideControllerCount() const;
   // The existing controllers: centre, left, right, top, bottom.
   std::vector<Controller> controllers() const;
@@ -80,16 +88,16 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   static DeckOffsetOrientation orientationOfSide(DeckSide side);
   // The side whose slot holds exactly this controller, else kNotFound.
   int sideForController(const pf::ViewController* controller) const;
-  pf::ViewController* slidingController() const { return slidingController_.lock().get(); }
-  pf::View* slidingControllerView() const;
-  const std::shared_ptr<pf::View>& referenceView() const { return referenceView_; }
-  void setReferenceView(std::shared_ptr<pf::View> view) { referenceView_ = std::move(view); }
-  const std::shared_ptr<pf::View>& centerView() const { return centerView_; }
-  void setCenterView(std::shared_ptr<pf::View> view) { centerView_ = std::move(view); }
-  bool setSlidingAndReferenceViews();
+  pf::ViewController* slidingController() const { return layout_.slidingController(); }
+  pf::View* slidingControllerView() const { return layout_.slidingView(); }
+  const std::shared_ptr<pf::View>& referenceView() const { return layout_.referenceView(); }
+  void setReferenceView(std::shared_ptr<pf::View> view) { layout_.setReferenceView(std::move(view)); }
+  const std::shared_ptr<pf::View>& centerView() const { return layout_.centerView(); }
+  void setCenterView(std::shared_ptr<pf::View> view) { layout_.setCenterView(std::move(view)); }
+  bool setSlidingAndReferenceViews() { return layout_.placeSlidingAndReferenceViews(); }
   void enqueueFinishTransitionBlock(FinishTransitionBlock block, const Controller& controller);
   void finishTransitionBlocks();
-  size_t pendingFinishTransitionBlocks() const { return finishBlocks_ ? finishBlocks_->size() : 0; }
+  size_t pendingFinishTransitionBlocks() const { return controllers_.pendingFinishTransitionBlocks(); }
 
   // --- Settings.
   std::weak_ptr<PanelDeckControllerDelegate> delegate() const { return delegate_; }
@@ -115,7 +123,7 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   void setCenterhiddenInteractivity(unsigned interactivity);
   bool resizesCenterView() const { return resizesCenterView_; }
   void setResizesCenterView(bool resizes) { resizesCenterView_ = resizes; }
-  bool automaticallyUpdateTabBarItems() const { return automaticallyUpdateTabBarItems_; }
+  bool automaticallyUpdateTabBarItems() const { return controllers_.followsTabBarItem(); }
   void setAutomaticallyUpdateTabBarItems(bool update);
   DeckSizeMode sizeMode() const { return sizeMode_; }
   void setSizeMode(unsigned mode) { sizeMode_ = static_cast<DeckSizeMode>(mode); }
@@ -140,23 +148,37 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   void setTitle(std::optional<std::string> title) override;
 
   // --- Geometry.
-  pf::Rect referenceBounds() const;
-  double statusBarHeight() const;
-  double relativeStatusBarHeight() const;
-  pf::Rect centerViewBounds() const;
-  pf::Rect sideViewBounds() const;
-  double limitOffset(double offset, unsigned orientation) const;
-  pf::Rect slidingRectForOffset(double offset, unsigned orientation) const;
-  pf::Size slidingSizeForOffset(double offset, unsigned orientation) const;
-  double ledgeOffsetForSide(DeckSide side) const;
-  double offset() const { return offset_; }
-  DeckOffsetOrientation offsetOrientation() const { return offsetOrientation_; }
-  void setSlidingFrameForOffset(double offset, bool limit, bool panning, unsigned orientation, bool animated);
-  void setSlidingFrameForOffset(double offset, unsigned orientation, bool animated);
-  void panToSlidingFrameForOffset(double offset, unsigned orientation, bool animated);
-  void setSlidingFrameForOffset(double offset, bool limit, unsigned orientation, bool animated);
-  void hideAppropriateSideViews();
-  void hideControllerViewForSide(bool hide, DeckSide side);
+  pf::Rect referenceBounds() const { return layout_.referenceBounds(); }
+  double statusBarHeight() const { return layout_.statusBarHeight(); }
+  double relativeStatusBarHeight() const { return layout_.relativeStatusBarHeight(); }
+  pf::Rect centerViewBounds() const { return layout_.centerViewBounds(); }
+  pf::Rect sideViewBounds() const { return layout_.sideViewBounds(); }
+  double limitOffset(double offset, unsigned orientation) const { return layout_.limitOffset(offset, orientation); }
+  pf::Rect slidingRectForOffset(double offset, unsigned orientation) const {
+    return layout_.slidingRectForOffset(offset, orientation);
+  }
+  pf::Size slidingSizeForOffset(double offset, unsigned orientation) const {
+    return layout_.slidingSizeForOffset(offset, orientation);
+  }
+  double ledgeOffsetForSide(DeckSide side) const { return layout_.ledgeOffsetForSide(side); }
+  double offset() const { return layout_.offset(); }
+  DeckOffsetOrientation offsetOrientation() const { return layout_.orientation(); }
+  // Whether the slide is animated is the caller's block's affair; the frame is set either way.
+  void setSlidingFrameForOffset(double offset, bool limit, bool panning, unsigned orientation, bool animated) {
+    (void)animated;
+    layout_.setSlidingFrameForOffset(offset, limit, panning, orientation);
+  }
+  void setSlidingFrameForOffset(double offset, unsigned orientation, bool animated) {
+    setSlidingFrameForOffset(offset, true, false, orientation, animated);
+  }
+  void panToSlidingFrameForOffset(double offset, unsigned orientation, bool animated) {
+    setSlidingFrameForOffset(offset, true, true, orientation, animated);
+  }
+  void setSlidingFrameForOffset(double offset, bool limit, unsigned orientation, bool animated) {
+    setSlidingFrameForOffset(offset, limit, false, orientation, animated);
+  }
+  void hideAppropriateSideViews() { layout_.hideAppropriateSideViews(); }
+  void hideControllerViewForSide(bool hide, DeckSide side) { layout_.hideControllerViewForSide(hide, side); }
 
   // --- Sizes and ledges.
   void setSize(double size, DeckSide side, std::function<void(bool finished)> completion = {});
@@ -167,29 +189,29 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   void setLedgeValue(double ledge, DeckSide side);
   double ledge(DeckSide side) const;
   void setMaxSize(double size, std::function<void(bool finished)> completion = {});
-  double maxSize() const { return maxLedge_; }
-  void setLeftSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSideLeft, std::move(completion)); }
-  void setRightSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSideRight, std::move(completion)); }
-  void setTopSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSideTop, std::move(completion)); }
-  void setBottomSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSideBottom, std::move(completion)); }
-  double leftSize() const { return sizeForSide(DeckSideLeft); }
-  double rightSize() const { return sizeForSide(DeckSideRight); }
-  double topSize() const { return sizeForSide(DeckSideTop); }
-  double bottomSize() const { return sizeForSide(DeckSideBottom); }
-  double leftViewSize() const { return ledgeAsSize(ledge(DeckSideLeft), DeckSizeModeView, DeckSideLeft); }
-  double rightViewSize() const { return ledgeAsSize(ledge(DeckSideRight), DeckSizeModeView, DeckSideRight); }
-  double topViewSize() const { return ledgeAsSize(ledge(DeckSideTop), DeckSizeModeView, DeckSideTop); }
-  double bottomViewSize() const { return ledgeAsSize(ledge(DeckSideBottom), DeckSizeModeView, DeckSideBottom); }
-  double leftLedgeSize() const { return ledge(DeckSideLeft); }
-  double rightLedgeSize() const { return ledge(DeckSideRight); }
-  double topLedgeSize() const { return ledge(DeckSideTop); }
-  double bottomLedgeSize() const { return ledge(DeckSideBottom); }
+  double maxSize() const { return panning_.maxLedge(); }
+  void setLeftSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSide::Left, std::move(completion)); }
+  void setRightSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSide::Right, std::move(completion)); }
+  void setTopSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSide::Top, std::move(completion)); }
+  void setBottomSize(double size, std::function<void(bool)> completion = {}) { setSize(size, DeckSide::Bottom, std::move(completion)); }
+  double leftSize() const { return sizeForSide(DeckSide::Left); }
+  double rightSize() const { return sizeForSide(DeckSide::Right); }
+  double topSize() const { return sizeForSide(DeckSide::Top); }
+  double bottomSize() const { return sizeForSide(DeckSide::Bottom); }
+  double leftViewSize() const { return ledgeAsSize(ledge(DeckSide::Left), DeckSizeModeView, DeckSide::Left); }
+  double rightViewSize() const { return ledgeAsSize(ledge(DeckSide::Right), DeckSizeModeView, DeckSide::Right); }
+  double topViewSize() const { return ledgeAsSize(ledge(DeckSide::Top), DeckSizeModeView, DeckSide::Top); }
+  double bottomViewSize() const { return ledgeAsSize(ledge(DeckSide::Bottom), DeckSizeModeView, DeckSide::Bottom); }
+  double leftLedgeSize() const { return ledge(DeckSide::Left); }
+  double rightLedgeSize() const { return ledge(DeckSide::Right); }
+  double topLedgeSize() const { return ledge(DeckSide::Top); }
+  double bottomLedgeSize() const { return ledge(DeckSide::Bottom); }
 
   // --- State of the sides (read from the sliding view's model frame).
-  bool isSideClosed(DeckSide side) const;
-  bool isSideOpen(DeckSide side) const;
-  bool isAnySideOpen() const;
-  bool isSideTransitioning(DeckSide side) const;
+  bool isSideClosed(DeckSide side) const { return layout_.isSideClosed(side); }
+  bool isSideOpen(DeckSide side) const { return layout_.isSideOpen(side); }
+  bool isAnySideOpen() const { return layout_.isAnySideOpen(); }
+  bool isSideTransitioning(DeckSide side) const { return !isSideClosed(side) && !isSideOpen(side); }
   bool checkCanOpenSide(DeckSide side);
   bool checkCanCloseSide(DeckSide side, bool animated);
 
@@ -257,19 +279,19 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   DeckAppearanceState viewAppearance() const { return viewAppeared_; }
 
   // --- Panning and the centre.
-  const std::vector<std::shared_ptr<pf::PanGestureRecognizer>>& panners() const { return panners_; }
+  const std::vector<std::shared_ptr<pf::PanGestureRecognizer>>& panners() const { return panning_.panners(); }
   void addPanners();
   void removePanners();
   void setNeedsAddPanners();
   bool hasActivePanner() const;
-  const std::shared_ptr<pf::Button>& centerTapper() const { return centerTapper_; }
+  const std::shared_ptr<pf::Button>& centerTapper() const { return opening_.tapper(); }
   void centerViewHidden();
   void centerViewVisible();
   void centerTapped();
   void setAccessibilityForCenterTapper();
-  const std::optional<std::string>& centerTapperAccessibilityLabel() const { return tapperLabel_; }
+  const std::optional<std::string>& centerTapperAccessibilityLabel() const { return opening_.tapperLabel(); }
   void setCenterTapperAccessibilityLabel(std::optional<std::string> label);
-  const std::optional<std::string>& centerTapperAccessibilityHint() const { return tapperHint_; }
+  const std::optional<std::string>& centerTapperAccessibilityHint() const { return opening_.tapperHint(); }
   void setCenterTapperAccessibilityHint(std::optional<std::string> hint);
   void disableUserInteraction();
   void enableUserInteraction();
@@ -286,17 +308,17 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
                                                     pf::GestureRecognizer& other) override;
 
   // --- Shadow, corners, opacity.
-  bool shadowEnabled() const { return shadowEnabled_; }
-  void setShadowEnabled(bool enabled, bool animated = false);
-  const std::shared_ptr<pf::Layer>& shadowLayer() const { return shadowLayer_; }
-  void applyShadowToSlidingViewAnimated(bool animated);
-  void restoreShadowToSlidingView();
-  double centerViewCornerRadius() const { return cornerRadius_; }
-  void setCenterViewCornerRadius(double radius);
-  void applyCenterViewCornerRadiusAnimated(bool animated);
-  double centerViewOpacity() const { return centerViewOpacity_; }
-  void setCenterViewOpacity(double opacity);
-  void applyCenterViewOpacityIfNeeded();
+  bool shadowEnabled() const { return shadow_.enabled(); }
+  void setShadowEnabled(bool enabled, bool animated = false) { shadow_.setEnabled(enabled, animated); }
+  const std::shared_ptr<pf::Layer>& shadowLayer() const { return shadow_.layer(); }
+  void applyShadowToSlidingViewAnimated(bool animated) { shadow_.apply(animated); }
+  void restoreShadowToSlidingView() { shadow_.remove(); }
+  double centerViewCornerRadius() const { return shadow_.cornerRadius(); }
+  void setCenterViewCornerRadius(double radius) { shadow_.setCornerRadius(radius); }
+  void applyCenterViewCornerRadiusAnimated(bool animated) { shadow_.applyCornerRadius(animated); }
+  double centerViewOpacity() const { return shadow_.opacity(); }
+  void setCenterViewOpacity(double opacity) { shadow_.setOpacity(opacity); }
+  void applyCenterViewOpacityIfNeeded() { shadow_.applyOpacity(); }
 
   // --- View controller.
   void loadView() override;
@@ -323,73 +345,23 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   void relayRotationMethod(const std::function<void(pf::ViewController& controller)>& relay);
 
  private:
-  using Options = unsigned;
+  // The parts reach the deck's working state and each other through it.
+  friend class DeckControllers;
+  friend class DeckFanOut;
+  friend class DeckLayout;
+  friend class DeckOpening;
+  friend class DeckPanning;
+
   void cleanup();
-  void arrangeViews();
-  void pan(pf::PanGestureRecognizer& panner);
-  void pan(pf::PanGestureRecognizer& panner, unsigned orientation);
-  void endPan(pf::PanGestureRecognizer& panner, double v, unsigned orientation);
-  void addPanner(const std::shared_ptr<pf::View>& view);
-  void addPannersIfAllPannersAreInactiveAndNeeded();
-  DeckOffsetOrientation orientationOfVelocity(pf::PanGestureRecognizer& panner) const;
-  double slidingPosition(unsigned orientation) const;
-  double extent(unsigned orientation) const;
-  bool openSideNow(DeckSide side, bool animated, double duration, Options options, DeckCompletionBlock completion);
-  void finishBouncingOpen(DeckSide side, double bounceOffset, double targetOffset, Options options,
-                          DeckBouncedBlock bounced, DeckCompletionBlock completion);
-  void finishSwitch(DeckSide closing, DeckSide opening, double target, bool animated, DeckCompletionBlock completion);
-  double bounceFactor() const;
-  double openSideFactor() const;
-  void observeCenter(const Controller& center);
-  void observeCenterTabBarItem(const Controller& center);
-  void copyCenterTabBarItem();
-  void centerTabBarItemChanged(const std::string& key);
-  void centerTitleChanged();
-  void viewBoundsChanged();
-  bool currentAnimationDuration(double& duration, std::optional<pf::TimingFunction>& timing) const;
-  std::shared_ptr<pf::Path> generateCenterViewCornerRadiusPath() const;
   PanelDeckView* deckView() const;
-  void sendAppearance(pf::ViewController& controller, DeckAppearanceState from, DeckAppearanceState to,
-                      bool animated) const;
-  void postScreenChanged() const;
-  std::shared_ptr<PanelDeckController> self();
 
-  // Delegate fan-out.
-  template <typename Answer, typename Ask>
-  bool checkDelegate(const Ask& ask);
-  template <typename Tell>
-  void performDelegate(const Tell& tell);
-
-  Controller centerController_;
-  Controller controllers_[5];
-  double ledge_[5] = {0, kDefaultLedge, kDefaultLedge, kDefaultLedge, kDefaultLedge};
-  DeckAppearanceState sideAppeared_[5] = {DeckAppearanceHidden, DeckAppearanceHidden, DeckAppearanceHidden,
-                                          DeckAppearanceHidden, DeckAppearanceHidden};
-  std::weak_ptr<pf::ViewController> slidingController_;
-  std::shared_ptr<pf::View> referenceView_;
-  std::shared_ptr<pf::View> centerView_;
-  double offset_ = 0;
-  DeckOffsetOrientation offsetOrientation_ = DeckOffsetHorizontal;
-  double maxLedge_ = 0;
   DeckSizeMode sizeMode_ = DeckSizeModeLedge;
   DeckAppearanceState viewAppeared_ = DeckAppearanceHidden;
   bool viewFirstAppeared_ = false;
-  pf::Size preRotationSize_;
-  pf::Size preRotationCenterSize_;
   int willAppearShouldArrangeViewsAfterRotation_ = 0;
   pf::Point willAppearOffset_;
-  int disabledUserInteractions_ = 0;
-  std::shared_ptr<pf::Layer> shadowLayer_;
-  std::set<const pf::Class*> disabledPanClasses_;
-  std::vector<std::shared_ptr<pf::PanGestureRecognizer>> panners_;
-  pf::Point panOrigin_;
-  bool needsAddPannersIfAllPannersAreInactive_ = false;
   std::shared_ptr<pf::View> panningView_;
   std::weak_ptr<pf::GestureRecognizerDelegate> panningGestureDelegate_;
-  std::shared_ptr<pf::Button> centerTapper_;
-  std::optional<std::string> tapperLabel_;
-  std::optional<std::string> tapperHint_;
-  std::shared_ptr<std::vector<FinishTransitionBlock>> finishBlocks_;
 
   std::weak_ptr<PanelDeckControllerDelegate> delegate_;
   DeckDelegateMode delegateMode_ = DeckDelegateOnly;
@@ -400,20 +372,20 @@ class PanelDeckController : public pf::ViewController, public pf::GestureRecogni
   DeckNavigationControllerBehavior navigationBehavior_ = DeckNavigationContained;
   DeckCenterHiddenInteractivity centerInteractivity_ = DeckCenterInteractive;
   bool resizesCenterView_ = false;
-  bool automaticallyUpdateTabBarItems_ = false;
-  double centerViewOpacity_ = 1.0;
-  double cornerRadius_ = 0;
-  bool shadowEnabled_ = true;
   double bounceDurationFactor_ = 0.3;
   double bounceOpenSideDurationFactor_ = 0;
   double openSlideAnimationDuration_ = kDefaultSlideDuration;
   double closeSlideAnimationDuration_ = kDefaultSlideDuration;
   double parallaxAmount_ = 0;
-
-  pf::ChangeObservers::Observation centerTitleObservation_;
-  std::vector<pf::ChangeObservers::Observation> tabBarObservations_;
   pf::ChangeObservers::Observation boundsObservation_;
-  std::vector<pf::ChangeObservers::Observation> placementObservations_;
+
+  // The parts, each with its concern and its working state.
+  DeckLayout layout_{*this};
+  DeckShadow shadow_{*this};
+  DeckControllers controllers_{*this};
+  DeckFanOut fanOut_{*this};
+  DeckOpening opening_{*this};
+  DeckPanning panning_{*this};
 };
 
 }  // namespace ui

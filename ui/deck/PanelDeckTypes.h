@@ -9,15 +9,15 @@ namespace ui {
 
 class PanelDeckController;
 
-enum DeckSide : unsigned {
-  DeckSideNone = 0,
-  DeckSideLeft = 1,
-  DeckSideRight = 2,
-  DeckSideTop = 3,
-  DeckSideBottom = 4,
+enum class DeckSide : unsigned {
+  None = 0,
+  Left = 1,
+  Right = 2,
+  Top = 3,
+  Bottom = 4,
 };
 // The four sides a panel can open from, in their order.
-inline constexpr DeckSide kDeckSides[] = {DeckSideLeft, DeckSideRight, DeckSideTop, DeckSideBottom};
+inline constexpr DeckSide kDeckSides[] = {DeckSide::Left, DeckSide::Right, DeckSide::Top, DeckSide::Bottom};
 
 enum DeckOffsetOrientation : unsigned {
   DeckOffsetNone = 0,

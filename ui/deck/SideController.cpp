@@ -47,27 +47,28 @@ void SideController::setConstrainedSize(double size, bool animated) {
 void SideController::shrinkSide(bool animated) {
   auto deck = panelDeckController(*this);
   if (!deck) return;
-  const int side = deck->sideForController(this);
-  if (side == PanelDeckController::kNotFound) return;
+  const int found = deck->sideForController(this);
+  if (found == PanelDeckController::kNotFound) return;
+  const auto side = static_cast<DeckSide>(found);
   const pf::Rect b = view()->bounds();
-  const bool horizontal = side == DeckSideLeft || side == DeckSideRight;
+  const bool horizontal = side == DeckSide::Left || side == DeckSide::Right;
   const double e = horizontal ? b.size.width : b.size.height;
   double c = constrainedSize_;
   if (c <= 0) {
     switch (side) {
-      case DeckSideLeft: c = deck->leftViewSize(); break;
-      case DeckSideRight: c = deck->rightViewSize(); break;
-      case DeckSideTop: c = deck->topViewSize(); break;
+      case DeckSide::Left: c = deck->leftViewSize(); break;
+      case DeckSide::Right: c = deck->rightViewSize(); break;
+      case DeckSide::Top: c = deck->topViewSize(); break;
       default: c = deck->bottomViewSize(); break;
     }
   }
   pf::Rect frame = b;
   if (horizontal) {
     frame.size.width = c;
-    if (side == DeckSideRight) frame.origin.x += e - c;
+    if (side == DeckSide::Right) frame.origin.x += e - c;
   } else {
     frame.size.height = c;
-    if (side == DeckSideBottom) frame.origin.y += e - c;
+    if (side == DeckSide::Bottom) frame.origin.y += e - c;
   }
   auto wrappedView = wrappedController()->view();
   pf::Transaction::begin();

@@ -204,7 +204,7 @@ void AppPlazaViewController::openOtherApplication(const MobileApp& app) {
 void AppPlazaViewController::GridViewDidScroll(GridView& grid) {
   auto deck = panelDeckController(*this);
   if (grid.contentOffset().x < 0) {
-    if (grid.isScrollEnabled() && deck && deck->isSideClosed(DeckSideLeft)) showAppNavigatorView();
+    if (grid.isScrollEnabled() && deck && deck->isSideClosed(DeckSide::Left)) showAppNavigatorView();
   } else if (deck) {
     deck->setPanningMode(DeckPanningNone);
   }

@@ -6,6 +6,9 @@
 #include "app/controller/cmn/TableFooterView.h"
 #include "app/service/cmn/SystemLogRecordSevice.h"
 #include "app/util/ViewUtil.h"
+#include "core/open/OpenError.h"
+#include "core/open/OpenService.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -92,6 +95,12 @@ void BaseTableViewController::refreshDataComplete() {
   if (auto foot = footer(); foot && foot->infoLabel) {
     foot->infoLabel->setHidden(!(enableLoadmore() && hasData && !canLoadMore()));
   }
+}
+
+void BaseTableViewController::tellFailure(const OpenService& service, const pf::HopFailure& failure,
+                                          const std::string& requestUri) {
+  if (auto listener = service.delegate())
+    listener->onError(OpenError::serviceErrorWithMsg(failure.description), requestUri);
 }
 
 void BaseTableViewController::loadMoreCompleted() {

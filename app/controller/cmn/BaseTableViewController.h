@@ -20,6 +20,9 @@
 #include "platform/ui/views/TableView.h"
 #include "ui/hud/ProgressHUD.h"
 
+namespace pf { struct HopFailure; }
+namespace core { class OpenService; }
+
 namespace app {
 
 class NodataBgView;
@@ -50,6 +53,10 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   // Completions.
   void refreshDataComplete();
   void loadMoreCompleted();
+  // Work of the service's that threw is told as its failed calls are: its delegate hears it, as of
+  // the call at requestUri when the screen tells its calls apart.
+  static void tellFailure(const OpenService& service, const pf::HopFailure& failure,
+                          const std::string& requestUri = {});
 
   bool isRefreshing() const { return isRefreshing_; }
   bool isLoadingMore() const { return isLoadingMore_; }

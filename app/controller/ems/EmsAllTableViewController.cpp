@@ -5,7 +5,7 @@
 #include "app/model/ems/EmsExam.h"
 #include "app/service/ems/ExamService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 
@@ -28,19 +28,19 @@ void EmsAllTableViewController::viewDidLoad() {
 // next refresh may start.
 bool EmsAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
-  std::weak_ptr<EmsAllTableViewController> weak =
-      sharedAs<EmsAllTableViewController>();
-  auto service = examService;
-  pf::DispatchQueue::global()->async([weak, service] {
-    auto exams = service->listAllExams();
-    pf::DispatchQueue::main()->async([weak, exams = std::move(exams)] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->examList = exams.value_or(std::vector<std::shared_ptr<EmsExam>>{});
-      self->tableView()->reloadData();
-      self->refreshDataComplete();
-    });
-  });
+  pf::WorkHop<EmsAllTableViewController>(sharedAs<EmsAllTableViewController>())
+      .run([service = examService] { return service->listAllExams(); },
+           [](EmsAllTableViewController& list, std::optional<std::vector<std::shared_ptr<EmsExam>>> exams) {
+             list.examList = exams.value_or(std::vector<std::shared_ptr<EmsExam>>{});
+             list.tableView()->reloadData();
+             list.refreshDataComplete();
+           },
+           [service = examService](EmsAllTableViewController& list, const pf::HopFailure& failure) {
+             list.examList.clear();
+             list.tableView()->reloadData();
+             tellFailure(*service, failure);
+             list.refreshDataComplete();
+           });
   return true;
 }
 

@@ -4,6 +4,7 @@
 // module root's navigation controller.
 //
 // Main thread only; the list call runs on a global queue and its answer is applied on the main queue.
+// A list call that throws ends the refresh as a failed call does.
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "app/model/qsm/QsmSurvey.h"
 #include "app/service/qsm/QsmService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -31,19 +31,19 @@ void QsmAllTableViewController::viewDidLoad() {
 // next refresh may start.
 bool QsmAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
-  std::weak_ptr<QsmAllTableViewController> weak =
-      sharedAs<QsmAllTableViewController>();
-  auto service = qsmService;
-  pf::DispatchQueue::global()->async([weak, service] {
-    auto surveys = service->listAllSurveys();
-    pf::DispatchQueue::main()->async([weak, surveys = std::move(surveys)] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->surveyList = surveys.value_or(std::vector<std::shared_ptr<QsmSurvey>>{});
-      self->tableView()->reloadData();
-      self->refreshDataComplete();
-    });
-  });
+  pf::WorkHop<QsmAllTableViewController>(sharedAs<QsmAllTableViewController>())
+      .run([service = qsmService] { return service->listAllSurveys(); },
+           [](QsmAllTableViewController& list, std::optional<QsmService::Surveys> surveys) {
+             list.surveyList = surveys.value_or(QsmService::Surveys{});
+             list.tableView()->reloadData();
+             list.refreshDataComplete();
+           },
+           [service = qsmService](QsmAllTableViewController& list, const pf::HopFailure& failure) {
+             list.surveyList.clear();
+             list.tableView()->reloadData();
+             tellFailure(*service, failure);
+             list.refreshDataComplete();
+           });
   return true;
 }
 

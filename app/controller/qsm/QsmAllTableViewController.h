@@ -4,6 +4,7 @@
 // survey, opens the survey's description on the module root's navigation controller.
 //
 // Main thread only; the list call runs on a global queue and its answer is applied on the main queue.
+// A list call that throws ends the refresh as a failed call does.
 // Load errors go to the module root (the parent when the service is made).
 
 #include <memory>

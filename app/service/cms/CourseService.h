@@ -58,7 +58,8 @@ class CourseService : public BaseService {
 
   // ---- catalogue (server); pages whose rows are CourseViewInfo, null on failure ----
 
-  std::shared_ptr<Page> getAllCourseWithPage(const std::shared_ptr<Page>& page);
+  // Virtual, as is hasSelectedCourse, for a test's failing service.
+  virtual std::shared_ptr<Page> getAllCourseWithPage(const std::shared_ptr<Page>& page);
   std::shared_ptr<Page> getCourseWithPage(const std::shared_ptr<Page>& page,
                                           const std::optional<std::string>& categoryId);
   std::shared_ptr<Page> searchCourseWithSearchStr(const std::optional<std::string>& searchStr,
@@ -93,7 +94,7 @@ class CourseService : public BaseService {
   std::shared_ptr<CourseInfo> courseInfoOfSco(const std::shared_ptr<CourseSco>& sco);
   std::shared_ptr<ScoStudyRecord> scoStudyInfoOfScoInfo(const std::shared_ptr<CourseSco>& sco);
   std::shared_ptr<CourseStudyRecord> courseStudyRecordOfCourse(const std::optional<std::string>& courseId);
-  bool hasSelectedCourse(const std::optional<std::string>& courseId);
+  virtual bool hasSelectedCourse(const std::optional<std::string>& courseId);
   // Stored units of the course, fetched and stored first when there are none; by show order.
   Scos scoInfosOfCourse(const std::optional<std::string>& courseId);
   Scos scosOfCourses(const Courses& courses);
@@ -119,8 +120,8 @@ class CourseService : public BaseService {
   // ---- selection and removal ----
 
   // The stored course view after the server accepted the selection; the given view when it refused;
-  // null without a course id.
-  std::shared_ptr<CourseViewInfo> addSelectCourse(const std::shared_ptr<CourseViewInfo>& course,
+  // null without a course id. Virtual for a test's failing service.
+  virtual std::shared_ptr<CourseViewInfo> addSelectCourse(const std::shared_ptr<CourseViewInfo>& course,
                                                   const std::optional<pf::Date>& startStudyTime,
                                                   const std::optional<pf::Date>& endStudyTime);
   std::shared_ptr<CourseViewInfo> saveCourseInfoAndCourseStudyRecordWithCourseViewInfo(

@@ -43,8 +43,8 @@ class CourseSyncService : public BaseService {
   explicit CourseSyncService(std::weak_ptr<ServiceDelegate> delegate = {},
                              std::size_t recordsPerBatch = kRecordsPerBatch);
 
-  // Both phases; returns at once when a sync is already running.
-  void syncCourseInfoAndStudyRecord();
+  // Both phases; returns at once when a sync is already running. Virtual for a test's failing service.
+  virtual void syncCourseInfoAndStudyRecord();
   static bool isSyncCourse();
   // The most of the server's records the last phase 2 held at once.
   std::size_t peakRecordsHeld() const { return peakRecordsHeld_; }

@@ -99,8 +99,8 @@ DownloadQueue::Records DownloadQueue::rowsToStore(const Records& records) {
 std::shared_ptr<DownloadQueue::Finish> DownloadQueue::beginFinish(const HttpRequest::Ptr& request) {
   const Text sid = infoOf(*request, "sid");
   if (!succeeded(request->responseStatusCode) || !sid) return nullptr;
-  // Marked before the transfer is seen ended (the gate runs under the request's lock), so no start
-  // between now and the record's move queues it again.
+  // Marked before the transfer is seen ended (other threads see it ended once its gate returned), so
+  // no start between now and the record's move queues it again.
   {
     pf::MutexLock lock(finishingMutex_);
     finishing_.insert(*sid);

@@ -29,8 +29,9 @@ class OpenDiscussService : public OpenService {
   std::shared_ptr<Discuss> replyCourse(const std::optional<std::string>& content,
                                        const std::optional<std::string>& commentIdPath,
                                        const std::optional<std::string>& courseId);
-  // The page's rows are Discuss, each with its replies in discussList.
-  std::shared_ptr<Page> loadDiscuss(const std::shared_ptr<Page>& page,
+  // The page's rows are Discuss, each with its replies in discussList. Virtual for a test's failing
+  // service.
+  virtual std::shared_ptr<Page> loadDiscuss(const std::shared_ptr<Page>& page,
                                     const std::optional<std::string>& courseId);
 };
 

@@ -32,8 +32,9 @@ class ExamService : public BaseService {
 
   explicit ExamService(std::weak_ptr<ServiceDelegate> delegate = {});
 
-  // Every exam of the learner with statusText set; nullopt when the call failed.
-  std::optional<std::vector<std::shared_ptr<EmsExam>>> listAllExams();
+  // Every exam of the learner with statusText set; nullopt when the call failed. Virtual for a test's
+  // failing service.
+  virtual std::optional<std::vector<std::shared_ptr<EmsExam>>> listAllExams();
   static std::string statusTextOfExam(const EmsExam& exam, pf::Date withDate);
   // From statusText, which listAllExams sets.
   static int joinTypeOfExam(const EmsExam& exam, pf::Date withDate);

@@ -32,8 +32,8 @@ class QsmService : public BaseService {
   explicit QsmService(std::weak_ptr<ServiceDelegate> delegate = {});
 
   // Every survey published to the learner, newest publication first, each with its statusText; nullopt
-  // when the server call failed (the delegate has been told).
-  std::optional<Surveys> listAllSurveys();
+  // when the server call failed (the delegate has been told). Virtual for a test's failing service.
+  virtual std::optional<Surveys> listAllSurveys();
   // Sends the answers held by the survey's questions and options; true when the server accepted them.
   // On success the survey badge goes down by one.
   bool submitSurvey(const std::shared_ptr<QsmSurvey>& survey);

@@ -129,6 +129,26 @@ void animateOrApply(bool animated, const std::function<void()>& changes, std::fu
   completion();
 }
 
+// Where a presented view at `frame` stands before it comes in and once it went, as its transition
+// style says: below the screen, clear, or turned edge-on (a curl moves nothing).
+void placeModalOffstage(View& shown, ViewController::ModalTransitionStyle style, const Rect& frame) {
+  using Style = ViewController::ModalTransitionStyle;
+  switch (style) {
+    case Style::CoverVertical:
+      shown.setFrame(Rect(frame.origin.x, frame.origin.y + Screen::mainScreen().bounds().height(), frame.width(),
+                          frame.height()));
+      break;
+    case Style::CrossDissolve:
+      shown.setAlpha(0);
+      break;
+    case Style::FlipHorizontal:
+      shown.setTransform(AffineTransform::makeScale(0.01, 1));
+      break;
+    case Style::PartialCurl:
+      break;
+  }
+}
+
 }  // namespace
 
 ViewController::ViewController() : ViewController(std::string()) {}
@@ -404,22 +424,7 @@ void ViewController::showPresented(const std::shared_ptr<ViewController>& presen
   if (!curl) beginAppearanceTransition(false, animated);
   presented->beginAppearanceTransition(true, animated);
 
-  View::performWithoutAnimation([&] {
-    switch (style) {
-      case ModalTransitionStyle::CoverVertical:
-        shown->setFrame(Rect(frame.origin.x, frame.origin.y + Screen::mainScreen().bounds().height(),
-                             frame.width(), frame.height()));
-        break;
-      case ModalTransitionStyle::CrossDissolve:
-        shown->setAlpha(0);
-        break;
-      case ModalTransitionStyle::FlipHorizontal:
-        shown->setTransform(AffineTransform::makeScale(0.01, 1));
-        break;
-      case ModalTransitionStyle::PartialCurl:
-        break;
-    }
-  });
+  View::performWithoutAnimation([&] { placeModalOffstage(*shown, style, frame); });
   auto changes = [=] {
     shown->setFrame(frame);
     shown->setAlpha(1);
@@ -471,22 +476,7 @@ void ViewController::hidePresented(bool animated, Completion completion) {
 
   const Rect frame = shown->frame();
   const ModalTransitionStyle style = presented->transitionStyle_;
-  auto changes = [=] {
-    switch (style) {
-      case ModalTransitionStyle::CoverVertical:
-        shown->setFrame(Rect(frame.origin.x, frame.origin.y + Screen::mainScreen().bounds().height(),
-                             frame.width(), frame.height()));
-        break;
-      case ModalTransitionStyle::CrossDissolve:
-        shown->setAlpha(0);
-        break;
-      case ModalTransitionStyle::FlipHorizontal:
-        shown->setTransform(AffineTransform::makeScale(0.01, 1));
-        break;
-      case ModalTransitionStyle::PartialCurl:
-        break;
-    }
-  };
+  auto changes = [=] { placeModalOffstage(*shown, style, frame); };
   std::weak_ptr<ViewController> weakSelf = self;
   auto transition = std::make_shared<ModalTransition>();
   transition->finish = [weakSelf, presented, curl, frame, completion = std::move(completion)] {

@@ -102,6 +102,36 @@ TEST_F(HttpRequestRunningTest, ConcurrencyASynchronousRequestOnTheMainThreadRepo
   EXPECT_EQ(delegate->endedAtStart, std::optional<bool>(false)) << "the other thread could not look";
 }
 
+// A finish report gate is its holder's code: it waits (bounded) for another thread that cancels the
+// request, as a pause meeting the finish does. The gate must not run inside the request's lock.
+TEST_F(HttpRequestRunningTest, ConcurrencyAFinishReportGateRunsOutsideTheRequestsLock) {
+  server.route("/page", text(200, "hello"));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = get("/page");
+  struct Canceller {
+    std::thread thread;
+    bool returned = false;
+    ~Canceller() {
+      if (thread.joinable()) thread.join();
+    }
+  } canceller;
+  request->setFinishReportGate([&canceller, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> cancelled = done->get_future();
+    canceller.thread = std::thread([live = weak.lock(), done] {
+      live->cancel();
+      done->set_value();
+    });
+    canceller.returned = cancelled.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    report();
+  });
+  ASSERT_TRUE(runQueued(request, delegate, 60));
+  EXPECT_TRUE(canceller.returned) << "the cancel waited for the gate";
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
+  EXPECT_TRUE(runMainUntil([&] { return request->hasEnded(); }));
+  EXPECT_FALSE(request->error.get()) << "a cancel after the finish changes nothing";
+}
+
 TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkAlone) {
   server.route("/page", text(200, "hello"));
   bool otherWorkRan = false;

@@ -23,7 +23,7 @@ TEST_F(HttpRequestTest, StartsWithTheDocumentedDefaults) {
   auto r = request();
   EXPECT_EQ(r->requestMethod(), "GET");
   EXPECT_EQ(r->url()->absoluteString(), "http://127.0.0.1/path");
-  EXPECT_EQ(r->runLoopMode, pf::RunLoop::kDefaultMode);
+  EXPECT_EQ(r->runLoopMode(), pf::RunLoop::kDefaultMode);
   EXPECT_EQ(r->timeOutSeconds.load(), 10);
   EXPECT_EQ(r->persistentConnectionTimeoutSeconds.load(), 60);
   EXPECT_EQ(r->defaultResponseEncoding.load(), pf::StringEncoding::ISOLatin1);
@@ -107,7 +107,7 @@ TEST_F(HttpRequestTest, BuildsTheBodyOnceAndTurnsBodiedGetsIntoPosts) {
     EXPECT_EQ(r->requestMethod(), c.sentMethod);
     EXPECT_EQ(header(*r, "Content-Length"), c.length);
     EXPECT_EQ(r->postLength.load(), c.length ? std::stoull(*c.length) : 0);
-    EXPECT_TRUE(r->haveBuiltPostBody);
+    EXPECT_TRUE(r->hasBuiltPostBody());
     r->appendPostData({'m', 'o', 'r', 'e'});
     r->buildPostBody();
     EXPECT_EQ(header(*r, "Content-Length"), c.length);
@@ -119,18 +119,20 @@ TEST_F(HttpRequestTest, CompressesBodiesInMemoryAndOnDiskWhenAsked) {
   memory->postBody.set(pf::Data(1000, 'a'));
   memory->shouldCompressRequestBody = true;
   memory->buildPostBody();
-  ASSERT_TRUE(memory->compressedPostBody);
-  EXPECT_EQ(header(*memory, "Content-Length"), std::to_string(memory->compressedPostBody->size()));
+  const std::optional<pf::Data> compressed = memory->compressedPostBody();
+  ASSERT_TRUE(compressed);
+  EXPECT_EQ(header(*memory, "Content-Length"), std::to_string(compressed->size()));
   EXPECT_LT(memory->postLength.load(), 1000u);
-  EXPECT_EQ(memory->compressedPostBody->at(0), 0x1f);
+  EXPECT_EQ(compressed->at(0), 0x1f);
 
   auto disk = request();
   disk->postBodyFilePath.set(writeFile("large", 100000));
   disk->shouldCompressRequestBody = true;
   disk->buildPostBody();
-  ASSERT_TRUE(disk->compressedPostBodyFilePath);
-  EXPECT_TRUE(disk->compressedPostBodyFilePath->starts_with(pf::Sandbox::temporaryPath()));
-  EXPECT_EQ(disk->postLength.load(), std::filesystem::file_size(*disk->compressedPostBodyFilePath));
+  const std::optional<std::string> compressedFile = disk->compressedPostBodyFilePath();
+  ASSERT_TRUE(compressedFile);
+  EXPECT_TRUE(compressedFile->starts_with(pf::Sandbox::temporaryPath()));
+  EXPECT_EQ(disk->postLength.load(), std::filesystem::file_size(*compressedFile));
   EXPECT_LT(disk->postLength.load(), 100000u);
 }
 

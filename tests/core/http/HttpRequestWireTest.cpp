@@ -34,8 +34,8 @@ class HttpRequestWireTest : public HttpRequestFixture {
       EXPECT_TRUE(message->setHeaderField(name, *value.string()));
     }
     std::shared_ptr<pf::InputStream> body;
-    if (r.compressedPostBodyFilePath) {
-      body = std::make_shared<pf::FileInputStream>(*r.compressedPostBodyFilePath);
+    if (const std::optional<std::string> compressed = r.compressedPostBodyFilePath()) {
+      body = std::make_shared<pf::FileInputStream>(*compressed);
     } else if (const auto data = r.postBody.get(); data && !data->empty()) {
       body = std::make_shared<pf::DataInputStream>(*data);
     }

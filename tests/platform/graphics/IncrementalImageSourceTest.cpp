@@ -75,37 +75,49 @@ TEST(IncrementalImageSource, PartialPngAndJpegShowTheRowsSoFar) {
   }
 }
 
-// A 4 x 4 picture whose IDAT chunk's CRC is wrong: the decoder stops where the CRC arrives. Fed
-// prefix by prefix, the rows shown once stay shown (they used to drop to none as the bad CRC came);
-// bytes that do not go on from the earlier ones are another picture and start afresh.
+// A 4 x 4 picture with one damaged byte, fed prefix by prefix: the decoder stops where the damage is
+// seen, and the rows shown once stay shown. A wrong IDAT CRC is seen after every row came; a wrong
+// check at the end of the zlib stream is seen in the same step that inflates the last row, which
+// that pass then never delivers (the rows went from 4 to 3 as the check arrived). Bytes that do not
+// go on from the earlier ones are another picture and start afresh.
 TEST(IncrementalImageSource, RowsShownStayWhenLaterBytesTurnOutDamaged) {
   auto bitmap = pf::Bitmap::create(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
       bitmap->setPixel(x, y, pf::Pixel{static_cast<std::uint8_t>(x * 60 + y * 7), static_cast<std::uint8_t>(200 - y), 9, 255});
-  auto png = *pf::Image::withBitmap(bitmap)->pngData();
-  const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1) - png.begin();
-  ASSERT_LT(idat, static_cast<std::ptrdiff_t>(png.size()));
-  const std::size_t length = (png[idat - 4] << 24) | (png[idat - 3] << 16) | (png[idat - 2] << 8) | png[idat - 1];
-  png[idat + 4 + length] ^= 0xff;  // the first byte of the chunk's CRC
+  const auto intact = *pf::Image::withBitmap(bitmap)->pngData();
+  const auto idat = std::search(intact.begin(), intact.end(), std::begin("IDAT"), std::end("IDAT") - 1) - intact.begin();
+  ASSERT_LT(idat, static_cast<std::ptrdiff_t>(intact.size()));
+  const std::size_t length = (intact[idat - 4] << 24) | (intact[idat - 3] << 16) | (intact[idat - 2] << 8) | intact[idat - 1];
+  const struct {
+    const char* damage;
+    std::size_t at;
+  } cases[] = {
+      {"the IDAT chunk's CRC", idat + 4 + length},
+      {"the zlib stream's check", idat + 4 + length - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    auto png = intact;
+    png[c.at] ^= 0xff;
+    IncrementalImageSource source;
+    int most = 0;
+    for (std::size_t size = 1; size <= png.size(); ++size) {
+      source.update({png.begin(), png.begin() + static_cast<std::ptrdiff_t>(size)});
+      source.partialBitmap();
+      EXPECT_GE(source.rowsDecoded(), most) << "at " << size << " bytes";
+      most = std::max(most, source.rowsDecoded());
+    }
+    EXPECT_EQ(most, 4);
+    const auto shown = source.partialBitmap();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixel(3, 3).red, 201);
+    EXPECT_EQ(shown->pixel(3, 0).green, 200);
 
-  IncrementalImageSource source;
-  int most = 0;
-  for (std::size_t size = 1; size <= png.size(); ++size) {
-    source.update({png.begin(), png.begin() + static_cast<std::ptrdiff_t>(size)});
-    source.partialBitmap();
-    EXPECT_GE(source.rowsDecoded(), most) << "at " << size << " bytes";
-    most = std::max(most, source.rowsDecoded());
+    source.update(std::vector<std::uint8_t>(png.begin(), png.begin() + 20));
+    EXPECT_EQ(source.partialBitmap(), nullptr);
+    EXPECT_EQ(source.rowsDecoded(), 0);
   }
-  ASSERT_GT(most, 0);
-  const auto shown = source.partialBitmap();
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->pixel(3, 0).red, 180);
-  EXPECT_EQ(shown->pixel(3, 0).green, 200);
-
-  source.update(std::vector<std::uint8_t>(png.begin(), png.begin() + 20));
-  EXPECT_EQ(source.partialBitmap(), nullptr);
-  EXPECT_EQ(source.rowsDecoded(), 0);
 }
 
 TEST(IncrementalImageSource, DamagedOrUnknownBytesGiveNothing) {

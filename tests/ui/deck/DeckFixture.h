@@ -36,7 +36,8 @@ using Journal = std::vector<std::string>;
 
 inline std::string sideName(DeckSide side) {
   static const char* names[] = {"none", "left", "right", "top", "bottom"};
-  return side <= DeckSideBottom ? names[side] : "?";
+  const auto number = static_cast<unsigned>(side);
+  return number <= static_cast<unsigned>(DeckSide::Bottom) ? names[number] : "?";
 }
 
 // A screen that notes its appearance calls.

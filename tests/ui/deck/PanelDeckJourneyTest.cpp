@@ -19,7 +19,7 @@ class PanelDeckJourneyTest : public DeckFixture, public testing::WithParamInterf
 
 TEST_P(PanelDeckJourneyTest, MenuButtonOpensWithTheRecordedOrderAndClosesAgain) {
   showAppDeck(GetParam());
-  EXPECT_FALSE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_FALSE(deck->isSideOpen(DeckSide::Left));
   EXPECT_TRUE(deck->toggleLeftView());
   // The frame takes its end value at once; the picture slides over 0.3 s.
   EXPECT_EQ(slidingX(), openOffset());
@@ -31,7 +31,7 @@ TEST_P(PanelDeckJourneyTest, MenuButtonOpensWithTheRecordedOrderAndClosesAgain) 
   settle(0.2);
   EXPECT_THAT(*journal, ElementsAre("menu willAppear animated", "center willOpen left", "menu didAppear animated",
                                     "center didOpen left"));
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
   EXPECT_TRUE(deck->view()->isUserInteractionEnabled());
   EXPECT_EQ(Accessibility::count(Accessibility::Notification::ScreenChanged), 1u);
   // The open offset leaves the app's strip: 50 points on the phone, 120 on the tablet.
@@ -74,7 +74,7 @@ TEST_P(PanelDeckJourneyTest, VetoedCloseChangesNothingAndHearsTheRealAnimatedFla
   deck->closeLeftView(false);
   EXPECT_EQ(center->lastCloseAnimated, false);
   settle();
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
   EXPECT_TRUE(journal->empty());
 }
 

@@ -65,7 +65,7 @@ TEST_F(PanelDeckLifecycleTest, RotationKeepsAnOpenSideOpenAtTheNewWidth) {
     deck->willRotateToInterfaceOrientation(pf::ViewController::Orientation::LandscapeLeft, 0);
     deck->willAnimateRotationToInterfaceOrientation(pf::ViewController::Orientation::LandscapeLeft, 0);
     EXPECT_EQ(slidingX(), c.expected);
-    EXPECT_EQ(deck->isSideOpen(DeckSideLeft), c.open);
+    EXPECT_EQ(deck->isSideOpen(DeckSide::Left), c.open);
   }
 }
 

@@ -36,6 +36,8 @@ class OffsetListener : public PanelDeckControllerDelegate {
 static_assert(!std::is_invocable_v<decltype(&PanelDeckController::ledge), const PanelDeckController&, unsigned>);
 static_assert(!std::is_invocable_v<decltype(&PanelDeckController::setController), PanelDeckController&,
                                    PanelDeckController::Controller, unsigned>);
+// Nor does a side pass for a number (an index into some other table).
+static_assert(!std::is_convertible_v<DeckSide, unsigned>);
 
 TEST_F(PanelDeckModelTest, DeckBuiltWithCentreAndLeftHasTheDefaults) {
   auto centerController = plain();
@@ -50,8 +52,8 @@ TEST_F(PanelDeckModelTest, DeckBuiltWithCentreAndLeftHasTheDefaults) {
   EXPECT_EQ(deck->bounceDurationFactor(), 0.3);
   EXPECT_EQ(deck->shadowLayer()->shadowRadius(), 10);
   EXPECT_EQ(deck->shadowLayer()->shadowOpacity(), 0.5);
-  EXPECT_EQ(PanelDeckController::oppositeOfSide(DeckSideTop), DeckSideBottom);
-  EXPECT_EQ(PanelDeckController::oppositeOfSide(DeckSide(7)), DeckSideNone);
+  EXPECT_EQ(PanelDeckController::oppositeOfSide(DeckSide::Top), DeckSide::Bottom);
+  EXPECT_EQ(PanelDeckController::oppositeOfSide(DeckSide(7)), DeckSide::None);
   EXPECT_EQ(deck->controllerForSide(DeckSide(7)), nullptr);
   EXPECT_EQ(deck->ledgeOffsetForSide(DeckSide(9)), 0);
 }
@@ -62,10 +64,10 @@ TEST_F(PanelDeckModelTest, ADeckMadeWithItsConstructorHasTheDefaultLedges) {
   auto made = std::make_shared<PanelDeckController>();
   const double width = pf::Screen::mainScreen().bounds().width();
   const double height = pf::Screen::mainScreen().bounds().height();
-  for (DeckSide side : kDeckSides) EXPECT_EQ(made->ledge(side), 44) << side;
-  EXPECT_EQ(made->ledgeOffsetForSide(DeckSideLeft), width - 44);
-  EXPECT_EQ(made->ledgeOffsetForSide(DeckSideBottom), 44 - height);
-  EXPECT_EQ(made->ledge(DeckSideNone), 0);
+  for (DeckSide side : kDeckSides) EXPECT_EQ(made->ledge(side), 44) << sideName(side);
+  EXPECT_EQ(made->ledgeOffsetForSide(DeckSide::Left), width - 44);
+  EXPECT_EQ(made->ledgeOffsetForSide(DeckSide::Bottom), 44 - height);
+  EXPECT_EQ(made->ledge(DeckSide::None), 0);
 }
 
 TEST_F(PanelDeckModelTest, SizesBeforeTheFirstAppearanceAreStoredWithoutAnimation) {
@@ -74,11 +76,11 @@ TEST_F(PanelDeckModelTest, SizesBeforeTheFirstAppearanceAreStoredWithoutAnimatio
   deck->setLeftSize(50, [&](bool) { completed = true; });
   settle();
   EXPECT_FALSE(completed);
-  EXPECT_EQ(deck->ledge(DeckSideLeft), 50);
+  EXPECT_EQ(deck->ledge(DeckSide::Left), 50);
   EXPECT_EQ(deck->leftViewSize(), 270);
   deck->setSizeMode(DeckSizeModeView);
   deck->setLeftSize(200);
-  EXPECT_EQ(deck->ledge(DeckSideLeft), 120);
+  EXPECT_EQ(deck->ledge(DeckSide::Left), 120);
   EXPECT_EQ(deck->leftSize(), 200);
   deck->setSize(10, DeckSide(5));  // no such side: nothing stored
   EXPECT_EQ(deck->ledge(DeckSide(5)), 0);
@@ -118,7 +120,7 @@ TEST_F(PanelDeckModelTest, BounceFactorIsClamped) {
 TEST_F(PanelDeckModelTest, PreviewBouncePositionsFollowTheDampedSwing) {
   showAppDeck();
   const double base = deck->slidingControllerView()->layer()->position().x;
-  auto values = deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 1.2);
+  auto values = deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0.4f, 1.2);
   ASSERT_TRUE(values);
   ASSERT_EQ(values->size(), 100u);
   const std::vector<double> start = {0, 8, 16, 22, 28, 32, 35, 38, 39, 39, 39, 38};
@@ -126,17 +128,17 @@ TEST_F(PanelDeckModelTest, PreviewBouncePositionsFollowTheDampedSwing) {
   EXPECT_EQ((*values)[25] - base, 0);
   // Every swing goes the same way; right and bottom go the other way.
   for (double v : *values) EXPECT_GE(v - base, 0);
-  ASSERT_TRUE(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 0.5));
-  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 0.5)->size(), 50u);
+  ASSERT_TRUE(deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0.4f, 0.5));
+  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0.4f, 0.5)->size(), 50u);
   EXPECT_FALSE(deck->bouncingValuesForViewSide(DeckSide(5), 40, 4, 0.4f, 1.2));
   // Damping outside its range behaves as its nearest end.
-  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0, 1.2).value(),
-            deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.0001f, 1.2).value());
-  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 3, 1.2).value(),
-            deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.9999f, 1.2).value());
+  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0, 1.2).value(),
+            deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0.0001f, 1.2).value());
+  EXPECT_EQ(deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 3, 1.2).value(),
+            deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0.9999f, 1.2).value());
   // A maximum size bounds every swing.
   deck->setMaxSize(deck->referenceBounds().size.width - 20);
-  const auto limited = deck->bouncingValuesForViewSide(DeckSideLeft, 40, 4, 0.4f, 1.2);
+  const auto limited = deck->bouncingValuesForViewSide(DeckSide::Left, 40, 4, 0.4f, 1.2);
   ASSERT_TRUE(limited);
   for (double v : *limited) EXPECT_LE(v - base, 20);
 }
@@ -144,9 +146,9 @@ TEST_F(PanelDeckModelTest, PreviewBouncePositionsFollowTheDampedSwing) {
 TEST_F(PanelDeckModelTest, PreviewBounceShakesWithoutMovingTheModelAndRefusesASecond) {
   showAppDeck();
   bool completed = false;
-  EXPECT_TRUE(deck->previewBounceView(DeckSideLeft, [&](PanelDeckController&, bool ok) { completed = ok; }));
-  EXPECT_FALSE(deck->previewBounceView(DeckSideLeft));
-  EXPECT_FALSE(deck->previewBounceView(DeckSideRight)) << "no right controller";
+  EXPECT_TRUE(deck->previewBounceView(DeckSide::Left, [&](PanelDeckController&, bool ok) { completed = ok; }));
+  EXPECT_FALSE(deck->previewBounceView(DeckSide::Left));
+  EXPECT_FALSE(deck->previewBounceView(DeckSide::Right)) << "no right controller";
   settle(0.1);
   EXPECT_GT(shownX(), 0);
   EXPECT_EQ(slidingX(), 0);
@@ -194,7 +196,7 @@ TEST_F(PanelDeckModelTest, SizeChangeWhileOpenSlidesToTheNewOffset) {
   EXPECT_EQ(slidingX(), deck->referenceBounds().size.width - 100);
   settle();
   EXPECT_TRUE(finished);
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
 }
 
 }  // namespace

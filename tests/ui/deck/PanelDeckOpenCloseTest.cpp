@@ -59,7 +59,7 @@ TEST_F(PanelDeckOpenCloseTest, BouncingOpenGoesOutThenSettlesInItsTwoStages) {
   EXPECT_FALSE(completed) << "the second stage takes 0.5 x 0.8";
   settle(0.11);
   EXPECT_TRUE(completed);
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
   EXPECT_EQ(pf::Accessibility::count(pf::Accessibility::Notification::ScreenChanged), 1u);
 }
 
@@ -75,7 +75,7 @@ TEST_F(PanelDeckOpenCloseTest, OpeningTheOppositeSideSwitchesWithoutAnAnnounceme
   EXPECT_TRUE(deck->openLeftView(true, [&](PanelDeckController&, bool ok) { completed = ok; }));
   settle(1);
   EXPECT_TRUE(completed);
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
   EXPECT_THAT(delegateCalls(), ElementsAre("center willClose right", "center willOpen left", "center didClose right",
                                            "center didShowCenter right", "center didOpen left"));
   EXPECT_EQ(pf::Accessibility::count(pf::Accessibility::Notification::ScreenChanged), 0u);
@@ -92,12 +92,12 @@ TEST_F(PanelDeckOpenCloseTest, OpeningLeftWhileTopIsOpenClosesTopFirstUnlessRefu
   EXPECT_FALSE(deck->openLeftView(true, [&](PanelDeckController&, bool ok) { completed = ok; }));
   settle();
   EXPECT_FALSE(completed);
-  EXPECT_TRUE(deck->isSideOpen(DeckSideTop));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Top));
   center->closeAnswer = std::nullopt;
   EXPECT_TRUE(deck->openLeftView());
   settle(1);
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
-  EXPECT_TRUE(deck->isSideClosed(DeckSideTop));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
+  EXPECT_TRUE(deck->isSideClosed(DeckSide::Top));
   // The open starts from the close's completion, which runs before the close is announced.
   EXPECT_THAT(delegateCalls(), ElementsAre("center willClose top", "center willOpen left", "center didClose top",
                                            "center didShowCenter top", "center didOpen left"));
@@ -135,7 +135,7 @@ TEST_F(PanelDeckOpenCloseTest, PushOverTheCentreNeedsANavigationCentre) {
   deck->rightViewPushViewControllerOverCenterController(detail);
   // The centre answers navigation through the deck, so the push lands on the deck's stack.
   EXPECT_EQ(navigation->topViewController(), detail);
-  EXPECT_TRUE(deck->isSideClosed(DeckSideRight));
+  EXPECT_TRUE(deck->isSideClosed(DeckSide::Right));
   settle();
   EXPECT_LE(holder->subviews().size(), siblings) << "the snapshot goes at the end";
   EXPECT_TRUE(deck->view()->isUserInteractionEnabled());
@@ -204,7 +204,7 @@ TEST_F(PanelDeckOpenCloseTest, TapperSwallowsTouchesAndTapToCloseBounces) {
   screen().tap(inWindow(deck->referenceBounds().size.width - 10, 200));
   settle(1);
   EXPECT_EQ(bounces, 1);
-  EXPECT_TRUE(deck->isSideClosed(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideClosed(DeckSide::Left));
   EXPECT_FALSE(deck->centerTapper());
 }
 

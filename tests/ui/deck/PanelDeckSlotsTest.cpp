@@ -75,14 +75,14 @@ TEST_P(PanelDeckSlotsTest, ModuleSwapWhileOpenKeepsTheMenuOpenAndTheTapperCloses
   deck->setCenterController(next);
   deck->setDelegate(std::static_pointer_cast<PanelDeckControllerDelegate>(next));
   EXPECT_THAT(*journal, ElementsAre("center willDisappear", "center didDisappear", "next willAppear", "next didAppear"));
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
   ASSERT_TRUE(deck->centerTapper()) << "the tapper of the open state stays over the new centre";
   EXPECT_EQ(next->view()->superview(), deck->centerView());
   EXPECT_EQ(panelDeckController(*center), nullptr);
   EXPECT_EQ(center->parentViewController(), nullptr);
   screen().tap(inWindow(deck->referenceBounds().size.width - 10, 200));
   settle();
-  EXPECT_TRUE(deck->isSideClosed(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideClosed(DeckSide::Left));
   EXPECT_FALSE(deck->centerTapper());
   EXPECT_THAT(*journal, testing::Contains("next didClose left"));
 }
@@ -94,7 +94,7 @@ TEST_P(PanelDeckSlotsTest, CentreSwapWithoutInteractivityLeavesTheCentreTouchabl
   EXPECT_FALSE(deck->centerTapper());
   deck->setCenterController(page("next"));
   EXPECT_FALSE(deck->centerTapper());
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
 }
 
 TEST_F(PanelDeckSlotsTest, LinksBackToAGoneDeckAnswerNone) {

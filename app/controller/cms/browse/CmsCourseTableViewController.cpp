@@ -13,7 +13,7 @@
 #include "app/service/cms/CourseSyncService.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Device.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -172,14 +172,15 @@ void CmsCourseTableViewController::openCourse(const std::shared_ptr<CourseViewIn
                                               OpeningCheck check) {
   if (opening_ || !row) return;
   opening_ = true;
-  std::weak_ptr<CmsCourseTableViewController> weak = sharedAs<CmsCourseTableViewController>();
-  auto service = courseService;
-  pf::DispatchQueue::global()->async([weak, service, row, viewType, check = std::move(check)] {
-    Opening opening = check(*service);
-    pf::DispatchQueue::main()->async([weak, row, viewType, opening = std::move(opening)] {
-      if (auto self = weak.lock()) self->finishOpening(row, viewType, opening);
-    });
-  });
+  pf::WorkHop<CmsCourseTableViewController>(sharedAs<CmsCourseTableViewController>())
+      .run([service = courseService, check = std::move(check)] { return check(*service); },
+           [row, viewType](CmsCourseTableViewController& list, const Opening& opening) {
+             list.finishOpening(row, viewType, opening);
+           },
+           [service = courseService](CmsCourseTableViewController& list, const pf::HopFailure& failure) {
+             list.opening_ = false;
+             tellFailure(*service, failure);
+           });
 }
 
 void CmsCourseTableViewController::finishOpening(const std::shared_ptr<CourseViewInfo>& row, int viewType,
@@ -225,27 +226,35 @@ void CmsCourseTableViewController::fetchPage(const std::shared_ptr<Page>& reques
   if (refresh) markRefresh();
   lastFetch_ = fetch;
   const unsigned long asked = refreshGeneration_;
-  std::weak_ptr<CmsCourseTableViewController> weak = sharedAs<CmsCourseTableViewController>();
-  auto service = courseService;
-  pf::DispatchQueue::global()->async([weak, service, request, refresh, asked, fetch = std::move(fetch)] {
-    auto page = fetch(*service, request);
-    // The server counts only when asked: a further page's answer keeps the total page 1 counted,
-    // or paging would stop after page 2.
-    if (page) page->keepCountedTotal(request->autoCount, request->total);
-    pf::DispatchQueue::main()->async([weak, page, refresh, asked] {
-      auto self = weak.lock();
-      if (!self) return;
-      if (refresh) {
-        self->markRefresh();
-        self->pageAnswered(page, true);
-        self->refreshDataComplete();
-        return;
-      }
-      // A refresh began or ended meanwhile: this page belongs to the rows before it.
-      self->pageAnswered(asked == self->refreshGeneration_ ? page : nullptr, false);
-      self->loadMoreCompleted();
-    });
-  });
+  pf::WorkHop<CmsCourseTableViewController>(sharedAs<CmsCourseTableViewController>())
+      .run(
+          [service = courseService, request, fetch = std::move(fetch)] {
+            auto page = fetch(*service, request);
+            // The server counts only when asked: a further page's answer keeps the total page 1 counted,
+            // or paging would stop after page 2.
+            if (page) page->keepCountedTotal(request->autoCount, request->total);
+            return page;
+          },
+          [refresh, asked](CmsCourseTableViewController& list, const std::shared_ptr<Page>& page) {
+            list.finishPage(page, refresh, asked);
+          },
+          [service = courseService, refresh, asked](CmsCourseTableViewController& list,
+                                                    const pf::HopFailure& failure) {
+            tellFailure(*service, failure);
+            list.finishPage(nullptr, refresh, asked);
+          });
+}
+
+void CmsCourseTableViewController::finishPage(const std::shared_ptr<Page>& page, bool refresh, unsigned long asked) {
+  if (refresh) {
+    markRefresh();
+    pageAnswered(page, true);
+    refreshDataComplete();
+    return;
+  }
+  // A refresh began or ended meanwhile: this page belongs to the rows before it.
+  pageAnswered(asked == refreshGeneration_ ? page : nullptr, false);
+  loadMoreCompleted();
 }
 
 }  // namespace app

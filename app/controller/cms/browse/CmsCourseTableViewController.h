@@ -4,8 +4,8 @@
 // course into its detail, and paged loading with one refresh and one load-more at a time.
 //
 // Main thread only. Server calls (pages, permission checks, unit lists) run on a global queue with a
-// copy of the page; their answers are applied on the main queue. While a course is being opened,
-// further row taps are ignored.
+// copy of the page; their answers are applied on the main queue, and a call that throws ends as a
+// failed one. While a course is being opened, further row taps are ignored.
 
 #include <functional>
 #include <memory>
@@ -111,6 +111,8 @@ class CmsCourseTableViewController : public BaseTableViewController {
 
  private:
   void finishOpening(const std::shared_ptr<CourseViewInfo>& row, int viewType, const Opening& opening);
+  // Applies a page (null when the call failed) and completes the refresh or load-more that asked.
+  void finishPage(const std::shared_ptr<Page>& page, bool refresh, unsigned long asked);
 
   bool opening_ = false;
   // The page call of the last refresh or load-more, with its filters.

@@ -7,7 +7,7 @@
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/CourseSyncService.h"
 #include "core/util/CommonUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/views/TableView.h"
 
@@ -84,19 +84,20 @@ bool CmsMyTableViewController::refreshData() {
     refreshDataComplete();
     return true;
   }
-  std::weak_ptr<CmsMyTableViewController> weak = sharedAs<CmsMyTableViewController>();
-  auto sync = courseSyncService;
-  pf::DispatchQueue::global()->async([weak, sync] {
-    sync->syncCourseInfoAndStudyRecord();
-    pf::DispatchQueue::main()->async([weak] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->showStudyRate = true;
-      self->showLocalCourses();
-      self->refreshDataComplete();
-    });
-  });
+  pf::WorkHop<CmsMyTableViewController>(sharedAs<CmsMyTableViewController>())
+      .run([sync = courseSyncService] { sync->syncCourseInfoAndStudyRecord(); },
+           [](CmsMyTableViewController& list) { list.finishSync(); },
+           [sync = courseSyncService](CmsMyTableViewController& list, const pf::HopFailure& failure) {
+             tellFailure(*sync, failure, kSyncCoursePath);
+             list.finishSync();
+           });
   return true;
+}
+
+void CmsMyTableViewController::finishSync() {
+  showStudyRate = true;
+  showLocalCourses();
+  refreshDataComplete();
 }
 
 void CmsMyTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) {

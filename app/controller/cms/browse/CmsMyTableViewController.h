@@ -52,6 +52,8 @@ class CmsMyTableViewController : public CmsCourseTableViewController {
   void showLocalCourses();
   void watchForeignSync();
   void stopWatchingSync();
+  // After a sync, whether or not it worked: the rows on the device, the spinner stopped.
+  void finishSync();
   void openOwnCourse(const std::shared_ptr<CourseViewInfo>& row);
 
   std::shared_ptr<pf::Timer> syncWatch_;

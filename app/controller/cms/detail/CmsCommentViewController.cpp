@@ -9,7 +9,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/OpenDiscussService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
@@ -60,36 +60,41 @@ void CmsCommentViewController::fetchPage(std::uint32_t pageNo, bool append) {
   page->pageNo = pageNo;
   page->pageSize = currentPage->pageSize;
   page->autoCount = true;
-  std::weak_ptr<CmsCommentViewController> weak = sharedAs<CmsCommentViewController>();
-  pf::DispatchQueue::global()->async([weak, service = discussServer, page, courseId = courseViewInfo()->id,
-                                      generation = generation_, append] {
-    auto answer = service->loadDiscuss(page, courseId);
-    pf::DispatchQueue::main()->async([weak, answer, pageNo = page->pageNo, generation, append] {
-      auto self = weak.lock();
-      if (!self || generation != self->generation_) return;
-      std::vector<std::shared_ptr<Discuss>> rows;
-      if (answer && answer->rows)
-        for (const auto& row : *answer->rows)
-          if (auto discuss = row.objectAs<Discuss>()) rows.push_back(discuss);
-      if (append) {
-        if (answer) {
-          self->comments.insert(self->comments.end(), rows.begin(), rows.end());
-          self->currentPage->pageNo = pageNo;
-          self->currentPage->total = answer->total;
-        }
-        self->tableView()->reloadData();
-        self->loadMoreCompleted();
-        return;
-      }
-      self->comments = std::move(rows);
-      self->currentPage->pageNo = 1;
-      self->currentPage->total = answer ? answer->total : 0;
-      self->waitView->hide();
-      self->tableView()->reloadData();
-      self->tableView()->setScrollEnabled(!self->comments.empty());
-      self->refreshDataComplete();
-    });
-  });
+  pf::WorkHop<CmsCommentViewController>(
+      sharedAs<CmsCommentViewController>(),
+      [generation = generation_](const CmsCommentViewController& tab) { return generation == tab.generation_; })
+      .run([service = discussServer, page, courseId = courseViewInfo()->id] { return service->loadDiscuss(page, courseId); },
+           [pageNo, append](CmsCommentViewController& tab, const std::shared_ptr<Page>& answer) {
+             tab.showPage(answer, pageNo, append);
+           },
+           [service = discussServer, pageNo, append](CmsCommentViewController& tab, const pf::HopFailure& failure) {
+             tellFailure(*service, failure, OpenDiscussService::kLoadDiscussPath);
+             tab.showPage(nullptr, pageNo, append);
+           });
+}
+
+void CmsCommentViewController::showPage(const std::shared_ptr<Page>& answer, std::uint32_t pageNo, bool append) {
+  std::vector<std::shared_ptr<Discuss>> rows;
+  if (answer && answer->rows)
+    for (const auto& row : *answer->rows)
+      if (auto discuss = row.objectAs<Discuss>()) rows.push_back(discuss);
+  if (append) {
+    if (answer) {
+      comments.insert(comments.end(), rows.begin(), rows.end());
+      currentPage->pageNo = pageNo;
+      currentPage->total = answer->total;
+    }
+    tableView()->reloadData();
+    loadMoreCompleted();
+    return;
+  }
+  comments = std::move(rows);
+  currentPage->pageNo = 1;
+  currentPage->total = answer ? answer->total : 0;
+  waitView->hide();
+  tableView()->reloadData();
+  tableView()->setScrollEnabled(!comments.empty());
+  refreshDataComplete();
 }
 
 void CmsCommentViewController::rightBtnPressed() {

@@ -54,6 +54,8 @@ class CmsCommentViewController : public CmsDetailBaseViewController,
 
  private:
   void fetchPage(std::uint32_t pageNo, bool append);
+  // Applies a page of comments (null when the call failed) and ends the refresh or load-more.
+  void showPage(const std::shared_ptr<Page>& answer, std::uint32_t pageNo, bool append);
 
   // Each refresh starts a new generation; answers of older ones are dropped.
   int generation_ = 0;

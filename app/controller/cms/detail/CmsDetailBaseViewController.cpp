@@ -6,7 +6,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Screen.h"
 #include "ui/hud/ProgressHUD.h"
 
@@ -69,17 +69,17 @@ void CmsDetailBaseViewController::selectCourse() {
   progressHUD->setLabelText(std::string(kSelectingText));
   progressHUD->show(true);
   isRequestingEditSelectingCourse = true;
-  std::weak_ptr<CmsDetailBaseViewController> weak =
-      sharedAs<CmsDetailBaseViewController>();
-  pf::DispatchQueue::global()->async([weak, service = courseServer, course = courseViewInfo_, start, end] {
-    auto answer = service->addSelectCourse(course, start, end);
-    pf::DispatchQueue::main()->async([weak, answer] {
-      auto self = weak.lock();
-      if (!self) return;
-      if (answer) self->setCourseViewInfo(answer);
-      self->finishEditing();
-    });
-  });
+  pf::WorkHop<CmsDetailBaseViewController>(sharedAs<CmsDetailBaseViewController>())
+      .run([service = courseServer, course = courseViewInfo_, start,
+            end] { return service->addSelectCourse(course, start, end); },
+           [](CmsDetailBaseViewController& tab, const std::shared_ptr<CourseViewInfo>& answer) {
+             if (answer) tab.setCourseViewInfo(answer);
+             tab.finishEditing();
+           },
+           [service = courseServer](CmsDetailBaseViewController& tab, const pf::HopFailure& failure) {
+             tellFailure(*service, failure);
+             tab.finishEditing();
+           });
 }
 
 void CmsDetailBaseViewController::clickedButtonAtIndex(pf::AlertView&, long buttonIndex) {
@@ -92,30 +92,32 @@ void CmsDetailBaseViewController::removeCourse() {
   progressHUD->setLabelText(std::string(kRemovingText));
   progressHUD->show(true);
   isRequestingEditSelectingCourse = true;
-  std::weak_ptr<CmsDetailBaseViewController> weak =
-      sharedAs<CmsDetailBaseViewController>();
-  pf::DispatchQueue::global()->async([weak, service = courseServer, courseId = courseViewInfo_->id] {
-    const bool removed = service->removeSelectCourse(courseId);
-    pf::DispatchQueue::main()->async([weak, removed] {
-      auto self = weak.lock();
-      if (!self || !self->courseViewInfo_) return;
-      auto course = self->courseViewInfo_;
-      if (!removed) {
-        self->finishEditing();
-        return;
-      }
-      course->selected = false;
-      self->setCourseViewInfo(course);
-      for (const auto& unit : course->scoInfoList)
-        if (unit) unit->hasDownload = false;
-      auto shell = std::dynamic_pointer_cast<CmsDetailViewController>(self->tabBarController());
-      if (shell && shell->viewType != CmsDetailViewController::kViewTypeCatalogue) {
-        shell->goback();
-        return;
-      }
-      self->finishEditing();
-    });
-  });
+  pf::WorkHop<CmsDetailBaseViewController>(sharedAs<CmsDetailBaseViewController>())
+      .run([service = courseServer, courseId = courseViewInfo_->id] { return service->removeSelectCourse(courseId); },
+           [](CmsDetailBaseViewController& tab, bool removed) { tab.finishRemoval(removed); },
+           [service = courseServer](CmsDetailBaseViewController& tab, const pf::HopFailure& failure) {
+             tellFailure(*service, failure);
+             tab.finishRemoval(false);
+           });
+}
+
+void CmsDetailBaseViewController::finishRemoval(bool removed) {
+  if (!courseViewInfo_) return;
+  auto course = courseViewInfo_;
+  if (!removed) {
+    finishEditing();
+    return;
+  }
+  course->selected = false;
+  setCourseViewInfo(course);
+  for (const auto& unit : course->scoInfoList)
+    if (unit) unit->hasDownload = false;
+  auto shell = std::dynamic_pointer_cast<CmsDetailViewController>(tabBarController());
+  if (shell && shell->viewType != CmsDetailViewController::kViewTypeCatalogue) {
+    shell->goback();
+    return;
+  }
+  finishEditing();
 }
 
 void CmsDetailBaseViewController::finishEditing() {

@@ -5,7 +5,7 @@
 // courses. The result reaches the shell through a weak delegate.
 //
 // Main thread only; the selection's server call runs on a global queue and its answer is applied on
-// the main queue.
+// the main queue; a call that throws ends as a refused one, the overlay gone.
 
 #include <memory>
 
@@ -72,6 +72,8 @@ class CmsDetailBaseViewController : public BaseTableViewController,
  protected:
   // Tells the delegate the course to show, hides the overlay and reloads.
   void finishEditing();
+  // Applies the server's verdict on a removal (false when the call failed).
+  void finishRemoval(bool removed);
 
  private:
   void selectCourse();

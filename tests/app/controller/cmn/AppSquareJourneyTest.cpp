@@ -111,11 +111,11 @@ TEST_F(AppSquareJourneyTest, PullingThePageRightOpensTheMenuAndClosingItFreesThe
   pf::HeadlessHost host(window);
   host.drag({{grid.minX() + 20, grid.midY()}, {grid.minX() + 120, grid.midY()}, {grid.minX() + 220, grid.midY()}});
   settle();
-  EXPECT_TRUE(deck()->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck()->isSideOpen(DeckSide::Left));
   EXPECT_FALSE(square->gridView()->isScrollEnabled());
   deck()->closeLeftView(false);
   settle();
-  EXPECT_TRUE(deck()->isSideClosed(DeckSideLeft));
+  EXPECT_TRUE(deck()->isSideClosed(DeckSide::Left));
   EXPECT_TRUE(square->gridView()->isScrollEnabled());
 }
 

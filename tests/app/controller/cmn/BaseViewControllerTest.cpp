@@ -160,7 +160,7 @@ TEST_F(BaseViewControllerTest, TheMenuButtonTogglesTheDeckWithoutADelegate) {
   screen->setShowBackBtn(false);
   leftButton(*screen)->sendActionsForControlEvents(pf::Control::kTouchUpInside);
   runUntil(2);
-  EXPECT_TRUE(deck->isSideOpen(DeckSideLeft));
+  EXPECT_TRUE(deck->isSideOpen(DeckSide::Left));
   leftButton(*screen)->sendActionsForControlEvents(pf::Control::kTouchUpInside);
   runUntil(3);
   EXPECT_FALSE(deck->isAnySideOpen());

@@ -63,7 +63,7 @@ TEST_F(ModuleMenuJourneyTest, RowsLeaveOutUnknownModulesAndEndWithTheSquare) {
   signInAsLearner();
   EXPECT_EQ(rowNames(*menu()), std::vector<std::string>{"应用广场"});
   EXPECT_TRUE(deck()->centerController());
-  EXPECT_TRUE(deck()->isSideOpen(DeckSideLeft)) << "with no module shown, the menu waits open";
+  EXPECT_TRUE(deck()->isSideOpen(DeckSide::Left)) << "with no module shown, the menu waits open";
 
   lgn_test::registerModuleStandIns();
   const std::vector<std::string> all{"我的课程", "我的考试", "问卷调查", "问答", "微博", "应用广场"};
@@ -112,7 +112,7 @@ TEST_F(ModuleMenuJourneyTest, AChosenModuleBecomesTheCentreAndTheMenuCloses) {
   auto centre = std::dynamic_pointer_cast<pf::NavigationController>(deck()->centerController());
   ASSERT_TRUE(centre) << "exams come in their own navigation controller";
   EXPECT_EQ(centre->viewControllers().front()->title(), "EmsAllViewController");
-  EXPECT_TRUE(deck()->isSideClosed(DeckSideLeft));
+  EXPECT_TRUE(deck()->isSideClosed(DeckSide::Left));
 }
 
 // Faults caught: no launch through a registered scheme, a store page for the wrong id, or a store

@@ -32,7 +32,7 @@ TEST_F(SettingsJourneyTest, SevenRowsWithTheirTextsAndTheLearnersName) {
   auto screen = openSettings();
   ASSERT_TRUE(screen);
   EXPECT_EQ(centre()->viewControllers().size(), 1u) << "settings is the root of its own navigation";
-  EXPECT_TRUE(deck()->isSideClosed(DeckSideLeft));
+  EXPECT_TRUE(deck()->isSideClosed(DeckSide::Left));
   const std::vector<std::pair<std::string, std::string>> expected{
       {"同步数据", "同步"}, {"清空缓存", "清空"}, {"更新版本", "检查"}, {"修改密码", "修改"},
       {"使用帮助", "查看"}, {"2G/3G网络时下载提醒", ""},   {"退出帐户：林晓", "退出"}};

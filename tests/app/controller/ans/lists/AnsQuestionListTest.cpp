@@ -316,7 +316,7 @@ TEST_F(AnsQuestionListTest, TheMenuButtonOfEveryTabOpensTheModuleMenu) {
     auto item = navigation->topViewController()->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(item && item->customView());
     tapView(item->customView());
-    EXPECT_TRUE(deck->isSideOpen(DeckSideLeft)) << "the menu button opened nothing";
+    EXPECT_TRUE(deck->isSideOpen(DeckSide::Left)) << "the menu button opened nothing";
     deck->closeLeftView();
     settle();
   }

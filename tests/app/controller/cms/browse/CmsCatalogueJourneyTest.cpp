@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 
 #include "app/components/meter/ShapeMeterView.h"
 #include "app/controller/cmn/TableFooterView.h"
 #include "app/controller/cms/browse/CmsAllCell.h"
 #include "app/controller/cms/detail/CmsDetailViewController.h"
+#include "app/service/cms/CourseService.h"
 #include "core/db/VelkDBHelper.h"
 #include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
@@ -199,6 +202,47 @@ TEST_F(CmsCatalogueJourneyTest, ARefreshOfflineSaysSoAndKeepsTheRows) {
   EXPECT_TRUE(waitForBox(CmsCourseTableViewController::kOffline));
   EXPECT_FALSE(allList()->isRefreshing());
   EXPECT_EQ(idsOf(*allList()), shown);
+}
+
+class ThrowingCourseService : public CourseService {
+ public:
+  using CourseService::CourseService;
+  std::shared_ptr<Page> getAllCourseWithPage(const std::shared_ptr<Page>&) override {
+    throw std::runtime_error("the store went away");
+  }
+  bool hasSelectedCourse(const std::optional<std::string>&) override { throw std::runtime_error("the store went away"); }
+};
+
+// Faults caught: a refresh, load-more or course open whose work throws that leaves its spinner turning
+// (or the list refusing further opens), says nothing, or loses the rows.
+TEST_F(CmsCatalogueJourneyTest, WorkThatThrowsEndsAsAFailedCall) {
+  serveGeneratedCatalogue(45, 5, "沟通");
+  ASSERT_TRUE(signIn());
+  pickTab(0);
+  waitForList(allList());
+  const auto shown = idsOf(*allList());
+  ASSERT_EQ(shown.size(), 20u);
+  const struct {
+    const char* step;
+    std::function<void(CmsAllTableViewController&)> start;
+  } cases[] = {
+      {"refresh", [](CmsAllTableViewController& list) { ASSERT_TRUE(list.refreshData()); }},
+      {"load more", [](CmsAllTableViewController& list) { ASSERT_TRUE(list.loadMore()); }},
+      {"open", [&](CmsAllTableViewController& list) { tapRow(*list.tableView(), 0); }},
+  };
+  auto list = allList();
+  list->courseService = std::make_shared<ThrowingCourseService>(list->courseService->delegate());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    loop->runUntilTrue([&] { return !boxText(); }, 10);
+    // A tap runs the loop, so the failure may be back before it returns; the box says it came.
+    c.start(*list);
+    waitForList(list);
+    EXPECT_FALSE(list->isRefreshing() || list->isLoadingMore() || list->isOpeningCourse());
+    EXPECT_TRUE(waitForBox(CmsAllTableViewController::kLoadFailed));
+    EXPECT_EQ(idsOf(*list), shown);
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
+  }
 }
 
 // Faults caught: the categories pushed while offline, or without the side menu locked.

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "app/controller/cms/browse/CmsMyCell.h"
@@ -133,7 +134,7 @@ TEST_F(CmsMyCoursesJourneyTest, TheMenuMakesTheTabsInertAndAnOpenCourseLocksIt) 
   EXPECT_FALSE(deck()->isEnabled());
   pf::HeadlessHost(window).drag({{2, 240}, {60, 240}, {200, 240}}, 0.3);
   settle();
-  EXPECT_FALSE(deck()->isSideOpen(DeckSideLeft)) << "an edge drag over the course";
+  EXPECT_FALSE(deck()->isSideOpen(DeckSide::Left)) << "an edge drag over the course";
 
   tabStack(1)->popViewControllerAnimated(false);
   settle();
@@ -181,6 +182,28 @@ TEST_F(CmsMyCoursesJourneyTest, OfflineAndFailedSyncsStillShowTheLocalRows) {
   EXPECT_TRUE(waitForBox(CmsMyTableViewController::kSyncFailed));
   waitForList(myList());
   EXPECT_EQ(idsOf(*myList()).size(), 3u);
+}
+
+class ThrowingSync : public CourseSyncService {
+ public:
+  using CourseSyncService::CourseSyncService;
+  void syncCourseInfoAndStudyRecord() override { throw std::runtime_error("the store went away"); }
+};
+
+// Faults caught: a sync that throws leaving the spinner on for good, saying nothing, or hiding the
+// local rows.
+TEST_F(CmsMyCoursesJourneyTest, ASyncThatThrowsEndsAsAFailedOne) {
+  ASSERT_TRUE(signIn());
+  auto list = myList();
+  list->courseSyncService = std::make_shared<ThrowingSync>(list->courseSyncService->delegate());
+  list->resourceArr.reset();
+  list->willBeginRefreshData();
+  ASSERT_TRUE(list->refreshData());
+  EXPECT_TRUE(list->refreshControl()->isRefreshing());
+  EXPECT_TRUE(waitForBox(CmsMyTableViewController::kSyncFailed));
+  waitForList(list);
+  EXPECT_FALSE(list->refreshControl()->isRefreshing());
+  EXPECT_EQ(idsOf(*list).size(), 3u);
 }
 
 // Faults caught: a spinner that never ends when the list shows during a sync started elsewhere, and

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
+#include "app/controller/cmn/CmnWaitPromptView.h"
 #include "app/controller/cms/detail/CmsCommentCell.h"
 #include "app/controller/cms/detail/CmsCommentDetailViewController.h"
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/model/cms/Discuss.h"
+#include "app/service/cms/OpenDiscussService.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Utf16.h"
@@ -74,6 +78,34 @@ TEST_F(CmsCommentJourneyTest, TwentyFiveCommentsComeInTwoPages) {
   EXPECT_EQ(tab->comments.front(), first);
   EXPECT_FALSE(tab->canLoadMore());
   EXPECT_FALSE(tab->loadMore());
+}
+
+class ThrowingDiscussions : public OpenDiscussService {
+ public:
+  using OpenDiscussService::OpenDiscussService;
+  std::shared_ptr<Page> loadDiscuss(const std::shared_ptr<Page>&, const std::optional<std::string>&) override {
+    throw std::runtime_error("the store went away");
+  }
+};
+
+// Faults caught: a page whose read throws leaving the wait prompt turning or load-more stuck for good,
+// or saying nothing.
+TEST_F(CmsCommentJourneyTest, APageWhoseReadThrowsEndsAsAFailedOne) {
+  std::shared_ptr<CmsDetailViewController> detail;
+  auto tab = openComments(detail);
+  ASSERT_TRUE(tab->canLoadMore());
+  tab->discussServer = std::make_shared<ThrowingDiscussions>(tab->discussServer->delegate());
+  ASSERT_TRUE(tab->loadMore());
+  loop->runUntilTrue([&] { return !tab->isLoadingMore(); }, 20);
+  EXPECT_FALSE(tab->isLoadingMore());
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == "the store went away"; }, 10));
+  EXPECT_EQ(tab->comments.size(), 20u);
+
+  tab->waitView->show();
+  ASSERT_TRUE(tab->refreshData());
+  loop->runUntilTrue([&] { return tab->waitView->isHidden(); }, 20);
+  EXPECT_TRUE(tab->waitView->isHidden());
+  EXPECT_FALSE(tab->isRefreshing());
 }
 
 // Faults caught: a posted comment not shown on return; the editor staying after the post; a second

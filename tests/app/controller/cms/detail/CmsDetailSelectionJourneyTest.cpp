@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/controller/cms/detail/CmsStudySelCosCell.h"
 #include "app/controller/cms/detail/CmsStudyUnSelCell.h"
 #include "app/model/cms/ScoViewInfo.h"
+#include "app/service/cms/CourseService.h"
 #include "app/service/cms/OpenCourseInfoService.h"
 #include "platform/foundation/Notification.h"
 #include "platform/ui/textinput/Keyboard.h"
@@ -26,6 +29,21 @@ constexpr char kRemovePath[] = "/v1/lcms/courseinfo/removeSelectedCourse";
 }  // namespace cms_detail_selection_test
 
 using namespace cms_detail_selection_test;
+
+namespace cms_detail_selection_test {
+
+constexpr char kThrown[] = "the store went away";
+
+class ThrowingSelection : public CourseService {
+ public:
+  using CourseService::CourseService;
+  std::shared_ptr<CourseViewInfo> addSelectCourse(const std::shared_ptr<CourseViewInfo>&, const std::optional<pf::Date>&,
+                                                  const std::optional<pf::Date>&) override {
+    throw std::runtime_error(kThrown);
+  }
+};
+
+}  // namespace cms_detail_selection_test
 
 class CmsDetailSelectionJourneyTest : public CmsDetailJourneyTest {
  protected:
@@ -55,6 +73,23 @@ TEST_F(CmsDetailSelectionJourneyTest, TwoQuickTapsSelectOnceThenOfferRemovalAndP
   EXPECT_EQ(rightTitle(*detail), CmsDetailViewController::kRemoveText);
   EXPECT_TRUE(std::dynamic_pointer_cast<CmsStudySelCosCell>(
       study->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0))));
+}
+
+// Faults caught: a selection whose work throws leaving the overlay up and the button dead for good, or
+// saying nothing.
+TEST_F(CmsDetailSelectionJourneyTest, ASelectionWhoseWorkThrowsTakesTheOverlayDownAndSaysSo) {
+  auto detail = openDetail(kUnselected);
+  auto study = detail->studyTab();
+  study->courseServer = std::make_shared<ThrowingSelection>(study->courseServer->delegate());
+  // The tap runs the loop: the failure may have come back before it returns. The box says it did.
+  tapRight(*detail);
+  loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 20);
+  EXPECT_FALSE(study->isRequestingEditSelectingCourse);
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == kThrown; }, 10));
+  settleDetail();
+  EXPECT_FALSE(study->progressHUD->isShowing());
+  EXPECT_FALSE(detail->courseViewInfo()->selected);
+  EXPECT_EQ(rightTitle(*detail), CmsDetailViewController::kSelectText);
 }
 
 // Faults caught: the waiting flag cleared only on the tab on show when the answer came, so after the

@@ -1,0 +1,70 @@
+// An SVG picture whose pixels cannot be had (the machine is out of memory) lets the failure through
+// and keeps nothing of the document it read: under the leak checker the child that drew it ends
+// without a report. The child is this test program started again with its address space capped.
+
+#include "platform/web/PageSvg.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
+#include "platform/graphics/SparePixels.h"
+#include "tests/support/LeakCheckedChild.h"
+
+namespace pf {
+
+namespace page_svg_test {
+
+// Only the AddressSanitizer build has a leak checker to tell.
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
+
+constexpr char kCappedChild[] = "MARLUNE_SVG_CAPPED_CHILD";
+
+// Caps the process's address space at what it maps now and `room` more, for the scope.
+class AddressSpaceCap {
+ public:
+  explicit AddressSpaceCap(rlim_t room) {
+    getrlimit(RLIMIT_AS, &saved_);
+    rlimit capped = saved_;
+    capped.rlim_cur = mappedBytes() + room;
+    setrlimit(RLIMIT_AS, &capped);
+  }
+  ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
+  AddressSpaceCap(const AddressSpaceCap&) = delete;
+  AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+ private:
+  static rlim_t mappedBytes() {
+    rlim_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  }
+  rlimit saved_{};
+};
+
+TEST(PageSvgTest, APictureWithNoMemoryForItsPixelsKeepsNothingOfItsDocument) {
+  const int status =
+      pf_test::leakCheckedChildExit("PageSvgCappedChild.DrawsAPictureItsPixelsDoNotFit", kCappedChild);
+  EXPECT_EQ(status, 0) << "the child failed, or the leak checker found what it kept";
+}
+
+TEST(PageSvgCappedChild, DrawsAPictureItsPixelsDoNotFit) {
+  if (!std::getenv(kCappedChild)) GTEST_SKIP() << "runs only as the child of PageSvgTest";
+  SparePixels::shared().releaseAll();
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>";
+  // Room to read the document, none for its 32 MB of pixels.
+  const AddressSpaceCap cap(16 << 20);
+  EXPECT_THROW(PageSvg::picture(svg, Size(1000, 2000), 2), std::bad_alloc);
+}
+
+#endif
+
+}  // namespace page_svg_test
+
+}  // namespace pf
