@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/FileDownloader.h"
 #include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,6 +1,5 @@
 #include "app/util/KivRichLabelExtension.h"
 
-#include "app/model/blg/Topic.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Utf8.h"
 #include "platform/ui/application/Device.h"
@@ -89,16 +88,15 @@ std::string KivRichLabelExtension::updateBlgContentStringWithString(const std::o
   return result;
 }
 
-std::string KivRichLabelExtension::blogContentAddTopics(const std::vector<std::shared_ptr<Topic>>& topics) {
+std::string KivRichLabelExtension::blogContentAddTopics(const std::vector<TopicChip>& topics) {
   const double size = kivIsTablet() ? 28.0 : 16.0;
   std::string result;
   for (const auto& topic : topics) {
-    if (!topic) continue;
     result += pf::format(
         "<a href='topicID:%@;%@'><font size=%f color='clear' title_color='%@' background_normal='%@' "
         "background_highlight='%@'> %@</font></a>",
-        hrefText(topic->topicId), hrefText(topic->title), size, std::string(kTopicTitleColor),
-        std::string(kTopicBackgroundColor), std::string(kTopicPressedColor), escapedText(topic->title));
+        hrefText(topic.topicId), hrefText(topic.title), size, std::string(kTopicTitleColor),
+        std::string(kTopicBackgroundColor), std::string(kTopicPressedColor), escapedText(topic.title));
     result += " ";
   }
   return result;

@@ -13,8 +13,6 @@
 
 namespace app {
 
-class Topic;
-
 class KivRichLabelExtension {
  public:
   static constexpr char kContentColor[] = "#424242";
@@ -27,8 +25,13 @@ class KivRichLabelExtension {
 
   // The blog text as spans with every mention as a link to the name after its "@".
   static std::string updateBlgContentStringWithString(const std::optional<std::string>& text, bool isContent);
+  // A topic as its chip shows it and links to it.
+  struct TopicChip {
+    std::optional<std::string> topicId;
+    std::optional<std::string> title;
+  };
   // One chip per topic, each followed by a space; empty for none.
-  static std::string blogContentAddTopics(const std::vector<std::shared_ptr<Topic>>& topics);
+  static std::string blogContentAddTopics(const std::vector<TopicChip>& topics);
   // A link chip; the title colour and normal background are bare hex digits, the pressed one has its "#".
   static std::string rtHrefStrForTittle(const std::optional<std::string>& title, const std::optional<std::string>& href,
                                         int titleSize, const std::string& titleColorStr,

@@ -4,7 +4,6 @@
 #include <map>
 #include <mutex>
 
-#include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
@@ -139,6 +138,11 @@ void ViewUtil::throwNotACellOf(const std::string& className) {
   throw pf::ContractViolation("the interface file of cell class '" + className + "' makes no " + className);
 }
 
+void ViewUtil::throwNotAViewOf(const std::string& className, const pf::View& made, const std::string& file) {
+  throw pf::ContractViolation("the interface file '" + file + "' makes a " + made.className() + ", not a " +
+                              className);
+}
+
 void ViewUtil::configForTableView(pf::TableView& tableView, std::weak_ptr<pf::TableViewDelegate> delegate,
                                   std::weak_ptr<pf::TableViewDataSource> dataSource) {
   tableView.setDelegate(std::move(delegate));
@@ -148,14 +152,6 @@ void ViewUtil::configForTableView(pf::TableView& tableView, std::weak_ptr<pf::Ta
   auto backdrop = std::make_shared<pf::ImageView>();
   backdrop->setImage(pf::Image::named("CMN_BASE_bg.png", pf::Screen::mainScreen().scale()));
   tableView.setBackgroundView(backdrop);
-}
-
-std::shared_ptr<CmnNaviBtnItem> ViewUtil::backBtnItemWithTarget(std::weak_ptr<void> target,
-                                                                std::function<void()> goback) {
-  auto item = std::make_shared<CmnNaviBtnItem>("CMN_NAVI_back_n.png", "CMN_NAVI_back_p.png", std::nullopt,
-                                               "返回", std::move(target), std::move(goback));
-  item->setItemLength(55);
-  return item;
 }
 
 void ViewUtil::keyBoardShouldShowHiddenButtonOfTextField(const std::shared_ptr<pf::View>& field, bool shouldShow,

@@ -32,8 +32,6 @@ class Window;
 
 namespace app {
 
-class CmnNaviBtnItem;
-
 class ViewUtil {
  public:
   // Makes a new screen loaded from the named interface file.
@@ -80,6 +78,22 @@ class ViewUtil {
     return made;
   }
   [[noreturn]] static void throwNotACellOf(const std::string& className);
+  // The first top-level object of the interface file of T (T::kClassName) as a T; of the named class's
+  // file (a class deriving from T) with viewOfClass; of the named file with viewWithNibName. A file that
+  // makes another class is a build fault: ContractViolation naming the class asked for and the one
+  // made, never a null view to use.
+  template <typename T>
+  static std::shared_ptr<T> view(const pf::ObjectPtr& owner = nullptr) {
+    return viewOfClass<T>(T::kClassName, owner);
+  }
+  template <typename T>
+  static std::shared_ptr<T> viewOfClass(const std::string& className, const pf::ObjectPtr& owner = nullptr) {
+    return madeAs<T>(viewFromNib(className, owner), className);
+  }
+  template <typename T>
+  static std::shared_ptr<T> viewWithNibName(const std::string& nibName) {
+    return madeAs<T>(viewFromNibWithNibName(nibName), nibName);
+  }
 
   // Delegate and data source, single-line separators, a clear background over the common backdrop.
   template <typename D>
@@ -89,16 +103,6 @@ class ViewUtil {
   }
   static void configForTableView(pf::TableView& tableView, std::weak_ptr<pf::TableViewDelegate> delegate,
                                  std::weak_ptr<pf::TableViewDataSource> dataSource);
-
-  // The navigation item "返回" over "CMN_NAVI_back_n.png", 55 points long, calling the target's goback.
-  template <typename T>
-  static std::shared_ptr<CmnNaviBtnItem> backBtnItemWithTarget(const std::shared_ptr<T>& target) {
-    return backBtnItemWithTarget(target, [weak = std::weak_ptr<T>(target)] {
-      if (auto strong = weak.lock()) strong->goback();
-    });
-  }
-  static std::shared_ptr<CmnNaviBtnItem> backBtnItemWithTarget(std::weak_ptr<void> target,
-                                                               std::function<void()> goback);
 
   // When asked, gives a text field or text view a toolbar of the screen's width and 30 points with one
   // done-style "隐藏键盘" item that calls hideKeyBoard; other views and NO change nothing.
@@ -123,6 +127,16 @@ class ViewUtil {
   // The height the text needs in the system font of that size at the screen's width.
   static double caculateLabelHeightForContent(const std::string& content, double fontSize,
                                               pf::LineBreakMode mode);
+
+ private:
+  template <typename T>
+  static std::shared_ptr<T> madeAs(const std::shared_ptr<pf::View>& made, const std::string& file) {
+    auto typed = std::dynamic_pointer_cast<T>(made);
+    if (!typed) throwNotAViewOf(T::kClassName, *made, file);
+    return typed;
+  }
+  [[noreturn]] static void throwNotAViewOf(const std::string& className, const pf::View& made,
+                                           const std::string& file);
 };
 
 }  // namespace app

@@ -13,14 +13,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Namespace.h"
 #include "app/controller/cmn/BaseTableViewController.h"
+#include "app/model/cmn/Page.h"
 
 namespace app {
 
 class CmnWaitPromptView;
-class Page;
 
 class AnsBaseTableViewController : public BaseTableViewController {
   PF_OBJECT(AnsBaseTableViewController, BaseTableViewController)
@@ -51,6 +52,28 @@ class AnsBaseTableViewController : public BaseTableViewController {
   // The load hook: called on the main queue with the load's own page (a copy: pageNo and autoCount
   // already set). The base loads nothing.
   virtual Request requestData(int type, std::shared_ptr<Page> page);
+
+  // Called in a request with the page it loaded: reads the page's rows of class Row there and answers
+  // the step that makes the page the screen's currentPage and its rows the list (a refresh) or the
+  // list's continuation (a load-more).
+  template <typename Row, typename Screen>
+  static ApplyStep pageStep(std::weak_ptr<Screen> screen, std::vector<std::shared_ptr<Row>> Screen::*list,
+                            std::shared_ptr<Page> page, int type) {
+    std::vector<std::shared_ptr<Row>> rows;
+    if (page && page->rows)
+      for (const pf::Value& row : *page->rows)
+        if (auto item = row.objectAs<Row>()) rows.push_back(item);
+    return [screen, list, page, rows = std::move(rows), type] {
+      auto self = screen.lock();
+      if (!self) return;
+      self->currentPage = page;
+      auto& shown = (*self).*list;
+      if (type == kLoadRefresh)
+        shown = rows;
+      else
+        shown.insert(shown.end(), rows.begin(), rows.end());
+    };
+  }
 
   void viewDidLoad() override;
   bool refreshData() override;

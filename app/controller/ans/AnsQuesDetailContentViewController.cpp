@@ -172,19 +172,7 @@ AnsQuesDetailContentViewController::Request AnsQuesDetailContentViewController::
   return [weak, service = ansServer, questionId, type, page]() -> ApplyStep {
     if (!service || !page) return {};
     AnsService::PagePtr answer = service->loadAnswersOfQuestion(questionId, page);
-    std::vector<std::shared_ptr<Answer>> rows;
-    if (answer && answer->rows)
-      for (const pf::Value& row : *answer->rows)
-        if (auto item = row.objectAs<Answer>()) rows.push_back(item);
-    return [weak, answer, rows = std::move(rows), type] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->currentPage = answer;
-      if (type == kLoadRefresh)
-        self->answerList = rows;
-      else
-        self->answerList.insert(self->answerList.end(), rows.begin(), rows.end());
-    };
+    return pageStep(weak, &AnsQuesDetailContentViewController::answerList, answer, type);
   };
 }
 

@@ -63,7 +63,7 @@ void AnsQuesDetailViewController::viewDidLoad() {
   qesDVC->view()->setFrame(pf::Rect(0, 0, screen.width(), barY));
   view()->addSubview(qesDVC->view());
 
-  ansTabBar = std::dynamic_pointer_cast<AnsTabBar>(ViewUtil::viewFromNibOfClass(AnsTabBar::kClassName));
+  ansTabBar = ViewUtil::view<AnsTabBar>();
   ansTabBar->setFrame(pf::Rect(0, barY, screen.width(), kBarHeight));
   ansTabBar->delegete = std::weak_ptr<AnsTabBarDelegate>(self);
   ansTabBar->setAutoresizingMask(pf::View::kFlexibleWidth | pf::View::kFlexibleTopMargin);
@@ -75,7 +75,7 @@ void AnsQuesDetailViewController::viewDidLoad() {
   view()->addSubview(resultHUD);
   resultHUD->setMode(ProgressHUD::kCustomView);
 
-  auto editor = std::dynamic_pointer_cast<AnsModifyView>(ViewUtil::viewFromNibOfClass(AnsModifyView::kClassName));
+  auto editor = ViewUtil::view<AnsModifyView>();
   editor->delegate = std::weak_ptr<AnsDisTributeViewDelegate>(qesDVC);
   if (auto window = ViewUtil::getKeyWindow()) {
     editor->setFrame(window->frame());
@@ -118,7 +118,7 @@ bool AnsQuesDetailViewController::showsFailurePrompt() const {
 
 void AnsQuesDetailViewController::makeEditor() {
   closeEditor();
-  disV = std::dynamic_pointer_cast<AnsDistributeView>(ViewUtil::viewFromNibOfClass(AnsDistributeView::kClassName));
+  disV = ViewUtil::view<AnsDistributeView>();
   disV->delegate = sharedAs<AnsQuesDetailViewController>();
   disV->setHidden(true);
   if (auto window = ViewUtil::getKeyWindow()) {

@@ -155,19 +155,7 @@ AnsQuesViewController::Request AnsQuesViewController::requestData(int type, std:
         answer = service->loadQuestionByContent(text, page);
         break;
     }
-    std::vector<std::shared_ptr<QaQuestion>> rows;
-    if (answer && answer->rows)
-      for (const pf::Value& row : *answer->rows)
-        if (auto question = row.objectAs<QaQuestion>()) rows.push_back(question);
-    return [weak, answer, rows = std::move(rows), type] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->currentPage = answer;
-      if (type == kLoadRefresh)
-        self->qesInfoList = rows;
-      else
-        self->qesInfoList.insert(self->qesInfoList.end(), rows.begin(), rows.end());
-    };
+    return pageStep(weak, &AnsQuesViewController::qesInfoList, answer, type);
   };
 }
 

@@ -43,19 +43,7 @@ AnsTopicDetailContentViewController::Request AnsTopicDetailContentViewController
   return [weak, service = ansService, topicId, type, page]() -> ApplyStep {
     if (!service || !page) return {};
     AnsService::PagePtr answer = service->loadTopicQuestionsByTopicId(topicId, page);
-    std::vector<std::shared_ptr<QaQuestion>> rows;
-    if (answer && answer->rows)
-      for (const pf::Value& row : *answer->rows)
-        if (auto question = row.objectAs<QaQuestion>()) rows.push_back(question);
-    return [weak, answer, rows = std::move(rows), type] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->currentPage = answer;
-      if (type == kLoadRefresh)
-        self->quesList = rows;
-      else
-        self->quesList.insert(self->quesList.end(), rows.begin(), rows.end());
-    };
+    return pageStep(weak, &AnsTopicDetailContentViewController::quesList, answer, type);
   };
 }
 

@@ -34,7 +34,7 @@ void AnsTopicDetailViewController::viewDidLoad() {
   tdCVC->view()->setFrame(pf::Rect(0, 0, screen.width(), barY));
   view()->addSubview(tdCVC->view());
 
-  tpTabBar = std::dynamic_pointer_cast<AnsTopicTabBar>(ViewUtil::viewFromNibOfClass(AnsTopicTabBar::kClassName));
+  tpTabBar = ViewUtil::view<AnsTopicTabBar>();
   tpTabBar->setFrame(pf::Rect(0, barY, screen.width(), barHeight));
   tpTabBar->delegete = std::weak_ptr<AnsTabBarDelegate>(self);
   tpTabBar->setAutoresizingMask(pf::View::kFlexibleWidth | pf::View::kFlexibleTopMargin);

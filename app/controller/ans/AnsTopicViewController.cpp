@@ -94,19 +94,7 @@ AnsTopicViewController::Request AnsTopicViewController::requestData(int type, st
       };
     }
     AnsService::PagePtr answer = service->loadLatestTopicsBySearchText(std::nullopt, page);
-    std::vector<std::shared_ptr<QuestionTopic>> rows;
-    if (answer && answer->rows)
-      for (const pf::Value& row : *answer->rows)
-        if (auto topic = row.objectAs<QuestionTopic>()) rows.push_back(topic);
-    return [weak, answer, rows = std::move(rows), type] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->currentPage = answer;
-      if (type == kLoadRefresh)
-        self->topicInfoList = rows;
-      else
-        self->topicInfoList.insert(self->topicInfoList.end(), rows.begin(), rows.end());
-    };
+    return pageStep(weak, &AnsTopicViewController::topicInfoList, answer, type);
   };
 }
 

@@ -49,8 +49,8 @@ std::shared_ptr<pf::TableViewCell> BlgBaseTableViewController::reusableCellOf(pf
   if (table) {
     if (auto cell = table->dequeueReusableCellWithIdentifier(identifier)) return cell;
   }
-  auto cell = std::dynamic_pointer_cast<pf::TableViewCell>(ViewUtil::viewFromNibOfClass(className));
-  if (cell) cell->setReuseIdentifier(identifier);
+  auto cell = ViewUtil::viewOfClass<pf::TableViewCell>(className);
+  cell->setReuseIdentifier(identifier);
   return cell;
 }
 

@@ -101,7 +101,7 @@ void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, B
   blgMainSetRichText(*cell.contentLabel.lock(),
                      blog.content ? KivRichLabelExtension::updateBlgContentStringWithString(blog.content, true) : "",
                      delegate);
-  blgMainSetRichText(*cell.topicLabel.lock(), KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(blog.topicList)),
+  blgMainSetRichText(*cell.topicLabel.lock(), KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicChipsOf(blog.topicList)),
                      delegate);
   PhotoZoomManager* zoom = fill == BlgBlogRows::Fill::Shown ? focusManager.get() : nullptr;
   BlgBlogRows::showPicture(*cell.contentImageView.lock(), &blog, kPictureHeight, zoom, fill);
@@ -114,7 +114,7 @@ void BlgMainTableViewController::fillCell(BlgMainCell& cell, const Blog& blog, B
   }
   blgMainSetRichText(*cell.originContentLabel.lock(), originText, delegate);
   blgMainSetRichText(*cell.originTopicLabel.lock(),
-                     origin && origin->content ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(origin->topicList))
+                     origin && origin->content ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicChipsOf(origin->topicList))
                                                : "",
                      delegate);
   BlgBlogRows::showPicture(*cell.originImageView.lock(), origin.get(), kPictureHeight, zoom, fill);

@@ -55,8 +55,7 @@ void BaseTableViewController::showRefreshTitle(bool refreshing) {
 
 void BaseTableViewController::initNodataView() {
   if (!displayNodataViewIfNeeded()) return;
-  nodataBgView_ = std::dynamic_pointer_cast<NodataBgView>(ViewUtil::viewFromNibOfClass(NodataBgView::kClassName));
-  if (!nodataBgView_) return;
+  nodataBgView_ = ViewUtil::view<NodataBgView>();
   nodataBgView_->setHidden(true);
   view()->addSubview(nodataBgView_);
   backupSepStyle_ = tableView()->separatorStyle();

@@ -19,6 +19,13 @@ std::shared_ptr<pf::Image> bundlePicture(const std::optional<std::string>& name)
 
 }  // namespace
 
+std::shared_ptr<CmnNaviBtnItem> CmnNaviBtnItem::backItem(std::weak_ptr<void> target, std::function<void()> goback) {
+  auto item = std::make_shared<CmnNaviBtnItem>("CMN_NAVI_back_n.png", "CMN_NAVI_back_p.png", std::nullopt, "返回",
+                                               std::move(target), std::move(goback));
+  item->setItemLength(55);
+  return item;
+}
+
 CmnNaviBtnItem::CmnNaviBtnItem(const std::optional<std::string>& image, const std::optional<std::string>& highlight,
                                const std::optional<std::string>& iconName, const std::optional<std::string>& text,
                                std::weak_ptr<void> target, std::function<void()> action) {

@@ -37,6 +37,15 @@ class CmnNaviBtnItem : public pf::BarButtonItem {
                  const std::optional<std::string>& icon, const std::optional<std::string>& text,
                  std::weak_ptr<void> target, std::function<void()> action);
 
+  // The navigation item "返回" over "CMN_NAVI_back_n.png", 55 points long, calling the target's goback.
+  template <typename T>
+  static std::shared_ptr<CmnNaviBtnItem> backItem(const std::shared_ptr<T>& target) {
+    return backItem(target, [weak = std::weak_ptr<T>(target)] {
+      if (auto strong = weak.lock()) strong->goback();
+    });
+  }
+  static std::shared_ptr<CmnNaviBtnItem> backItem(std::weak_ptr<void> target, std::function<void()> goback);
+
   double barWidth = 60;
   double barHeight = 30;
   double badgeWidth = 20;

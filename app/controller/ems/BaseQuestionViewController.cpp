@@ -120,7 +120,7 @@ std::shared_ptr<pf::TableViewCell> BaseQuestionViewController::cellForRowAtIndex
   const std::string identifier = cellIdentifier(indexPath.row);
   auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
   if (!cell) {
-    cell = std::dynamic_pointer_cast<pf::TableViewCell>(ViewUtil::viewFromNibWithNibName(identifier));
+    cell = ViewUtil::viewWithNibName<pf::TableViewCell>(identifier);
     cell->setReuseIdentifier(identifier);
   }
   fillCell(*cell, indexPath.row);

@@ -53,7 +53,7 @@ std::shared_ptr<pf::TableViewCell> EmsAllTableViewController::cellForRowAtIndexP
   auto cell = std::dynamic_pointer_cast<EmsAllTableViewCell>(
       tableView.dequeueReusableCellWithIdentifier(EmsAllTableViewCell::kReuseIdentifier));
   if (!cell) {
-    cell = std::dynamic_pointer_cast<EmsAllTableViewCell>(ViewUtil::viewFromNibOfClass(EmsAllTableViewCell::kClassName));
+    cell = ViewUtil::view<EmsAllTableViewCell>();
     cell->setReuseIdentifier(EmsAllTableViewCell::kReuseIdentifier);
   }
   cell->fillWithExam(*examList.at(indexPath.row));

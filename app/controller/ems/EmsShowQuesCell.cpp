@@ -8,7 +8,7 @@ namespace app {
 void EmsShowQuesCell::initBtnViews(const std::weak_ptr<ShowQuesBtnDelegate>& delegate) {
   btnViews.clear();
   for (int i = 0; i < kButtonsPerRow; ++i) {
-    auto button = std::dynamic_pointer_cast<EmsShowQuesBtnView>(ViewUtil::viewFromNibOfClass(EmsShowQuesBtnView::kClassName));
+    auto button = ViewUtil::view<EmsShowQuesBtnView>();
     pf::Rect frame = button->frame();
     frame.origin = pf::Point(i * frame.width(), 0);
     button->setFrame(frame);

@@ -67,9 +67,8 @@ void QsmDescViewController::initReplyViews() {
   if (!survey->replyList) return;
   auto scroll = scrollView.lock();
   for (const auto& reply : *survey->replyList) {
-    auto replyView =
-        std::dynamic_pointer_cast<QsmReplyView>(ViewUtil::viewFromNibOfClass(QsmReplyView::kClassName));
-    if (!replyView || !reply) continue;
+    if (!reply) continue;
+    auto replyView = ViewUtil::view<QsmReplyView>();
     if (auto label = replyView->titleLabel.lock()) label->setText(reply->title.value_or(""));
     if (auto label = replyView->contentLabel.lock()) label->setText(reply->content.value_or(""));
     if (auto label = replyView->replyInfoLabel.lock())

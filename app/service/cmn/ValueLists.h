@@ -25,6 +25,14 @@ std::vector<std::shared_ptr<T>> objectsOf(const pf::Array& values) {
   return objects;
 }
 
+// The texts in a list of values (a column's rows); other values are skipped.
+inline std::vector<std::string> textsOf(const pf::Array& values) {
+  std::vector<std::string> texts;
+  for (const pf::Value& value : values)
+    if (const std::string* text = value.string()) texts.push_back(*text);
+  return texts;
+}
+
 template <typename T>
 pf::ArrayPtr arrayOf(const std::vector<std::shared_ptr<T>>& objects) {
   auto array = std::make_shared<pf::Array>();

@@ -18,21 +18,25 @@
 // (and a failure) is told only then, so a unit reported finished is on disk. Operations that act on
 // the records (starts, pauses, removals, reloads) first wait for rows still being written and apply
 // them. A record whose transfer has ended with success is finishing until it moves to the downloaded
-// side: starting it again queues no second transfer, and pausing it leaves it to finish. A change of learner stops the transfers of the lists it empties;
-// a transfer's reports reach only the record it was started for.
+// side: starting it again queues no second transfer, and pausing it leaves it to finish. A change of
+// learner stops the transfers of the lists it empties; a transfer's reports reach only the record it was
+// started for.
 //
 // Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation
 // may be called from any thread: off the main thread it runs while holding the main queue
 // (DispatchQueue::sync), so the calling thread keeps its own store connection; the main thread must then be
 // running its loop. Observer calls always arrive on the main thread. Records answered are the service's own
 // objects: read them on the main queue.
+//
+// The service keeps the wiring; its parts do the work: DownloadRecords (the lists and the writer of their
+// rows), DownloadQueue (the transfers and their finish gate), DownloadReports (what the transfers report,
+// applied to their records), DownloadCatalogue (the courses and units the records belong to),
+// DownloadedCourses, DownloadRemoval, DownloadNotices (the observer and the desktop) and DownloadCaptions.
 
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/Namespace.h"
@@ -44,13 +48,19 @@
 #include "app/model/cms/ScoStudyRecord.h"
 #include "app/service/cmn/BaseService.h"
 #include "app/service/cmn/CommonService.h"
+#include "app/service/cms/DownloadCaptions.h"
+#include "app/service/cms/DownloadCatalogue.h"
 #include "app/service/cms/DownloadDelegate.h"
-#include "app/service/cms/DownloadingRecords.h"
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/DownloadNotices.h"
+#include "app/service/cms/DownloadQueue.h"
+#include "app/service/cms/DownloadRecords.h"
+#include "app/service/cms/DownloadRemoval.h"
+#include "app/service/cms/DownloadReports.h"
+#include "app/service/cms/DownloadedCourses.h"
+#include "app/service/cms/FileDownloader.h"
 #include "core/db/VelkDBWriteQueue.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequestDelegate.h"
-#include "platform/foundation/Mutex.h"
 #include "platform/foundation/SharedFromThis.h"
 
 namespace app {
@@ -68,7 +78,7 @@ class DownloadService : public BaseService,
   static constexpr char kNoVideoTitle[] = "友情提示：";
   static constexpr char kNoVideoMessage[] = "您当前学习的章节暂时没有上传视频哦！";
   static constexpr char kNoVideoButton[] = "确定";
-  static constexpr char kUnnamedUnit[] = "课程章节";
+  static constexpr const auto& kUnnamedUnit = DownloadNotices::kUnnamedUnit;
 
   // The one instance, built on first use with empty lists (the store must be initialised).
   static std::shared_ptr<DownloadService> instance();
@@ -97,7 +107,7 @@ class DownloadService : public BaseService,
   std::vector<std::shared_ptr<CourseDownloadInfo>> downloadedCourses();
   // The record of the transfer whose bytes were reported last: progress reports go to it.
   Record currentDownloadingSco();
-  std::shared_ptr<FileDownloader> downloader() const { return downloader_; }
+  std::shared_ptr<FileDownloader> downloader() const { return queue_.downloader(); }
   std::weak_ptr<DownloadDelegate> downloadDelegete();
   void setDownloadDelegete(std::weak_ptr<DownloadDelegate> observer);
   // The signed-in learner, asked anew each time.
@@ -188,101 +198,37 @@ class DownloadService : public BaseService,
   // Empties the lists when they were loaded for another learner than the current one, and stops
   // that learner's transfers.
   void forgetAnotherLearnersLists();
-  // Pauses the records' transfers and stores them paused, leaving the finishing ones to finish.
-  void stopTransfersOf(const Records& records);
-  void notify(std::function<void(DownloadDelegate&)> message);
-  // The downloading record of the unit, when it is the one the transfer was started for (the same
-  // key, when the transfer names one).
-  Record recordOfTransfer(const std::optional<std::string>& scoId, const std::optional<std::string>& sid);
-  Record recordOfRequest(const HttpRequest::Ptr& request);
-  // The record's transfer has ended with success and its finish is being stored or told.
-  bool isFinishing(const ScoDownloadInfo& record);
-  void forgetFinishing(const std::optional<std::string>& sid);
-  // The rows of the records for a write of them all: a finishing record's row is its finish's.
-  Records rowsToStore(const Records& records);
   // A finished record whose file is no longer there becomes a waiting one, so it downloads again.
   void downloadAgainWhenTheFileIsGone(const Record& record);
-  void startTransfer(const Record& record);
   // startDownloadingSco's work, inside a transaction of the record writer.
   bool startOne(const pf::ObjectPtr& unit);
-  void pauseOne(const std::optional<std::string>& scoId);
-  // The removals' work, inside a transaction of the record writer.
-  void removeMarked(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadScos);
-  void removeMarkedCourses(const std::vector<std::shared_ptr<SelectedObject>>& markableDownloadedCourses);
   // Waits for the rows still being written and applies them (finishes stored are reported).
   void settle();
   // Writes off the main thread (write runs inside the writer's transaction); once committed, then runs
-  // on the main queue, told whether the record is still the learner's listed one.
-  using AfterStore = std::function<void(DownloadService& self, bool listed)>;
-  void storeLater(const Record& record, VelkDBWriteQueue::Write write, AfterStore then);
-  // What a transfer's finish wrote into the store before it was reported (storeFinish).
-  struct StoredFinish {
-    std::weak_ptr<HttpRequest> request;
-    std::string sid;
-    std::optional<std::string> scoId;
-    std::optional<std::string> learner;
-    unsigned long long fileSize = 0;
-    std::shared_ptr<CourseDownloadInfo> summary;
-    std::string name;
-  };
-  // The file downloader's finish gate, on the request thread: the finished row is written, and the
-  // course's summary read, by the record writer; the finish is reported once they are committed.
+  // on the main queue while the service is there, told whether the record is still the learner's
+  // listed one.
+  void storeLater(const Record& record, VelkDBWriteQueue::Write write, std::function<void(bool listed)> then);
+  // Runs then on the main queue while the service is there, once the writes handed over before have
+  // committed.
+  void afterWrites(std::function<void()> then);
+  // The file downloader's finish gate, on the request thread: the finish is reported once its row is
+  // committed.
   void storeFinish(const HttpRequest::Ptr& request, HttpRequest::BasicBlock report);
-  // After the finish's report was handed on: tells it here when the transfer's listeners are gone.
-  void tellIfReportLost(const StoredFinish& stored, bool written);
-  std::optional<StoredFinish> takeStoredFinish(const HttpRequest::Ptr& request);
-  // The finish told: the record becomes finished and the observer hears of it.
-  void reportFinish(const HttpRequest::Ptr& request, const std::optional<StoredFinish>& stored);
-  // The record becomes finished; its row is written here unless storeFinish wrote it.
-  void finishRecord(const Record& record, const std::optional<StoredFinish>& stored);
-  // The record of a transfer that ended without its file: failed, or not found on 404.
-  void failTransfer(const HttpRequest::Ptr& request, const Record& record, int state, bool restart);
-  void removeFromLists(const Record& record);
-  void addRecord(const Record& record);
-  // Drops every record of the record's unit from downloadInfos_.
-  void dropRecordsOfUnit(const Record& record);
   // Brings the course's entry of downloadedCourses in step with the table after one of its units
-  // changed, as a rebuild would leave it, without asking about the other courses.
+  // changed.
   void refreshDownloadedCourse(const std::optional<std::string>& courseId);
-  void showDownloadedCourse(const std::optional<std::string>& courseId,
-                            std::shared_ptr<CourseDownloadInfo> summary);
-  bool stillReferredToByOthers(const ScoDownloadInfo& own, const std::string& path);
   static void showNoVideoAlert();
-  // The unit's title as the learner knows it, for the desktop's notification.
-  std::string nameOfUnit(const std::optional<std::string>& scoId);
-  // The name the catalogue gives the unit in the store; empty when none.
-  static std::string storedNameOfUnit(VelkDBHelper& db, const std::optional<std::string>& scoId);
 
   const std::unique_ptr<CommonService> commonService_;
-  const std::shared_ptr<FileDownloader> downloader_;
-  std::weak_ptr<DownloadDelegate> downloadDelegete_;
-  const std::unique_ptr<VelkDBWriteQueue> recordWrites_;
-  // Cleared when the service is unloaded: captions not yet fetched are dropped.
-  const std::shared_ptr<std::atomic<bool>> keepingCaptions_ = std::make_shared<std::atomic<bool>>(true);
-  // Main queue only: finishes stored and not yet reported by their transfers, by record key (a burst
-  // of finishes has hundreds waiting, and each report looks its own up).
-  std::unordered_map<std::string, StoredFinish> storedFinishes_;
-  // The keys of the records finishing: marked on the request thread before the transfer is seen
-  // ended, cleared once the record has moved (or gone).
-  pf::Mutex finishingMutex_;
-  std::unordered_set<std::string> finishing_ GUARDED_BY(finishingMutex_);
-
-  // Main queue only.
-  Records downloadInfos_;
-  // The first record of downloadInfos_ for each unit: every start looks its unit up.
-  std::unordered_map<std::optional<std::string>, Record> firstRecordOfUnit_;
-  std::optional<DownloadingRecords> downloadingScos_;
-  std::optional<std::vector<std::shared_ptr<CourseInfo>>> courseInfos_;
-  std::optional<std::vector<std::shared_ptr<CourseSco>>> scoInfos_;
-  // The first of scoInfos_ for each unit: every finished transfer names its unit.
-  std::unordered_map<std::string, std::shared_ptr<CourseSco>> scoInfoById_;
-  std::optional<std::vector<std::shared_ptr<ScoStudyRecord>>> scoStudyRecords_;
-  std::vector<std::shared_ptr<CourseDownloadInfo>> downloadedCourses_;
-  // The course id of each entry of downloadedCourses_, in the same order.
-  std::vector<std::optional<std::string>> downloadedCourseIds_;
-  Record currentDownloadingSco_;
-  // The learner the lists were loaded for, once loaded.
-  std::optional<std::optional<std::string>> listsLearner_;
+  // Main queue only, but for what their own rules say.
+  DownloadNotices notices_;
+  DownloadCaptions captions_;
+  DownloadRecords records_;
+  DownloadQueue queue_;
+  DownloadCatalogue catalogue_;
+  DownloadedCourses courses_;
+  DownloadRemoval removal_;
+  DownloadReports reports_;
 };
 
 }  // namespace app

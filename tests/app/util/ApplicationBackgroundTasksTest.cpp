@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/FileDownloader.h"
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/ui/application/Application.h"
 #include "tests/app/service/cms/DownloadFixture.h"

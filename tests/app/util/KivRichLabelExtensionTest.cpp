@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/blg/Topic.h"
 #include "platform/ui/application/Screen.h"
 
 namespace app {
@@ -23,12 +22,7 @@ std::string mention(const std::string& name, const std::string& size = "18.00000
   return "<a href='" + name + "'><font size=" + size + " color='#005E78'> @" + name + "</font></a>";
 }
 
-std::shared_ptr<Topic> topic(const std::string& id, const std::string& title) {
-  auto t = std::make_shared<Topic>();
-  t->topicId = id;
-  t->title = title;
-  return t;
-}
+KivRichLabelExtension::TopicChip topic(const std::string& id, const std::string& title) { return {id, title}; }
 
 }  // namespace
 

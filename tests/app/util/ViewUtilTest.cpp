@@ -4,8 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
-#include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/runtime/ClassBuilder.h"
@@ -125,6 +125,46 @@ TEST_F(ViewUtilNibNames, AnEditionFileInASubfolderIsNotTheEditions) {
   EXPECT_EQ(ViewUtil::nibNameOfClass("LoginViewController"), "LoginViewController");
 }
 
+// A view whose file makes another class was used through an unchecked cast: a null view, then a crash
+// at the first member the screen sets.
+TEST_F(ViewUtilNibNames, AViewFromItsFileIsOfTheClassAskedOrAFaultNamingBoth) {
+  struct Case {
+    const char* name;
+    const char* file;   // in the bundle, without ".nib"
+    const char* makes;  // the class of its first object
+    std::function<std::shared_ptr<pf::View>()> load;
+    const char* fault;  // what the error says, or none
+  };
+  const Case cases[] = {
+      {"its own class", "Label", "Label", [] { return ViewUtil::view<pf::Label>(); }, nullptr},
+      {"a subclass", "View", "Label", [] { return ViewUtil::view<pf::View>(); }, nullptr},
+      {"by class name", "PlainRow", "TableViewCell",
+       [] { return ViewUtil::viewOfClass<pf::TableViewCell>("PlainRow"); }, nullptr},
+      {"by file name", "Named", "Label", [] { return ViewUtil::viewWithNibName<pf::Label>("Named"); },
+       nullptr},
+      {"a base class", "Label", "View", [] { return ViewUtil::view<pf::Label>(); },
+       "the interface file 'Label' makes a View, not a Label"},
+      {"another class by class name", "PlainRow", "Label",
+       [] { return ViewUtil::viewOfClass<pf::TableViewCell>("PlainRow"); },
+       "the interface file 'PlainRow' makes a Label, not a TableViewCell"},
+      {"another class by file name", "Named", "TableViewCell",
+       [] { return ViewUtil::viewWithNibName<pf::Label>("Named"); },
+       "the interface file 'Named' makes a TableViewCell, not a Label"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder.file(std::string(c.file) + ".nib"))
+        << "<interface><object class=\"" << c.makes << "\" id=\"v\" frame=\"0 0 10 10\"/></interface>";
+    try {
+      const auto made = c.load();
+      ASSERT_NE(made, nullptr) << c.name;
+      EXPECT_EQ(made->className(), c.makes) << c.name;
+      EXPECT_EQ(c.fault, nullptr) << c.name << ": no fault";
+    } catch (const pf::ContractViolation& e) {
+      EXPECT_EQ(e.what(), std::string(c.fault ? c.fault : "no fault")) << c.name;
+    }
+  }
+}
+
 // Cells and files loaded by name keep the standard file even where an edition file exists.
 TEST_F(ViewUtilNibNames, CellsAndNamedFilesNeverTakeTheEditionFile) {
   const char* plain = R"(<interface><object class="TableViewCell" id="c" reuseIdentifier="PlainRow" frame="0 0 320 44" tag="1"/></interface>)";
@@ -203,30 +243,6 @@ TEST(ViewUtilKeyboard, TextInputsGetTheHidingToolbarOnlyWhenAsked) {
   EXPECT_EQ(done->style(), pf::BarButtonItem::Style::Done);
   done->performAction();
   EXPECT_EQ(owner->hides, 1);
-}
-
-struct BackOwner {
-  int gobacks = 0;
-  void goback() { ++gobacks; }
-};
-
-TEST(ViewUtilBackItem, IsA55PointReturnItemCallingGoback) {
-  pf::Bundle::setMainBundlePath(MARLUNE_BUNDLE_DIR);
-  auto owner = std::make_shared<BackOwner>();
-  auto item = ViewUtil::backBtnItemWithTarget(owner);
-  auto button = std::dynamic_pointer_cast<pf::Button>(item->customView());
-  ASSERT_TRUE(button);
-  EXPECT_EQ(button->frame().width(), 55);
-  EXPECT_NE(button->backgroundImageForState(pf::Control::kNormal), nullptr);
-  EXPECT_NE(button->backgroundImageForState(pf::Control::kHighlighted), nullptr);
-  auto title = std::dynamic_pointer_cast<pf::Label>(button->viewWithTag(CmnNaviBtnItem::kTitleTag));
-  EXPECT_EQ(title->text(), "返回");
-  EXPECT_EQ(title->frame(), pf::Rect(0, 0, 55, 30)) << "no icon: the title spans the button";
-  button->sendActionsForControlEvents(pf::Control::kTouchUpInside);
-  EXPECT_EQ(owner->gobacks, 1);
-  owner.reset();
-  button->sendActionsForControlEvents(pf::Control::kTouchUpInside);  // a gone target is not called
-  pf::Bundle::setMainBundlePath("");
 }
 
 }  // namespace

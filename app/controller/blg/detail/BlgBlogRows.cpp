@@ -66,12 +66,12 @@ std::optional<BlgBlogRows::TopicLink> BlgBlogRows::topicLinkOf(const std::string
   return TopicLink{rest.substr(0, separator), rest.substr(separator + 1)};
 }
 
-std::vector<std::shared_ptr<Topic>> BlgBlogRows::topicsOf(const pf::ArrayPtr& list) {
-  std::vector<std::shared_ptr<Topic>> topics;
-  if (!list) return topics;
+std::vector<KivRichLabelExtension::TopicChip> BlgBlogRows::topicChipsOf(const pf::ArrayPtr& list) {
+  std::vector<KivRichLabelExtension::TopicChip> chips;
+  if (!list) return chips;
   for (const auto& value : *list)
-    if (auto topic = value.objectAs<Topic>()) topics.push_back(topic);
-  return topics;
+    if (auto topic = value.objectAs<Topic>()) chips.push_back({topic->topicId, topic->title});
+  return chips;
 }
 
 std::string BlgBlogRows::clientName(const std::shared_ptr<CommonService>& service,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Namespace.h"
+#include "app/util/KivRichLabelExtension.h"
 #include "platform/foundation/Value.h"
 
 namespace pf {
@@ -27,7 +28,6 @@ class Blog;
 class BlgUserService;
 class CommonService;
 class PhotoZoomManager;
-class Topic;
 
 class BlgBlogRows {
  public:
@@ -49,7 +49,8 @@ class BlgBlogRows {
   };
   static std::optional<TopicLink> topicLinkOf(const std::string& content);
 
-  static std::vector<std::shared_ptr<Topic>> topicsOf(const pf::ArrayPtr& list);
+  // The chips of a blog's topic list; what is not a topic is left out.
+  static std::vector<KivRichLabelExtension::TopicChip> topicChipsOf(const pf::ArrayPtr& list);
   // The source line's text for a client type: its name in the client resources, or "网页".
   static std::string clientName(const std::shared_ptr<CommonService>& service,
                                 const std::optional<std::string>& clientType);

@@ -69,7 +69,7 @@ void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const 
   content->setText(blog.content ? KivRichLabelExtension::updateBlgContentStringWithString(blog.content, true) : "");
   auto topic = cell.contentTopic.lock();
   topic->setDelegate(delegate);
-  topic->setText(KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(blog.topicList)));
+  topic->setText(KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicChipsOf(blog.topicList)));
   cell.blogType = blog.blogType;
   cell.timeLabel.lock()->setText(blog.createTime ? MicroBlogUtils::caluteDateByCurrentDate(*blog.createTime) : "");
   PhotoZoomManager* zoom = fill == BlgBlogRows::Fill::Shown ? focusManager.get() : nullptr;
@@ -84,7 +84,7 @@ void BlgDetailTableViewController::fillCell(BlgDetailTableViewCell& cell, const 
                           : "");
   auto originTopic = cell.originalBlgTopic.lock();
   originTopic->setDelegate(delegate);
-  originTopic->setText(origin ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicsOf(origin->topicList)) : "");
+  originTopic->setText(origin ? KivRichLabelExtension::blogContentAddTopics(BlgBlogRows::topicChipsOf(origin->topicList)) : "");
   BlgBlogRows::showPicture(*cell.originalImgView.lock(), origin, BlgDetailTableViewCell::kPictureHeight, zoom, fill);
   cell.originalBroadcastNum.lock()->setText(origin ? StringWithLongLong(origin->broadcastCnt) : "");
   cell.originalCommentsNum.lock()->setText(origin ? StringWithLongLong(origin->commentsCnt) : "");

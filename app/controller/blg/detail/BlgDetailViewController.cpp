@@ -12,7 +12,6 @@
 #include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Timer.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -27,19 +26,22 @@ namespace app {
 namespace {
 
 constexpr char kBlgDetailOffline[] = "当前网络不可用";
-constexpr char kBlgDetailCollect[] = "收藏";
-constexpr char kBlgDetailCancelCollect[] = "取消收藏";
-constexpr char kBlgDetailCollected[] = "收藏成功!";
-constexpr char kBlgDetailCollectCancelled[] = "取消收藏成功!";
+constexpr BlgActionBar::Switch kBlgDetailCollect{"收藏",
+                                                 "取消收藏",
+                                                 "收藏成功!",
+                                                 "取消收藏成功!",
+                                                 BlgDetailViewController::kCollectUri,
+                                                 BlgDetailViewController::kCancelCollectUri,
+                                                 BlgDetailViewController::kCollectedCode,
+                                                 BlgDetailViewController::kCancelCollectedCode};
 
 }  // namespace
 
-BlgDetailViewController::BlgDetailViewController() = default;
-BlgDetailViewController::BlgDetailViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
+BlgDetailViewController::BlgDetailViewController() : actions_(kBlgDetailCollect) {}
+BlgDetailViewController::BlgDetailViewController(std::string nibName)
+    : BlgBaseViewController(std::move(nibName)), actions_(kBlgDetailCollect) {}
 
-BlgDetailViewController::~BlgDetailViewController() {
-  if (clearTimer_) clearTimer_->invalidate();
-}
+BlgDetailViewController::~BlgDetailViewController() = default;
 
 void BlgDetailViewController::initService() {
   auto self = sharedAs<ServiceDelegate>();
@@ -70,12 +72,14 @@ void BlgDetailViewController::viewWillAppear(bool animated) {
 void BlgDetailViewController::installActionBar() {
   auto bar = actionBar.lock();
   if (!bar) return;
-  const std::pair<const char*, int> titles[] = {
-      {"刷新", kRefreshTag}, {"转发", kRepostTag}, {"评论", kCommentTag}, {kBlgDetailCollect, kCollectTag}};
-  for (const auto& [title, tag] : titles) items_.push_back(std::make_shared<pf::TabBarItem>(std::string(title), nullptr, tag));
-  collectTabBarItem = items_.back();
-  bar->setItems(items_);
-  bar->setDelegate(sharedAs<pf::TabBarDelegate>());
+  const std::pair<const char*, int> titles[] = {{"刷新", kRefreshTag},
+                                                {"转发", kRepostTag},
+                                                {"评论", kCommentTag},
+                                                {kBlgDetailCollect.offTitle, kCollectTag}};
+  std::vector<std::shared_ptr<pf::TabBarItem>> items;
+  for (const auto& [title, tag] : titles)
+    items.push_back(std::make_shared<pf::TabBarItem>(std::string(title), nullptr, tag));
+  actions_.install(*bar, std::move(items), kCollectTag, sharedAs<pf::TabBarDelegate>());
 }
 
 void BlgDetailViewController::loadData() {
@@ -111,13 +115,7 @@ void BlgDetailViewController::initUserInfo() {
                                        pf::Image::named("BLG_BASE_user_def_s.png", pf::Screen::mainScreen().scale()));
   }
   if (auto name = userName.lock()) name->setText(blog->nickName.value_or(""));
-  isCollected = blog->collected;
-  updateBlogFavItem();
-}
-
-void BlgDetailViewController::updateBlogFavItem() {
-  if (auto item = collectTabBarItem.lock())
-    item->setTitle(std::string(isCollected ? kBlgDetailCancelCollect : kBlgDetailCollect));
+  actions_.setOn(blog->collected);
 }
 
 void BlgDetailViewController::didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& item) {
@@ -143,27 +141,16 @@ void BlgDetailViewController::didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& 
     default:
       break;
   }
-  std::weak_ptr<BlgDetailViewController> weak = sharedAs<BlgDetailViewController>();
-  std::weak_ptr<pf::TabBar> bar = tabBar.sharedAs<pf::TabBar>();
-  if (clearTimer_) clearTimer_->invalidate();
-  clearTimer_ = pf::Timer::scheduled(kBarClearDelay, false, [weak, bar](pf::Timer&) {
-    auto self = weak.lock();
-    auto strongBar = bar.lock();
-    if (self && strongBar) self->cancelTabBarSelectedItem(*strongBar);
-  });
+  actions_.clearSelectionSoon(tabBar);
 }
-
-void BlgDetailViewController::cancelTabBarSelectedItem(pf::TabBar& tabBar) { tabBar.setSelectedItem(nullptr); }
 
 void BlgDetailViewController::collect() {
   if (!blog) return;
-  const bool wasCollected = isCollected;
-  const bool done = wasCollected ? blogService->cancelCollectBlogWithBlogID(blog->blogId)
-                                 : blogService->collectBlogWithBlogID(blog->blogId);
-  if (!done) return;
-  showErrorInfoWithMessage(wasCollected ? kBlgDetailCollectCancelled : kBlgDetailCollected);
-  isCollected = !wasCollected;
-  updateBlogFavItem();
+  const auto message = actions_.flip([this](bool turnOn) {
+    return turnOn ? blogService->collectBlogWithBlogID(blog->blogId)
+                  : blogService->cancelCollectBlogWithBlogID(blog->blogId);
+  });
+  if (message) showErrorInfoWithMessage(*message);
 }
 
 void BlgDetailViewController::showUserInfo() {
@@ -184,15 +171,7 @@ void BlgDetailViewController::onError(const pf::ErrorPtr& error, const std::stri
   if (handleSessionError(error)) return;
   auto info = error ? OpenError::firstOrDefaultErrorInfo(*error) : nullptr;
   if (!info || requestUri == kGetUri) return;
-  if (requestUri == kCollectUri || requestUri == kCancelCollectUri) {
-    if (info->errorCode == kCollectedCode) {
-      isCollected = true;
-      updateBlogFavItem();
-    } else if (info->errorCode == kCancelCollectedCode) {
-      isCollected = false;
-      updateBlogFavItem();
-    }
-  }
+  actions_.takeError(requestUri, info->errorCode);
   if (info->cause) showErrorInfoWithMessage(*info->cause);
 }
 

@@ -10,13 +10,13 @@
 #include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
 #include "app/controller/blg/BlgSentWatcher.h"
+#include "app/controller/blg/detail/BlgActionBar.h"
 #include "platform/ui/controls/TabBar.h"
 
 namespace pf {
 class ImageView;
 class Label;
 class TabBarItem;
-class Timer;
 class View;
 }  // namespace pf
 
@@ -36,7 +36,6 @@ class BlgDetailViewController : public BlgBaseViewController, public pf::TabBarD
   static constexpr char kCancelCollectUri[] = "/v1/wb/blog/cancelCollect";
   static constexpr char kCollectedCode[] = "wb.blog.blogCollected";
   static constexpr char kCancelCollectedCode[] = "wb.blog.blogCancelCollected";
-  static constexpr double kBarClearDelay = 0.2;
   enum ActionTag { kRefreshTag = 0, kRepostTag = 1, kCommentTag = 2, kCollectTag = 3 };
 
   BlgDetailViewController();
@@ -46,17 +45,17 @@ class BlgDetailViewController : public BlgBaseViewController, public pf::TabBarD
   std::weak_ptr<BlgDetailTableViewController> detailTableViewController;
   std::shared_ptr<BlgService> blogService;
   std::shared_ptr<BlgUserService> blogUserService;
-  bool isCollected = false;
   // The blog shown; set by the opener before the screen loads.
   std::shared_ptr<Blog> blog;
   std::weak_ptr<pf::ImageView> userPic;
   std::weak_ptr<pf::Label> userName;
-  std::weak_ptr<pf::TabBarItem> collectTabBarItem;
   // From the interface file: the action bar and where the list is laid.
   std::weak_ptr<pf::TabBar> actionBar;
   std::weak_ptr<pf::View> listContainer;
 
   void setBlog(const std::shared_ptr<Blog>& value) { blog = value; }
+  bool isCollected() const { return actions_.isOn(); }
+  std::shared_ptr<pf::TabBarItem> collectTabBarItem() const { return actions_.switchItem(); }
 
   void initService() override;
   void viewDidLoad() override;
@@ -64,9 +63,7 @@ class BlgDetailViewController : public BlgBaseViewController, public pf::TabBarD
   void loadData();
   void loadDataOnline();
   void initUserInfo();
-  void updateBlogFavItem();
   void didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& item) override;
-  void cancelTabBarSelectedItem(pf::TabBar& tabBar);
   void showUserInfo();
   void onError(const pf::ErrorPtr& error, const std::string& requestUri) override;
 
@@ -74,9 +71,7 @@ class BlgDetailViewController : public BlgBaseViewController, public pf::TabBarD
   void installActionBar();
   void collect();
 
-  // The bar's items; the bar holds them too, but the collect item is reached weakly.
-  std::vector<std::shared_ptr<pf::TabBarItem>> items_;
-  std::shared_ptr<pf::Timer> clearTimer_;
+  BlgActionBar actions_;
   BlgSentWatcher sentWatcher_;
 };
 

@@ -6,7 +6,6 @@
 #include "app/service/blg/TopicService.h"
 #include "app/util/ViewUtil.h"
 #include "core/open/OpenError.h"
-#include "platform/foundation/Timer.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/controls/TabBarItem.h"
@@ -17,19 +16,22 @@ namespace app {
 
 namespace {
 
-constexpr char kTopicDetailFollow[] = "关注此话题";
-constexpr char kTopicDetailCancelFollow[] = "取消关注此话题";
-constexpr char kTopicDetailFollowed[] = "关注成功!";
-constexpr char kTopicDetailFollowCancelled[] = "取消关注成功!";
+constexpr BlgActionBar::Switch kTopicDetailFollow{"关注此话题",
+                                                  "取消关注此话题",
+                                                  "关注成功!",
+                                                  "取消关注成功!",
+                                                  TopicDetailViewController::kFollowUri,
+                                                  TopicDetailViewController::kCancelFollowUri,
+                                                  TopicDetailViewController::kFollowedCode,
+                                                  TopicDetailViewController::kCancelFollowedCode};
 
 }  // namespace
 
-TopicDetailViewController::TopicDetailViewController() = default;
-TopicDetailViewController::TopicDetailViewController(std::string nibName) : BlgBaseViewController(std::move(nibName)) {}
+TopicDetailViewController::TopicDetailViewController() : actions_(kTopicDetailFollow) {}
+TopicDetailViewController::TopicDetailViewController(std::string nibName)
+    : BlgBaseViewController(std::move(nibName)), actions_(kTopicDetailFollow) {}
 
-TopicDetailViewController::~TopicDetailViewController() {
-  if (clearTimer_) clearTimer_->invalidate();
-}
+TopicDetailViewController::~TopicDetailViewController() = default;
 
 void TopicDetailViewController::initService() {
   topicService = std::make_shared<TopicService>(sharedAs<ServiceDelegate>());
@@ -48,18 +50,16 @@ void TopicDetailViewController::viewDidLoad() {
   detailTableViewCon = list;
   rightBtnPressed();
   // Asked even offline: a failure reaches onError, which shows its cause.
-  isFollow = topicService->isFollowedTopicWithID(topicID);
-  updateTopicFollowItem();
+  actions_.setOn(topicService->isFollowedTopicWithID(topicID));
 }
 
 void TopicDetailViewController::installActionBar() {
   auto bar = actionBar.lock();
   if (!bar) return;
-  items_ = {std::make_shared<pf::TabBarItem>(std::string(kTopicDetailFollow), nullptr, kFollowTag),
-            std::make_shared<pf::TabBarItem>(std::string("写微博"), nullptr, kWriteTag)};
-  followTabBarItem = items_.front();
-  bar->setItems(items_);
-  bar->setDelegate(sharedAs<pf::TabBarDelegate>());
+  actions_.install(*bar,
+                   {std::make_shared<pf::TabBarItem>(std::string(kTopicDetailFollow.offTitle), nullptr, kFollowTag),
+                    std::make_shared<pf::TabBarItem>(std::string("写微博"), nullptr, kWriteTag)},
+                   kFollowTag, sharedAs<pf::TabBarDelegate>());
 }
 
 void TopicDetailViewController::rightBtnPressed() {
@@ -72,33 +72,17 @@ void TopicDetailViewController::rightBtnPressed() {
   list->refreshData();
 }
 
-void TopicDetailViewController::updateTopicFollowItem() {
-  if (auto item = followTabBarItem.lock())
-    item->setTitle(std::string(isFollow ? kTopicDetailCancelFollow : kTopicDetailFollow));
-}
-
 void TopicDetailViewController::didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& item) {
   if (item.tag() == kFollowTag) follow();
   if (item.tag() == kWriteTag) write();
-  std::weak_ptr<TopicDetailViewController> weak = sharedAs<TopicDetailViewController>();
-  std::weak_ptr<pf::TabBar> bar = tabBar.sharedAs<pf::TabBar>();
-  if (clearTimer_) clearTimer_->invalidate();
-  clearTimer_ = pf::Timer::scheduled(kBarClearDelay, false, [weak, bar](pf::Timer&) {
-    auto self = weak.lock();
-    auto strongBar = bar.lock();
-    if (self && strongBar) self->cancelTabBarSelectedItem(*strongBar);
-  });
+  actions_.clearSelectionSoon(tabBar);
 }
 
-void TopicDetailViewController::cancelTabBarSelectedItem(pf::TabBar& tabBar) { tabBar.setSelectedItem(nullptr); }
-
 void TopicDetailViewController::follow() {
-  const bool wasFollowing = isFollow;
-  const bool done = wasFollowing ? topicService->cancelFollowTopicWithID(topicID) : topicService->followTopicWithID(topicID);
-  if (!done) return;
-  showErrorInfoWithMessage(wasFollowing ? kTopicDetailFollowCancelled : kTopicDetailFollowed);
-  isFollow = !wasFollowing;
-  updateTopicFollowItem();
+  const auto message = actions_.flip([this](bool turnOn) {
+    return turnOn ? topicService->followTopicWithID(topicID) : topicService->cancelFollowTopicWithID(topicID);
+  });
+  if (message) showErrorInfoWithMessage(*message);
 }
 
 void TopicDetailViewController::write() {
@@ -115,15 +99,7 @@ void TopicDetailViewController::onError(const pf::ErrorPtr& error, const std::st
   if (handleSessionError(error)) return;
   auto info = error ? OpenError::firstOrDefaultErrorInfo(*error) : nullptr;
   if (!info) return;
-  if (requestUri == kFollowUri || requestUri == kCancelFollowUri) {
-    if (info->errorCode == kFollowedCode) {
-      isFollow = true;
-      updateTopicFollowItem();
-    } else if (info->errorCode == kCancelFollowedCode) {
-      isFollow = false;
-      updateTopicFollowItem();
-    }
-  }
+  actions_.takeError(requestUri, info->errorCode);
   if (info->cause) showErrorInfoWithMessage(*info->cause);
 }
 

@@ -7,16 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/Namespace.h"
 #include "app/controller/blg/BlgBaseViewController.h"
+#include "app/controller/blg/detail/BlgActionBar.h"
 #include "platform/ui/controls/TabBar.h"
 
 namespace pf {
 class Label;
 class TabBarItem;
-class Timer;
 class View;
 }  // namespace pf
 
@@ -33,7 +32,6 @@ class TopicDetailViewController : public BlgBaseViewController, public pf::TabBa
   static constexpr char kCancelFollowUri[] = "/v1/wb/topic/cancelFollow";
   static constexpr char kFollowedCode[] = "wb.topic.followed";
   static constexpr char kCancelFollowedCode[] = "wb.topic.cancelFollowed";
-  static constexpr double kBarClearDelay = 0.2;
   enum ActionTag { kFollowTag = 0, kWriteTag = 1 };
 
   TopicDetailViewController();
@@ -42,8 +40,6 @@ class TopicDetailViewController : public BlgBaseViewController, public pf::TabBa
 
   std::weak_ptr<TopicDetailTableViewController> detailTableViewCon;
   std::shared_ptr<TopicService> topicService;
-  bool isFollow = false;
-  std::weak_ptr<pf::TabBarItem> followTabBarItem;
   std::weak_ptr<pf::Label> titleLabel;
   // From the interface file: the action bar and where the list is laid.
   std::weak_ptr<pf::TabBar> actionBar;
@@ -52,12 +48,13 @@ class TopicDetailViewController : public BlgBaseViewController, public pf::TabBa
   std::optional<std::string> topicID;
   std::optional<std::string> topicName;
 
+  bool isFollow() const { return actions_.isOn(); }
+  std::shared_ptr<pf::TabBarItem> followTabBarItem() const { return actions_.switchItem(); }
+
   void initService() override;
   void viewDidLoad() override;
   void rightBtnPressed() override;
-  void updateTopicFollowItem();
   void didSelectItem(pf::TabBar& tabBar, pf::TabBarItem& item) override;
-  void cancelTabBarSelectedItem(pf::TabBar& tabBar);
   void onError(const pf::ErrorPtr& error, const std::string& requestUri) override;
 
  private:
@@ -65,8 +62,7 @@ class TopicDetailViewController : public BlgBaseViewController, public pf::TabBa
   void follow();
   void write();
 
-  std::vector<std::shared_ptr<pf::TabBarItem>> items_;
-  std::shared_ptr<pf::Timer> clearTimer_;
+  BlgActionBar actions_;
 };
 
 }  // namespace app

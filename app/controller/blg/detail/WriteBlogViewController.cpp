@@ -222,7 +222,6 @@ void WriteBlogViewController::clickedButtonAtIndex(pf::ActionSheet& sheet, long 
 }
 
 void WriteBlogViewController::photoalbumr() {
-  using Source = pf::ImagePickerController::SourceType;
   if (pf::PortalFileChooser::available()) {
     chooseThroughDesktop(false);
     return;

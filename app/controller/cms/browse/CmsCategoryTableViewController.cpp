@@ -58,8 +58,7 @@ std::shared_ptr<pf::TableViewCell> CmsCategoryTableViewController::categoryCell(
   auto cell = std::dynamic_pointer_cast<CmsCategoryCell>(
       tableView.dequeueReusableCellWithIdentifier(CmsCategoryCell::kReuseIdentifier));
   if (!cell) {
-    cell = std::dynamic_pointer_cast<CmsCategoryCell>(ViewUtil::viewFromNibOfClass(CmsCategoryCell::kClassName));
-    if (!cell) return std::make_shared<pf::TableViewCell>();
+    cell = ViewUtil::view<CmsCategoryCell>();
     cell->setReuseIdentifier(std::string(CmsCategoryCell::kReuseIdentifier));
     if (selectedPicture) cmsCategoryGiveSelectedPicture(*cell);
   }
@@ -75,9 +74,7 @@ std::shared_ptr<pf::TableViewCell> CmsCategoryTableViewController::plainCell(pf:
                                                                             bool selectedPicture) {
   auto cell = std::dynamic_pointer_cast<CmsCategoryTableViewCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
   if (!cell) {
-    cell = std::dynamic_pointer_cast<CmsCategoryTableViewCell>(
-        ViewUtil::viewFromNibOfClass(CmsCategoryTableViewCell::kClassName));
-    if (!cell) return std::make_shared<pf::TableViewCell>();
+    cell = ViewUtil::view<CmsCategoryTableViewCell>();
     cell->setReuseIdentifier(identifier);
     if (selectedPicture) cmsCategoryGiveSelectedPicture(*cell);
   }

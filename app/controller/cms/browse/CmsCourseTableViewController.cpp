@@ -67,16 +67,15 @@ std::shared_ptr<pf::TableViewCell> CmsCourseTableViewController::cellForRowAtInd
   std::shared_ptr<CmsCourseCell> cell;
   if (showStudyRate) {
     cell = std::dynamic_pointer_cast<CmsCourseCell>(tableView.dequeueReusableCellWithIdentifier(CmsMyCell::kReuseIdentifier));
-    if (!cell) cell = std::dynamic_pointer_cast<CmsCourseCell>(ViewUtil::viewFromNibOfClass(CmsMyCell::kClassName));
+    if (!cell) cell = ViewUtil::view<CmsMyCell>();
   } else {
     cell = std::dynamic_pointer_cast<CmsCourseCell>(tableView.dequeueReusableCellWithIdentifier(CmsAllCell::kReuseIdentifier));
     if (!cell) {
-      auto made = std::dynamic_pointer_cast<CmsAllCell>(ViewUtil::viewFromNib(CmsAllCell::kClassName, shared_from_this()));
-      if (made) made->commonInit();
+      auto made = ViewUtil::view<CmsAllCell>(shared_from_this());
+      made->commonInit();
       cell = made;
     }
   }
-  if (!cell) return std::make_shared<pf::TableViewCell>();
   if (!resourceArr || indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= resourceArr->size()) return cell;
   return (*resourceArr)[indexPath.row].visit(
       [&](const std::shared_ptr<CourseViewInfo>& course) -> std::shared_ptr<pf::TableViewCell> {

@@ -52,15 +52,12 @@ void CmsCommentDetailViewController::viewDidLoad() {
     if (auto detail = weak.lock()) detail->goback();
   });
   view()->addGestureRecognizer(swipe);
-  bottomBar = std::dynamic_pointer_cast<CmsCommentDetailBottomBar>(
-      ViewUtil::viewFromNibOfClass(CmsCommentDetailBottomBar::kClassName));
-  if (bottomBar) {
-    bottomBar->setFrame({0, view()->bounds().height() - 88, 320, 44});
-    if (auto button = bottomBar->reply.lock())
-      button->addTarget(weak_from_this(), "reply", [weak](pf::Control&, unsigned) {
-        if (auto detail = weak.lock()) detail->reply();
-      }, pf::Control::kTouchUpInside);
-  }
+  bottomBar = ViewUtil::view<CmsCommentDetailBottomBar>();
+  bottomBar->setFrame({0, view()->bounds().height() - 88, 320, 44});
+  if (auto button = bottomBar->reply.lock())
+    button->addTarget(weak_from_this(), "reply", [weak](pf::Control&, unsigned) {
+      if (auto detail = weak.lock()) detail->reply();
+    }, pf::Control::kTouchUpInside);
 }
 
 void CmsCommentDetailViewController::viewWillAppear(bool animated) {

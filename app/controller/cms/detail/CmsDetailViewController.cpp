@@ -122,7 +122,7 @@ void CmsDetailViewController::dressTab(const std::shared_ptr<pf::ViewController>
   if (!tab) return;
   auto item = navigationItem();
   auto self = sharedAs<CmsDetailViewController>();
-  item->setLeftBarButtonItem(ViewUtil::backBtnItemWithTarget(self));
+  item->setLeftBarButtonItem(CmnNaviBtnItem::backItem(self));
   std::shared_ptr<CmnNaviBtnItem> right;
   if (tab == study_ || tab == brief_) {
     setTitle(std::string(tab == study_ ? kCmsDetailStudyTitle : kCmsDetailBriefTitle));

@@ -36,11 +36,9 @@ void CmsRecommandViewController::viewDidLoad() {
   if (auto pages = pageControl.lock()) pages->setHidden(true);
   if (auto scroll = scrollView.lock())
     scroll->setDelegate(sharedAs<pf::ScrollViewDelegate>());
-  nodataBgView = std::dynamic_pointer_cast<NodataBgView>(ViewUtil::viewFromNibOfClass(NodataBgView::kClassName));
-  if (nodataBgView) {
-    nodataBgView->setHidden(true);
-    view()->addSubview(nodataBgView);
-  }
+  nodataBgView = ViewUtil::view<NodataBgView>();
+  nodataBgView->setHidden(true);
+  view()->addSubview(nodataBgView);
 }
 
 // Scrolling comes back with the screen: pulling past the first page turned it off to open the menu.
@@ -93,8 +91,7 @@ void CmsRecommandViewController::showPages() {
   const auto placeholder = pf::Image::named("CMS_RECM_book.png", pf::Screen::mainScreen().scale());
   for (size_t index = 0; index < resourceArr.size(); ++index) {
     const auto& resource = *resourceArr[index];
-    auto page = std::dynamic_pointer_cast<CmsRecommandView>(ViewUtil::viewFromNibOfClass(CmsRecommandView::kClassName));
-    if (!page) continue;
+    auto page = ViewUtil::view<CmsRecommandView>();
     page->delegate = std::static_pointer_cast<RecommandViewDelegate>(self);
     if (auto button = page->btn.lock()) button->setTag(static_cast<int>(index));
     if (auto picture = page->imgView.lock(); picture && resource.coverImgBig)

@@ -118,8 +118,7 @@ void CmsStudyViewController::didSelectRowAtIndexPath(pf::TableView& tableView, c
 
 void CmsStudyViewController::showPrompt() {
   if (unSelectPromptVC) unSelectPromptVC->removeFromSuperview();
-  unSelectPromptVC = std::dynamic_pointer_cast<CmsCourseUnSelectedPromptView>(
-      ViewUtil::viewFromNibOfClass(CmsCourseUnSelectedPromptView::kClassName));
+  unSelectPromptVC = ViewUtil::view<CmsCourseUnSelectedPromptView>();
   auto window = ViewUtil::getKeyWindow();
   if (!unSelectPromptVC || !window) return;
   const pf::Rect screen = pf::Screen::mainScreen().bounds();

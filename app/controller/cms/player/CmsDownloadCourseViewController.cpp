@@ -122,20 +122,14 @@ void CmsDownloadCourseViewController::viewDidLoad() {
   dServer = DownloadService::instance();
   dServer->setDownloadDelegete(self);
 
-  downloadSwitchBar = std::dynamic_pointer_cast<CmsDownloadSwitchBar>(
-      ViewUtil::viewFromNibOfClass(CmsDownloadSwitchBar::kClassName));
-  if (downloadSwitchBar) {
-    downloadSwitchBar->delegete = self;
-    view()->addSubview(downloadSwitchBar);
-  }
-  deleteBar = std::dynamic_pointer_cast<CmsDownloadDeleteBar>(
-      ViewUtil::viewFromNibOfClass(CmsDownloadDeleteBar::kClassName));
-  if (deleteBar) {
-    if (auto selectAll = deleteBar->selectAllBtn.lock()) selectAll->setTitle(std::string("全选"), pf::Control::kNormal);
-    deleteBar->delegete = self;
-    deleteBar->setHidden(true);
-    placeDeleteBar();
-  }
+  downloadSwitchBar = ViewUtil::view<CmsDownloadSwitchBar>();
+  downloadSwitchBar->delegete = self;
+  view()->addSubview(downloadSwitchBar);
+  deleteBar = ViewUtil::view<CmsDownloadDeleteBar>();
+  if (auto selectAll = deleteBar->selectAllBtn.lock()) selectAll->setTitle(std::string("全选"), pf::Control::kNormal);
+  deleteBar->delegete = self;
+  deleteBar->setHidden(true);
+  placeDeleteBar();
   if (auto table = downloadContentView.lock()) ViewUtil::configForTableView(*table, self);
   setDownType(kDownloading);
 }
@@ -512,7 +506,7 @@ void CmsDownloadCourseViewController::selectedMoreChapter() {
   tab->viewType = 1;
   tab->fromViewType = CmsDownloadViewCotnroller::kFromManager;
   tab->setCourseViewInfo(course);
-  tab->navigationItem()->setLeftBarButtonItem(ViewUtil::backBtnItemWithTarget(tab));
+  tab->navigationItem()->setLeftBarButtonItem(CmnNaviBtnItem::backItem(tab));
   std::weak_ptr<CmsDownloadViewCotnroller> weakTab = tab;
   auto list = std::make_shared<CmnNaviBtnItem>(std::string("CMN_BASE_btn_n.png"), std::string("CMN_BASE_btn_p.png"),
                                                std::nullopt, std::string("下载列表"), weakTab, [weakTab] {

@@ -119,8 +119,7 @@ void CmsDownloadViewCotnroller::didSelectRowAtIndexPath(pf::TableView& tableView
 bool CmsDownloadViewCotnroller::checkCourseHasSelected() {
   if (courseHasSelected) return true;
   if (unSelectPromptVC) unSelectPromptVC->removeFromSuperview();
-  unSelectPromptVC = std::dynamic_pointer_cast<CmsCourseUnSelectedPromptView>(
-      ViewUtil::viewFromNibOfClass(CmsCourseUnSelectedPromptView::kClassName));
+  unSelectPromptVC = ViewUtil::view<CmsCourseUnSelectedPromptView>();
   auto window = ViewUtil::getKeyWindow();
   if (!unSelectPromptVC || !window) return false;
   const pf::Rect screen = pf::Screen::mainScreen().bounds();

@@ -4,14 +4,21 @@
 
 namespace app {
 
-void CmsMediaPlayerHeaderView::setCurrentLectureBtnState(int state) {
+void CmsMediaPlayerHeaderView::setCurrentLectureBtnState(LectureButtonState state) {
   currentLectureBtnState_ = state;
   auto button = lectureBtn.lock();
   if (!button) return;
-  if (state == kLectureShowing || state == kLectureHidden) {
-    button->setTitle(state == kLectureShowing ? kVideoTitle : kLectureTitle, pf::Control::kNormal);
-  } else if (state == kNoLecture || state == kLectureOnly) {
-    button->setHidden(true);
+  switch (state) {
+    case LectureButtonState::LectureShowing:
+      button->setTitle(kVideoTitle, pf::Control::kNormal);
+      break;
+    case LectureButtonState::LectureHidden:
+      button->setTitle(kLectureTitle, pf::Control::kNormal);
+      break;
+    case LectureButtonState::NoLecture:
+    case LectureButtonState::LectureOnly:
+      button->setHidden(true);
+      break;
   }
 }
 

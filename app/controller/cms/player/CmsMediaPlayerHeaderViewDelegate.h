@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Namespace.h"
+#include "app/controller/cms/player/LectureButtonState.h"
 
 namespace app {
 
@@ -11,7 +12,7 @@ class CmsMediaPlayerHeaderViewDelegate {
   virtual ~CmsMediaPlayerHeaderViewDelegate() = default;
   virtual void backButtonPressed() = 0;
   // The header's lecture state when its button was pressed.
-  virtual void lectureButtonPressedWithLectureButtonState(int state) { (void)state; }
+  virtual void lectureButtonPressedWithLectureButtonState(LectureButtonState state) { (void)state; }
 };
 
 }  // namespace app

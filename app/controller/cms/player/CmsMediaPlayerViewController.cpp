@@ -90,8 +90,8 @@ void CmsMediaPlayerViewController::viewDidLoad() {
 void CmsMediaPlayerViewController::viewWillAppear(bool animated) {
   MeidaPlayer::viewWillAppear(animated);
   if (!scoViewInfo) return;
-  currentBtnState = scoViewInfo->lectureUrl.value_or("").empty() ? CmsMediaPlayerHeaderView::kNoLecture
-                                                                 : CmsMediaPlayerHeaderView::kLectureHidden;
+  currentBtnState = scoViewInfo->lectureUrl.value_or("").empty() ? LectureButtonState::NoLecture
+                                                                 : LectureButtonState::LectureHidden;
   if (auto path = downloadService ? downloadService->vedioPathWithScoID(scoViewInfo->scoId) : std::nullopt) {
     playMovieFile("file://" + *path);
   } else {
@@ -145,8 +145,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   auto self = sharedAs<CmsMediaPlayerViewController>();
 
   if (headerView) headerView->removeFromSuperview();
-  headerView = std::dynamic_pointer_cast<CmsMediaPlayerHeaderView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerHeaderView::kClassName));
+  headerView = ViewUtil::view<CmsMediaPlayerHeaderView>();
   headerView->headerDelegate = self;
   CmsMediaPlayerRotation::turnIntoPlace(*headerView, H, kBarHeight, viewWidth - kBarHeight, 0);
   if (auto title = headerView->titleLabel.lock()) title->setText(scoViewInfo ? scoViewInfo->scoName.value_or("") : "");
@@ -154,8 +153,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   view()->addSubview(headerView);
 
   if (bottomView) bottomView->removeFromSuperview();
-  bottomView = std::dynamic_pointer_cast<CmsMediaPlayerBottomView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerBottomView::kClassName));
+  bottomView = ViewUtil::view<CmsMediaPlayerBottomView>();
   bottomView->bottomDelegate = self;
   CmsMediaPlayerRotation::turnIntoPlace(*bottomView, H, kBarHeight, 0, 0);
   bottomView->setSpeed(MoviePlayerUserPrefs::playbackSpeedUserSetting());
@@ -167,8 +165,7 @@ void CmsMediaPlayerViewController::addToolBar() {
   view()->addSubview(bottomView);
 
   if (volumeView) volumeView->removeFromSuperview();
-  volumeView = std::dynamic_pointer_cast<CmsMediaPlayerVolumeView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerVolumeView::kClassName));
+  volumeView = ViewUtil::view<CmsMediaPlayerVolumeView>();
   volumeView->volumeDelegate = self;
   volumeView->setFrame(pf::Rect(W / 320 * 70, H / 480 * 10, W / 320 * 200, 35));
   if (auto slider = volumeView->volumeSlider.lock())
@@ -261,11 +258,11 @@ void CmsMediaPlayerViewController::mediaIsPreparedToPlayDidChange() {
   moviePlayerController->play();
 }
 
-void CmsMediaPlayerViewController::moviePlayBackDidFinish(int reason) {
-  if (reason == static_cast<int>(Movie::FinishReason::UserExited)) {
+void CmsMediaPlayerViewController::moviePlayBackDidFinish(Movie::FinishReason reason) {
+  if (reason == Movie::FinishReason::UserExited) {
     removeMovieViewFromViewHierarchy();
     popPlayer();
-  } else if (reason == static_cast<int>(Movie::FinishReason::PlaybackError)) {
+  } else if (reason == Movie::FinishReason::PlaybackError) {
     pf::Log::write("An error was encountered during playback");
     removeMovieViewFromViewHierarchy();
     std::weak_ptr<CmsMediaPlayerViewController> weak =
@@ -346,19 +343,19 @@ void CmsMediaPlayerViewController::backButtonPressed() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
-void CmsMediaPlayerViewController::lectureButtonPressedWithLectureButtonState(int state) {
+void CmsMediaPlayerViewController::lectureButtonPressedWithLectureButtonState(LectureButtonState state) {
   if (!webView || !headerView) return;
-  if (state == CmsMediaPlayerHeaderView::kLectureShowing) {
+  if (state == LectureButtonState::LectureShowing) {
     webView->setHidden(true);
-    headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kLectureHidden);
+    headerView->setCurrentLectureBtnState(LectureButtonState::LectureHidden);
     hiddenToolBar(false);
-  } else if (state == CmsMediaPlayerHeaderView::kLectureHidden) {
+  } else if (state == LectureButtonState::LectureHidden) {
     if (!CommonUtil::isOnline()) return showTipToUserWithMessage(kOffline);
     webView->setHidden(false);
     // The bars may have hidden while the finger was down; over the page the header is the only way
     // back to the video or out of the player.
     headerView->setHidden(false);
-    headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kLectureShowing);
+    headerView->setCurrentLectureBtnState(LectureButtonState::LectureShowing);
   }
 }
 
@@ -485,11 +482,11 @@ void CmsMediaPlayerViewController::webViewDidFinishLoad(pf::WebView& page) {
   const std::string body = page.stringByEvaluatingJavaScriptFromString("document.body.innerHTML");
   if (body.find(kMissingLecture) == std::string::npos) return;
   page.setHidden(true);
-  if (headerView) headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kNoLecture);
+  if (headerView) headerView->setCurrentLectureBtnState(LectureButtonState::NoLecture);
 }
 
 void CmsMediaPlayerViewController::didFailLoadWithError(pf::WebView&, const pf::Error&) {
-  if (headerView) headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kNoLecture);
+  if (headerView) headerView->setCurrentLectureBtnState(LectureButtonState::NoLecture);
 }
 
 void CmsMediaPlayerViewController::touchesBegan(const pf::TouchSet& touches, const pf::Event*) {

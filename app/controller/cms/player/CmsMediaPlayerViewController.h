@@ -81,7 +81,7 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   std::shared_ptr<DownloadService> downloadService;
   std::shared_ptr<CoursePlayerService> playerService;
   bool isPlay = false;
-  int currentBtnState = 1;
+  LectureButtonState currentBtnState = LectureButtonState::LectureHidden;
   std::shared_ptr<CourseViewInfo> courseViewInfo;
   std::shared_ptr<ScoViewInfo> scoViewInfo;
   std::shared_ptr<pf::Timer> hiddenTimer;
@@ -110,7 +110,7 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   void moviePlayBackStateDidChange() override;
   void mediaIsPreparedToPlayDidChange() override;
   void movieDurationAvailable() override;
-  void moviePlayBackDidFinish(int reason) override;
+  void moviePlayBackDidFinish(pf::MoviePlayerController::FinishReason reason) override;
 
   void updateBottomView();
   void hiddenToolBar(bool hidden);
@@ -119,7 +119,7 @@ class CmsMediaPlayerViewController : public MeidaPlayer,
   void showTipToUserWithMessage(const std::string& message, std::weak_ptr<ProgressHUDDelegate> delegate = {});
 
   void backButtonPressed() override;
-  void lectureButtonPressedWithLectureButtonState(int state) override;
+  void lectureButtonPressedWithLectureButtonState(LectureButtonState state) override;
   void playButtonPressedWithState(int state) override;
   void progressSliderValueChangeWithValue(float value) override;
   void progressSliderValueChangingWithValue(float value) override;

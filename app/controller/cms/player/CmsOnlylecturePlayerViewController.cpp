@@ -32,11 +32,10 @@ void CmsOnlylecturePlayerViewController::viewDidLoad() {
   const double H = screen.height();
   view()->setBackgroundColor(pf::Color::clear());
   auto self = sharedAs<CmsOnlylecturePlayerViewController>();
-  headerView = std::dynamic_pointer_cast<CmsMediaPlayerHeaderView>(
-      ViewUtil::viewFromNibOfClass(CmsMediaPlayerHeaderView::kClassName));
+  headerView = ViewUtil::view<CmsMediaPlayerHeaderView>();
   CmsMediaPlayerRotation::turnIntoPlace(*headerView, H, kBarHeight, view()->bounds().width() - kBarHeight, 0);
   headerView->headerDelegate = self;
-  headerView->setCurrentLectureBtnState(CmsMediaPlayerHeaderView::kLectureOnly);
+  headerView->setCurrentLectureBtnState(LectureButtonState::LectureOnly);
   view()->addSubview(headerView);
   webView = std::make_shared<pf::WebView>();
   CmsMediaPlayerRotation::turnIntoPlace(*webView, H, W - kBarHeight, 0, 0);

@@ -108,7 +108,9 @@ void MeidaPlayer::installMovieNotificationObservers() {
                                             auto reason = notification.userInfo.find(
                                                 Movie::kPlaybackDidFinishReasonUserInfoKey);
                                             self->moviePlayBackDidFinish(
-                                                reason == notification.userInfo.end() ? 0 : reason->second.intValue());
+                                                reason == notification.userInfo.end()
+                                                    ? Movie::FinishReason::PlaybackEnded
+                                                    : static_cast<Movie::FinishReason>(reason->second.intValue()));
                                           }));
 }
 

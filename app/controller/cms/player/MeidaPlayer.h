@@ -49,8 +49,7 @@ class MeidaPlayer : public BaseViewController {
   virtual void moviePlayerWillEnterFullscreen() {}
   // The movie has captions to offer.
   virtual void captionsAvailable() {}
-  // reason: 0 ended, 1 error, 2 user exited.
-  virtual void moviePlayBackDidFinish(int reason) { (void)reason; }
+  virtual void moviePlayBackDidFinish(pf::MoviePlayerController::FinishReason reason) { (void)reason; }
 
  private:
   void createAndPlayMovieForURL(const std::string& url, pf::MoviePlayerController::SourceType type);

@@ -106,6 +106,28 @@ TEST_F(CmnNaviBtnItemTest, ABadgeColourReadsBackFromThePicture) {
   EXPECT_NEAR(after->rgba()->alpha, 1, 0.02);
 }
 
+struct BackOwner {
+  int gobacks = 0;
+  void goback() { ++gobacks; }
+};
+
+TEST_F(CmnNaviBtnItemTest, TheBackItemIsA55PointReturnItemCallingGoback) {
+  auto backOwner = std::make_shared<BackOwner>();
+  auto made = CmnNaviBtnItem::backItem(backOwner);
+  auto button = std::dynamic_pointer_cast<pf::Button>(made->customView());
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->frame().width(), 55);
+  EXPECT_NE(button->backgroundImageForState(pf::Control::kNormal), nullptr);
+  EXPECT_NE(button->backgroundImageForState(pf::Control::kHighlighted), nullptr);
+  auto title = part<pf::Label>(*made, CmnNaviBtnItem::kTitleTag);
+  EXPECT_EQ(title->text(), "返回");
+  EXPECT_EQ(title->frame(), pf::Rect(0, 0, 55, 30)) << "no icon: the title spans the button";
+  button->sendActionsForControlEvents(pf::Control::kTouchUpInside);
+  EXPECT_EQ(backOwner->gobacks, 1);
+  backOwner.reset();
+  button->sendActionsForControlEvents(pf::Control::kTouchUpInside);  // a gone target is not called
+}
+
 }  // namespace
 
 }  // namespace app

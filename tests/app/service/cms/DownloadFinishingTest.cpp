@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/FileDownloader.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
 namespace app {

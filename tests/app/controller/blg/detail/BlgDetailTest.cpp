@@ -118,11 +118,11 @@ TEST_P(BlgDetailTest, CollectTogglesTheItemAndAnAlreadyCollectedBlogCorrectsIt) 
   auto detail = openDetail("WB-002");
   auto bar = detail->actionBar.lock();
   ASSERT_TRUE(bar);
-  EXPECT_EQ(detail->collectTabBarItem.lock()->title(), "收藏");
+  EXPECT_EQ(detail->collectTabBarItem()->title(), "收藏");
 
   tapBarItem(*bar, BlgDetailViewController::kCollectTag);
   EXPECT_EQ(boxText(), "收藏成功!");
-  EXPECT_EQ(detail->collectTabBarItem.lock()->title(), "取消收藏");
+  EXPECT_EQ(detail->collectTabBarItem()->title(), "取消收藏");
   EXPECT_TRUE(bar->selectedItem());
   loop->runUntil(pf::Clock::now() + 0.15);
   EXPECT_TRUE(bar->selectedItem()) << "still selected before 0.2 s";
@@ -132,7 +132,7 @@ TEST_P(BlgDetailTest, CollectTogglesTheItemAndAnAlreadyCollectedBlogCorrectsIt) 
 
   tapBarItem(*bar, BlgDetailViewController::kCollectTag);
   EXPECT_EQ(boxText(), "取消收藏成功!");
-  EXPECT_EQ(detail->collectTabBarItem.lock()->title(), "收藏");
+  EXPECT_EQ(detail->collectTabBarItem()->title(), "收藏");
   waitForBoxToHide();
 
   // Another device collects it meanwhile.
@@ -141,8 +141,8 @@ TEST_P(BlgDetailTest, CollectTogglesTheItemAndAnAlreadyCollectedBlogCorrectsIt) 
   tapBarItem(*bar, BlgDetailViewController::kCollectTag);
   settle();
   EXPECT_EQ(server->calls("/v1/wb/blog/collect").size(), refusalsBefore + 1);
-  EXPECT_TRUE(detail->isCollected);
-  EXPECT_EQ(detail->collectTabBarItem.lock()->title(), "取消收藏");
+  EXPECT_TRUE(detail->isCollected());
+  EXPECT_EQ(detail->collectTabBarItem()->title(), "取消收藏");
   const auto cause = boxText();
   ASSERT_TRUE(cause);
   EXPECT_NE(*cause, "收藏成功!");

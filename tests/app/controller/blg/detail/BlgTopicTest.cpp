@@ -78,20 +78,20 @@ TEST_P(BlgTopicTest, TheTabListsTopicsPageByPageAndOpensOne) {
 // server's cause not shown.
 TEST_P(BlgTopicTest, FollowingATopicTheServerAlreadyCountsCorrectsTheItem) {
   auto topic = openTopic("WT-002", "安全月");
-  EXPECT_FALSE(topic->isFollow);
-  EXPECT_EQ(topic->followTabBarItem.lock()->title(), "关注此话题");
+  EXPECT_FALSE(topic->isFollow());
+  EXPECT_EQ(topic->followTabBarItem()->title(), "关注此话题");
   ASSERT_TRUE(TopicService().followTopicWithID(std::string("WT-002")));
   tapBarItem(*topic->actionBar.lock(), TopicDetailViewController::kFollowTag);
   settle();
-  EXPECT_TRUE(topic->isFollow);
-  EXPECT_EQ(topic->followTabBarItem.lock()->title(), "取消关注此话题");
+  EXPECT_TRUE(topic->isFollow());
+  EXPECT_EQ(topic->followTabBarItem()->title(), "取消关注此话题");
   const auto cause = boxText();
   ASSERT_TRUE(cause);
   EXPECT_NE(*cause, "关注成功!");
   waitForBoxToHide();
   tapBarItem(*topic->actionBar.lock(), TopicDetailViewController::kFollowTag);
   EXPECT_EQ(boxText(), "取消关注成功!");
-  EXPECT_EQ(topic->followTabBarItem.lock()->title(), "关注此话题");
+  EXPECT_EQ(topic->followTabBarItem()->title(), "关注此话题");
   loop->runUntil(pf::Clock::now() + 0.25);
   EXPECT_FALSE(topic->actionBar.lock()->selectedItem());
   {

@@ -48,7 +48,7 @@ TEST_F(CmsLecturePlayerJourneyTest, TheContainerPicksThePlayerByTheVideoAddress)
   ASSERT_TRUE(lectureOnly && lectureOnly->videoUrl.value_or("").empty());
   container = openUnit(documents, lectureOnly);
   ASSERT_TRUE(lectureOf(*container));
-  EXPECT_EQ(lectureOf(*container)->headerView->currentLectureBtnState(), CmsMediaPlayerHeaderView::kLectureOnly);
+  EXPECT_EQ(lectureOf(*container)->headerView->currentLectureBtnState(), LectureButtonState::LectureOnly);
 }
 
 // Catches: reading time not saved, saved on a standard that counts units only, or a back before the

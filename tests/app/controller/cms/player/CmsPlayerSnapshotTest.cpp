@@ -53,7 +53,7 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   EXPECT_LT(bottom.width(), bottom.height()) << "the bottom bar is not turned into landscape";
   EXPECT_GT(header.minX(), pf::Screen::mainScreen().bounds().width() / 2) << "the header is not on the landscape top";
   EXPECT_TRUE(dark(host.pixelAt({bottom.midX(), bottom.maxY() - 3}))) << "the bottom bar's backdrop";
-  video->lectureButtonPressedWithLectureButtonState(CmsMediaPlayerHeaderView::kLectureHidden);
+  video->lectureButtonPressedWithLectureButtonState(LectureButtonState::LectureHidden);
   runFor(0.5);
   host.render();
   writeSnapshot(host, "cms_player_lecture" + suffix());

@@ -219,9 +219,9 @@ TEST_F(CmsVideoPlayerJourneyTest, BarsHideAfterThreeSecondsExceptTheHeaderOverTh
   runFor(0.05);
   EXPECT_FALSE(video->bottomView->isHidden()) << "a tap between the bars shows them";
 
-  loop->runUntilTrue([&] { return video->headerView->currentLectureBtnState() != 0 && !video->webView->isLoading(); },
+  loop->runUntilTrue([&] { return video->headerView->currentLectureBtnState() != LectureButtonState::LectureShowing && !video->webView->isLoading(); },
                      5);
-  ASSERT_EQ(video->headerView->currentLectureBtnState(), CmsMediaPlayerHeaderView::kLectureHidden);
+  ASSERT_EQ(video->headerView->currentLectureBtnState(), LectureButtonState::LectureHidden);
   video->lectureButtonPressedWithLectureButtonState(video->headerView->currentLectureBtnState());
   EXPECT_FALSE(video->webView->isHidden());
   runFor(4);
@@ -264,7 +264,7 @@ TEST_F(CmsVideoPlayerJourneyTest, ALecturePressOvertakenByTheBarsHidingShowsTheP
   runFor(0.1);
   EXPECT_FALSE(video->webView->isHidden()) << "the press did not open the lecture";
   EXPECT_FALSE(video->headerView->isHidden()) << "the lecture showed without its header";
-  EXPECT_EQ(video->headerView->currentLectureBtnState(), CmsMediaPlayerHeaderView::kLectureShowing);
+  EXPECT_EQ(video->headerView->currentLectureBtnState(), LectureButtonState::LectureShowing);
 }
 
 // Catches: a missing video leaving the learner on a black screen, and its late pop taking the
@@ -302,7 +302,7 @@ TEST_F(CmsVideoPlayerJourneyTest, ADownloadedUnitPlaysFromItsFileOffline) {
   EXPECT_EQ(video->moviePlayerController->movieSourceType(), pf::MoviePlayerController::SourceType::File);
   EXPECT_EQ(video->moviePlayerController->localPath(), *service->vedioPathWithScoID(unit->scoId));
   EXPECT_EQ(video->totalTime, 45);
-  video->lectureButtonPressedWithLectureButtonState(CmsMediaPlayerHeaderView::kLectureHidden);
+  video->lectureButtonPressedWithLectureButtonState(LectureButtonState::LectureHidden);
   EXPECT_TRUE(video->webView->isHidden());
   EXPECT_EQ(boxes(), std::vector<std::string>{CmsMediaPlayerViewController::kOffline});
 }

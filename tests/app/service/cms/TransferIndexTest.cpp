@@ -1,7 +1,7 @@
 // The file downloader's index of transfers by download id: a lookup finds only the id's own
 // unfinished transfers, and finished ones, asked for again or not, do not pile up.
 
-#include "app/util/TransferIndex.h"
+#include "app/service/cms/TransferIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file downloader on its own: the process-wide queue keeps going when one transfer fails, a
 // record's transfer is queued once, and a pause stops it without reports while keeping its bytes.
 
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/FileDownloader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/util/TransferIndex.h"
+#include "app/service/cms/TransferIndex.h"
 
 #include <algorithm>
 #include <iterator>

@@ -16,7 +16,7 @@
 
 #include "app/Namespace.h"
 #include "app/model/cms/DownloadInfo.h"
-#include "app/util/TransferIndex.h"
+#include "app/service/cms/TransferIndex.h"
 #include "core/http/HttpProgressDelegate.h"
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestDelegate.h"

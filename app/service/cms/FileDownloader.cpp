@@ -1,4 +1,4 @@
-#include "app/util/FileDownloader.h"
+#include "app/service/cms/FileDownloader.h"
 
 #include <chrono>
 #include <thread>
