@@ -208,12 +208,13 @@ TEST_F(CmsDownloadManagerJourneyTest, ABurstOfProgressReportsReloadsTheListOnceO
   holdVideo(*held);
   DownloadService::instance()->startDownloadingSco(held);
   manager->setDownType(CmsDownloadCourseViewController::kDownloading);
-  runFor(0.3);
   auto list = table(*manager);
   const auto progressShown = [&] {
     auto cell = std::dynamic_pointer_cast<CmsDownloadingCell>(list->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
     return cell ? cell->downloadProgressBar.lock()->progress() : -1.0f;
   };
+  // The held transfer keeps the clock still: wait for the row, not for time.
+  waitFor([&] { return progressShown() >= 0; });
   ASSERT_NE(progressShown(), 0.5f);
   record("SCO-001-05")->progress = 0.5f;
   for (int report = 0; report < 100; ++report) manager->downloadRefreshDownloadedProgress();
@@ -370,12 +371,19 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
   auto unit = tab->courseViewInfo()->scoInfoList.front();
   holdVideo(*unit);
   tab->startDownloadSco(unit);
-  runFor(0.5);
+  const auto unitRow = [&] {
+    return std::dynamic_pointer_cast<CmsDetailDownloadCell>(tab->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
+  };
+  // The held transfer keeps the clock still: wait for what 确定 does, not for time.
+  waitFor([&] {
+    const auto shown = unitRow();
+    return record(*unit->scoId) && unit->hasDownload && shown && shown->downloadStateLabel.lock()->text() == "下载中";
+  });
   EXPECT_EQ(lastAlert(), CmsDownloadViewCotnroller::kCellularPrompt);
   EXPECT_TRUE(record(*unit->scoId)) << "确定 did not start the unit";
   EXPECT_TRUE(unit->hasDownload) << "确定 left the unit unmarked";
   EXPECT_EQ(list->badgeNumber(), static_cast<int>(DownloadService::instance()->downloadingScos().size()));
-  auto row = std::dynamic_pointer_cast<CmsDetailDownloadCell>(tab->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
+  auto row = unitRow();
   ASSERT_TRUE(row);
   EXPECT_EQ(row->downloadStateLabel.lock()->text(), "下载中");
 
