@@ -67,7 +67,8 @@ class AnsService : public BaseService {
   bool cancelFollowTopicById(const Text& topicId);
   bool isAttentionTopic(const Text& topicId);
 
-  std::shared_ptr<QuestionUser> getUserInfoByUserId(const Text& userId);
+  // Virtual for a test's failing service.
+  virtual std::shared_ptr<QuestionUser> getUserInfoByUserId(const Text& userId);
 
   // Resets the module's badge once the question list has been seen.
   void updateQuestionReminder();
