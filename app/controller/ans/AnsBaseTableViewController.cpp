@@ -2,8 +2,9 @@
 
 #include "app/controller/cmn/CmnWaitPromptView.h"
 #include "app/model/cmn/Page.h"
+#include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/views/ImageView.h"
@@ -81,27 +82,26 @@ bool AnsBaseTableViewController::loadMore() {
   return true;
 }
 
+// A request that throws ends the load as a failed call does: the error shown, the rows and paging kept.
 void AnsBaseTableViewController::load(int type, std::shared_ptr<Page> page) {
   const bool counted = page->autoCount;
   Request request = requestData(type, std::move(page));
-  std::weak_ptr<AnsBaseTableViewController> weak =
-      sharedAs<AnsBaseTableViewController>();
-  const unsigned generation = refreshGeneration_;
-  pf::DispatchQueue::global()->async([weak, request, type, generation, counted] {
-    ApplyStep apply = request ? request() : ApplyStep();
-    pf::DispatchQueue::main()->async([weak, apply, type, generation, counted] {
-      auto self = weak.lock();
-      if (!self) return;
-      // A refresh began after this load-more: its rows belong to an older list.
-      const bool stale = type == kLoadMore && generation != self->refreshGeneration_;
-      const long long countedBefore = self->currentPage ? self->currentPage->total : 0;
-      if (apply && !stale) {
-        apply();
-        if (self->currentPage) self->currentPage->keepCountedTotal(counted, countedBefore);
-      }
-      self->finishLoad(type);
-    });
-  });
+  pf::WorkHop<AnsBaseTableViewController>(sharedAs<AnsBaseTableViewController>())
+      .run([request] { return request ? request() : ApplyStep(); },
+           [type, generation = refreshGeneration_, counted](AnsBaseTableViewController& list, const ApplyStep& apply) {
+             // A refresh began after this load-more: its rows belong to an older list.
+             const bool stale = type == kLoadMore && generation != list.refreshGeneration_;
+             const long long countedBefore = list.currentPage ? list.currentPage->total : 0;
+             if (apply && !stale) {
+               apply();
+               if (list.currentPage) list.currentPage->keepCountedTotal(counted, countedBefore);
+             }
+             list.finishLoad(type);
+           },
+           [type](AnsBaseTableViewController& list, const pf::HopFailure& failure) {
+             list.onError(OpenError::serviceErrorWithMsg(failure.description), {});
+             list.finishLoad(type);
+           });
 }
 
 void AnsBaseTableViewController::finishLoad(int type) {

@@ -9,7 +9,8 @@
 #include "app/service/ans/AnsService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "core/open/OpenError.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
@@ -73,19 +74,22 @@ void AnsPesnViewController::toggleMenu() {
   if (auto deck = AnsMainViewController::deckOfTab(*this)) deck->toggleLeftView();
 }
 
+// A read that throws ends as a failed one: the error shown, the counts zero.
 void AnsPesnViewController::getMessageCount() {
   if (!answerService) return;
-  std::weak_ptr<AnsPesnViewController> weak = sharedAs<AnsPesnViewController>();
-  pf::DispatchQueue::global()->async(
-      [weak, service = answerService, userId = user ? user->userId : std::nullopt] {
-        auto info = service->getUserInfoByUserId(userId);
-        pf::DispatchQueue::main()->async([weak, info] {
-          auto self = weak.lock();
-          if (!self) return;
-          self->userQAInfo = info;
-          self->showCounts();
-        });
-      });
+  pf::WorkHop<AnsPesnViewController>(sharedAs<AnsPesnViewController>())
+      .run([service = answerService, userId = user ? user->userId : std::nullopt] {
+             return service->getUserInfoByUserId(userId);
+           },
+           [](AnsPesnViewController& page, const std::shared_ptr<QuestionUser>& info) {
+             page.userQAInfo = info;
+             page.showCounts();
+           },
+           [](AnsPesnViewController& page, const pf::HopFailure& failure) {
+             page.onError(OpenError::serviceErrorWithMsg(failure.description), {});
+             page.userQAInfo = nullptr;
+             page.showCounts();
+           });
 }
 
 void AnsPesnViewController::showCounts() {

@@ -4,6 +4,7 @@
 #include "app/controller/cmn/PagedRowWindow.h"
 #include "app/model/cmn/Page.h"
 #include "app/util/ViewUtil.h"
+#include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
 #include "platform/ui/views/TableViewCell.h"
 
@@ -88,10 +89,13 @@ void BlgBaseTableViewController::loadPage(bool more) {
     }
     if (window) window->follow();
   };
+  auto failed = [weak](const pf::HopFailure& failure) {
+    if (auto self = weak.lock()) self->onError(OpenError::serviceErrorWithMsg(failure.description), {});
+  };
   if (more) {
-    pageLoader->loadMore(std::move(fetch), std::move(apply), std::move(done));
+    pageLoader->loadMore(std::move(fetch), std::move(apply), std::move(done), std::move(failed));
   } else {
-    pageLoader->refresh(std::move(fetch), std::move(apply), std::move(done));
+    pageLoader->refresh(std::move(fetch), std::move(apply), std::move(done), std::move(failed));
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/Namespace.h"
 #include "platform/foundation/SharedFromThis.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/foundation/Value.h"
 
 namespace app {
@@ -23,8 +24,10 @@ class BlgPageLoader : public pf::SharedFromThis<BlgPageLoader> {
   using Fetch = std::function<std::shared_ptr<Page>(const std::shared_ptr<Page>& page)>;
   // Main queue, with the page's rows (never null), only for an answer that is still wanted.
   using Apply = std::function<void(const pf::ArrayPtr& rows)>;
-  // Main queue, after every call, answered or not.
+  // Main queue, after every call, answered or not, while the loader lives.
   using Done = std::function<void()>;
+  // Main queue, before done, when the fetch threw and the answer is still wanted.
+  using Failed = std::function<void(const pf::HopFailure& failure)>;
 
   BlgPageLoader();
 
@@ -32,11 +35,11 @@ class BlgPageLoader : public pf::SharedFromThis<BlgPageLoader> {
   const std::shared_ptr<Page>& currentPage() const { return page_; }
   bool hasNextPage() const;
 
-  void refresh(Fetch fetch, Apply apply, Done done);
-  void loadMore(Fetch fetch, Apply apply, Done done);
+  void refresh(Fetch fetch, Apply apply, Done done, Failed failed = {});
+  void loadMore(Fetch fetch, Apply apply, Done done, Failed failed = {});
 
  private:
-  void run(const std::shared_ptr<Page>& request, Fetch fetch, Apply apply, Done done);
+  void run(const std::shared_ptr<Page>& request, Fetch fetch, Apply apply, Done done, Failed failed);
 
   std::shared_ptr<Page> page_;
   // Counts refreshes: an answer asked for before the latest refresh began is stale.

@@ -41,8 +41,8 @@ class AnsService : public BaseService {
   std::shared_ptr<QaQuestion> getQuestionById(const Text& questionId);
   Text getTopicNameByQuestionId(const Text& questionId);
   bool shareQuestionWithQuestionId(const Text& questionId, const Text& comment);
-  // The filter may be nil (sent as "null"); the page may not.
-  PagePtr loadQuestionByContent(const Text& content, const PagePtr& page);
+  // The filter may be nil (sent as "null"); the page may not. Virtual for a test's failing service.
+  virtual PagePtr loadQuestionByContent(const Text& content, const PagePtr& page);
   PagePtr loadMyAskedQuestions(const PagePtr& page);
   PagePtr loadMyAnsweredQuestions(const PagePtr& page);
   PagePtr loadMyFavoriteQuestions(const PagePtr& page);
@@ -67,7 +67,8 @@ class AnsService : public BaseService {
   bool cancelFollowTopicById(const Text& topicId);
   bool isAttentionTopic(const Text& topicId);
 
-  std::shared_ptr<QuestionUser> getUserInfoByUserId(const Text& userId);
+  // Virtual for a test's failing service.
+  virtual std::shared_ptr<QuestionUser> getUserInfoByUserId(const Text& userId);
 
   // Resets the module's badge once the question list has been seen.
   void updateQuestionReminder();

@@ -144,8 +144,9 @@ class CourseService : public BaseService {
                                             const std::string& title);
   std::optional<std::vector<std::shared_ptr<Discuss>>> courseCommentsOfCourse(
       const std::optional<std::string>& courseId, const std::shared_ptr<Page>& page);
-  bool addCommentForCourse(const std::optional<std::string>& courseId,
-                           const std::optional<std::string>& content);
+  // Virtual for a test's failing service.
+  virtual bool addCommentForCourse(const std::optional<std::string>& courseId,
+                                   const std::optional<std::string>& content);
   bool addReplyForCourseComment(const std::shared_ptr<Discuss>& comment,
                                 const std::optional<std::string>& content,
                                 const std::optional<std::string>& courseId);

@@ -25,10 +25,11 @@ class OpenDiscussService : public OpenService {
   // The new comment.
   std::shared_ptr<Discuss> commentCourse(const std::optional<std::string>& content,
                                          const std::optional<std::string>& courseId);
-  // commentIdPath: the idPath of the comment replied to. The new reply.
-  std::shared_ptr<Discuss> replyCourse(const std::optional<std::string>& content,
-                                       const std::optional<std::string>& commentIdPath,
-                                       const std::optional<std::string>& courseId);
+  // commentIdPath: the idPath of the comment replied to. The new reply. Virtual for a test's failing
+  // service.
+  virtual std::shared_ptr<Discuss> replyCourse(const std::optional<std::string>& content,
+                                               const std::optional<std::string>& commentIdPath,
+                                               const std::optional<std::string>& courseId);
   // The page's rows are Discuss, each with its replies in discussList. Virtual for a test's failing
   // service.
   virtual std::shared_ptr<Page> loadDiscuss(const std::shared_ptr<Page>& page,

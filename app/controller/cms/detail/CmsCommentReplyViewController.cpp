@@ -7,10 +7,11 @@
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/OpenDiscussService.h"
 #include "core/db/VelkSetting.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "core/open/OpenError.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Device.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Button.h"
@@ -22,6 +23,12 @@
 namespace app {
 
 namespace {
+
+// What a post came to: whether the server took it, and the reply it made.
+struct CmsReplyPostOutcome {
+  bool success = false;
+  std::shared_ptr<Discuss> posted;
+};
 
 std::optional<double> cmsReplyKeyboardHeight(const pf::Notification& notification) {
   const auto it = notification.userInfo.find(pf::Keyboard::kFrameEndUserInfoKey);
@@ -53,6 +60,7 @@ void CmsCommentReplyViewController::initService() {
   auto self = sharedAs<ServiceDelegate>();
   courseServer = std::make_shared<CourseService>(self);
   commonServer = std::make_shared<CommonService>(self);
+  discussServer = std::make_shared<OpenDiscussService>(self);
 }
 
 void CmsCommentReplyViewController::viewDidLoad() {
@@ -139,41 +147,59 @@ bool CmsCommentReplyViewController::checkCommentIslegal() {
   return legal;
 }
 
-// Posting leaves the main queue; the text is kept as the draft until the server has it.
+// Posting leaves the main queue; the text is kept as the draft until the server has it. A post that
+// throws ends as a failed one, its text kept as the draft.
 void CmsCommentReplyViewController::distribute() {
   if (posting_ || leaving_ || !checkCommentIslegal()) return;
   const std::string content = limitedText(commentReplyView.lock()->text());
   posting_ = true;
-  std::weak_ptr<CmsCommentReplyViewController> weak =
-      sharedAs<CmsCommentReplyViewController>();
-  auto delegateOfService = sharedAs<ServiceDelegate>();
   const std::optional<std::string> courseId = courseViewInfo ? courseViewInfo->id : std::nullopt;
   const std::optional<std::string> idPath = comment ? comment->idPath : std::nullopt;
   const std::string key = draftKey();
-  pf::DispatchQueue::global()->async([weak, delegateOfService = std::weak_ptr<ServiceDelegate>(delegateOfService),
-                                      course = courseServer, common = commonServer, type = viewType, content,
-                                      courseId, idPath, key] {
-    std::shared_ptr<Discuss> posted;
-    bool success = false;
-    if (type == kViewTypeComment) {
-      success = course->addCommentForCourse(courseId, content);
-    } else {
-      posted = OpenDiscussService(delegateOfService).replyCourse(content, idPath, courseId);
-      success = posted != nullptr;
-    }
-    common->createOrUpdateDraft(VelkSetting::settingWithKey(key, success ? std::string() : content));
-    pf::DispatchQueue::main()->async([weak, posted, success, content] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->posting_ = false;
-      self->reply = posted;
-      self->shouldSaveToDraft = !success;
-      if (self->draft) self->draft->value = success ? std::string() : content;
-      if (!success)
-        if (auto text = self->commentReplyView.lock()) text->setText(content);
-      self->showResult(success);
-    });
-  });
+  const std::string path = viewType == kViewTypeComment ? OpenDiscussService::kCommentCoursePath
+                                                        : OpenDiscussService::kReplyCoursePath;
+  pf::WorkHop<CmsCommentReplyViewController>(sharedAs<CmsCommentReplyViewController>())
+      .run(
+          [discuss = discussServer, course = courseServer, common = commonServer, type = viewType, content,
+           courseId, idPath, key] {
+            CmsReplyPostOutcome outcome;
+            if (type == kViewTypeComment) {
+              outcome.success = course->addCommentForCourse(courseId, content);
+            } else {
+              outcome.posted = discuss->replyCourse(content, idPath, courseId);
+              outcome.success = outcome.posted != nullptr;
+            }
+            common->createOrUpdateDraft(
+                VelkSetting::settingWithKey(key, outcome.success ? std::string() : content));
+            return outcome;
+          },
+          [content](CmsCommentReplyViewController& editor, const CmsReplyPostOutcome& outcome) {
+            editor.endPost(outcome.success, outcome.posted, content);
+          },
+          [content, key, path](CmsCommentReplyViewController& editor, const pf::HopFailure& failure) {
+            editor.keepDraft(key, content);
+            editor.onError(OpenError::serviceErrorWithMsg(failure.description), path);
+            editor.endPost(false, nullptr, content);
+          });
+}
+
+void CmsCommentReplyViewController::endPost(bool success, const std::shared_ptr<Discuss>& posted,
+                                            const std::string& content) {
+  posting_ = false;
+  reply = posted;
+  shouldSaveToDraft = !success;
+  if (draft) draft->value = success ? std::string() : content;
+  if (!success)
+    if (auto text = commentReplyView.lock()) text->setText(content);
+  showResult(success);
+}
+
+// The draft write is local, so it counts as in flight until done.
+void CmsCommentReplyViewController::keepDraft(const std::string& key, const std::string& content) {
+  pf::WorkHop<CmsCommentReplyViewController>(sharedAs<CmsCommentReplyViewController>())
+      .countedInFlight()
+      .run([common = commonServer, key, content] { common->createOrUpdateDraft(VelkSetting::settingWithKey(key, content)); },
+           [](CmsCommentReplyViewController&) {}, [](CmsCommentReplyViewController&, const pf::HopFailure&) {});
 }
 
 void CmsCommentReplyViewController::showResult(bool success) {

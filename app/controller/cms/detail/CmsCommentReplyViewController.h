@@ -31,6 +31,7 @@ class CommonService;
 class CourseService;
 class CourseViewInfo;
 class Discuss;
+class OpenDiscussService;
 
 class CmsCommentReplyViewControllerDelegate {
  public:
@@ -70,6 +71,7 @@ class CmsCommentReplyViewController : public BaseViewController,
   std::weak_ptr<CmsCommentReplyViewControllerDelegate> commentDelegate;
   std::shared_ptr<CourseService> courseServer;
   std::shared_ptr<CommonService> commonServer;
+  std::shared_ptr<OpenDiscussService> discussServer;
   std::shared_ptr<Discuss> reply;
   std::shared_ptr<VelkSetting> draft;
   bool shouldSaveToDraft = true;
@@ -97,6 +99,10 @@ class CmsCommentReplyViewController : public BaseViewController,
  private:
   void showRemaining(std::size_t remaining);
   void showResult(bool success);
+  // Ends a post: "发表" works again, the field keeps a failed post's text, the result shows.
+  void endPost(bool success, const std::shared_ptr<Discuss>& posted, const std::string& content);
+  // Saves the text as the draft off the main thread.
+  void keepDraft(const std::string& key, const std::string& content);
 
   bool posting_ = false;
   bool leaving_ = false;

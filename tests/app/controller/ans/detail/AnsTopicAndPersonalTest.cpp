@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/controller/ans/AnsPesnViewController.h"
 #include "app/controller/ans/AnsQuesListCell.h"
 #include "app/controller/ans/AnsQuesViewController.h"
@@ -14,6 +16,7 @@
 #include "app/controller/ans/AnsTopicViewCell.h"
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/model/ans/QuestionTopic.h"
+#include "app/service/ans/AnsService.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/controls/TabBar.h"
@@ -124,6 +127,29 @@ TEST_F(AnsTopicAndPersonalTest, TheTopicDetailFollowsAndReadsTheStateBack) {
       screen->tdCVC->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(row);
   EXPECT_EQ(row->answerQtyLabel.lock()->text().value_or("").find("个答案"), std::string::npos);
+}
+
+class ThrowingUserInfo : public AnsService {
+ public:
+  using AnsService::AnsService;
+  std::shared_ptr<QuestionUser> getUserInfoByUserId(const Text&) override { throw std::runtime_error("no counts today"); }
+};
+
+// Faults caught: a count read that throws ending the program, saying nothing, or leaving old counts.
+TEST_F(AnsTopicAndPersonalTest, ACountReadThatThrowsEndsAsAFailedOne) {
+  auto page = std::dynamic_pointer_cast<AnsPesnViewController>(
+      ViewUtil::viewControllerFromNibOfClass(AnsPesnViewController::kClassName));
+  auto navigation = std::make_shared<pf::NavigationController>(page);
+  window->setRootViewController(navigation);
+  root = navigation;
+  settle();
+  ASSERT_EQ(page->collectCountLabel.lock()->text(), "1");
+  page->answerService = std::make_shared<ThrowingUserInfo>(page->sharedAs<ServiceDelegate>());
+  page->getMessageCount();
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == "no counts today"; }, 10));
+  settle();
+  EXPECT_FALSE(page->userQAInfo);
+  EXPECT_EQ(page->collectCountLabel.lock()->text(), "0");
 }
 
 // Faults caught: an entry opening the wrong list or keeping the tab bar; a slide off an entry

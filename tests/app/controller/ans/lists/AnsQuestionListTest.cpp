@@ -8,6 +8,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "app/controller/ans/AnsDetailViewClasses.h"
@@ -21,6 +22,7 @@
 #include "app/controller/cmn/CmnWaitPromptView.h"
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/model/ans/QaQuestion.h"
+#include "app/service/ans/AnsService.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -134,6 +136,38 @@ TEST_F(AnsQuestionListTest, ALateLoadMoreAfterARefreshAddsNoRow) {
   loop->runUntil(pf::Clock::now() + 0.5);
   EXPECT_EQ(list->qesInfoList.size(), 20u);
   EXPECT_TRUE(unique(rowIds()));
+}
+
+class ThrowingQuestionSearch : public AnsService {
+ public:
+  using AnsService::AnsService;
+  PagePtr loadQuestionByContent(const Text&, const PagePtr&) override { throw std::runtime_error("the index is gone"); }
+};
+
+// Faults caught: a load whose call throws leaving the pull or the footer spinning for good, the list
+// unable to load again, its rows lost, or the failure unannounced.
+TEST_F(AnsQuestionListTest, ALoadWhoseCallThrowsEndsAsAFailedOne) {
+  openList(AnsQuesViewController::kSearchAll);
+  ASSERT_EQ(list->qesInfoList.size(), 20u);
+  const auto working = list->ansServer;
+  list->ansServer = std::make_shared<ThrowingQuestionSearch>(list->sharedAs<ServiceDelegate>());
+  const struct {
+    const char* load;
+    bool (AnsQuesViewController::*start)();
+  } cases[] = {{"load-more", &AnsQuesViewController::loadMore}, {"refresh", &AnsQuesViewController::refreshData}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.load);
+    ASSERT_TRUE(((*list).*c.start)());
+    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == "the index is gone"; }, 10));
+    waitForLoads();
+    EXPECT_FALSE(list->isRefreshing());
+    EXPECT_FALSE(list->isLoadingMore());
+    EXPECT_EQ(list->qesInfoList.size(), 20u);
+  }
+  list->ansServer = working;
+  ASSERT_TRUE(list->loadMore());
+  waitForLoads();
+  EXPECT_EQ(list->qesInfoList.size(), 28u);
 }
 
 // Faults caught: load-more asking for the text typed since the last search, so a page of a search

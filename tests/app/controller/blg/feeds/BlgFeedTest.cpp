@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 #include <set>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -280,6 +281,22 @@ TEST_F(BlgFeedTest, ARefreshDropsTheLateAnswerOfALoadMoreInFlight) {
   release = true;
   ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 10));
   EXPECT_EQ(applied, std::vector<std::string>{"fresh"});
+  EXPECT_EQ(loader->currentPage()->pageNo, 1u);
+}
+
+// Faults caught: a page whose fetch throws ending the program or leaving the spinner turning (done never
+// told), the failure unannounced, or the page number moved on.
+TEST_F(BlgFeedTest, APageWhoseFetchThrowsEndsAsAFailedOne) {
+  auto loader = std::make_shared<BlgPageLoader>();
+  int done = 0;
+  std::vector<std::string> failures;
+  auto throwing = [](const std::shared_ptr<Page>&) -> std::shared_ptr<Page> { throw std::runtime_error("the feed is gone"); };
+  auto apply = [](const pf::ArrayPtr&) { ADD_FAILURE() << "nothing to apply"; };
+  auto failed = [&](const pf::HopFailure& failure) { failures.push_back(failure.description); };
+  loader->loadMore(throwing, apply, [&] { ++done; }, failed);
+  loader->refresh(throwing, apply, [&] { ++done; }, failed);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 10));
+  EXPECT_EQ(failures, std::vector<std::string>{"the feed is gone"}) << "the superseded load-more says nothing";
   EXPECT_EQ(loader->currentPage()->pageNo, 1u);
 }
 

@@ -13,7 +13,9 @@
 #include "app/controller/cms/detail/CmsCommentDetailViewController.h"
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/model/cms/Discuss.h"
+#include "app/service/cms/CourseService.h"
 #include "app/service/cms/OpenDiscussService.h"
+#include "app/service/cmn/CommonService.h"
 #include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/Utf16.h"
@@ -224,6 +226,79 @@ TEST_F(CmsCommentJourneyTest, AFailedPostReopensWithItsText) {
   editor = openEditor(*detail);
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->commentReplyView.lock()->text(), "断网时写下的评论");
+}
+
+class ThrowingCommentPosts : public CourseService {
+ public:
+  using CourseService::CourseService;
+  bool addCommentForCourse(const std::optional<std::string>&, const std::optional<std::string>&) override {
+    throw std::runtime_error("the comment went nowhere");
+  }
+};
+
+class ThrowingReplyPosts : public OpenDiscussService {
+ public:
+  using OpenDiscussService::OpenDiscussService;
+  std::shared_ptr<Discuss> replyCourse(const std::optional<std::string>&, const std::optional<std::string>&,
+                                       const std::optional<std::string>&) override {
+    throw std::runtime_error("the reply went nowhere");
+  }
+};
+
+// A comment and then a reply, each posted through a service that throws. Faults caught: "发表" dead for
+// good after the throw, the learner's text lost from the field or the draft, the failure unannounced,
+// the editor never leaving.
+TEST_F(CmsCommentJourneyTest, APostWhoseCallThrowsEndsAsAFailedOne) {
+  std::shared_ptr<CmsDetailViewController> detail;
+  auto tab = openComments(detail);
+  std::shared_ptr<pf::ViewController> opener;
+  struct Case {
+    const char* kind;
+    std::function<std::shared_ptr<CmsCommentReplyViewController>()> open;
+    std::function<void(CmsCommentReplyViewController&)> breakService;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"comment",
+       [&] {
+         opener = detail;
+         return openEditor(*detail);
+       },
+       [](CmsCommentReplyViewController& editor) {
+         editor.courseServer = std::make_shared<ThrowingCommentPosts>(editor.sharedAs<ServiceDelegate>());
+       },
+       "the comment went nowhere"},
+      {"reply",
+       [&] {
+         tapRow(*tab->tableView(), 0);
+         settleDetail();
+         opener = root->topViewController();
+         std::dynamic_pointer_cast<CmsCommentDetailViewController>(opener)->reply();
+         settleDetail();
+         return std::dynamic_pointer_cast<CmsCommentReplyViewController>(root->topViewController());
+       },
+       [](CmsCommentReplyViewController& editor) {
+         editor.discussServer = std::make_shared<ThrowingReplyPosts>(editor.sharedAs<ServiceDelegate>());
+       },
+       "the reply went nowhere"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto editor = c.open();
+    ASSERT_TRUE(editor);
+    c.breakService(*editor);
+    const std::string text = std::string("断线前写下的") + c.kind;
+    type(*editor, text);
+    editor->distribute();
+    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == c.message; }, 10));
+    loop->runUntilTrue([&] { return !editor->isPosting(); }, 20);
+    EXPECT_FALSE(editor->isPosting());
+    EXPECT_EQ(editor->commentReplyView.lock()->text(), text);
+    loop->runUntilTrue([&] { return root->topViewController() == opener; }, 20);
+    settleDetail();
+    EXPECT_EQ(root->topViewController(), opener);
+    EXPECT_EQ(editor->commonServer->getDraftOfDraftIdentifier(editor->draftKey()), text);
+  }
 }
 
 // Faults caught: afternoon times shown on the 12-hour clock.
