@@ -10,6 +10,7 @@
 #include "app/controller/cms/player/CmsDownloadSwitchBar.h"
 #include "app/controller/cms/player/CmsDownloadViewCotnroller.h"
 #include "app/controller/cms/player/CmsMediaPlayerVolumeView.h"
+#include "app/model/cms/DownloadInfo.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
@@ -96,13 +97,19 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   auto missing = unitOf(*courseNamed("CRS-004"), "SCO-004-01");
   missing->videoUrl = server->url("/media/cms/video/SCO-GONE.mp4");
   service->startDownloadingSco(missing);
-  runFor(1);
+  // The held transfer keeps the virtual clock still while it runs, so this waits for the missing unit's
+  // answer rather than for time.
+  loop->runUntilTrue([&] {
+    const auto record = service->sdiWithScoId("SCO-004-01");
+    return record && (record->downloadState == DownloadInfo::kFailed || record->downloadState == DownloadInfo::kNotFound);
+  }, 20);
   manager->setDownType(CmsDownloadCourseViewController::kDownloading);
   manager->refreshCounts();
   host.render();
   writeSnapshot(host, "cms_downloads_0" + suffix());
   ASSERT_EQ(manager->editableItems->size(), 2u);
   EXPECT_TRUE(manager->noDownloadInfoPromptView.lock()->isHidden());
+  service->pauseDownloadingSco(std::string("SCO-001-05"));  // lets the clock move for the screens after
 
   manager->downloadSwitchBar->downloadedBtnClick();
   runFor(0.5);
