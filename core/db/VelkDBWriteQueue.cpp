@@ -66,15 +66,23 @@ struct VelkDBWriteQueue::State {
   }
 
   // One transaction for the batch, each write in a savepoint of it, so a failing one is undone alone
-  // and every write runs once. When the transaction cannot commit, none of them is written.
+  // and every write runs once. When the transaction cannot commit, none of them is written. Nothing
+  // escapes: the drain, and the destructor's wait, must go on to tell every write and clear `draining`.
   std::vector<bool> commit(const std::vector<QueuedWrite>& batch) {
     if (std::none_of(batch.begin(), batch.end(), [](const QueuedWrite& item) { return bool(item.work); }))
       return std::vector<bool>(batch.size(), true);
     if (batch.size() == 1) return {commitOne(batch.front().work)};
     std::vector<bool> written(batch.size(), false);
-    const bool ended = kept.queueInTransaction([&](VelkDBHelper&, bool&) {
-      for (std::size_t i = 0; i < batch.size(); ++i) written[i] = commitOne(batch[i].work);
-    });
+    bool ended = false;
+    try {
+      ended = kept.queueInTransaction([&](VelkDBHelper&, bool&) {
+        for (std::size_t i = 0; i < batch.size(); ++i) written[i] = commitOne(batch[i].work);
+      });
+    } catch (const std::exception& e) {
+      pf::logf("store writes failed: %@", e.what());
+    } catch (...) {
+      pf::logf("store writes failed");
+    }
     if (!ended) std::fill(written.begin(), written.end(), false);
     return written;
   }

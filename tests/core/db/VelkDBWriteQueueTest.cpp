@@ -187,6 +187,54 @@ TEST_F(VelkDBWriteQueueTest, AFailingOrThrowingWriteRunsOnceIsToldOnceAndTheQueu
   }
 }
 
+// Turns on foreign keys for every connection opened while alive: the store leaves them off.
+class ForeignKeysOn {
+ public:
+  ForeignKeysOn() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ForeignKeysOn::onOpen)); }
+  ~ForeignKeysOn() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ForeignKeysOn::onOpen)); }
+
+ private:
+  static int onOpen(sqlite3* db, const char**, const void*) {
+    return sqlite3_exec(db, "pragma foreign_keys = on", nullptr, nullptr, nullptr);
+  }
+};
+
+// Each write of the batch succeeds alone, but a deferred key checked only at COMMIT makes the
+// transaction fail: none of its writes is on disk, so none may be told it is.
+TEST_F(VelkDBWriteQueueTest, ConcurrencyABatchThatCannotCommitTellsEachOfItsWritesNotWritten) {
+  pf::RunLoop::setMainThread();
+  ForeignKeysOn keys;
+  ASSERT_TRUE(store().executeUpdate("create table parent (id text primary key)"));
+  ASSERT_TRUE(store().executeUpdate(
+      "create table child (parent text references parent (id) deferrable initially deferred)"));
+  VelkDBWriteQueue writes(sharedStore());
+  Signal started, released;
+  // Held, so the two below go into one transaction together.
+  writes.write([&](VelkDBHelper&) {
+    started.raise();
+    return released.await();
+  });
+  ASSERT_TRUE(started.await());
+  std::vector<std::pair<std::string, bool>> told;
+  writes.write([](VelkDBHelper& db) { return db.insertObject(course("a", "")); },
+               [&](bool written) { told.emplace_back("a", written); });
+  writes.write([](VelkDBHelper& db) { return db.executeUpdate("insert into child values ('nobody')"); },
+               [&](bool written) { told.emplace_back("orphan", written); });
+  // Another thread's write waiting meanwhile commits in a transaction of its own.
+  std::thread([&] {
+    writes.write([](VelkDBHelper& db) { return db.insertObject(course("other", "")); },
+                 [&](bool written) { told.emplace_back("other thread", written); });
+  }).join();
+  released.raise();
+  writes.flush();
+
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
+                      {"a", false}, {"orphan", false}, {"other thread", true}}));
+  EXPECT_EQ(store().queryForObject("StoreCourse", pf::Value("a")), nullptr);
+  EXPECT_EQ(count("child"), 0);
+  EXPECT_NE(store().queryForObject("StoreCourse", pf::Value("other")), nullptr);
+}
+
 TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {
   pf::RunLoop::setMainThread();
   VelkDBWriteQueue writes(sharedStore());
