@@ -5,7 +5,6 @@
 #include <set>
 #include <utility>
 
-#include "platform/foundation/Utf8.h"
 #include "platform/web/PageEncoding.h"
 
 namespace pf {
@@ -72,25 +71,29 @@ bool captionIsNumber(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-// Text saved as UTF-16 without a mark: the timings' ASCII has a zero byte beside every character,
-// on the odd bytes when little-endian, the even ones when big-endian.
+// Text saved as UTF-16 without a mark: its first timing arrow is written with a zero byte beside
+// each of its characters, after them when little-endian, before when big-endian, on even bytes. (The
+// text between the arrows may hold few zero bytes: Chinese has none.)
 std::optional<std::string> captionUtf16Encoding(std::string_view bytes) {
-  std::size_t zeros[2] = {0, 0};
-  for (std::size_t i = 0; i < bytes.size(); ++i) zeros[i % 2] += bytes[i] == '\0';
-  const std::size_t quarter = bytes.size() / 8;
-  if (zeros[1] > quarter && zeros[1] > 4 * zeros[0]) return "UTF-16LE";
-  if (zeros[0] > quarter && zeros[0] > 4 * zeros[1]) return "UTF-16BE";
-  return std::nullopt;
+  const auto firstOnEvenByte = [bytes](std::string_view arrow) {
+    std::size_t at = bytes.find(arrow);
+    while (at != std::string_view::npos && at % 2 != 0) at = bytes.find(arrow, at + 1);
+    return at;
+  };
+  const std::size_t little = firstOnEvenByte(std::string_view("-\0-\0>\0", 6));
+  const std::size_t big = firstOnEvenByte(std::string_view("\0-\0-\0>", 6));
+  const std::size_t first = std::min({bytes.find("-->"), little, big});
+  if (first == std::string_view::npos || (first != little && first != big)) return std::nullopt;
+  return first == little ? "UTF-16LE" : "UTF-16BE";
 }
 
-// The caption file's bytes as UTF-8: a byte-order mark names the encoding; else UTF-16 by its zero
-// bytes, UTF-8 when they read as it, and otherwise GBK.
+// The caption file's bytes as UTF-8: a byte-order mark names the encoding; else UTF-16 by its
+// arrows, else as pages without a declaration are read (UTF-8, or GBK).
 std::string captionsUtf8(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
     return PageEncoding::decodePage(bytes, "").text;
   if (const auto utf16 = captionUtf16Encoding(bytes)) return PageEncoding::toUtf8(bytes, *utf16);
-  if (utf8::isValid(bytes)) return std::string(bytes);
-  return PageEncoding::toUtf8(bytes, PageEncoding::named("gbk"));
+  return PageEncoding::decodeUndeclared(bytes).text;
 }
 
 // "start --> end settings": the two times, when both read and the cue does not end before it starts.

@@ -247,6 +247,72 @@ struct EncodingIconvClose {
   void operator()(void* converter) const { iconv_close(static_cast<iconv_t>(converter)); }
 };
 
+// Text converted to UTF-8, how many broken sequences in it became U+FFFD, and (read as UTF-8) how
+// many well-formed characters beyond ASCII it holds.
+struct EncodingConverted {
+  std::string text;
+  std::size_t broken = 0;
+  std::size_t wide = 0;
+};
+
+// UTF-8 checked by our own reader, which takes no sequence above U+10FFFF (iconv passes them on).
+EncodingConverted encodingCheckedUtf8(std::string_view bytes) {
+  EncodingConverted out;
+  out.text.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    const utf8::Character c = utf8::decode(bytes, at);
+    if (c.codePoint == utf8::kReplacementCharacter && c.size == 1) {
+      utf8::append(out.text, utf8::kReplacementCharacter);
+      ++out.broken;
+      at += encodingBrokenUtf8Size(bytes.substr(at));
+    } else {
+      out.text.append(bytes.substr(at, c.size));
+      out.wide += c.size > 1;
+      at += c.size;
+    }
+  }
+  return out;
+}
+
+EncodingConverted encodingConverted(std::string_view bytes, const std::string& encoding) {
+  if (encoding == PageEncoding::kUtf8) return encodingCheckedUtf8(bytes);
+  iconv_t opened = iconv_open("UTF-8", encoding.c_str());
+  if (opened == reinterpret_cast<iconv_t>(-1)) return encodingCheckedUtf8(bytes);
+  const std::unique_ptr<void, EncodingIconvClose> converter(opened);
+  // A broken UTF-16 code unit is two bytes: skipping one would misread all that follows.
+  const std::size_t unit = encodingIsUtf16(encoding) ? 2 : 1;
+  EncodingConverted out;
+  out.text.reserve(bytes.size() + bytes.size() / 2);
+  char* in = const_cast<char*>(bytes.data());  // iconv reads it only
+  std::size_t inLeft = bytes.size();
+  char buffer[16384];
+  for (;;) {
+    char* outAt = buffer;
+    std::size_t outLeft = sizeof buffer;
+    // With no input left, this call ends a stateful encoding's last shift.
+    const std::size_t done = inLeft > 0 ? iconv(opened, &in, &inLeft, &outAt, &outLeft)
+                                        : iconv(opened, nullptr, nullptr, &outAt, &outLeft);
+    const int error = errno;
+    out.text.append(buffer, static_cast<std::size_t>(outAt - buffer));
+    if (done != static_cast<std::size_t>(-1)) {
+      if (inLeft == 0) break;
+      continue;
+    }
+    if (error == E2BIG) continue;
+    // A sequence the encoding does not allow, or cut short at the end: it reads as one character
+    // and the rest goes on from the next unit.
+    const std::size_t skip = std::min(unit, inLeft);
+    if (skip == 0) break;
+    const char32_t substitute = encodingSubstitute(encoding, static_cast<unsigned char>(*in));
+    out.broken += substitute == utf8::kReplacementCharacter;
+    utf8::append(out.text, substitute);
+    in += skip;
+    inLeft -= skip;
+    iconv(opened, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string PageEncoding::named(std::string_view label) {
@@ -287,8 +353,21 @@ PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::stri
   if (const auto mark = encodingByteOrderMark(bytes)) return {toUtf8(bytes.substr(mark->size), mark->encoding), mark->encoding};
   std::string encoding = named(charsetParameter(contentType));
   if (encoding.empty()) encoding = EncodingPrescan(bytes).encoding();
-  if (encoding.empty()) encoding = kUtf8;
+  if (encoding.empty()) return decodeUndeclared(bytes);
   return {toUtf8(bytes, encoding), encoding};
+}
+
+PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
+  if (utf8::isValid(bytes)) return {std::string(bytes), kUtf8};
+  // UTF-8 with a stray byte here and there stays UTF-8: GBK is taken only where UTF-8 breaks more
+  // often than it reads, and GBK breaks less.
+  EncodingConverted utf8 = encodingCheckedUtf8(bytes);
+  if (utf8.broken > utf8.wide) {
+    const std::string gbk = named("gbk");
+    EncodingConverted asGbk = encodingConverted(bytes, gbk);
+    if (asGbk.broken < utf8.broken) return {std::move(asGbk.text), gbk};
+  }
+  return {std::move(utf8.text), kUtf8};
 }
 
 std::string PageEncoding::decodeStyleSheet(std::string_view bytes, std::string_view contentType,
@@ -301,41 +380,7 @@ std::string PageEncoding::decodeStyleSheet(std::string_view bytes, std::string_v
 }
 
 std::string PageEncoding::toUtf8(std::string_view bytes, const std::string& encoding) {
-  iconv_t opened = iconv_open("UTF-8", encoding.c_str());
-  if (opened == reinterpret_cast<iconv_t>(-1)) opened = iconv_open("UTF-8", kUtf8);
-  if (opened == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
-  const std::unique_ptr<void, EncodingIconvClose> converter(opened);
-  // A broken UTF-16 code unit is two bytes: skipping one would misread all that follows.
-  const std::size_t unit = encodingIsUtf16(encoding) ? 2 : 1;
-  const bool utf8 = encoding == kUtf8;
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  char* in = const_cast<char*>(bytes.data());  // iconv reads it only
-  std::size_t inLeft = bytes.size();
-  char buffer[16384];
-  for (;;) {
-    char* outAt = buffer;
-    std::size_t outLeft = sizeof buffer;
-    // With no input left, this call ends a stateful encoding's last shift.
-    const std::size_t done = inLeft > 0 ? iconv(opened, &in, &inLeft, &outAt, &outLeft)
-                                        : iconv(opened, nullptr, nullptr, &outAt, &outLeft);
-    const int error = errno;
-    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
-    if (done != static_cast<std::size_t>(-1)) {
-      if (inLeft == 0) break;
-      continue;
-    }
-    if (error == E2BIG) continue;
-    // A sequence the encoding does not allow, or cut short at the end: it reads as one character
-    // and the rest goes on from the next unit.
-    const std::size_t skip = utf8 && inLeft > 0 ? encodingBrokenUtf8Size({in, inLeft}) : std::min(unit, inLeft);
-    if (skip == 0) break;
-    utf8::append(out, encodingSubstitute(encoding, static_cast<unsigned char>(*in)));
-    in += skip;
-    inLeft -= skip;
-    iconv(opened, nullptr, nullptr, nullptr, nullptr);
-  }
-  return out;
+  return encodingConverted(bytes, encoding).text;
 }
 
 }  // namespace pf

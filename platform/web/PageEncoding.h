@@ -2,8 +2,8 @@
 // The encoding a page or a style sheet is written in, found the way browsers find it, and its bytes
 // converted to UTF-8 for the parser: lectures exported by office tools come in GBK, Big5, Shift_JIS,
 // Latin-1 or UTF-16 as often as in UTF-8. Labels are the ones browsers know; an unknown label counts
-// as none. Conversion is glibc's iconv; a byte sequence the encoding does not allow becomes U+FFFD and
-// the text after it is kept. Any thread.
+// as none. Conversion is glibc's iconv (UTF-8 is checked by our own reader); a byte sequence the
+// encoding does not allow becomes U+FFFD and the text after it is kept. Any thread.
 
 #include <string>
 #include <string_view>
@@ -21,13 +21,16 @@ class PageEncoding {
   };
 
   // A page: a byte-order mark first, then the charset of the answer's Content-Type, then a <meta
-  // charset> or <meta http-equiv="Content-Type"> in its first 1024 bytes; UTF-8 otherwise.
+  // charset> or <meta http-equiv="Content-Type"> in its first 1024 bytes; else as decodeUndeclared() reads it.
   static Decoded decodePage(std::string_view bytes, std::string_view contentType);
   // A style sheet: a byte-order mark, the answer's charset, an @charset rule at its start, else the
   // encoding of the page that links it.
   static std::string decodeStyleSheet(std::string_view bytes, std::string_view contentType,
                                       const std::string& pageEncoding);
 
+  // Text that names no encoding: UTF-8, unless its bytes are mostly not UTF-8 and read as GBK with
+  // fewer broken sequences (Chinese office tools save in GBK, and their pages and captions seldom say so).
+  static Decoded decodeUndeclared(std::string_view bytes);
   // The encoding a label names (case and surrounding blanks ignored); "" when none is known.
   static std::string named(std::string_view label);
   // The label of a "charset=" parameter, as in a Content-Type or a <meta> content; "" when none.

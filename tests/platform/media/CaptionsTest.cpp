@@ -1,7 +1,9 @@
 #include "platform/media/Captions.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -60,33 +62,69 @@ TEST(CaptionsTest, TheTextAtATimeJoinsTheCuesShowingAndATrackReadTwiceIsNotDoubl
   EXPECT_EQ(pf::Captions::dialogueText("0,0,Default,,0,0,0,,{\\i1}Hello,{\\i0} you\\Nthere"), "Hello, you\nthere");
 }
 
-// The same SubRip cue saved as editors save it. Faults caught: GBK read as UTF-8 (mojibake), UTF-16
-// read as bytes (no cue at all), a byte-order mark kept in the text.
+// UTF-8 text in another encoding, through glibc's converter.
+std::string captionsSavedIn(const char* encoding, const std::string& text) {
+  iconv_t converter = iconv_open(encoding, "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "no converter to " << encoding;
+    return {};
+  }
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* at = out.data();
+  std::size_t outLeft = out.size();
+  if (iconv(converter, &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1))
+    ADD_FAILURE() << text << " cannot be written in " << encoding;
+  iconv_close(converter);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// The same SubRip cues saved as editors save them, a short line and long Chinese ones. Faults caught:
+// GBK read as UTF-8 (mojibake), UTF-16 read as bytes (no cue at all, also where long Chinese lines
+// leave few zero bytes), a byte-order mark kept in the text; a broken sequence kept (one above U+10FFFF)
+// or a stray byte turning a UTF-8 file into GBK mojibake.
 TEST(CaptionsTest, ACaptionFileReadsInTheEncodingItWasSavedIn) {
-  const std::u16string cue = u"1\r\n00:00:01,000 --> 00:00:02,500\r\n\u4F60\u597D\uFF0C\u4E16\u754C\r\n";
-  const auto utf16 = [&cue](bool little) {
-    std::string bytes;
-    for (const char16_t unit : cue) {
-      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-      bytes += little ? std::string{low, high} : std::string{high, low};
-    }
-    return bytes;
-  };
-  const std::string utf8 = "1\r\n00:00:01,000 --> 00:00:02,500\r\n\u4F60\u597D\uFF0C\u4E16\u754C\r\n";
-  const std::string gbk = "1\r\n00:00:01,000 --> 00:00:02,500\r\n\xC4\xE3\xBA\xC3\xA3\xAC\xCA\xC0\xBD\xE7\r\n";
+  const std::string sentence = "今天我们学习第三章的内容，主要讲述企业培训体系的建设方法、课程设计与评估标准，请大家认真听讲。";
+  std::string lecture;
+  for (int i = 0; i < 4; ++i) lecture += sentence + sentence + "\n";
+  lecture.pop_back();
+  const std::vector<Cue> cues{{1, 2.5, "你好，世界"}, {3, 9, lecture}};
+  std::string file = "1\r\n00:00:01,000 --> 00:00:02,500\r\n你好，世界\r\n\r\n2\r\n00:00:03,000 --> 00:00:09,000\r\n";
+  for (std::size_t at = 0, end; at <= lecture.size(); at = end + 1) {
+    end = std::min(lecture.find('\n', at), lecture.size());
+    file += lecture.substr(at, end - at) + "\r\n";
+  }
   const struct {
     const char* name;
     std::string bytes;
-  } cases[] = {
-      {"UTF-8", utf8},
-      {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8},
-      {"GBK", gbk},
-      {"UTF-16LE with a mark", "\xFF\xFE" + utf16(true)},
-      {"UTF-16BE with a mark", "\xFE\xFF" + utf16(false)},
-      {"UTF-16LE without a mark", utf16(true)},
+  } saved[] = {
+      {"UTF-8", file},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + file},
+      {"GBK", captionsSavedIn("GBK", file)},
+      {"GB18030", captionsSavedIn("GB18030", file)},
+      {"UTF-16LE with a mark", "\xFF\xFE" + captionsSavedIn("UTF-16LE", file)},
+      {"UTF-16BE with a mark", "\xFE\xFF" + captionsSavedIn("UTF-16BE", file)},
+      {"UTF-16LE without a mark", captionsSavedIn("UTF-16LE", file)},
+      {"UTF-16BE without a mark", captionsSavedIn("UTF-16BE", file)},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(pf::Captions::read(c.bytes).cues(), (std::vector<Cue>{{1, 2.5, "\u4F60\u597D\uFF0C\u4E16\u754C"}})) << c.name;
+  for (const auto& c : saved) EXPECT_EQ(pf::Captions::read(c.bytes).cues(), cues) << c.name;
+
+  const std::string fffd = "\uFFFD";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } broken[] = {
+      {"UTF-8 with a mark, a sequence above U+10FFFF", "\xEF\xBB\xBF" "00:01,000 --> 00:02,000\n前\xF4\x90\x80\x80后\n",
+       "前" + fffd + fffd + fffd + fffd + "后"},
+      // The stray byte starts a GBK pair, and GBK would read the rest without a break.
+      {"UTF-8, a stray byte", "00:01,000 --> 00:02,000\n第一讲概述\xA9课后练习\n", "第一讲概述" + fffd + "课后练习"},
+      {"GBK, a byte GBK never uses", "00:01,000 --> 00:02,000\n" + captionsSavedIn("GBK", "课程") + "\xFF" +
+                                         captionsSavedIn("GBK", "简介") + "\n", "课程" + fffd + "简介"},
+  };
+  for (const auto& c : broken) EXPECT_EQ(pf::Captions::read(c.bytes).cues(), (std::vector<Cue>{{1, 2, c.text}})) << c.name;
 }
 
 // A file listing its cues backwards is sorted once, not cue by cue: 40,000 of them took ten seconds.

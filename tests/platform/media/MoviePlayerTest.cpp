@@ -563,11 +563,12 @@ TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
 }
 
 // A phone's track says in its display matrix how its pictures turn: they show turned (and mirrored)
-// as it says, in the turned aspect. The picture: blue top left, green top right, red below.
+// as it says, in the turned aspect, the first picture and those made on the decoding thread while it
+// plays. The picture: blue top left, green top right, red below.
 TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
   const auto plain = (folder / "plain.mp4").string();
   ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i",
-                      "color=c=red:s=160x90:r=10:d=1,drawbox=x=0:y=0:w=80:h=45:c=blue:t=fill,"
+                      "color=c=red:s=160x90:r=10:d=2,drawbox=x=0:y=0:w=80:h=45:c=blue:t=fill,"
                       "drawbox=x=80:y=0:w=80:h=45:c=green:t=fill",
                       "-c:v", "libx264", "-pix_fmt", "yuv420p", plain}));
   const std::string bytes = bytesOf(plain);
@@ -603,17 +604,28 @@ TEST_F(MoviePlayerTest, PicturesShowTurnedAsTheTrackSays) {
                     std::min(picture->frame().width(), picture->frame().height()),
                 16.0 / 9, 0.05)
         << name;
-    const pf::Bitmap& bitmap = *picture->layer()->contents()->bitmap();
-    std::string seen;
-    for (const auto& [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
-      const pf::Pixel p =
-          bitmap.pixel(static_cast<int>(bitmap.width() * x), static_cast<int>(bitmap.height() * y));
-      seen += p.red > 150 && p.green < 80                 ? 'r'
-              : p.green > 80 && p.red < 80 && p.blue < 80 ? 'g'
-              : p.blue > 150                              ? 'b'
-                                                          : '?';
-    }
-    EXPECT_EQ(seen, c.quadrants) << name;
+    const auto quadrants = [&picture] {
+      const pf::Bitmap& bitmap = *picture->layer()->contents()->bitmap();
+      std::string seen;
+      for (const auto& [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
+        const pf::Pixel p =
+            bitmap.pixel(static_cast<int>(bitmap.width() * x), static_cast<int>(bitmap.height() * y));
+        seen += p.red > 150 && p.green < 80                 ? 'r'
+                : p.green > 80 && p.red < 80 && p.blue < 80 ? 'g'
+                : p.blue > 150                              ? 'b'
+                                                            : '?';
+      }
+      return seen;
+    };
+    EXPECT_EQ(quadrants(), c.quadrants) << name << ", the first picture";
+    const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
+    ASSERT_TRUE(view);
+    // Past the few queued before the view told its size, the pictures come made on the decoding thread.
+    const std::size_t shown = view->picturesShown();
+    player->play();
+    runFor(1.5);
+    EXPECT_GT(view->picturesShown(), shown + 5) << name;
+    EXPECT_EQ(quadrants(), c.quadrants) << name << ", playing";
     player.reset();
   }
 }

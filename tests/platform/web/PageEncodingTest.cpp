@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/foundation/Utf8.h"
 #include "platform/web/PageDocument.h"
 
 namespace {
@@ -44,7 +45,8 @@ std::string laidOutText(const std::string& html, std::map<std::string, std::stri
 
 // A page in each encoding, declared each way a page may declare it, reads as written; where two
 // declarations disagree the byte-order mark wins, then the answer's header, then the page's <meta>.
-// A bad byte sequence ("~" below) reads as one replacement character and the rest stays.
+// A page that says nothing is UTF-8, or GBK when its bytes are mostly not UTF-8. A bad byte sequence
+// ("~" below) reads as replacement characters, as many as browsers count, and the rest stays.
 TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
   const struct {
     const char* what;
@@ -54,6 +56,7 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
     std::string head;
     std::string bom;
     std::string bad = {};  // the bytes put in place of "~"
+    int replaced = 1;       // the replacement characters they read as
   } cases[] = {
       {"GB2312 by header", "GB2312", "简体中文讲义", "text/html; charset=gb2312", "", ""},
       {"GBK by meta charset", "GBK", "中文讲义：第一章", "", "<meta charset=\"gbk\">", ""},
@@ -71,6 +74,8 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
       {"UTF-16BE by header", "UTF-16BE", "无字节序标记", "text/html; charset=utf-16be", "", ""},
       {"UTF-8 by its mark", "UTF-8", "中文页", "", "", "\xEF\xBB\xBF"},
       {"UTF-8 when nothing is said", "UTF-8", "中文页", "", "", ""},
+      {"GBK when nothing is said", "GBK", "中文讲义：第一章 课程简介", "", "", ""},
+      {"GB18030 when nothing is said", "GB18030", "汉字𠮷与€", "", "", ""},
       // Precedence and what is not a declaration.
       {"the mark before the header", "UTF-16LE", "标记优先", "text/html; charset=gbk", "", "\xFF\xFE"},
       {"the header before the meta", "GBK", "头部优先", "text/html; charset=gbk", "<meta charset=big5>", ""},
@@ -87,6 +92,11 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
       {"an unassigned Shift_JIS byte", "CP932", "前~後", "text/html; charset=shift_jis", "", "", "\xA0"},
       {"a lone UTF-16 surrogate", "UTF-16LE", "前~后", "", "", "\xFF\xFE", std::string("\x00\xD8", 2)},
       {"broken UTF-8", "UTF-8", "前~后", "", "<meta charset=utf-8>", "", "\xE4\xB8"},
+      {"a sequence above U+10FFFF after a UTF-8 mark", "UTF-8", "前~后", "", "", "\xEF\xBB\xBF", "\xF4\x90\x80\x80", 4},
+      {"a five-byte form in declared UTF-8", "UTF-8", "前~后", "text/html; charset=utf-8", "", "", "\xF8\x88\x80\x80\x80", 5},
+      // A stray byte that starts a GBK pair leaves a page that says nothing in UTF-8, though GBK
+      // would read it without a break.
+      {"a stray byte in UTF-8 that says nothing", "UTF-8", "第一讲概述~课后练习", "", "", "", "\xA9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,18 +104,22 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
     std::string bytes = c.bom + encodedAs(c.writtenIn, html);
     if (!c.bad.empty()) bytes = replacedAll(bytes, encodedAs(c.writtenIn, "~"), c.bad);
     const auto decoded = pf::PageEncoding::decodePage(bytes, c.contentType);
-    EXPECT_EQ(laidOutText(decoded.text), replacedAll(c.text, "~", kEncodingTestFffd));
+    EXPECT_TRUE(pf::utf8::isValid(decoded.text));
+    std::string replacement;
+    for (int i = 0; i < c.replaced; ++i) replacement += kEncodingTestFffd;
+    EXPECT_EQ(laidOutText(decoded.text), replacedAll(c.text, "~", replacement));
   }
 }
 
-// Only the first 1024 bytes are searched for a <meta>: one further down is too late.
+// Only the first 1024 bytes are searched for a <meta>: one further down is too late. (Latin-1, which
+// no page is taken for unsaid.)
 TEST(PageEncodingTest, AMetaPastThePrescanIsNotRead) {
-  const std::string late = "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=gbk></head><body><p>";
-  const auto decoded = pf::PageEncoding::decodePage(encodedAs("GBK", late + "中文</p>"), "");
+  const std::string late = "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=latin1></head><body><p>";
+  const auto decoded = pf::PageEncoding::decodePage(encodedAs("CP1252", late + "Café</p>"), "");
   EXPECT_EQ(decoded.encoding, "UTF-8");
   EXPECT_NE(laidOutText(decoded.text).find(kEncodingTestFffd), std::string::npos);
-  const auto early = pf::PageEncoding::decodePage(encodedAs("GBK", "<meta charset=gbk>" + late.substr(12) + "中文</p>"), "");
-  EXPECT_EQ(laidOutText(early.text), "中文");
+  const auto early = pf::PageEncoding::decodePage(encodedAs("CP1252", "<meta charset=latin1>" + late.substr(12) + "Café</p>"), "");
+  EXPECT_EQ(laidOutText(early.text), "Café");
 }
 
 // A linked sheet is read in the encoding its mark, its answer's header or its @charset names, else
