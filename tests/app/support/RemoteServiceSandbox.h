@@ -11,11 +11,11 @@
 #include "core/open/RequestUtil.h"
 #include "core/open/ServiceManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/ui/controls/AlertView.h"
 #include "tests/app/support/AppSandbox.h"
+#include "tests/app/support/JourneyDriver.h"
 #include "tests/core/open/FakeTransport.h"
 #include "tests/core/open/ServiceErrorRecorder.h"
 
@@ -51,11 +51,7 @@ class RemoteServiceSandbox : public AppSandbox {
   }
 
   // Runs what is queued on the main queue so far (the delegate's reports).
-  void drainMainQueue() {
-    bool drained = false;
-    pf::DispatchQueue::main()->async([&] { drained = true; });
-    ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
-  }
+  void drainMainQueue() { ASSERT_TRUE(JourneyDriver::drainMainQueue()); }
 
   // The parameters of the request sent at that index, without the signing keys.
   std::map<std::string, std::string> sentParameters(std::size_t index = 0) {

@@ -14,6 +14,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/events/TouchInjector.h"
 #include "platform/ui/views/ImageView.h"
+#include "tests/app/support/JourneyDriver.h"
 #include "tests/platform/ui/UiTest.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -36,7 +37,7 @@ void writeShadeFixture(const std::string& folder) {
   }
 }
 
-class DragBackNavigationTest : public UiTest {
+class DragBackNavigationTest : public UiTest, protected JourneyDriver {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -58,7 +59,6 @@ class DragBackNavigationTest : public UiTest {
     controller->view()->setBackgroundColor(color);
     return controller;
   }
-  void settle() { runUntil(pf::Clock::now() + 1); }
   void pushSecond() {
     navigation->pushViewController(page(pf::Color::white()), false);
     settle();

@@ -10,11 +10,12 @@
 #include "platform/ui/events/TouchInjector.h"
 #include "platform/ui/layers/Layer.h"
 #include "platform/ui/views/View.h"
+#include "tests/app/support/JourneyDriver.h"
 #include "tests/platform/ui/UiTest.h"
 
 namespace app {
 
-class StackedPanelsTest : public UiTest {
+class StackedPanelsTest : public UiTest, protected JourneyDriver {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -52,7 +53,6 @@ class StackedPanelsTest : public UiTest {
     }
     return panels;
   }
-  void settle() { runUntil(pf::Clock::now() + 1); }
   std::shared_ptr<pf::View> panel(size_t index) const { return container->slideViews()->subviews().at(index); }
   static double x(const std::shared_ptr<pf::View>& view) { return view->frame().origin.x; }
   static double shownX(const std::shared_ptr<pf::View>& view) {

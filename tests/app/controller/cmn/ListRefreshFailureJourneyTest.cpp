@@ -64,10 +64,9 @@ class ListRefreshFailureJourneyTest : public SignInJourneyTest, public ::testing
     if (!moduleRoot) return nullptr;
     root = std::make_shared<pf::NavigationController>(moduleRoot);
     window->setRootViewController(root);
-    loop->runUntil(pf::Clock::now() + 0.2);
+    JourneyDriver::settle(0.2);
     auto list = GetParam().listOf(*moduleRoot);
-    if (list) loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);
-    loop->runUntil(pf::Clock::now() + 1);
+    if (list) EXPECT_TRUE(waitForList(*list)) << "the list never ended its load";
     return list;
   }
 };

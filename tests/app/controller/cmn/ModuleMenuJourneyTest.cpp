@@ -48,11 +48,7 @@ class ModuleMenuJourneyTest : public SignInJourneyTest {
     settle();
   }
   void tapRow(long row) {
-    auto table = menu()->tableView;
-    const pf::Rect rect = table->rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0));
-    const pf::Rect inWindow = table->convertRectToView(rect, nullptr);
-    pf::HeadlessHost host(window);
-    host.tap({inWindow.midX(), inWindow.midY()});
+    JourneyDriver::tapRow(*menu()->tableView, row, pf::TableView::ScrollPosition::None);
     settle();
   }
 };

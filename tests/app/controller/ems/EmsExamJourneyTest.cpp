@@ -145,7 +145,8 @@ TEST_F(EmsExamJourneyTest, TheLearnerTakesTheSafetyExamToAResult) {
   }
   EXPECT_EQ(process->nextQuesBtn.lock()->currentTitle(), "提交");
   tapView(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
+  JourneyDriver::settle(1);
   EXPECT_EQ(submissions(), 1u);
   EXPECT_EQ(alertMessages(), (std::vector<std::string>{EmsProcessViewController::kConfirmMessage, "试卷提交成功！"}));
   auto result = std::dynamic_pointer_cast<EmsSubmitResultViewController>(root->topViewController());
@@ -184,6 +185,8 @@ TEST_F(EmsExamJourneyTest, TheLimitsForceOneSubmissionOnTheirTick) {
     const size_t before = submissions();
     auto process = enterExam(c.exam, c.maxIdle, c.maxCost);
     ASSERT_TRUE(process);
+    ASSERT_TRUE(waitFor([&] { return resultShown(); }, c.tick + kPatience));
+    // The rest of the window, where a second limit's submission would show.
     loop->runUntil(entryTime + c.tick + 5);
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.front().message, c.message);
@@ -220,8 +223,11 @@ TEST_F(EmsExamJourneyTest, ALimitWhileConfirmingSubmitsOnce) {
   holdConfirmation = true;
   confirmationAnswer = 0;
   const size_t before = submissions();
+  const double horizon = pf::Clock::now() + 30;
   tapView(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 30);
+  ASSERT_TRUE(waitFor([&] { return resultShown(); }, 30 + kPatience));
+  // Until then a late answer to the confirmation would send again.
+  loop->runUntil(horizon);
   EXPECT_EQ(submissions() - before, 1u);
   ASSERT_GE(alerts.size(), 2u);
   EXPECT_EQ(alerts[0].message, EmsProcessViewController::kConfirmMessage);
@@ -256,7 +262,8 @@ TEST_F(EmsExamJourneyTest, TheConfirmationTakesTheTapAfterTheOneThatOpenedIt) {
   const pf::Rect frame = submit->convertRectToView(submit->bounds(), nullptr);
   const size_t before = submissions();
   screen.tap({frame.midX(), frame.midY()});
-  loop->runUntil(pf::Clock::now() + 2);
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
+  JourneyDriver::settle(1);
   confirm->invalidate();
   EXPECT_TRUE(confirmedByTap) << "the first tap on 确定 answered the confirmation";
   EXPECT_EQ(submissions() - before, 1u);
@@ -288,7 +295,8 @@ TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
   };
   const MarkingFields unmarked = markingOf(*process->exam);
   tapView(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 2);
+  EXPECT_TRUE(waitFor([&] { return process->state() == EmsProcessViewController::State::Failed; }));
+  JourneyDriver::settle(2);
   EXPECT_EQ(process->state(), EmsProcessViewController::State::Failed);
   EXPECT_TRUE(markingOf(*process->exam) == unmarked) << "the device's marking stayed on the exam";
   EXPECT_FALSE(process->leftTimeTimer);
@@ -300,8 +308,7 @@ TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
   loop->runUntil(pf::Clock::now() + 5);
   EXPECT_EQ(process->leftTimeInSeconds(), left) << "the countdown stays stopped";
   tapView(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 2);
-  EXPECT_TRUE(std::dynamic_pointer_cast<EmsSubmitResultViewController>(root->topViewController()));
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
 }
 
 // Faults caught: answers lost on back or in the background, a restored single choice that keeps
@@ -322,8 +329,7 @@ TEST_F(EmsExamJourneyTest, LeavingKeepsTheAnswersAndReentryRestartsTheTime) {
   tapView(process->backBtn.lock());
   std::weak_ptr<EmsProcessViewController> closed = process;
   process.reset();
-  loop->runUntil(pf::Clock::now() + 1);
-  EXPECT_TRUE(closed.expired()) << "the closed exam screen is freed";
+  EXPECT_TRUE(waitFor([&] { return closed.expired(); })) << "the closed exam screen is freed";
 
   auto again = enterExam(kSafety, 0);
   ASSERT_TRUE(again);

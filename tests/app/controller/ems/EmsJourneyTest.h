@@ -13,6 +13,7 @@
 #include "app/controller/ems/EmsAllViewController.h"
 #include "app/controller/ems/EmsDescViewController.h"
 #include "app/controller/ems/EmsProcessViewController.h"
+#include "app/controller/ems/EmsSubmitResultViewController.h"
 #include "app/controller/ems/EmsViewClasses.h"
 #include "app/model/ems/EmsExam.h"
 #include "platform/foundation/Timer.h"
@@ -52,9 +53,8 @@ class EmsJourneyTest : public SignInJourneyTest {
     return examRoot;
   }
   void waitForList() {
-    loop->runUntil(pf::Clock::now() + 0.2);
-    loop->runUntilTrue([&] { return list() && !list()->isRefreshing(); }, 20);
-    loop->runUntil(pf::Clock::now() + 1);
+    ASSERT_TRUE(waitFor([&] { return list() != nullptr; }));
+    EXPECT_TRUE(JourneyDriver::waitForList(*list())) << "the list never ended its load";
   }
   std::shared_ptr<EmsAllTableViewController> list() const {
     return examRoot ? examRoot->allExamTableViewController.lock() : nullptr;
@@ -74,10 +74,8 @@ class EmsJourneyTest : public SignInJourneyTest {
     const long row = rowOf(name);
     EXPECT_GE(row, 0) << name;
     if (row < 0) return nullptr;
-    auto table = list()->tableView();
-    table->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle, false);
-    loop->runUntil(pf::Clock::now() + 0.1);
-    tapView(table->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
+    tapRow(*list()->tableView(), row);
+    settle();
     return std::dynamic_pointer_cast<EmsDescViewController>(root->topViewController());
   }
   // Enters the exam from its description: the timed screen on top, or null.
@@ -111,6 +109,9 @@ class EmsJourneyTest : public SignInJourneyTest {
     return messages;
   }
   size_t submissions() const { return server->calls(kSubmitPath).size(); }
+  bool resultShown() const {
+    return std::dynamic_pointer_cast<EmsSubmitResultViewController>(root->topViewController()) != nullptr;
+  }
 
   std::shared_ptr<EmsAllViewController> examRoot;
   double entryTime = 0;

@@ -61,9 +61,8 @@ TEST_P(EmsPictureAndSheetTest, QuestionAndOptionPicturesZoom) {
   host.render();
   writeSnapshot(host, "ems_pictures" + suffix());
   tapView(title->imageViews()[1]);
-  loop->runUntil(pf::Clock::now() + 2);
   auto& zoom = *process->questionViewController->focusManager;
-  ASSERT_TRUE(zoom.focusViewController) << "the question's picture zooms";
+  ASSERT_TRUE(waitFor([&] { return zoom.focusViewController != nullptr; })) << "the question's picture zooms";
   host.render();
   writeSnapshot(host, "ems_picture_zoomed" + suffix());
   zoom.handleDefocusGesture();
@@ -75,8 +74,7 @@ TEST_P(EmsPictureAndSheetTest, QuestionAndOptionPicturesZoom) {
   ASSERT_TRUE(option);
   ASSERT_EQ(option->imageViews().size(), 1u) << "the first option's picture";
   tapView(option->imageViews().front());
-  loop->runUntil(pf::Clock::now() + 2);
-  EXPECT_TRUE(zoom.focusViewController) << "the option's picture zooms";
+  EXPECT_TRUE(waitFor([&] { return zoom.focusViewController != nullptr; })) << "the option's picture zooms";
   zoom.handleDefocusGesture();
   loop->runUntil(pf::Clock::now() + 2);
 
@@ -120,7 +118,7 @@ TEST_P(EmsPictureAndSheetTest, TheResultAndTheSheetShowTheirContent) {
   for (unsigned i = 0; i + 1 < process->exam->paper->questions.size(); ++i)
     process->showQuestionWithQuesIndex(i + 1);
   tapView(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
   auto result = std::dynamic_pointer_cast<EmsSubmitResultViewController>(root->topViewController());
   ASSERT_TRUE(result);
   host.render();

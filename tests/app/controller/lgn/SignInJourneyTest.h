@@ -27,13 +27,14 @@
 #include "platform/ui/views/Window.h"
 #include "tests/app/controller/cmn/CmnScreenTest.h"
 #include "tests/app/support/DemoServerSandbox.h"
+#include "tests/app/support/JourneyDriver.h"
 #include "tools/devserver/demo/DemoMethods.h"
 #include "ui/deck/PanelDeckController.h"
 #include "ui/hud/ProgressHUD.h"
 
 namespace app {
 
-class SignInJourneyTest : public DemoServerSandbox {
+class SignInJourneyTest : public DemoServerSandbox, protected JourneyDriver {
  protected:
   explicit SignInJourneyTest(pf::Screen::Profile screenProfile = pf::Screen::Profile::Phone)
       : profile(screenProfile) {}
@@ -83,14 +84,12 @@ class SignInJourneyTest : public DemoServerSandbox {
     settle();
     return login;
   }
-  // Runs the loop (and the sign-in on its global queue) until nothing is moving on the screen.
+  // Runs the loop until nothing is moving on the screen: a sign-in under way (on its global queue)
+  // ends first.
   void settle() {
-    for (int round = 0; round < 50; ++round) {
-      loop->runUntil(pf::Clock::now() + 0.5);
-      if (!signingIn()) break;
-      loop->runUntilTrue([&] { return !signingIn(); }, 10);
-    }
-    loop->runUntil(pf::Clock::now() + 1);
+    JourneyDriver::settle(0.5);
+    EXPECT_TRUE(waitFor([&] { return !signingIn(); })) << "the sign-in never ended";
+    JourneyDriver::settle(1);
   }
   bool signingIn() const {
     if (!root || root->viewControllers().empty()) return false;
@@ -104,9 +103,7 @@ class SignInJourneyTest : public DemoServerSandbox {
     login.passWord.lock()->setText(password);
   }
   void tapView(const std::shared_ptr<pf::View>& view) {
-    const pf::Rect frame = view->convertRectToView(view->bounds(), nullptr);
-    pf::HeadlessHost host(window);
-    host.tap({frame.midX(), frame.midY()});
+    tap(*view);
     settle();
   }
   // The classes of the root navigation stack, bottom first.

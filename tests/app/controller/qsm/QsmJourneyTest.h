@@ -12,6 +12,7 @@
 #include "app/controller/qsm/QsmAllViewController.h"
 #include "app/controller/qsm/QsmDescViewController.h"
 #include "app/controller/qsm/QsmProcessViewController.h"
+#include "app/controller/qsm/QsmSubmitResultViewController.h"
 #include "app/controller/qsm/QsmViewClasses.h"
 #include "app/model/qsm/QsmSurvey.h"
 #include "platform/foundation/Timer.h"
@@ -51,9 +52,8 @@ class QsmJourneyTest : public SignInJourneyTest {
     return surveyRoot;
   }
   void waitForList() {
-    loop->runUntil(pf::Clock::now() + 0.2);
-    loop->runUntilTrue([&] { return list() && !list()->isRefreshing(); }, 20);
-    loop->runUntil(pf::Clock::now() + 1);
+    ASSERT_TRUE(waitFor([&] { return list() != nullptr; }));
+    EXPECT_TRUE(JourneyDriver::waitForList(*list())) << "the list never ended its load";
   }
   std::shared_ptr<QsmAllTableViewController> list() const {
     return surveyRoot ? surveyRoot->allTableViewController : nullptr;
@@ -107,6 +107,9 @@ class QsmJourneyTest : public SignInJourneyTest {
   // The answer given to the submission's confirmation.
   long confirmationAnswer = 0;
   size_t submissions() const { return server->calls(kSubmitPath).size(); }
+  bool resultShown() const {
+    return std::dynamic_pointer_cast<QsmSubmitResultViewController>(root->topViewController()) != nullptr;
+  }
 
   std::shared_ptr<QsmAllViewController> surveyRoot;
 

@@ -24,11 +24,11 @@ using keyboard_reach::reachableAboveKeyboard;
 
 class QsmKeyboardJourneyTest : public QsmJourneyTest, public ::testing::WithParamInterface<KeyboardKind> {
  protected:
+  // The keyboard of an answer typed before goes first, so the row is tapped where it rests.
   void tapRow(QsmProcessViewController& process, long row) {
-    auto table = process.quesViewController->tableView();
-    table->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Bottom, false);
     settle();
-    tapView(table->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
+    JourneyDriver::tapRow(*process.quesViewController->tableView(), row, pf::TableView::ScrollPosition::Bottom);
+    settle();
   }
   // Taps the text row where it shows (part of it may be out of sight) and types; answers the field.
   std::shared_ptr<pf::TextView> typeAnswer(QsmProcessViewController& process, const std::string& text) {

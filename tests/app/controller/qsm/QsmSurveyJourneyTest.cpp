@@ -224,7 +224,8 @@ TEST_F(QsmSurveyJourneyTest, TheLearnerAnswersTheTrainingSurveyOnce) {
   const size_t before = submissions();
   process->nextBtnClick(process->nextQuesBtn.lock());
   process->nextBtnClick(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
+  JourneyDriver::settle(1);
   ASSERT_EQ(submissions() - before, 1u);
   ASSERT_FALSE(alerts.empty());
   EXPECT_EQ(alerts.front(), QsmProcessViewController::kConfirmMessage);
@@ -267,7 +268,7 @@ TEST_F(QsmSurveyJourneyTest, PastedAnswersAreKeptWholeAndSentAsPasted) {
   tapView(process->nextQuesBtn.lock());
   typeIntoTextRow(*process, "45");
   process->nextBtnClick(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
   ASSERT_FALSE(server->calls(kSubmitPath).empty());
   const auto sent = server->calls(kSubmitPath).back().parameters.at("surveys");
   EXPECT_NE(sent.find("其他：" + other), std::string::npos);
@@ -287,8 +288,7 @@ TEST_F(QsmSurveyJourneyTest, ARefusedSubmissionStaysAndSaysSo) {
   EXPECT_EQ(root->topViewController(), process);
   EXPECT_FALSE(process->isSubmitted());
   process->nextBtnClick(process->nextQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
-  EXPECT_TRUE(std::dynamic_pointer_cast<QsmSubmitResultViewController>(root->topViewController()));
+  EXPECT_TRUE(waitFor([&] { return resultShown(); }));
 }
 
 // Faults caught: a scroll view that shrinks on every layout pass, replies laid over the label or
@@ -366,8 +366,8 @@ TEST_P(QsmSnapshotTest, TheListDescriptionAndAQuestionShowTheirContent) {
   ASSERT_EQ(optionCell(*process, 1)->imageViews().size(), 1u) << "the option's picture";
 
   tapView(title->imageViews().front());
-  loop->runUntil(pf::Clock::now() + 2);
-  EXPECT_TRUE(process->quesViewController->focusManager->focusViewController) << "the picture zooms";
+  EXPECT_TRUE(waitFor([&] { return process->quesViewController->focusManager->focusViewController != nullptr; }))
+      << "the picture zooms";
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, QsmSnapshotTest,

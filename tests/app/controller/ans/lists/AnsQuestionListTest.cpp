@@ -65,11 +65,7 @@ class AnsQuestionListTest : public SignInJourneyTest {
     waitForLoads();
     return list;
   }
-  void waitForLoads() {
-    loop->runUntil(pf::Clock::now() + 0.2);
-    loop->runUntilTrue([&] { return !list->isRefreshing() && !list->isLoadingMore(); }, 20);
-    loop->runUntil(pf::Clock::now() + 0.5);
-  }
+  void waitForLoads() { EXPECT_TRUE(waitForList(*list, 0.5)) << "the list never ended its load"; }
   std::vector<std::string> rowIds() const {
     std::vector<std::string> ids;
     for (const auto& question : list->qesInfoList) ids.push_back(question->questionId.value_or(""));

@@ -43,7 +43,8 @@ TEST_P(BlgDetailTest, ARepostOfAPictureShowsItOnlyInsideTheRepostedFrame) {
   EXPECT_FALSE(row->originalBlgContent.lock()->text().empty());
 
   pf::HeadlessHost host(window);
-  loop->runUntil(pf::Clock::now() + 2);
+  EXPECT_TRUE(waitForPictures());
+  JourneyDriver::settle(2);
   host.render();
   const auto pixel = host.pixelAt({framed.minX() + 5, framed.midY()});
   const auto page = host.pixelAt({framed.maxX() + 60, framed.midY()});

@@ -89,9 +89,7 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
     return std::dynamic_pointer_cast<pf::NavigationController>(blgRoot->tabBarController->selectedViewController());
   }
   void waitForList(BaseTableViewController& list) {
-    loop->runUntil(pf::Clock::now() + 0.2);
-    loop->runUntilTrue([&] { return !list.isRefreshing() && !list.isLoadingMore(); }, 20);
-    loop->runUntil(pf::Clock::now() + 1);
+    EXPECT_TRUE(JourneyDriver::waitForList(list)) << "the list never ended its load";
   }
   void selectTab(size_t index) {
     blgRoot->tabBarController->tabTapped(index);

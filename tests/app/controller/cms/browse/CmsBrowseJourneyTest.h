@@ -102,8 +102,8 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
   template <typename List>
   void waitForList(const std::shared_ptr<List>& list) {
     if (!list) return;
-    loop->runUntilTrue([&] { return !list->isRefreshing() && !list->isLoadingMore() && !list->isOpeningCourse(); }, 20);
-    loop->runUntil(pf::Clock::now() + 0.3);
+    EXPECT_TRUE(JourneyDriver::waitForList(*list, 0.3)) << "the list never ended its load";
+    EXPECT_TRUE(waitFor([&] { return !list->isOpeningCourse(); })) << "a course never ended opening";
   }
 
   static std::string titleOf(pf::ViewController& screen) {
@@ -116,13 +116,6 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
     return loop->runUntilTrue([&] { return boxText() == text; }, timeout);
   }
 
-  // Taps the row of the list's table in the window.
-  void tapRow(pf::TableView& table, long row) {
-    table.scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle, false);
-    loop->runUntil(pf::Clock::now() + 0.1);
-    const pf::Rect rect = table.convertRectToView(table.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)), nullptr);
-    pf::HeadlessHost(window).tap({rect.midX(), rect.midY()});
-  }
   // The course of a row, null for a row the list dropped.
   static std::shared_ptr<CourseViewInfo> heldCourse(const CmsCourseTableViewController& list, size_t row) {
     return (*list.resourceArr)[row].visit([](const auto& course) { return course; },
@@ -140,7 +133,7 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
     const long row = rowOf(*list, courseId);
     ASSERT_GE(row, 0) << courseId;
     tapRow(*list->tableView(), row);
-    loop->runUntilTrue([&] { return !list->isOpeningCourse(); }, 20);
+    EXPECT_TRUE(waitFor([&] { return !list->isOpeningCourse(); }));
   }
   std::vector<std::string> idsOf(const CmsCourseTableViewController& list) const {
     std::vector<std::string> ids;

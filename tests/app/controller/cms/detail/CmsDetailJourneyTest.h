@@ -110,12 +110,6 @@ class CmsDetailJourneyTest : public SignInJourneyTest {
     button->sendActionsForControlEvents(pf::Control::kTouchUpInside);
     button->sendActionsForControlEvents(pf::Control::kTouchUpInside);
   }
-  void tapRow(pf::TableView& table, long row) {
-    table.scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle, false);
-    loop->runUntil(pf::Clock::now() + 0.1);
-    const pf::Rect rect = table.convertRectToView(table.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)), nullptr);
-    pf::HeadlessHost(window).tap({rect.midX(), rect.midY()});
-  }
   size_t callsTo(const std::string& path) const { return server->calls(path).size(); }
 
   // Alert messages seen so far; alerts are answered with alertAnswer unless held.

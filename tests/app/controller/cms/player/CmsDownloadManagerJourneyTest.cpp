@@ -77,9 +77,11 @@ class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
   // Taps the row as a finger does. A tap that starts a held unit waits for what it was to do instead of
   // for time: the held transfer's open socket keeps the virtual clock from moving.
   void tapRow(pf::TableView& list, long row, const std::function<bool()>& done = nullptr) {
-    const pf::Rect rect = list.convertRectToView(list.rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)), nullptr);
-    pf::HeadlessHost(window).tap({rect.midX(), rect.midY()});
-    if (done) return waitFor(done);
+    JourneyDriver::tapRow(list, row, pf::TableView::ScrollPosition::None);
+    if (done) {
+      EXPECT_TRUE(waitFor(done)) << "the tap never did what it was to do";
+      return;
+    }
     runFor(0.3);
   }
   long rowOfUnit(CmsDownloadCourseViewController& manager, const std::string& scoId) {
@@ -89,7 +91,6 @@ class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
     }
     return -1;
   }
-  void waitFor(const std::function<bool()>& done, double seconds = 20) { loop->runUntilTrue(done, seconds); }
   // The "下载中(n)" text of the switch bar.
   static std::string downloadingText(CmsDownloadCourseViewController& manager) {
     return manager.downloadSwitchBar->downloadingLabel.lock()->text().value_or("");
@@ -219,8 +220,7 @@ TEST_F(CmsDownloadManagerJourneyTest, ABurstOfProgressReportsReloadsTheListOnceO
   record("SCO-001-05")->progress = 0.5f;
   for (int report = 0; report < 100; ++report) manager->downloadRefreshDownloadedProgress();
   EXPECT_NE(progressShown(), 0.5f) << "reloaded within the burst";
-  loop->runUntil(pf::Clock::now() + 0.01);
-  EXPECT_EQ(progressShown(), 0.5f) << "the burst's progress never shown";
+  EXPECT_TRUE(waitFor([&] { return progressShown() == 0.5f; })) << "the burst's progress never shown";
   DownloadService::instance()->pauseDownloadingSco(std::string("SCO-001-05"));
   runFor(0.3);
 }
