@@ -84,6 +84,8 @@ std::optional<ServiceConfiguration> ServerSettings::reloadIfEdited(const pf::Bun
   {
     pf::MutexLock lock(serverSettingsMutex);
     if (!serverFileLastRead || serverFileLastRead->path != now.path || *serverFileLastRead == now) return std::nullopt;
+    // A server written there since is a later word than the one the launch was started with.
+    if (now.host != serverFileLastRead->host) serverCommandLineHost.clear();
   }
   return load(bundle, file);
 }

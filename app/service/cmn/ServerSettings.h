@@ -27,7 +27,8 @@ class ServerSettings {
   static ServiceConfiguration load(const pf::Bundle& bundle, const SettingsFile& file);
   // The configuration again when the standard settings file says of the server otherwise than when
   // load() last read it (a learner wrote another server there, as the login screen's hint tells him);
-  // none when it says the same, or when load() read another file or none.
+  // none when it says the same, or when load() read another file or none. A server written there
+  // since replaces the command line's for the rest of the process.
   static std::optional<ServiceConfiguration> reloadIfEdited(const pf::Bundle& bundle);
 
   // The host a user named on the command line wins over every other place for this process; an empty

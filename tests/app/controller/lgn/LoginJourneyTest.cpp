@@ -7,6 +7,7 @@
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cms/CourseSyncService.h"
+#include "app/service/cmn/ServerSettings.h"
 #include "app/service/lgn/LoginService.h"
 #include "app/util/SettingsFile.h"
 #include "core/open/ServiceManager.h"
@@ -265,15 +266,19 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
 }
 
 // The hint says to write the server into the settings file: an attempt after that edit tries the server
-// written there, without a restart. Fault caught: the file read once at launch, so the edit did nothing
-// and the hint named the old server beside a file that names another.
+// written there, without a restart, also after a launch with --server. Fault caught: the file read once
+// at launch, so the edit did nothing and the hint named the old server beside a file that names another.
 TEST_F(LoginJourneyTest, AServerWrittenIntoTheSettingsFileIsTriedAtTheNextAttempt) {
   const RefusingPort refusing, alsoRefusing;
   ASSERT_FALSE(refusing.host().empty());
   ASSERT_FALSE(alsoRefusing.host().empty());
+  // A launch as marlune --server makes it: the server named for the process and kept in the file.
+  struct CommandLineServer {
+    explicit CommandLineServer(const std::string& host) { ServerSettings::setCommandLineHost(host); }
+    ~CommandLineServer() { ServerSettings::setCommandLineHost(""); }
+  } commandLine(refusing.host());
   SettingsFile file = SettingsFile::standard();
   ASSERT_TRUE(file.setValue("server", refusing.host(), nullptr));
-  // A launch that takes its server from the file, as the program's does.
   launch();
   ServiceManager::sessionCache().clear();
   ASSERT_EQ(ServiceManager::configuration()->baseUrl, refusing.host());
