@@ -137,7 +137,18 @@ std::optional<int> endForRunningLaunch(const pf::SingleInstance& instance, pf::S
   }
 }
 
-int runInWindow(const std::string& snapshot) {
+// The server named on the command line is kept for the next launches, once this launch is the one that
+// runs: a launch turned away (no display, another window brought to the front, the folders held) leaves
+// the file as it was.
+void keepServer(const std::string& host) {
+  if (host.empty()) return;
+  SettingsFile file = SettingsFile::standard();
+  std::string error;
+  if (!file.setValue("server", host, &error))
+    std::fprintf(stderr, "marlune: the server is used for this launch only: %s\n", error.c_str());
+}
+
+int runInWindow(const std::string& snapshot, const std::string& serverHost) {
   if (!hasDisplay()) {
     std::fprintf(stderr,
                  "marlune: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);\n"
@@ -166,6 +177,7 @@ int runInWindow(const std::string& snapshot) {
     return 1;
   }
   frontWindow = &host;
+  keepServer(serverHost);
   // The desktop's dialogs belong to the window (the portal names X11 windows in hexadecimal).
   if (const unsigned long id = host.nativeWindow()) {
     char handle[32];
@@ -190,16 +202,6 @@ int runInWindow(const std::string& snapshot) {
   return written ? 0 : 1;
 }
 
-// The server named on the command line serves this launch and is kept for the next ones.
-void useServer(const std::string& host) {
-  if (host.empty()) return;
-  ServerSettings::setCommandLineHost(host);
-  SettingsFile file = SettingsFile::standard();
-  std::string error;
-  if (!file.setValue("server", host, &error))
-    std::fprintf(stderr, "marlune: the server is used for this launch only: %s\n", error.c_str());
-}
-
 const char* environmentVariable(const char* name) {
   return std::getenv(name);
 }
@@ -220,7 +222,10 @@ void keepFoldersPrivate() {
 int run(const ProgramOptions& options) {
   moveEarlierHome();
   keepFoldersPrivate();
-  useServer(options.serverHost);
+  ServerSettings::setCommandLineHost(options.serverHost);
+  // A launch without a window always runs; a window's runs once it holds the learner's folders.
+  const bool inWindow = options.mode == ProgramOptions::Mode::Window;
+  if (!inWindow) keepServer(options.serverHost);
   if (options.mode == ProgramOptions::Mode::Walkthrough) {
     InitService().initAll();
     std::printf("A learner's day against the server:\n");
@@ -235,7 +240,7 @@ int run(const ProgramOptions& options) {
     return code;
   }
   if (options.mode == ProgramOptions::Mode::Headless) return runHeadless(options.snapshot);
-  return runInWindow(options.snapshot);
+  return runInWindow(options.snapshot, options.serverHost);
 }
 
 }  // namespace

@@ -52,4 +52,10 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/deb
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marlune)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/marlune-demo-server COMPONENT demo)
+# Everything the packages install, and nothing more: scripts/package builds this before cpack, and CI
+# packs a build folder that built only this (scripts/test), so a file installed but not built here
+# fails there rather than on a fresh clone.
+add_custom_target(package_contents)
+add_dependencies(package_contents marlune marlune-devserver demo_videos app_icons package_changelog
+  manual_page_marlune.1 manual_page_marlune-devserver.1)
 include(CPack)

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,8 +79,9 @@ class WindowInputTest : public ::testing::Test {
 };
 
 // A busy frame holds the loop past the wheel's rest while the next notch of the turn waits unread:
-// the rest reads it first, so the turn stays one drag. Fault caught: the finger lifted at the rest
-// with a notch waiting, so one turn became two drags (and a list past its top refreshed twice).
+// the rest reads it first, so the turn stays one drag, and the notch after the busy frame goes on with
+// it. Faults caught: the finger lifted at the rest with a notch waiting, or lifted by that rest once it
+// had read the notch, so one turn became two drags (and a list past its top refreshed twice).
 TEST_F(WindowInputTest, ANotchWaitingUnreadAtTheWheelsRestKeepsTheTurnOneDrag) {
   // The wheel's finger goes down at the pointer: put it over the list, whatever a case before left
   // in SDL's mouse (a window drawing nowhere holds it).
@@ -98,10 +101,13 @@ TEST_F(WindowInputTest, ANotchWaitingUnreadAtTheWheelsRestKeepsTheTurnOneDrag) {
   unread.push_back(wheelNotch());
   ASSERT_TRUE(loop->runUntilTrue([&] { return unread.empty() || !list->isDragging(); }, 60));
   EXPECT_TRUE(unread.empty()) << "the finger lifted with a notch waiting";
+  EXPECT_TRUE(list->isDragging()) << "the rest that read the waiting notch lifted the finger";
   pump();
+  // The turn's next notch, read in time once the frame is done.
+  input.handle(wheelNotch());
   ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isDragging(); }, 60));
   EXPECT_EQ(count->drags, 1) << "one turn, one drag";
-  EXPECT_LT(list->contentOffset().y, 500 - 60) << "both notches scrolled";
+  EXPECT_LT(list->contentOffset().y, 500 - 100) << "the three notches scrolled";
   SDL_DestroyWindow(pointerWindow);
   SDL_VideoQuit();
 }
@@ -136,6 +142,39 @@ TEST_F(WindowInputTest, DuringACompositionTabAndTheClipboardKeysLeaveTheTextAlon
     EXPECT_EQ(field->selectedRange().length, 0u) << key.what;
   }
   field->resignFirstResponder();
+}
+
+// An editing key waits for the input method's news read with it: when that news is a composition
+// beginning, the key was the input method's own. Fault caught: a key held back while the composition
+// began applied to the text once the batch ended (a Backspace eating into the word being composed).
+TEST_F(WindowInputTest, AKeyHeldBackWhenACompositionBeginsLeavesTheTextAlone) {
+  auto field = std::make_shared<pf::TextField>(Rect(20, 100, 280, 31));
+  window->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  input.followFirstResponder();
+  ASSERT_TRUE(SDL_IsTextInputActive());
+  SDL_Event composing{};
+  composing.type = SDL_TEXTEDITING;
+  std::snprintf(composing.edit.text, sizeof composing.edit.text, "ni");
+  const struct {
+    const char* what;
+    std::function<void()> begin;
+  } ways[] = {
+      {"its news read in the batch", [&] { input.handle(composing); }},
+      {"the field composing before the batch ends", [&] { field->setMarkedText("ni"); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    field->setText(std::string("已写"));
+    input.handle(keyPressed(SDLK_BACKSPACE, KMOD_NONE));
+    way.begin();
+    input.applyHeldKeys();  // the batch's end
+    EXPECT_EQ(field->text(), "已写");
+    EXPECT_EQ(field->markedText(), "ni");
+    field->setMarkedText("");
+  }
+  field->resignFirstResponder();
+  input.followFirstResponder();
 }
 
 }  // namespace

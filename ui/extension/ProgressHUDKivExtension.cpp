@@ -1,5 +1,8 @@
 #include "ui/extension/ProgressHUDKivExtension.h"
 
+#include <algorithm>
+
+#include "platform/foundation/Utf16.h"
 #include "platform/text/Font.h"
 #include "platform/ui/application/Device.h"
 #include "platform/ui/views/View.h"
@@ -32,6 +35,11 @@ std::shared_ptr<ProgressHUD> ProgressHUDKivExtension::showAndDismissOnView(const
   hud->show(true);
   hud->hide(true, kDismissDelay);
   return hud;
+}
+
+double ProgressHUDKivExtension::readingDelay(const std::string& text) {
+  const double reading = kNoticeSeconds + static_cast<double>(pf::utf16::length(text)) / kCharactersReadPerSecond;
+  return std::clamp(reading, kDismissDelay, kLongestReadingDelay);
 }
 
 double ProgressHUDKivExtension::fontSize() {

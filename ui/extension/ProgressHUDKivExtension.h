@@ -22,6 +22,12 @@ class ProgressHUDKivExtension {
  public:
   static constexpr double kDismissDelay = 1.5;
   static constexpr float kMargin = 5;
+  // A toast that names what a learner must find again (a folder's path) stays up while he reads it: a
+  // second to notice it, then eight characters a second, never less than the usual delay nor more than
+  // ten seconds.
+  static constexpr double kNoticeSeconds = 1;
+  static constexpr double kCharactersReadPerSecond = 8;
+  static constexpr double kLongestReadingDelay = 10;
 
   // The toast's look, without showing or hiding.
   static void applyStyleWithText(ProgressHUD& hud, const std::string& text);
@@ -32,6 +38,8 @@ class ProgressHUDKivExtension {
   static std::shared_ptr<ProgressHUD> showAndDismissOnView(const std::shared_ptr<pf::View>& view,
                                                            const std::string& withText,
                                                            std::function<void()> completionBlock);
+  // How long a toast of the text stays up to be read, as above.
+  static double readingDelay(const std::string& text);
   // The toast's font size on this device's idiom.
   static double fontSize();
 };

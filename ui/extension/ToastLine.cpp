@@ -22,8 +22,8 @@ ToastLine::Line& ToastLine::lineOf(const std::shared_ptr<pf::View>& view) {
 }
 
 void ToastLine::show(const std::shared_ptr<pf::View>& view, const std::string& text,
-                     std::weak_ptr<ProgressHUDDelegate> delegate, std::function<void()> then) {
-  Toast toast{.text = text, .delegate = std::move(delegate)};
+                     std::weak_ptr<ProgressHUDDelegate> delegate, std::function<void()> then, double seconds) {
+  Toast toast{.text = text, .delegate = std::move(delegate), .seconds = seconds};
   if (then) toast.blocks.push_back(std::move(then));
   Line& line = lineOf(view);
   if (joinSameText(line, toast)) return;
@@ -68,7 +68,7 @@ void ToastLine::showNext(const std::shared_ptr<pf::View>& view) {
   line.showing = hud;
   line.showingText = toast.text;
   hud->show(true);
-  hud->hide(true, ProgressHUDKivExtension::kDismissDelay);
+  hud->hide(true, toast.seconds);
 }
 
 }  // namespace ui

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/extension/ProgressHUDKivExtension.h"
+
 namespace pf {
 class View;
 }
@@ -22,15 +24,18 @@ class ProgressHUDDelegate;
 
 class ToastLine {
  public:
-  // The toast's delegate (may be none) hears when it has gone, then the block (may be empty) runs.
+  // The toast's delegate (may be none) hears when it has gone, then the block (may be empty) runs. It
+  // stays up for the seconds given.
   static void show(const std::shared_ptr<pf::View>& view, const std::string& text,
-                   std::weak_ptr<ProgressHUDDelegate> delegate, std::function<void()> then);
+                   std::weak_ptr<ProgressHUDDelegate> delegate, std::function<void()> then,
+                   double seconds = ProgressHUDKivExtension::kDismissDelay);
 
  private:
   struct Toast {
     std::string text;
     std::weak_ptr<ProgressHUDDelegate> delegate;
     std::vector<std::function<void()>> blocks;
+    double seconds = ProgressHUDKivExtension::kDismissDelay;
   };
   struct Line {
     std::weak_ptr<pf::View> view;

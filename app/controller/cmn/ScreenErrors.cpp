@@ -12,6 +12,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
+#include "ui/extension/ProgressHUDKivExtension.h"
 #include "ui/extension/ToastLine.h"
 #include "ui/hud/ProgressHUD.h"
 
@@ -74,6 +75,12 @@ void ScreenErrors::showErrorInfoWithMessage(pf::ViewController& screen, const st
   auto window = windowOf(screen);
   if (!window) return;
   ToastLine::show(window, message, std::move(delegate), {});
+}
+
+void ScreenErrors::showReadableMessage(pf::ViewController& screen, const std::string& message) {
+  auto window = windowOf(screen);
+  if (!window) return;
+  ToastLine::show(window, message, {}, {}, ProgressHUDKivExtension::readingDelay(message));
 }
 
 void ScreenErrors::showBoxThen(const std::shared_ptr<pf::Window>& window, const std::string& text,

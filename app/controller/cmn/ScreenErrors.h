@@ -32,6 +32,9 @@ class ScreenErrors {
   // The delegate (may be none) hears when the box has gone.
   static void showErrorInfoWithMessage(pf::ViewController& screen, const std::string& message,
                                        std::weak_ptr<ProgressHUDDelegate> delegate);
+  // The same box kept up as long as its text takes to read (one that names a folder's path), never
+  // less than 1.5 seconds.
+  static void showReadableMessage(pf::ViewController& screen, const std::string& message);
   // The first error record's cause in a box; nothing for an error without records.
   static void showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error);
   // For "open.session.expired": shows the box, runs backToLogin once it hid (the block keeps the

@@ -11,6 +11,8 @@
 #include "app/util/ViewUtil.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/open/OpenError.h"
+#include "core/open/ServiceManager.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
 #include "platform/ui/application/Device.h"
@@ -139,6 +141,9 @@ void LoginViewController::loginWithCorpcode(const std::string& corp, const std::
   if (signingIn_ || !navigation) return;
   signingIn_ = true;
   if (serverHint) serverHint->setHidden(true);
+  // A server the learner wrote into the settings file since, as the hint tells him, is the one tried.
+  if (const auto edited = ServerSettings::reloadIfEdited(*pf::Bundle::mainBundle()))
+    ServiceManager::initConfiguration(*edited);
   auto hud = ProgressHUD::initWithView(navigation->view());
   navigation->view()->addSubview(hud);
   hud->setLabelText(std::string(kSigningIn));

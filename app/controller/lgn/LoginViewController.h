@@ -5,7 +5,8 @@
 // with the remember box ticked it signs in by itself once per process. It stays at the bottom of the
 // root navigation controller, so logout and an expired session come back to it; on success it pushes
 // the post-login screen, which builds the signed-in root. A server out of reach is named under the
-// form, with how to name another (marlune --server, or the settings file), until the next attempt.
+// form, with how to name another (marlune --server, or the settings file, read again at each attempt),
+// until the next attempt.
 //
 // Main thread only; the sign-in itself runs on a global queue.
 

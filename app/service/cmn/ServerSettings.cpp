@@ -1,31 +1,40 @@
 #include "app/service/cmn/ServerSettings.h"
 
 #include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Mutex.h"
+#include "platform/foundation/MutexLock.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace app {
 
 namespace {
 
-struct CommandLineHost {
-  std::mutex mutex;
-  std::string host;
+// What a settings file says of the server, to tell an edit made since it was read.
+struct ServerFileValues {
+  std::string path;
+  std::optional<std::string> host;
+  std::optional<std::string> appKey;
+  std::optional<std::string> secret;
+  bool operator==(const ServerFileValues&) const = default;
 };
 
-CommandLineHost& commandLineHost() {
-  static CommandLineHost instance;
-  return instance;
+ServerFileValues serverFileValues(const SettingsFile& file) {
+  return {file.path(), file.value("server"), file.value("appKey"), file.value("secret")};
 }
 
+pf::Mutex serverSettingsMutex;
+std::string serverCommandLineHost GUARDED_BY(serverSettingsMutex);
+// The settings file as load() last read it.
+std::optional<ServerFileValues> serverFileLastRead GUARDED_BY(serverSettingsMutex);
+
 std::string commandLineHostValue() {
-  std::lock_guard lock(commandLineHost().mutex);
-  return commandLineHost().host;
+  pf::MutexLock lock(serverSettingsMutex);
+  return serverCommandLineHost;
 }
 
 std::string serverSetting(const pf::Value& plist, const SettingsFile& file, const char* key, const char* fileKey,
@@ -50,6 +59,10 @@ ServiceConfiguration ServerSettings::load(const pf::Bundle& bundle) {
 }
 
 ServiceConfiguration ServerSettings::load(const pf::Bundle& bundle, const SettingsFile& file) {
+  {
+    pf::MutexLock lock(serverSettingsMutex);
+    serverFileLastRead = serverFileValues(file);
+  }
   pf::Value plist;
   if (const std::optional<std::string> path = bundle.pathForResource("Server", "plist")) {
     plist = pf::PropertyList::propertyListWithContentsOfFile(*path);
@@ -65,6 +78,18 @@ ServiceConfiguration ServerSettings::load(const pf::Bundle& bundle, const Settin
   return configuration;
 }
 
+std::optional<ServiceConfiguration> ServerSettings::reloadIfEdited(const pf::Bundle& bundle) {
+  const SettingsFile file = SettingsFile::standard();
+  const ServerFileValues now = serverFileValues(file);
+  {
+    pf::MutexLock lock(serverSettingsMutex);
+    if (!serverFileLastRead || serverFileLastRead->path != now.path || *serverFileLastRead == now) return std::nullopt;
+    // A server written there since is a later word than the one the launch was started with.
+    if (now.host != serverFileLastRead->host) serverCommandLineHost.clear();
+  }
+  return load(bundle, file);
+}
+
 bool ServerSettings::isChosen(const SettingsFile& file) {
   if (!commandLineHostValue().empty()) return true;
   if (const char* value = std::getenv("MARLUNE_SERVER_HOST"); value && *value) return true;
@@ -76,8 +101,8 @@ std::string ServerSettings::unreachableHint(const std::string& host, const Setti
 }
 
 void ServerSettings::setCommandLineHost(const std::string& host) {
-  std::lock_guard lock(commandLineHost().mutex);
-  commandLineHost().host = host;
+  pf::MutexLock lock(serverSettingsMutex);
+  serverCommandLineHost = host;
 }
 
 std::optional<std::string> ServerSettings::hostFromAddress(const std::string& address, std::string* error) {

@@ -1,7 +1,7 @@
 #pragma once
 // Where the client finds the platform's server, a deployment setting rather than code. Each of
 // "host", "appKey" and "secret" comes from the first place that has it:
-//   the command line (marlune --server, host only, for this launch; it is also kept in the file),
+//   the command line (marlune --server, host only, for this launch; kept in the file once it runs),
 //   the environment (MARLUNE_SERVER_HOST, MARLUNE_APP_KEY, MARLUNE_APP_SECRET),
 //   the user's settings file (SettingsFile: keys "server", "appKey", "secret"),
 //   the bundle's "Server.plist" (shipped pointing at the local stand-in, marlune-devserver --open on
@@ -25,6 +25,11 @@ class ServerSettings {
   // session renewal. A value found nowhere is a build fault (ContractViolation naming it).
   static ServiceConfiguration load(const pf::Bundle& bundle);
   static ServiceConfiguration load(const pf::Bundle& bundle, const SettingsFile& file);
+  // The configuration again when the standard settings file says of the server otherwise than when
+  // load() last read it (a learner wrote another server there, as the login screen's hint tells him);
+  // none when it says the same, or when load() read another file or none. A server written there
+  // since replaces the command line's for the rest of the process.
+  static std::optional<ServiceConfiguration> reloadIfEdited(const pf::Bundle& bundle);
 
   // The host a user named on the command line wins over every other place for this process; an empty
   // one goes back to the others.

@@ -5,6 +5,7 @@
 #include "app/controller/blg/BlgSentWatcher.h"
 #include "app/controller/blg/detail/BlgEditorText.h"
 #include "app/controller/blg/detail/WblgShowImageViewController.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgService.h"
 #include "app/service/cmn/CommonService.h"
@@ -232,7 +233,8 @@ void WriteBlogViewController::photoalbumr() {
 void WriteBlogViewController::showAppAlbum() {
   using Source = pf::ImagePickerController::SourceType;
   if (!pf::ImagePickerController::isSourceTypeAvailable(Source::PhotoLibrary)) {
-    showErrorInfoWithMessage(kNoPicturesFolder + pf::ImagePickerController::picturesPath());
+    // The learner makes that folder: its path stays up long enough to read.
+    ScreenErrors::showReadableMessage(*this, kNoPicturesFolder + pf::ImagePickerController::picturesPath());
     return;
   }
   auto picker = std::make_shared<pf::ImagePickerController>();

@@ -7,7 +7,9 @@
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cms/CourseSyncService.h"
+#include "app/service/cmn/ServerSettings.h"
 #include "app/service/lgn/LoginService.h"
+#include "app/util/SettingsFile.h"
 #include "core/open/ServiceManager.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -261,6 +263,37 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     CommonService().updateAlreadyFisrtLoadSynCourse(false);
     server->clearFaultPlans();
   }
+}
+
+// The hint says to write the server into the settings file: an attempt after that edit tries the server
+// written there, without a restart, also after a launch with --server. Fault caught: the file read once
+// at launch, so the edit did nothing and the hint named the old server beside a file that names another.
+TEST_F(LoginJourneyTest, AServerWrittenIntoTheSettingsFileIsTriedAtTheNextAttempt) {
+  const RefusingPort refusing, alsoRefusing;
+  ASSERT_FALSE(refusing.host().empty());
+  ASSERT_FALSE(alsoRefusing.host().empty());
+  // A launch as marlune --server makes it: the server named for the process and kept in the file.
+  struct CommandLineServer {
+    explicit CommandLineServer(const std::string& host) { ServerSettings::setCommandLineHost(host); }
+    ~CommandLineServer() { ServerSettings::setCommandLineHost(""); }
+  } commandLine(refusing.host());
+  SettingsFile file = SettingsFile::standard();
+  ASSERT_TRUE(file.setValue("server", refusing.host(), nullptr));
+  launch();
+  ServiceManager::sessionCache().clear();
+  ASSERT_EQ(ServiceManager::configuration()->baseUrl, refusing.host());
+  auto login = showLogin();
+  for (const std::string& written : {refusing.host(), alsoRefusing.host()}) {
+    SCOPED_TRACE(written);
+    ASSERT_TRUE(file.setValue("server", written, nullptr));
+    signIn("learner", "learner123", false);
+    EXPECT_EQ(stack(), kAtLogin) << "never signed in on this device";
+    const std::string hint = login->serverHint->text().value_or("");
+    EXPECT_NE(hint.find(written), std::string::npos) << hint;
+  }
+  ASSERT_TRUE(file.setValue("server", server->host(), nullptr));
+  signIn("learner", "learner123", false);
+  EXPECT_EQ(stack(), kSignedIn) << "on the stand-in written last";
 }
 
 // Fault caught: study made after signing in with the server out of reach never reaching it at the

@@ -17,6 +17,7 @@
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tests/support/FakeSessionServices.h"
 #include "tools/devserver/MultipartForm.h"
+#include "ui/extension/ProgressHUDKivExtension.h"
 
 namespace app {
 
@@ -216,7 +217,8 @@ TEST_F(BlgComposerTest, TheHandedTopicIsPutBackAtEachReturn) {
 }
 
 // Catches a button that does nothing: without a desktop chooser, an album with no folder and a
-// machine with no camera say so.
+// machine with no camera say so; and the folder's path gone before it could be read (the usual box's
+// second and a half).
 TEST_F(BlgComposerTest, TheAlbumAndTheCameraSayWhatIsMissing) {
   const std::string noFolder = WriteBlogViewController::kNoPicturesFolder + pf::ImagePickerController::picturesPath();
   const std::vector<std::pair<long, std::string>> cases = {{0, noFolder}, {1, WriteBlogViewController::kNoCamera}};
@@ -226,6 +228,12 @@ TEST_F(BlgComposerTest, TheAlbumAndTheCameraSayWhatIsMissing) {
     EXPECT_EQ(boxText(), std::optional<std::string>(message)) << "button " << button;
     EXPECT_FALSE(composer->presentedViewController());
     EXPECT_FALSE(composer->sendImage);
+    if (message == noFolder) {
+      loop->runUntil(pf::Clock::now() + 2);
+      EXPECT_EQ(boxText(), std::optional<std::string>(message)) << "the path went before it could be read";
+      loop->runUntil(pf::Clock::now() + ProgressHUDKivExtension::kLongestReadingDelay);
+      EXPECT_FALSE(boxText()) << "the box stays up for good";
+    }
     tabStack()->popViewControllerAnimated(false);
     settle();
   }
