@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/CairoHandle.h"
@@ -13,6 +14,7 @@
 #include "platform/text/PangoOwned.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageBoundedElements.h"
+#include "platform/web/PageListNumbers.h"
 
 namespace pf {
 
@@ -584,10 +586,17 @@ void PageContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tag_name,
-                                                                  const litehtml::string_map&,
+                                                                  const litehtml::string_map& attributes,
                                                                   const std::shared_ptr<litehtml::document>& doc) {
-  if (tag_name && std::string_view(tag_name) == "img") return std::make_shared<PageAltPicture>(doc, *this);
-  return layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
+  const std::string_view tag = tag_name ? tag_name : "";
+  if (tag == "img") return std::make_shared<PageAltPicture>(doc, *this);
+  auto element = layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
+  if (!element) return nullptr;
+  const auto type = attributes.find("type");
+  if ((tag == "ol" || tag == "li") && type != attributes.end())
+    if (const char* style = PageListNumbers::typeStyle(type->second))
+      element->set_attr(PageListNumbers::kTypeStyleAttribute, style);
+  return element;
 }
 
 void PageContainer::get_media_features(litehtml::media_features& media) const {

@@ -53,7 +53,6 @@ struct PageDocument::Impl {
   void read(const std::string& html) {
     container.startReading();
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
-    if (document) PageListNumbers::number(*document->root());
     for (const auto& [url, image] : inlinePictures)
       container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
                                    image};
@@ -235,6 +234,8 @@ void PageDocument::layOut(int width, int viewportHeight) {
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     PageOffsets::settle(*impl_->document->root());
+    // Items hidden or shown by a media query leave or join their list's count.
+    PageListNumbers::number(*impl_->document->root());
     impl_->marginsCollapsed = true;
   }
   impl_->budget.start(impl_->layoutSeconds);
