@@ -3,6 +3,7 @@
 #include <litehtml/el_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -164,6 +165,16 @@ bool pageBordersAlike(const litehtml::borders& b) {
 bool pageDrawsBorder(const litehtml::border& side) {
   return side.width > 0 && side.style != litehtml::border_style_none &&
          side.style != litehtml::border_style_hidden && side.color.alpha > 0;
+}
+
+// A check box or radio button the markup checks: no one can tap it here, so it stays as written.
+bool pageIsChecked(std::string_view tag, const litehtml::string_map& attributes) {
+  if (tag != "input" || !attributes.count("checked")) return false;
+  const auto type = attributes.find("type");
+  if (type == attributes.end()) return false;
+  std::string lower = type->second;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "checkbox" || lower == "radio";
 }
 
 // A picture element whose picture failed keeps its box and shows its alternative text.
@@ -592,6 +603,8 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
   if (tag == "img") return std::make_shared<PageAltPicture>(doc, *this);
   auto element = layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
   if (!element) return nullptr;
+  // The engine knows no :checked; it matches a pseudo-class an element is given.
+  if (pageIsChecked(tag, attributes)) element->set_pseudo_class("checked", true);
   const auto type = attributes.find("type");
   if ((tag == "ol" || tag == "li") && type != attributes.end())
     if (const char* style = PageListNumbers::typeStyle(type->second))

@@ -181,6 +181,34 @@ TEST(PageStyledAsWrittenTest, APositionedBoxKeepsItsWidthBetweenBothSides) {
   EXPECT_EQ(drawn->pixel(300, 150).alpha, 0) << "nothing is painted where the text is not";
 }
 
+// :checked matches the check boxes and radio buttons the markup checks, and no other input: a
+// CSS-only menu closed by a checked box hides its dark overlay, and one opened by an unchecked box
+// keeps its drawer hidden.
+TEST(PageStyledAsWrittenTest, CheckedMatchesCheckedBoxesAndButtonsOnly) {
+  const struct {
+    const char* input;
+    bool checked;
+  } cases[] = {
+      {"<input type=checkbox checked>", true},
+      {"<input type=radio checked=checked>", true},
+      {"<input type=CheckBox checked>", true},
+      {"<input type=checkbox>", false},
+      {"<input type=radio>", false},
+      {"<input type=text checked>", false},
+      {"<input checked>", false},
+      {"<span checked>x</span>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto page = writtenPage(
+        std::string("<style>body { margin: 0 } .on, .off { height: 10px } :checked ~ .off { display: none }"
+                    " :not(:checked) ~ .on { display: none }</style>") +
+        c.input + "<div class=on id=on></div><div class=off id=off></div>");
+    EXPECT_EQ(writtenBox(*page, "#on").height(), c.checked ? 10 : 0);
+    EXPECT_EQ(writtenBox(*page, "#off").height(), c.checked ? 0 : 10);
+  }
+}
+
 // <center> centres the table, but the table's text stays at its start as browsers keep it; the
 // text of the rest of <center> is centred.
 TEST(PageStyledAsWrittenTest, ATableInACenterKeepsItsTextAtItsStart) {
