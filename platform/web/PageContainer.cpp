@@ -409,8 +409,8 @@ void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
                                    litehtml::size& sz) {
   sz.width = sz.height = 0;
   const Picture* picture = pictureFor(src, baseurl);
-  if (!picture || !picture->image) return;
-  const Size size = picture->image->size();
+  if (!picture) return;
+  const Size size = picture->image ? picture->image->size() : picture->undrawnSize;
   sz.width = static_cast<int>(std::lround(size.width));
   sz.height = static_cast<int>(std::lround(size.height));
 }
