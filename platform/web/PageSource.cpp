@@ -169,7 +169,7 @@ std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::si
   return text.size();
 }
 
-// A number and what follows it, after leading white space.
+// A number and the unit after it, white space around them left out.
 struct PageSvgNumber {
   double value = 0;
   std::string_view unit;
@@ -223,8 +223,8 @@ struct PageSvgBox {
   std::string fill;
 };
 
-// The width a picture that takes its container's width is drawn at: a container is seldom wider
-// (a phone's page is 320 pixels wide, a scaled one 640).
+// The width a picture that takes its container's width is drawn at, then scaled to its box: a
+// phone's screen in its own pixels (320 points at scale 2), sharp there, a little soft on a wider page.
 constexpr double kPageSvgFillWidth = 640;
 
 int pageSvgPixels(double length) {
