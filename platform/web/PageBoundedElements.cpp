@@ -9,6 +9,7 @@
 #include <litehtml/el_td.h>
 #include <litehtml/el_tr.h>
 
+#include <charconv>
 #include <string_view>
 
 #include "platform/web/PageLayoutBudget.h"
@@ -22,6 +23,26 @@ class PageLeftOutMark {
   virtual ~PageLeftOutMark() = default;
   bool leftOut_ = false;
 };
+
+// The engine writes any number in letters or roman numerals: a number below one as a bullet, a large
+// one in a million M's. Browsers write those in decimal, as the marker is written here.
+litehtml::list_style_type pageWrittenMarkerStyle(litehtml::list_style_type style, std::string_view index) {
+  int number = 0;
+  std::from_chars(index.data(), index.data() + index.size(), number);
+  switch (style) {
+    case litehtml::list_style_type_lower_alpha:
+    case litehtml::list_style_type_lower_latin:
+    case litehtml::list_style_type_lower_greek:
+    case litehtml::list_style_type_upper_alpha:
+    case litehtml::list_style_type_upper_latin:
+      return number >= 1 ? style : litehtml::list_style_type_decimal;
+    case litehtml::list_style_type_lower_roman:
+    case litehtml::list_style_type_upper_roman:
+      return number >= 1 && number <= 3999 ? style : litehtml::list_style_type_decimal;
+    default:
+      return style;
+  }
+}
 
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark {
@@ -39,8 +60,14 @@ class PageBoundedElement : public Base, public PageLeftOutMark {
     return laidOut(Base::render_inline(container, max_width));
   }
 
+  // An item's marker is drawn here with the rest of the element's own drawing.
   void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
-    if (!leftOut_) Base::draw(hdc, x, y, clip);
+    if (leftOut_) return;
+    const litehtml::list_style_type style = this->m_list_style_type;
+    if (this->m_display == litehtml::display_list_item)
+      this->m_list_style_type = pageWrittenMarkerStyle(style, this->get_attr("list_index", "0"));
+    Base::draw(hdc, x, y, clip);
+    this->m_list_style_type = style;
   }
 
   void draw_background(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {

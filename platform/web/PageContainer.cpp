@@ -3,7 +3,9 @@
 #include <litehtml/el_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "platform/foundation/Utf8.h"
 #include "platform/graphics/CairoHandle.h"
@@ -13,6 +15,7 @@
 #include "platform/text/PangoOwned.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageBoundedElements.h"
+#include "platform/web/PageListNumbers.h"
 
 namespace pf {
 
@@ -162,6 +165,16 @@ bool pageBordersAlike(const litehtml::borders& b) {
 bool pageDrawsBorder(const litehtml::border& side) {
   return side.width > 0 && side.style != litehtml::border_style_none &&
          side.style != litehtml::border_style_hidden && side.color.alpha > 0;
+}
+
+// A check box or radio button the markup checks: no one can tap it here, so it stays as written.
+bool pageIsChecked(std::string_view tag, const litehtml::string_map& attributes) {
+  if (tag != "input" || !attributes.count("checked")) return false;
+  const auto type = attributes.find("type");
+  if (type == attributes.end()) return false;
+  std::string lower = type->second;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "checkbox" || lower == "radio";
 }
 
 // A picture element whose picture failed keeps its box and shows its alternative text.
@@ -396,8 +409,8 @@ void PageContainer::get_image_size(const litehtml::tchar_t* src, const litehtml:
                                    litehtml::size& sz) {
   sz.width = sz.height = 0;
   const Picture* picture = pictureFor(src, baseurl);
-  if (!picture || !picture->image) return;
-  const Size size = picture->image->size();
+  if (!picture) return;
+  const Size size = picture->image ? picture->image->size() : picture->undrawnSize;
   sz.width = static_cast<int>(std::lround(size.width));
   sz.height = static_cast<int>(std::lround(size.height));
 }
@@ -584,10 +597,19 @@ void PageContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml::tchar_t* tag_name,
-                                                                  const litehtml::string_map&,
+                                                                  const litehtml::string_map& attributes,
                                                                   const std::shared_ptr<litehtml::document>& doc) {
-  if (tag_name && std::string_view(tag_name) == "img") return std::make_shared<PageAltPicture>(doc, *this);
-  return layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
+  const std::string_view tag = tag_name ? tag_name : "";
+  if (tag == "img") return std::make_shared<PageAltPicture>(doc, *this);
+  auto element = layoutBudget_ ? PageBoundedElements::make(tag_name, doc, *layoutBudget_) : nullptr;
+  if (!element) return nullptr;
+  // The engine knows no :checked; it matches a pseudo-class an element is given.
+  if (pageIsChecked(tag, attributes)) element->set_pseudo_class("checked", true);
+  const auto type = attributes.find("type");
+  if ((tag == "ol" || tag == "li") && type != attributes.end())
+    if (const char* style = PageListNumbers::typeStyle(type->second))
+      element->set_attr(PageListNumbers::kTypeStyleAttribute, style);
+  return element;
 }
 
 void PageContainer::get_media_features(litehtml::media_features& media) const {

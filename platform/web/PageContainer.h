@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/graphics/Rect.h"
 #include "platform/text/GObjectRef.h"
 #include "platform/text/PangoSupport.h"
 #include "platform/web/PageSource.h"
@@ -31,6 +32,9 @@ class PageContainer : public litehtml::document_container {
   struct Picture {
     PictureState state = PictureState::Wanted;
     std::shared_ptr<const Image> image;
+    // The size, in CSS pixels, of an inline picture not drawn (past the page's budget): its box
+    // keeps it, a box that takes its container's width keeps its proportions.
+    Size undrawnSize;
   };
 
   PageContainer(std::string baseUrl, const PageLimits& limits);

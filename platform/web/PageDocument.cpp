@@ -48,15 +48,12 @@ struct PageDocument::Impl {
   std::string sourceUsingVars;
 
   // The page's inline pictures by address, drawn once.
-  std::map<std::string, std::shared_ptr<const Image>> inlinePictures;
+  std::map<std::string, PageContainer::Picture> inlinePictures;
 
   void read(const std::string& html) {
     container.startReading();
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
-    if (document) PageListNumbers::number(*document->root());
-    for (const auto& [url, image] : inlinePictures)
-      container.pictures()[url] = {image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed,
-                                   image};
+    for (const auto& [url, picture] : inlinePictures) container.pictures()[url] = picture;
     marginsCollapsed = false;
   }
 };
@@ -69,6 +66,16 @@ constexpr int kPageNoteInset = 8;
 constexpr double kPageNoteHeight = kPageNoteFontPx * 4;
 // The pixels of all inline pictures of one page together.
 constexpr double kPageInlinePixels = 16'000'000;
+
+// Inline pictures are drawn at twice the page's pixels, for screens of scale 2, or at less, down to
+// the page's own pixels, where together they would pass the page's budget: all of them drawn a
+// little less sharp rather than the last ones not at all.
+double pageInlinePictureScale(const std::vector<PageSource::InlinePicture>& pictures) {
+  double area = 0;
+  for (const auto& picture : pictures)
+    if (!picture.svg.empty()) area += double(picture.width) * picture.height;
+  return area > 0 ? std::clamp(std::sqrt(kPageInlinePixels / area), 1.0, 2.0) : 2.0;
+}
 
 Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
@@ -207,16 +214,18 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
                         });
   if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
-  // Drawn at twice the page's pixels, for screens of scale 2, within one budget for the page: past
-  // it a picture keeps its box empty.
+  // Drawn within one budget for the page: past it a picture keeps its box empty.
+  const double scale = pageInlinePictureScale(source.inlinePictures);
   double pixels = 0;
   for (std::size_t i = 0; i < source.inlinePictures.size(); ++i) {
     const auto& picture = source.inlinePictures[i];
     std::shared_ptr<const Image> image;
-    if (pixels + double(picture.width) * picture.height <= kPageInlinePixels)
-      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), 2);
+    if (!picture.svg.empty() && pixels + double(picture.width) * picture.height <= kPageInlinePixels)
+      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), scale);
     if (image) pixels += double(image->bitmap()->width()) * image->bitmap()->height();
-    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = image;
+    impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = {
+        image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed, image,
+        Size(picture.width, picture.height)};
   }
   impl_->read(source.html);
 }
@@ -235,6 +244,8 @@ void PageDocument::layOut(int width, int viewportHeight) {
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     PageOffsets::settle(*impl_->document->root());
+    // Items hidden or shown by a media query leave or join their list's count.
+    PageListNumbers::number(*impl_->document->root());
     impl_->marginsCollapsed = true;
   }
   impl_->budget.start(impl_->layoutSeconds);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
@@ -167,15 +169,89 @@ std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::si
   return text.size();
 }
 
-// A width or height attribute of an inline <svg> in CSS pixels; the fallback when it is none.
-int pageSvgLength(const std::string& text, int fallback) {
-  int length = 0;
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return fallback;
-  const auto [end, error] = std::from_chars(text.data() + first, text.data() + text.size(), length);
-  const std::string unit(end, text.data() + text.size());
-  if (error != std::errc() || length <= 0 || (!unit.empty() && unit != "px")) return fallback;
-  return std::min(length, 10000);
+// A number and the unit after it, white space around them left out.
+struct PageSvgNumber {
+  double value = 0;
+  std::string_view unit;
+};
+
+std::optional<PageSvgNumber> pageSvgNumberOf(std::string_view text) {
+  while (!text.empty() && pageIsSpaceByte(text.front())) text.remove_prefix(1);
+  while (!text.empty() && pageIsSpaceByte(text.back())) text.remove_suffix(1);
+  PageSvgNumber number;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.value);
+  if (error != std::errc() || !std::isfinite(number.value)) return std::nullopt;
+  number.unit = text.substr(static_cast<std::size_t>(end - text.data()));
+  return number;
+}
+
+// A width or height attribute of an inline <svg> in CSS pixels; nullopt when it names none.
+std::optional<double> pageSvgLength(const std::string& text) {
+  const auto number = pageSvgNumberOf(text);
+  if (!number || number->value <= 0 || (!number->unit.empty() && number->unit != "px")) return std::nullopt;
+  return number->value;
+}
+
+bool pageSvgIsPercent(const std::string& text) {
+  const auto number = pageSvgNumberOf(text);
+  return number && number->value > 0 && number->unit == "%";
+}
+
+// The width and height a view box names ("min-x min-y width height", apart by spaces or a comma).
+std::optional<Size> pageSvgViewBox(const std::string& text) {
+  double numbers[4] = {};
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  for (double& number : numbers) {
+    while (at < end && (pageIsSpaceByte(*at) || *at == ',')) ++at;
+    const auto [next, error] = std::from_chars(at, end, number);
+    if (error != std::errc()) return std::nullopt;
+    at = next;
+  }
+  if (!(numbers[2] > 0 && numbers[3] > 0 && std::isfinite(numbers[2]) && std::isfinite(numbers[3])))
+    return std::nullopt;
+  return Size(numbers[2], numbers[3]);
+}
+
+// An inline <svg>'s box as browsers size it, in CSS pixels: a width or height it leaves out follows
+// its view box's proportions (300 by 150 without one). With only a view box (or a width in percent
+// beside it) it takes its container's width (or that share of it), `fill`, at the view box's
+// proportions: it is drawn kPageSvgFillWidth wide and scaled to the box.
+struct PageSvgBox {
+  int width = 300;
+  int height = 150;
+  std::string fill;
+};
+
+// The width a picture that takes its container's width is drawn at, then scaled to its box: a
+// phone's screen in its own pixels (320 points at scale 2), sharp there, a little soft on a wider page.
+constexpr double kPageSvgFillWidth = 640;
+
+int pageSvgPixels(double length) {
+  return static_cast<int>(std::lround(std::clamp(length, 1.0, 10000.0)));
+}
+
+PageSvgBox pageSvgBoxOf(xmlNode* node) {
+  const std::string widthText = pageAttribute(node, "width");
+  const auto width = pageSvgLength(widthText);
+  const auto height = pageSvgLength(pageAttribute(node, "height"));
+  const auto viewBox = pageSvgViewBox(pageAttribute(node, "viewbox"));
+  PageSvgBox box;
+  if (width) box.width = pageSvgPixels(*width);
+  if (height) box.height = pageSvgPixels(*height);
+  if (!viewBox || (width && height)) return box;
+  const double ratio = viewBox->width / viewBox->height;
+  if (width) {
+    box.height = pageSvgPixels(*width / ratio);
+  } else if (height) {
+    box.width = pageSvgPixels(*height * ratio);
+  } else {
+    const double scale = std::min(kPageSvgFillWidth, 10000 * ratio) / viewBox->width;
+    box.width = pageSvgPixels(viewBox->width * scale);
+    box.height = pageSvgPixels(viewBox->height * scale);
+    box.fill = pageSvgIsPercent(widthText) ? widthText : "100%";
+  }
+  return box;
 }
 
 void pageSvgNames(xmlNode* node) {
@@ -310,23 +386,30 @@ class PageBounder {
 
   // An inline <svg> becomes a picture of its own, drawn apart from the page: the element is taken
   // out as an SVG document (names spelt as SVG spells them) and a picture element of its size, with
-  // its id, class and style, takes its place. Past the size bound it is left out.
+  // its id, class and style, takes its place. Past the bounds its document is left out and its box
+  // stays unfilled.
   xmlNode* pictureOfSvg(xmlNode* node) {
+    const PageSvgBox box = pageSvgBoxOf(node);
     PageSource::InlinePicture picture;
-    picture.width = pageSvgLength(pageAttribute(node, "width"), 300);
-    picture.height = pageSvgLength(pageAttribute(node, "height"), 150);
+    picture.width = box.width;
+    picture.height = box.height;
     picture.svg = pageSvgDocument(node);
     xmlNode* image = xmlNewNode(nullptr, BAD_CAST "img");
     for (const char* name : {"id", "class", "style"})
       if (xmlHasProp(node, BAD_CAST name)) xmlSetProp(image, BAD_CAST name, BAD_CAST pageAttribute(node, name).c_str());
-    xmlSetProp(image, BAD_CAST "width", BAD_CAST std::to_string(picture.width).c_str());
-    xmlSetProp(image, BAD_CAST "height", BAD_CAST std::to_string(picture.height).c_str());
-    if (picture.svg.size() <= limits_.maxResourceBytes && source_.inlinePictures.size() < limits_.maxPictures) {
-      xmlSetProp(image, BAD_CAST "src", BAD_CAST PageSource::inlinePictureAddress(source_.inlinePictures.size()).c_str());
-      source_.inlinePictures.push_back(std::move(picture));
+    if (box.fill.empty()) {
+      xmlSetProp(image, BAD_CAST "width", BAD_CAST std::to_string(picture.width).c_str());
+      xmlSetProp(image, BAD_CAST "height", BAD_CAST std::to_string(picture.height).c_str());
     } else {
+      // Its height follows from the picture's proportions.
+      xmlSetProp(image, BAD_CAST "width", BAD_CAST box.fill.c_str());
+    }
+    if (picture.svg.size() > limits_.maxResourceBytes || source_.inlinePictures.size() >= limits_.maxPictures) {
+      picture.svg.clear();
       source_.bounded = true;
     }
+    xmlSetProp(image, BAD_CAST "src", BAD_CAST PageSource::inlinePictureAddress(source_.inlinePictures.size()).c_str());
+    source_.inlinePictures.push_back(std::move(picture));
     xmlReplaceNode(node, image);
     xmlFreeNode(node);
     return image;

@@ -77,8 +77,10 @@ struct PageSource {
   // The page's inline <svg> elements, each an SVG document of its own that a picture element of the
   // page names by inlinePictureAddress(index).
   struct InlinePicture {
+    // Empty past the bounds (count and size of pictures): the picture keeps its box unfilled.
     std::string svg;
-    // In CSS pixels.
+    // The size it is drawn at, in CSS pixels: its box's, or its view box's for one that takes its
+    // container's width (its picture element is then scaled to that width).
     int width = 0;
     int height = 0;
   };

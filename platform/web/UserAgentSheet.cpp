@@ -39,6 +39,12 @@ ul { list-style-type: disc; }
 ol { list-style-type: decimal; }
 ul ul, ol ul { list-style-type: circle; }
 ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
+/* A list's type attribute, as PageListNumbers names its style. */
+[data-page-list-style="decimal"] { list-style-type: decimal; }
+[data-page-list-style="lower-alpha"] { list-style-type: lower-alpha; }
+[data-page-list-style="upper-alpha"] { list-style-type: upper-alpha; }
+[data-page-list-style="lower-roman"] { list-style-type: lower-roman; }
+[data-page-list-style="upper-roman"] { list-style-type: upper-roman; }
 ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
 li { display: list-item; }
 table { display: table; border-collapse: separate; border-spacing: 2px; border-color: gray; }

@@ -431,4 +431,51 @@ TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {
   }
 }
 
+// An inline <svg> is sized as browsers size it: what its width and height leave out follows its view
+// box's proportions, and with only a view box (or a width in percent) it takes its container's width,
+// as a syntax diagram does; without one it is 300 by 150.
+TEST(PageDocumentTest, InlineSvgIsSizedFromItsViewBox) {
+  const struct {
+    const char* attributes;
+    double width;
+    double height;
+  } cases[] = {
+      {"width=100 height=40 viewBox='0 0 10 4'", 100, 40},
+      {"", 300, 150},
+      {"viewBox='0 0 100 50'", 200, 100},
+      {"viewBox='0,0,100,50'", 200, 100},
+      {"viewBox=' 0 0  40 10 '", 200, 50},
+      {"width=120 viewBox='0 0 40 10'", 120, 30},
+      {"height=30 viewBox='0 0 40 10'", 120, 30},
+      {"width=120 height=auto viewBox='0 0 40 10'", 120, 30},
+      {"width=120", 120, 150},
+      {"height=30", 300, 30},
+      {"width='50%' viewBox='0 0 100 50'", 100, 50},
+      {"width='100%' height='100%' viewBox='0 0 100 50'", 200, 100},
+      {"viewBox='0 0 100 50' style='width:50px'", 50, 25},
+      {"viewBox='0 0 0 10'", 300, 150},
+      {"viewBox='0 0 -4 10'", 300, 150},
+      {"viewBox='0 0 100'", 300, 150},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    auto page = pageOf(std::string("<body style='margin:0'><div style='width:200px'><svg id=s ") + c.attributes +
+                       "><rect width=10 height=10 /></svg></div>");
+    const pf::Rect box = pageOnly(*page, "#s");
+    EXPECT_EQ(box.width(), c.width);
+    EXPECT_EQ(box.height(), c.height);
+  }
+  // One past the page's bound of pictures keeps its box, unfilled.
+  pf::PageLimits limits;
+  limits.maxPictures = 1;
+  pf::PageDocument page(pf::PageSource::read("<body style='margin:0'><div style='width:200px'>"
+                                             "<svg id=a viewBox='0 0 100 50'></svg><svg id=b viewBox='0 0 100 50'>"
+                                             "</svg></div>",
+                                             limits),
+                        "http://127.0.0.1/lecture/page.html", {}, limits);
+  page.layOut(320, 480);
+  EXPECT_EQ(pageOnly(page, "#b").width(), 200);
+  EXPECT_EQ(pageOnly(page, "#b").height(), 100);
+}
+
 }  // namespace

@@ -157,4 +157,21 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
   }
 }
 
+// A large page's first part ends before the character its byte count falls in, whichever byte of a
+// two-, three- or four-byte character that is: its text holds whole characters, none replaced.
+TEST(PageSourceTest, TheFirstPartEndsBetweenCharacters) {
+  const std::string text = pageRepeated("\u00e9\u4e2d\U0001F600a", 4);
+  const std::string page = "<title>t</title><body><p>" + text + "</p></body>";
+  const std::string opening = "<body><p>";
+  for (std::size_t cut = 0; cut <= 10; ++cut) {
+    SCOPED_TRACE(cut);
+    const pf::PageSource part = pf::PageSource::readFirstPart(page, opening.size() + cut);
+    EXPECT_EQ(part.bodyHtml.find("\uFFFD"), std::string::npos);
+    std::size_t whole = 0;
+    for (std::size_t end : {2, 5, 9, 10}) whole = end <= cut ? end : whole;
+    EXPECT_EQ(part.bodyHtml, "<p>" + text.substr(0, whole) + "</p>");
+    EXPECT_FALSE(part.cutShort);
+  }
+}
+
 }  // namespace

@@ -58,27 +58,63 @@ WrittenInk writtenInkIn(const pf::Bitmap& bitmap, const pf::Rect& area) {
   return ink;
 }
 
-// An ordered list numbers its items from 1, or from its start, as a paragraph would write the numbers.
-TEST(PageStyledAsWrittenTest, OrderedListsNumberTheirItemsFromTheirStart) {
-  auto page = writtenPage(
-      "<body style='margin:0'><ol style='margin:0'><li>a<li>b<li>c</ol>"
-      "<ol start=5 style='margin:0'><li>e<li>f</ol></body>");
-  const auto items = page->boxesOf("li");
-  ASSERT_EQ(items.size(), 5u);
-  const auto drawn = writtenDrawing(*page, 320, 200);
-  const char* numbers[] = {"1.", "2.", "3.", "5.", "6."};
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    SCOPED_TRACE(numbers[i]);
-    auto written = writtenPage(std::string("<body style='margin:0'><p style='margin:0'>") + numbers[i] + "</p>");
-    const auto reference = writtenDrawing(*written, 320, 40);
-    const WrittenInk want = writtenInkIn(*reference, pf::Rect(0, 0, 320, 40));
-    const WrittenInk got = writtenInkIn(*drawn, pf::Rect(0, items[i].minY(), items[i].minX(), items[i].height()));
-    ASSERT_GT(want.width, 0);
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    int differing = 0;
-    for (std::size_t p = 0; p < want.alpha.size(); ++p) differing += std::abs(got.alpha[p] - want.alpha[p]) > 64;
-    EXPECT_LE(differing, 2) << "of " << want.alpha.size() << " pixels";
+// The area of the drawing holds the text as a paragraph at the page's left writes it.
+void writtenExpectInkOf(const std::string& text, const pf::Bitmap& drawn, const pf::Rect& area) {
+  SCOPED_TRACE(text);
+  auto written = writtenPage("<body style='margin:0'><p style='margin:0'>" + text + "</p>");
+  const auto reference = writtenDrawing(*written, 320, 40);
+  const WrittenInk want = writtenInkIn(*reference, pf::Rect(0, 0, 320, 40));
+  const WrittenInk got = writtenInkIn(drawn, area);
+  ASSERT_GT(want.width, 0);
+  ASSERT_EQ(got.width, want.width);
+  ASSERT_EQ(got.height, want.height);
+  int differing = 0;
+  for (std::size_t p = 0; p < want.alpha.size(); ++p) differing += std::abs(got.alpha[p] - want.alpha[p]) > 64;
+  EXPECT_LE(differing, 2) << "of " << want.alpha.size() << " pixels";
+}
+
+// Each shown item of an ordered list is numbered as HTML numbers it and written in the style its type
+// names, as a paragraph would write the same text: from its start or an item's value on (integers
+// read as HTML reads them, those past an int ignored), down for a reversed list, counting the items
+// inside other elements of the list, staying at an int's ends; letters and roman numerals past their
+// range are written in decimal.
+TEST(PageStyledAsWrittenTest, OrderedListsNumberTheirItemsAsHtmlDoes) {
+  const struct {
+    const char* list;
+    std::vector<const char*> markers;
+  } cases[] = {
+      {"<ol><li>a<li>b<li>c</ol>", {"1.", "2.", "3."}},
+      {"<ol start=5><li>e<li>f</ol>", {"5.", "6."}},
+      {"<ol type=A><li>a<li>b<li>c</ol>", {"A.", "B.", "C."}},
+      {"<ol type=a start=26><li>z<li>aa</ol>", {"z.", "aa."}},
+      {"<ol type=i><li>a<li>b<li>c<li>d</ol>", {"i.", "ii.", "iii.", "iv."}},
+      {"<ol type=I start=3999><li>a<li>b</ol>", {"MMMCMXCIX.", "4000."}},
+      {"<ol type=a start=0><li>a<li>b</ol>", {"0.", "a."}},
+      {"<ol type=x><li>a<li type=a>b<li type=I>c</ol>", {"1.", "b.", "III."}},
+      {"<ol reversed><li>a<li>b<li>c</ol>", {"3.", "2.", "1."}},
+      {"<ol reversed start=1><li>a<li>b</ol>", {"1.", "0."}},
+      {"<ol start=' +3'><li>a<li>b</ol>", {"3.", "4."}},
+      {"<ol start='-2px'><li>a</ol>", {"-2."}},
+      {"<ol start='x3'><li>a</ol>", {"1."}},
+      {"<ol><li>a</li><div><li>b</li></div><li>c</ol>", {"1.", "2.", "3."}},
+      {"<ol><li>a<ol type=i><li>b<li>c</ol><li>d</ol>", {"1.", "i.", "ii.", "2."}},
+      {"<ol><li>a<li style='display:none'>hidden<li>b</ol>", {"1.", "2."}},
+      {"<ol><li value=10>a<li>b<li value=' -1'>c<li>d</ol>", {"10.", "11.", "-1.", "0."}},
+      {"<ol start=2147483646><li>a<li>b<li>c</ol>", {"2147483646.", "2147483647.", "2147483647."}},
+      {"<ol reversed start=-2147483647><li>a<li>b<li>c</ol>", {"-2147483647.", "-2147483648.", "-2147483648."}},
+      {"<ol start=9223372036854775807><li>a<li value=9223372036854775807>b</ol>", {"1.", "2."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    auto page = writtenPage("<body style='margin:0'><style>ol { margin: 0; padding-left: 150px }</style>" +
+                            std::string(c.list));
+    std::vector<pf::Rect> items;
+    for (const pf::Rect& item : page->boxesOf("li"))
+      if (item.height() > 0) items.push_back(item);
+    EXPECT_EQ(items.size(), c.markers.size());
+    const auto drawn = writtenDrawing(*page, 320, 400);
+    for (std::size_t i = 0; i < std::min(items.size(), c.markers.size()); ++i)
+      writtenExpectInkOf(c.markers[i], *drawn, pf::Rect(0, items[i].minY(), items[i].minX(), items[i].height()));
   }
 }
 
@@ -143,6 +179,34 @@ TEST(PageStyledAsWrittenTest, APositionedBoxKeepsItsWidthBetweenBothSides) {
   EXPECT_EQ(bar.height(), 5);
   const auto drawn = writtenDrawing(*page, 320, 200);
   EXPECT_EQ(drawn->pixel(300, 150).alpha, 0) << "nothing is painted where the text is not";
+}
+
+// :checked matches the check boxes and radio buttons the markup checks, and no other input: a
+// CSS-only menu closed by a checked box hides its dark overlay, and one opened by an unchecked box
+// keeps its drawer hidden.
+TEST(PageStyledAsWrittenTest, CheckedMatchesCheckedBoxesAndButtonsOnly) {
+  const struct {
+    const char* input;
+    bool checked;
+  } cases[] = {
+      {"<input type=checkbox checked>", true},
+      {"<input type=radio checked=checked>", true},
+      {"<input type=CheckBox checked>", true},
+      {"<input type=checkbox>", false},
+      {"<input type=radio>", false},
+      {"<input type=text checked>", false},
+      {"<input checked>", false},
+      {"<span checked>x</span>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    auto page = writtenPage(
+        std::string("<style>body { margin: 0 } .on, .off { height: 10px } :checked ~ .off { display: none }"
+                    " :not(:checked) ~ .on { display: none }</style>") +
+        c.input + "<div class=on id=on></div><div class=off id=off></div>");
+    EXPECT_EQ(writtenBox(*page, "#on").height(), c.checked ? 10 : 0);
+    EXPECT_EQ(writtenBox(*page, "#off").height(), c.checked ? 0 : 10);
+  }
 }
 
 // <center> centres the table, but the table's text stays at its start as browsers keep it; the

@@ -789,6 +789,48 @@ TEST_F(WebViewTest, ALargePageShowsItsFirstScreenBeforeTheWhole) {
   EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "finish Long"), 1);
 }
 
+// A large page laid out again after its finish (the view turned) and built again (a summary tapped)
+// never shows its first part again: its content never gets shorter than the whole page, and it keeps
+// its place.
+TEST_F(WebViewTest, ALargePageBuiltAgainNeverShrinksToItsFirstPart) {
+  std::string html = "<title>Long</title><style>p { margin: 4px }</style><body>";
+  for (int i = 0; i < 3000; ++i) html += "<p>Paragraph " + std::to_string(i) + " of the long page, in a few words.</p>";
+  html += "<details><summary id=end>The end</summary><p>the end's details</p></details></body>";
+  web->loadHTMLString(html, "");
+  settle();
+  web->layoutIfNeeded();
+  double shortest = web->scrollView()->contentSize().height;
+  // Every turn's content is looked at until the page shown is done.
+  const auto watchUntil = [&](const std::function<bool(const pf::PageDocument&)>& done) {
+    return loop->runUntilTrue(
+        [&] {
+          shortest = std::min(shortest, web->scrollView()->contentSize().height);
+          return web->page() && done(*web->page());
+        },
+        60);
+  };
+  const double whole = shortest;
+  web->setFrame(pf::Rect(0, 0, 300, 400));
+  web->layoutIfNeeded();
+  ASSERT_TRUE(watchUntil([](const pf::PageDocument& page) { return page.width() == 300; }));
+  EXPECT_GE(shortest, whole) << "laid out narrower, the whole page is only taller";
+
+  const double resized = web->scrollView()->contentSize().height;
+  shortest = resized;
+  const double place = std::floor(web->page()->boxesOf("#end").at(0).minY() * web->pageScale()) - 100;
+  web->scrollView()->setContentOffset({0, place});
+  web->layoutIfNeeded();
+  const pf::PageDocument* tapped = web->page();
+  pf::HeadlessHost host(window);
+  host.tap(onElement("#end"));
+  ASSERT_TRUE(watchUntil([&](const pf::PageDocument& page) {
+    return &page != tapped && page.text().find("the end's details") != std::string::npos;
+  }));
+  EXPECT_GE(shortest, resized) << "the first part never shows again";
+  EXPECT_EQ(web->scrollView()->contentOffset().y, place);
+  EXPECT_EQ(std::count(log->events.begin(), log->events.end(), "finish Long"), 1);
+}
+
 // The page shown is laid out again (the view turned) while the next one is being made: its return
 // neither finishes the new load nor replaces it.
 TEST_F(WebViewTest, AnEarlierPageLaidOutAgainDoesNotFinishTheNextLoad) {
