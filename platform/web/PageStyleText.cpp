@@ -426,7 +426,9 @@ bool PageStyleText::lengthNeedsResolving(std::string_view value) {
 }
 
 std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
-  return StyleRuleReader(css, custom).rules(false);
+  // A comment is white space wherever it stands: before an at-rule or a nested rule, in a prelude.
+  const std::string text = styleWithoutComments(css);
+  return StyleRuleReader(text, custom).rules(false);
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/web/PageDocument.h"
+#include "platform/web/PageResources.h"
 
 namespace {
 
@@ -147,6 +151,54 @@ TEST(PageStyleTextTest, CustomPropertiesTakeWhatTheElementHoldsOnceAllRulesApply
     const auto [red, dark] = styledInk(styled, "#p");
     EXPECT_GT(red, 100);
     EXPECT_EQ(dark, 0);
+  }
+}
+
+// A lecture read from a folder of its own as the web view reads it, its linked and imported sheets
+// fetched from beside it, laid out at 500 px: the text a learner sees.
+std::string sheetsShownText(const std::map<std::string, std::string>& files, const std::string& html,
+                            const pf::PageLimits& limits) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("page-sheets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, text] : files) std::ofstream(folder / name) << text;
+  const std::string url = "file://" + (folder / "page.html").string();
+  const auto source = pf::PageSource::read(html, limits);
+  auto sheets = pf::PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts, limits, "UTF-8");
+  pf::PageDocument page(source, url, std::move(sheets), limits);
+  page.layOut(500, 900);
+  std::filesystem::remove_all(folder);
+  return page.text();
+}
+
+// Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
+// is white space wherever it stands.
+TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string css;
+    std::vector<std::string> shown, hidden;
+  } cases[] = {
+      {"a comment before @media", {},
+       ".phone { display: none } /* phones */ @media screen and (max-width: 600px) { .desk { display: none } "
+       ".phone { display: block } }",
+       {"PHONE"}, {"DESK"}},
+      {"comments inside the prelude", {},
+       "@media /* small */ screen and/**/(max-width: 600px) /* ! */ { .desk { display: none } }", {"PHONE"}, {"DESK"}},
+      {"a comment before a nested @media", {},
+       ".desk { color: red; /* phones */ @media (max-width: 600px) { display: none } }", {"PHONE"}, {"DESK"}},
+      {"a comment before a nested rule", {}, "body { /* the menu */ & .desk { display: none } }", {"PHONE"}, {"DESK"}},
+      {"a comment between rules", {}, ".x { color: red } /* desk */ .desk { display: none }", {"PHONE"}, {"DESK"}},
+      {"a comment before @import", {{"hide.css", ".desk { display: none }"}}, "/* base */ @import 'hide.css';",
+       {"PHONE"}, {"DESK"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = sheetsShownText(c.files, "<style>" + c.css + "</style><p class=desk>DESK</p><p class=phone>PHONE</p>",
+                                             pf::PageLimits());
+    for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+    for (const auto& word : c.hidden) EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
   }
 }
 
