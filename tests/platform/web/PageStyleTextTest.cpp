@@ -197,17 +197,26 @@ std::string sheetsNestedLists(int levels) {
   return css + "color:red" + std::string(static_cast<std::size_t>(levels), '}');
 }
 
+// A sheet of about that many bytes whose rules change nothing.
+std::string sheetsPadding(std::size_t bytes) {
+  std::string css;
+  while (css.size() < bytes) css += ".pad { margin: 0 }\n";
+  return css;
+}
+
 // Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
-// is white space wherever it stands, a nested @media applies as its query says, and nesting that
-// would unfold past the bounds is left out with the page saying it is cut short, the rules after it
-// kept.
+// is white space wherever it stands, a nested @media applies as its query says, nesting that would
+// unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
+// and a linked sheet past the bound of bytes is left out, the others kept.
 TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
+  const std::size_t bound = pf::PageLimits().maxStyleBytes;
   const struct {
     const char* what;
     std::map<std::string, std::string> files;
     std::string css;
     std::vector<std::string> shown, hidden;
     bool cut = false;
+    std::string links;
   } cases[] = {
       {"a comment before @media", {},
        ".phone { display: none } /* phones */ @media screen and (max-width: 600px) { .desk { display: none } "
@@ -227,10 +236,25 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
       {"\"&\" doubled at every level", {}, sheetsDoubledAmpersands(9) + " .desk { display: none }", {"PHONE"}, {"DESK"},
        true},
       {"selector lists nested", {}, sheetsNestedLists(17) + " .desk { display: none }", {"PHONE"}, {"DESK"}, true},
+      {"a nested @media whose query never matches", {},
+       ".desk { @media (prefers-color-scheme: dark) { display: none } } "
+       ".phone { @media (max-width: 600px) { display: none } }",
+       {"DESK"}, {"PHONE"}},
+      {"a framework past the bound before the theme",
+       {{"framework.css", sheetsPadding(bound + 1) + ".phone { display: none }"}, {"theme.css", ".desk { display: none }"}},
+       "", {"PHONE"}, {"DESK"}, false,
+       "<link rel=stylesheet href=framework.css><link rel=stylesheet href=theme.css>"},
+      {"a sheet past what the first leaves",
+       {{"a.css", sheetsPadding(bound * 3 / 4) + ".note { display: none }"},
+        {"b.css", sheetsPadding(bound / 2) + ".phone { display: none }"},
+        {"c.css", ".desk { display: none }"}},
+       "", {"PHONE"}, {"DESK", "NOTE"}, false,
+       "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><link rel=stylesheet href=c.css>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string html = "<style>" + c.css + "</style><p class=desk>DESK</p><p class=phone>PHONE</p>";
+    const std::string html = c.links + "<style>" + c.css +
+                             "</style><p class=desk>DESK</p><p class=phone>PHONE</p><p class=note>NOTE</p>";
     const std::string text = sheetsShownText(c.files, html, pf::PageLimits());
     for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
     for (const auto& word : c.hidden) EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
