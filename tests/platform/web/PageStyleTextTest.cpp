@@ -216,7 +216,8 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
     std::string css;
     std::vector<std::string> shown, hidden;
     bool cut = false;
-    std::string links;
+    // Markup before the <style>: the sheets the page links.
+    std::string links = "";
   } cases[] = {
       {"a comment before @media", {},
        ".phone { display: none } /* phones */ @media screen and (max-width: 600px) { .desk { display: none } "
