@@ -8,9 +8,14 @@
 //   against drawing the visible part of the laid-out page straight into a bitmap each frame.
 // - Hostile pages (nested tables, floats, one paragraph of 8 MB): what the web view's worker does with
 //   them (the bounds pre-pass, the document, one layout within the time budget) in time and in peak
-//   memory above what the process held before, and whether the bounds cut the page; and the same
+//   memory above what the process held before, and whether the bounds cut the page (a 169-byte sheet
+//   nesting "&" in "&" nine deep among them); and the same
 //   pages loaded, shown and drawn at their top and end through the web view: the longest turn of the
 //   main loop and the most CPU the main thread spent in one turn.
+
+// - Nested style sheets: a page of 300 components styled by a sheet that nests its rules ("&",
+//   selector lists, child and descendant rules, @media inside rules), read, styled and laid out at
+//   320 pt, against the same page with the sheet written out plain, rule by rule.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -383,6 +388,16 @@ std::string hostileParagraph() {
   return html + "</p>";
 }
 
+// The 169-byte page: "&" doubled at every level, nine levels deep.
+std::string hostileNesting() {
+  std::string css = "p{";
+  for (int i = 1; i < 9; ++i) css += "&&&&&&&&{";
+  css += "color:red" + std::string(9, '}');
+  std::string html = "<style>" + css + "</style><p>Nine levels of ampersands, each eight of the last</p>";
+  while (html.size() < 169) html += ".";
+  return html;
+}
+
 long peakKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -393,7 +408,7 @@ long peakKilobytes() {
 const std::string& hostilePage(int index) {
   static const std::vector<std::string> pages = {hostileTables(17), hostileTables(18), hostileTables(20),
                                                  hostileFloats(1000), hostileFloats(2000), hostileFloats(4000),
-                                                 hostileParagraph()};
+                                                 hostileParagraph(), hostileNesting()};
   return pages.at(static_cast<std::size_t>(index));
 }
 
@@ -411,6 +426,45 @@ void BM_HostilePage(benchmark::State& state) {
   }
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
   state.counters["cut"] = cut;
+}
+
+// A page of components, its sheet nested or written out plain.
+std::string componentsPage(bool nested) {
+  std::string css, body;
+  for (int i = 0; i < 300; ++i) {
+    const std::string c = ".c" + std::to_string(i);
+    if (nested) {
+      css += c + " { padding: 4px; & .title { font-weight: bold } &.wide, &:first-child { width: 90% } > p { margin: 0 }"
+                 " .body { line-height: 1.4; & a, & code { color: #036 } } @media (max-width: 600px) { padding: 2px } }\n";
+    } else {
+      css += c + " { padding: 4px } " + c + " .title { font-weight: bold } " + c + ".wide, " + c +
+             ":first-child { width: 90% } " + c + " > p { margin: 0 } " + c + " .body { line-height: 1.4 } " + c +
+             " .body a, " + c + " .body code { color: #036 } @media (max-width: 600px) { " + c +
+             " { padding: 2px } }\n";
+    }
+    body += "<div class='c" + std::to_string(i) + (i % 3 ? "'" : " wide'") + "><h3 class=title>Unit " +
+            std::to_string(i) + "</h3><p>Summary of the unit</p><div class=body>Read <a href='#'>the notes</a> and "
+            "<code>run()</code></div></div>";
+  }
+  return "<!DOCTYPE html><html><head><style>" + css + "</style></head><body>" + body + "</body></html>";
+}
+
+void layOutComponents(benchmark::State& state, bool nested) {
+  const std::string html = componentsPage(nested);
+  for (auto _ : state) {
+    pf::PageDocument page(pf::PageSource::read(html), kBaseUrl);
+    page.layOut(int(kWidth), int(kHeight));
+    benchmark::DoNotOptimize(page.size());
+  }
+  state.counters["page_bytes"] = static_cast<double>(html.size());
+}
+
+void BM_NestedSheetPage(benchmark::State& state) {
+  layOutComponents(state, true);
+}
+
+void BM_PlainSheetPage(benchmark::State& state) {
+  layOutComponents(state, false);
 }
 
 // Every hostile page through the web view, as a learner meets it: the main thread only hands work
@@ -448,8 +502,10 @@ BENCHMARK(BM_ChromiumScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime()->
     ->ComputeStatistics("min", bench::fastest);
 BENCHMARK(BM_WebViewScrollFrame)->Apply(bench::configure);
 BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
-// 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph.
-BENCHMARK(BM_HostilePage)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_NestedSheetPage)->Apply(bench::configure);
+BENCHMARK(BM_PlainSheetPage)->Apply(bench::configure);
+// 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph; "&" nine deep.
+BENCHMARK(BM_HostilePage)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HostilePagesMainThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
@@ -468,6 +524,8 @@ int main(int argc, char** argv) {
                       "bare litehtml parse and layout", "BM_BareParseLayoutLarge");
   reporter.printRatio("200 KB lecture scrolled 9 points a frame", "BM_WebViewScrollFrame",
                       "visible part drawn directly", "BM_DirectVisibleDraw");
+  reporter.printRatio("300 components styled by a nested sheet, read and laid out at 320 pt", "BM_NestedSheetPage",
+                      "the sheet written out plain", "BM_PlainSheetPage");
   benchmark::Shutdown();
   return 0;
 }

@@ -203,7 +203,8 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules += source.customProperties.rules;
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
-  impl_->sourceCut = source.cutShort;
+  // Nested rules left out of a sheet cut the page short as elements past the bounds do.
+  impl_->sourceCut = source.cutShort || source.customProperties.rulesLeftOut || custom.rulesLeftOut;
   // A var() may bring a length the engine reads wrong.
   custom.lengthProperties.insert(custom.lateProperties.begin(), custom.lateProperties.end());
   impl_->variables = PageVariables(std::move(custom.declared), std::move(custom.lateProperties));

@@ -1,5 +1,6 @@
 #include "platform/web/PageResources.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,11 @@ constexpr long kResourceFileIsDirectory = -1101;
 constexpr long kResourceNoPermissions = -1102;
 constexpr long kResourceTooLarge = -1103;
 constexpr double kResourceTimeout = 30;
+
+// The address without its fragment.
+std::string pageWithoutFragment(const std::string& url) {
+  return url.substr(0, url.find('#'));
+}
 
 // The path of a file address, without its query and fragment, percent escapes decoded.
 std::string pageFilePathOf(const std::string& url) {
@@ -73,9 +79,13 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
   };
   std::deque<Wanted> queue;
   std::size_t asked = 0;
+  // A link to a place in the page ("#top") names the page itself, which is no sheet.
+  const std::string page = pageWithoutFragment(PageAddress::resolve(pageUrl, pageUrl));
   auto want = [&](const std::string& reference, const std::string& base, int depth) {
     const std::string url = PageAddress::resolve(reference, base);
-    if (url.empty() || depth > limits.maxImportDepth || asked >= limits.maxStyleSheets) return;
+    if (url.empty() || pageWithoutFragment(url) == page || depth > limits.maxImportDepth ||
+        asked >= limits.maxStyleSheets)
+      return;
     ++asked;
     queue.push_back({url, depth});
   };
@@ -89,10 +99,11 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
     const Wanted next = queue.front();
     queue.pop_front();
     if (sheets.count(next.url)) continue;
-    Fetched fetched = fetch(next.url, pageUrl, limits.maxResourceBytes);
+    // A sheet larger than the room left is left out; the smaller ones after it still come.
+    const std::size_t room = bytes < limits.maxStyleBytes ? limits.maxStyleBytes - bytes : 0;
+    Fetched fetched = fetch(next.url, pageUrl, std::min(room, limits.maxResourceBytes));
     if (!fetched.ok) continue;
     bytes += fetched.bytes.size();
-    if (bytes > limits.maxStyleBytes) break;
     std::string text = PageEncoding::decodeStyleSheet(fetched.bytes, fetched.contentType, pageEncoding);
     for (const auto& import : PageAddress::importsOf(text)) want(import, next.url, next.depth + 1);
     sheets.emplace(next.url, std::move(text));

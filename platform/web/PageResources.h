@@ -29,7 +29,8 @@ class PageResources {
 
   // The linked sheets and what they and the page's own sheets import, by address, within the
   // bounds of count and import depth, as UTF-8 (a sheet that names no encoding is read in the page's);
-  // a sheet that fails is left out.
+  // a sheet that fails, or that does not fit in what the bound of bytes leaves, is left out, and an
+  // address of the page itself is not fetched.
   static std::map<std::string, std::string> fetchStyleSheets(const std::string& pageUrl,
                                                              const std::vector<std::string>& links,
                                                              const std::vector<std::string>& pageSheets,

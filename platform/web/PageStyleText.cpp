@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 namespace pf {
@@ -38,6 +39,11 @@ constexpr StyleFeatureAnswer kStyleFeatureAnswers[] = {
 
 // Nesting past this (of at-rules, of var() fallbacks) is passed on as written: it only costs.
 constexpr int kStyleMaxNesting = 16;
+
+// The selectors nested rules unfold to, in bytes, against the sheet's size: "&" and selector lists
+// multiply at each level, so a short sheet could unfold without bound. Rules past it are left out.
+constexpr std::size_t kStyleUnfoldFactor = 4;
+constexpr std::size_t kStyleUnfoldSlack = 1 << 10;
 
 constexpr char kStyleTrue[] = "(min-width: 0px)";
 constexpr char kStyleFalse[] = "(max-width: -1px)";
@@ -78,8 +84,12 @@ std::size_t styleSkipQuoted(std::string_view css, std::size_t at) {
   return css.size();
 }
 
-bool styleStartsQuoted(std::string_view css, std::size_t at) {
-  return css[at] == '"' || css[at] == '\'' || css.compare(at, 2, "/*") == 0;
+// The end of the string, comment or escape starting at `at`; `at` itself when none starts there.
+// What stands inside one is neither a bracket nor a stop.
+std::size_t styleOpaqueEnd(std::string_view css, std::size_t at) {
+  if (css[at] == '\\') return std::min(at + 2, css.size());
+  if (css[at] == '"' || css[at] == '\'' || css.compare(at, 2, "/*") == 0) return styleSkipQuoted(css, at);
+  return at;
 }
 
 // The first of `stops` at nesting depth zero from `at` (strings, comments, brackets stepped over);
@@ -88,8 +98,8 @@ std::size_t styleFindTopLevel(std::string_view css, std::size_t at, std::string_
   int depth = 0;
   while (at < css.size()) {
     const char c = css[at];
-    if (styleStartsQuoted(css, at)) {
-      at = styleSkipQuoted(css, at);
+    if (const std::size_t end = styleOpaqueEnd(css, at); end != at) {
+      at = end;
       continue;
     }
     if (depth == 0 && stops.find(c) != std::string_view::npos) return at;
@@ -103,15 +113,15 @@ std::size_t styleFindTopLevel(std::string_view css, std::size_t at, std::string_
 std::string styleWithoutComments(std::string_view css) {
   std::string out;
   for (std::size_t at = 0; at < css.size();) {
-    if (css.compare(at, 2, "/*") == 0) {
-      at = styleSkipQuoted(css, at);
+    const std::size_t end = styleOpaqueEnd(css, at);
+    if (end == at) {
+      out += css[at++];
+    } else if (css.compare(at, 2, "/*") == 0) {
       out += ' ';
-    } else if (css[at] == '"' || css[at] == '\'') {
-      const std::size_t end = styleSkipQuoted(css, at);
-      out.append(css, at, end - at);
       at = end;
     } else {
-      out += css[at++];
+      out.append(css, at, end - at);
+      at = end;
     }
   }
   return out;
@@ -125,8 +135,7 @@ std::string styleVars(std::string_view value, std::map<std::string, std::string>
   std::string out;
   std::size_t at = 0;
   while (at < value.size()) {
-    if (styleStartsQuoted(value, at)) {
-      const std::size_t end = styleSkipQuoted(value, at);
+    if (const std::size_t end = styleOpaqueEnd(value, at); end != at) {
       out.append(value, at, end - at);
       at = end;
       continue;
@@ -239,32 +248,73 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
 }
 
-// The selectors of a list, split at its commas.
-std::vector<std::string_view> styleSelectorList(std::string_view list) {
-  std::vector<std::string_view> selectors;
-  for (std::size_t at = 0; at <= list.size();) {
-    const std::size_t end = styleFindTopLevel(list, at, ",");
-    if (const auto selector = styleTrimmed(list.substr(at, end - at)); !selector.empty()) selectors.push_back(selector);
-    at = end + 1;
+// A rule's selector list, split at its commas.
+struct StyleSelectors {
+  std::vector<std::string> list;
+  // The list's selectors' lengths added up.
+  std::size_t bytes = 0;
+
+  explicit StyleSelectors(std::string_view text) {
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t end = styleFindTopLevel(text, at, ",");
+      if (const auto selector = styleTrimmed(text.substr(at, end - at)); !selector.empty())
+        add(std::string(selector));
+      at = end + 1;
+    }
   }
-  return selectors;
+  StyleSelectors() = default;
+
+  void add(std::string selector) {
+    bytes += selector.size();
+    list.push_back(std::move(selector));
+  }
+  // The list as the engine reads it.
+  std::string text() const {
+    std::string joined;
+    for (const auto& selector : list) joined += (joined.empty() ? "" : ", ") + selector;
+    return joined;
+  }
+  std::size_t textSize() const { return list.empty() ? 0 : bytes + 2 * (list.size() - 1); }
+};
+
+// Where the "&"s of a nested selector stand (escaped ones are not).
+std::vector<std::size_t> styleAmpersands(std::string_view selector) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < selector.size(); i = std::max(i + 1, styleOpaqueEnd(selector, i)))
+    if (selector[i] == '&') at.push_back(i);
+  return at;
 }
 
 // A nested rule's selector made whole: "&" stands for the outer selector, and one without it is
-// within what the outer one matches.
-std::string styleNestedSelector(std::string_view outer, std::string_view nested) {
-  std::string whole;
-  for (const auto inner : styleSelectorList(nested)) {
-    for (const auto parent : styleSelectorList(outer)) {
-      if (!whole.empty()) whole += ", ";
-      if (inner.find('&') == std::string_view::npos) {
-        whole.append(parent).append(" ").append(inner);
+// within what the outer one matches. Counted before it is made: nullopt when its text would be longer
+// than `room`.
+std::optional<StyleSelectors> styleNestedSelectors(const StyleSelectors& outer, std::string_view nested,
+                                                   std::size_t room) {
+  const StyleSelectors inner(nested);
+  std::size_t size = 0;
+  for (const auto& selector : inner.list) {
+    const std::size_t ampersands = styleAmpersands(selector).size();
+    // Each parent in place of every "&", or before the selector and a space.
+    size += ampersands ? outer.list.size() * (selector.size() - ampersands) + ampersands * outer.bytes
+                       : outer.bytes + outer.list.size() * (selector.size() + 1);
+    size += 2 * outer.list.size();  // ", " between them
+    if (size > room) return std::nullopt;
+  }
+  StyleSelectors whole;
+  for (const auto& selector : inner.list) {
+    const auto ampersands = styleAmpersands(selector);
+    for (const auto& parent : outer.list) {
+      if (ampersands.empty()) {
+        whole.add(parent + " " + selector);
         continue;
       }
-      for (const char c : inner) {
-        if (c == '&') whole.append(parent);
-        else whole += c;
+      std::string one;
+      std::size_t from = 0;
+      for (const std::size_t at : ampersands) {
+        one.append(selector, from, at - from).append(parent);
+        from = at + 1;
       }
+      whole.add(one.append(selector, from));
     }
   }
   return whole;
@@ -316,7 +366,8 @@ bool styleHoldsRules(const std::string& lowerPrelude) {
 // top hand their custom properties on; those inside @media and other at-rules keep them in place.
 class StyleRuleReader {
  public:
-  StyleRuleReader(std::string_view css, PageStyleText::CustomProperties& custom) : css_(css), custom_(custom) {}
+  StyleRuleReader(std::string_view css, PageStyleText::CustomProperties& custom)
+      : css_(css), custom_(custom), unfoldRoom_(kStyleUnfoldFactor * css.size() + kStyleUnfoldSlack) {}
 
   std::string rules(bool nested, int depth = 0) {
     std::string out;
@@ -352,7 +403,7 @@ class StyleRuleReader {
         out.append(prelude);
         out += "{" + rules(true, depth + 1) + "}";
       } else {
-        out += styleRule(std::string(styleTrimmed(prelude)), !nested, depth + 1);
+        out += styleRule(StyleSelectors(prelude), !nested, depth + 1);
       }
     }
     return out;
@@ -361,8 +412,8 @@ class StyleRuleReader {
  private:
   // A rule's block from here to its close: its declarations for the selector, then each rule nested
   // in it as a rule of its own, which the engine does not read nested. At-rules nested in it other
-  // than @media change nothing.
-  std::string styleRule(const std::string& selector, bool hoists, int depth) {
+  // than @media change nothing. The selectors nested rules unfold to are bounded (unfoldRoom_).
+  std::string styleRule(const StyleSelectors& selectors, bool hoists, int depth) {
     std::string declarations, nestedRules;
     while (at_ < css_.size() && css_[at_] != '}') {
       const std::size_t stop = styleFindTopLevel(css_, at_, "{;}");
@@ -380,16 +431,32 @@ class StyleRuleReader {
       if (depth > kStyleMaxNesting) {
         skipBlock();
       } else if (styleLower(prelude.substr(0, 6)) == "@media") {
+        // The rule's selectors again, within the query.
+        if (selectors.textSize() > unfoldRoom_) {
+          leaveOutBlock();
+          continue;
+        }
+        unfoldRoom_ -= selectors.textSize();
         nestedRules += "@media " + PageStyleText::mediaList(prelude.substr(6)) + "{" +
-                       styleRule(selector, false, depth + 1) + "}";
+                       styleRule(selectors, false, depth + 1) + "}";
       } else if (prelude.rfind('@', 0) == 0) {
         skipBlock();
+      } else if (const auto nested = styleNestedSelectors(selectors, prelude, unfoldRoom_)) {
+        unfoldRoom_ -= nested->textSize();
+        nestedRules += styleRule(*nested, hoists, depth + 1);
       } else {
-        nestedRules += styleRule(styleNestedSelector(selector, prelude), hoists, depth + 1);
+        leaveOutBlock();
       }
     }
     if (at_ < css_.size()) ++at_;
+    const std::string selector = selectors.text();
     return selector + "{" + declarationsOf(selector, declarations, hoists) + "}" + nestedRules;
+  }
+
+  // A nested rule past the room for unfolded selectors: the page says it is cut short.
+  void leaveOutBlock() {
+    skipBlock();
+    custom_.rulesLeftOut = true;
   }
 
   std::string declarationsOf(const std::string& selector, std::string_view text, bool hoists) {
@@ -407,6 +474,7 @@ class StyleRuleReader {
   std::string_view css_;
   PageStyleText::CustomProperties& custom_;
   std::size_t at_ = 0;
+  std::size_t unfoldRoom_;
 };
 
 }  // namespace
@@ -426,7 +494,9 @@ bool PageStyleText::lengthNeedsResolving(std::string_view value) {
 }
 
 std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
-  return StyleRuleReader(css, custom).rules(false);
+  // A comment is white space wherever it stands: before an at-rule or a nested rule, in a prelude.
+  const std::string text = styleWithoutComments(css);
+  return StyleRuleReader(text, custom).rules(false);
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {

@@ -35,6 +35,8 @@ class PageStyleText {
     std::set<std::string> lengthProperties;
     // Rules holding only custom-property declarations, in the order met.
     std::string rules;
+    // Nested rules were left out: their selectors unfolded past a small multiple of the sheet's size.
+    bool rulesLeftOut = false;
     // The fallbacks as values on the root, then the rules: to go after the user-agent sheet.
     std::string sheet() const;
   };
@@ -47,7 +49,7 @@ class PageStyleText {
   static bool lengthNeedsResolving(std::string_view value);
 
   // A whole sheet (a <style> element's text or a linked one) without its custom-property
-  // declarations, which are added to `custom`.
+  // declarations, which are added to `custom`, its nested rules unfolded into rules of their own.
   static std::string sheet(std::string_view css, CustomProperties& custom);
   // The declarations of a style attribute (its custom properties first, kept in place).
   static std::string declarations(std::string_view css, CustomProperties& custom);

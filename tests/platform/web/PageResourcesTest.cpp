@@ -73,6 +73,16 @@ TEST_F(PageResourcesTest, AFilePageReadsOnlyItsOwnFolderAndBelow) {
   EXPECT_EQ(own.takeWantedPictures().size(), 1u);
 }
 
+// A link to a place in the page, or to the page itself, is no sheet: the page's own markup is not
+// fetched and read as one.
+TEST_F(PageResourcesTest, ALinkToThePageItselfIsNoSheet) {
+  write(root / "lecture" / "page.html", "<title>x{} p { color: red }</title>");
+  const auto sheets = pf::PageResources::fetchStyleSheets(page, {"#top", "page.html", "page.html#top", "own.css"},
+                                                          {"@import '#top';"}, {}, "UTF-8");
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets.begin()->second, "p { color: green }");
+}
+
 // An SVG file shows as a picture of the size it names (browsers' 300 by 150 when it names none),
 // drawn for screens of scale 2.
 TEST_F(PageResourcesTest, SvgFilesArePictures) {

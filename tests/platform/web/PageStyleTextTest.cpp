@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/web/PageDocument.h"
+#include "platform/web/PageResources.h"
+#include "tests/support/ThreadCpuTime.h"
 
 namespace {
 
@@ -148,6 +155,152 @@ TEST(PageStyleTextTest, CustomPropertiesTakeWhatTheElementHoldsOnceAllRulesApply
     EXPECT_GT(red, 100);
     EXPECT_EQ(dark, 0);
   }
+}
+
+// The process's resident memory at its highest since the last reset, in kilobytes.
+long sheetsPeakKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A lecture read from a folder of its own as the web view reads it, its linked and imported sheets
+// fetched from beside it, laid out at 500 px: the text a learner sees.
+std::string sheetsShownText(const std::map<std::string, std::string>& files, const std::string& html,
+                            const pf::PageLimits& limits) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("page-sheets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, text] : files) std::ofstream(folder / name) << text;
+  const std::string url = "file://" + (folder / "page.html").string();
+  const auto source = pf::PageSource::read(html, limits);
+  auto sheets =
+      pf::PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts, limits, "UTF-8");
+  pf::PageDocument page(source, url, std::move(sheets), limits);
+  page.layOut(500, 900);
+  std::filesystem::remove_all(folder);
+  return page.text();
+}
+
+// "p{&&&&&&&&{&&&&&&&&{...}}}": each level's selector is eight of the one above.
+std::string sheetsDoubledAmpersands(int levels) {
+  std::string css = "p{";
+  for (int i = 1; i < levels; ++i) css += "&&&&&&&&{";
+  return css + "color:red" + std::string(static_cast<std::size_t>(levels), '}');
+}
+
+// "a,b{a,b{...}}": each level's list is twice the one above.
+std::string sheetsNestedLists(int levels) {
+  std::string css;
+  for (int i = 0; i < levels; ++i) css += "a,b{";
+  return css + "color:red" + std::string(static_cast<std::size_t>(levels), '}');
+}
+
+// A sheet of about that many bytes whose rules change nothing.
+std::string sheetsPadding(std::size_t bytes) {
+  std::string css;
+  while (css.size() < bytes) css += ".pad { margin: 0 }\n";
+  return css;
+}
+
+// Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
+// is white space wherever it stands, a nested @media applies as its query says, nesting that would
+// unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
+// and a linked sheet past the bound of bytes is left out, the others kept.
+TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
+  const std::size_t bound = pf::PageLimits().maxStyleBytes;
+  const struct {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string css;
+    std::vector<std::string> shown, hidden;
+    bool cut = false;
+    // Markup before the <style>: the sheets the page links.
+    std::string links = "";
+  } cases[] = {
+      {"a comment before @media", {},
+       ".phone { display: none } /* phones */ @media screen and (max-width: 600px) { .desk { display: none } "
+       ".phone { display: block } }",
+       {"PHONE"}, {"DESK"}},
+      {"comments inside the prelude", {},
+       "@media /* small */ screen and/**/(max-width: 600px) /* ! */ { .desk { display: none } }", {"PHONE"}, {"DESK"}},
+      {"a comment before a nested @media", {},
+       ".desk { color: red; /* phones */ @media (max-width: 600px) { display: none } }", {"PHONE"}, {"DESK"}},
+      {"a comment before a nested rule", {}, "body { /* the menu */ & .desk { display: none } }", {"PHONE"}, {"DESK"}},
+      {"a comment between rules", {}, ".x { color: red } /* desk */ .desk { display: none }", {"PHONE"}, {"DESK"}},
+      {"a comment before @import", {{"hide.css", ".desk { display: none }"}}, "/* base */ @import 'hide.css';",
+       {"PHONE"}, {"DESK"}},
+      {"a backslash outside a string", {},
+       "p { font-family: a\\'b }\n@media (prefers-color-scheme: light) { .desk { display: none } }", {"PHONE"},
+       {"DESK"}},
+      {"\"&\" doubled at every level", {}, sheetsDoubledAmpersands(9) + " .desk { display: none }", {"PHONE"}, {"DESK"},
+       true},
+      {"selector lists nested", {}, sheetsNestedLists(17) + " .desk { display: none }", {"PHONE"}, {"DESK"}, true},
+      {"a nested @media whose query never matches", {},
+       ".desk { @media (prefers-color-scheme: dark) { display: none } } "
+       ".phone { @media (max-width: 600px) { display: none } }",
+       {"DESK"}, {"PHONE"}},
+      {"a framework past the bound before the theme",
+       {{"framework.css", sheetsPadding(bound + 1) + ".phone { display: none }"}, {"theme.css", ".desk { display: none }"}},
+       "", {"PHONE"}, {"DESK"}, false,
+       "<link rel=stylesheet href=framework.css><link rel=stylesheet href=theme.css>"},
+      {"a sheet past what the first leaves",
+       {{"a.css", sheetsPadding(bound * 3 / 4) + ".note { display: none }"},
+        {"b.css", sheetsPadding(bound / 2) + ".phone { display: none }"},
+        {"c.css", ".desk { display: none }"}},
+       "", {"PHONE"}, {"DESK", "NOTE"}, false,
+       "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><link rel=stylesheet href=c.css>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string html = c.links + "<style>" + c.css +
+                             "</style><p class=desk>DESK</p><p class=phone>PHONE</p><p class=note>NOTE</p>";
+    const std::string text = sheetsShownText(c.files, html, pf::PageLimits());
+    for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
+    for (const auto& word : c.hidden) EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
+    EXPECT_EQ(text.find(pf::PageDocument::kCutShortNote) != std::string::npos, c.cut) << text;
+  }
+}
+
+// Nesting unfolds within a small multiple of the sheet's size however it multiplies: "&" in "&",
+// lists in lists, a long selector repeated into many nested @media or nested rules. The page holding
+// the worst of them is laid out in well under a second and 100 MB (bounds generous for the sanitizers).
+TEST(PageStyleTextTest, NestedSheetsUnfoldWithinASmallMultipleOfTheirSize) {
+  std::string longList = "x0";
+  for (int i = 1; i < 500; ++i) longList += ",x" + std::to_string(i);
+  std::string manyMedia = longList + "{", manyNested = longList + "{";
+  for (int i = 0; i < 500; ++i) manyMedia += "@media (min-width:1px){color:red}";
+  for (int i = 0; i < 500; ++i) manyNested += "&{color:red}";
+  const struct {
+    const char* what;
+    std::string css;
+  } cases[] = {
+      {"\"&\" doubled at every level", sheetsDoubledAmpersands(9)},
+      {"selector lists nested", sheetsNestedLists(17)},
+      {"a long list in many nested @media", manyMedia + "}"},
+      {"a long list in many nested rules", manyNested + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pf::PageStyleText::CustomProperties custom;
+    const std::string rules = pf::PageStyleText::sheet(c.css, custom);
+    EXPECT_LE(rules.size(), 6 * c.css.size() + 1024);
+    EXPECT_TRUE(custom.rulesLeftOut);
+  }
+  const std::string html = "<style>" + sheetsDoubledAmpersands(9) + "</style><p>Nine levels of ampersands</p>";
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = sheetsPeakKilobytes();
+  const auto started = pf_test::threadCpuTime();
+  pf::PageDocument page(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html");
+  page.layOut(500, 900);
+  const double seconds = std::chrono::duration<double>(pf_test::threadCpuTime() - started).count();
+  const long megabytes = (sheetsPeakKilobytes() - before) / 1024;
+  EXPECT_TRUE(page.cutShort());
+  EXPECT_LT(seconds, 2);
+  EXPECT_LT(megabytes, 200);
+  std::printf("a %zu-byte page nested 9 deep: %.3f s of CPU, peak %ld MB above before\n", html.size(), seconds,
+              megabytes);
 }
 
 }  // namespace
