@@ -63,9 +63,9 @@ std::string pageBreakEndTagsAsBreaks(const std::string& text) {
 PageXmlDoc parsePageBytes(const std::string& bytes) {
   if (bytes.size() > INT_MAX) return nullptr;
   // No network, no noise: broken markup recovered; libxml2's own depth limit stays on.
-  return PageXmlDoc(htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
-                                   HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                       HTML_PARSE_NONET));
+  return PageXmlDoc(
+      htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+                     HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
 }
 
 std::string pageNodeName(const xmlNode* node) {
@@ -152,7 +152,8 @@ std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::si
   bool inWord = false;
   for (std::size_t pos = 0; pos < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[pos]);
-    const utf8::Character c = byte < 0x80 ? utf8::Character{static_cast<char32_t>(byte), 1} : utf8::decode(text, pos);
+    const utf8::Character c =
+        byte < 0x80 ? utf8::Character{static_cast<char32_t>(byte), 1} : utf8::decode(text, pos);
     const bool space = byte < 0x80 && pageIsSpaceByte(text[pos]);
     const bool unit = c.codePoint >= 0x2E80;
     if (!space && (unit || !inWord)) {
@@ -277,7 +278,8 @@ std::string pageSvgDocument(xmlNode* node) {
   xmlChar* text = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(doc.get(), &text, &size, "UTF-8");
-  std::string svg = text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : "";
+  std::string svg =
+      text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)) : "";
   xmlFree(text);
   return svg;
 }
@@ -334,8 +336,9 @@ class PageBounder {
       if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
       if (name == "style") {
         std::string text = pageTextOf(node);
+        // Only what does not fit is left out: a small sheet after a large one still applies.
+        if (text.size() > limits_.maxStyleBytes - styleBytes_) return cut();
         styleBytes_ += text.size();
-        if (styleBytes_ > limits_.maxStyleBytes) return cut();
         // The layout engine reads no media attribute of a <style>: its rules go inside one.
         const std::string media = pageAttribute(node, "media");
         const bool wrap = !media.empty() && text.find("@import") == std::string::npos;
@@ -345,7 +348,8 @@ class PageBounder {
       }
     }
     if (name == "details") markDetails(node);
-    if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" && source_.viewportWidth == 0)
+    if (name == "meta" && pageLowerAscii(pageAttribute(node, "name")) == "viewport" &&
+        source_.viewportWidth == 0)
       source_.viewportWidth = pageViewportWidthOf(pageAttribute(node, "content"));
     boundAttributes(node);
     // The layout engine makes no line of a break that starts one (after a block, another break or at
@@ -380,8 +384,10 @@ class PageBounder {
     }
     xmlSetProp(summary, BAD_CAST PageSource::kDetailsAttribute, BAD_CAST std::to_string(number).c_str());
     xmlNode* marker = xmlNewText(BAD_CAST(open ? "\u25BE\u00A0" : "\u25B8\u00A0"));
-    if (summary->children) xmlAddPrevSibling(summary->children, marker);
-    else xmlAddChild(summary, marker);
+    if (summary->children)
+      xmlAddPrevSibling(summary->children, marker);
+    else
+      xmlAddChild(summary, marker);
   }
 
   // An inline <svg> becomes a picture of its own, drawn apart from the page: the element is taken
@@ -396,7 +402,8 @@ class PageBounder {
     picture.svg = pageSvgDocument(node);
     xmlNode* image = xmlNewNode(nullptr, BAD_CAST "img");
     for (const char* name : {"id", "class", "style"})
-      if (xmlHasProp(node, BAD_CAST name)) xmlSetProp(image, BAD_CAST name, BAD_CAST pageAttribute(node, name).c_str());
+      if (xmlHasProp(node, BAD_CAST name))
+        xmlSetProp(image, BAD_CAST name, BAD_CAST pageAttribute(node, name).c_str());
     if (box.fill.empty()) {
       xmlSetProp(image, BAD_CAST "width", BAD_CAST std::to_string(picture.width).c_str());
       xmlSetProp(image, BAD_CAST "height", BAD_CAST std::to_string(picture.height).c_str());
@@ -404,11 +411,13 @@ class PageBounder {
       // Its height follows from the picture's proportions.
       xmlSetProp(image, BAD_CAST "width", BAD_CAST box.fill.c_str());
     }
-    if (picture.svg.size() > limits_.maxResourceBytes || source_.inlinePictures.size() >= limits_.maxPictures) {
+    if (picture.svg.size() > limits_.maxResourceBytes ||
+        source_.inlinePictures.size() >= limits_.maxPictures) {
       picture.svg.clear();
       source_.bounded = true;
     }
-    xmlSetProp(image, BAD_CAST "src", BAD_CAST PageSource::inlinePictureAddress(source_.inlinePictures.size()).c_str());
+    xmlSetProp(image, BAD_CAST "src",
+               BAD_CAST PageSource::inlinePictureAddress(source_.inlinePictures.size()).c_str());
     source_.inlinePictures.push_back(std::move(picture));
     xmlReplaceNode(node, image);
     xmlFreeNode(node);
@@ -518,7 +527,8 @@ PageSource PageSource::read(const std::string& bytes, const PageLimits& limits,
   return source;
 }
 
-PageSource PageSource::readFirstPart(const std::string& text, std::size_t bodyBytes, const PageLimits& limits) {
+PageSource PageSource::readFirstPart(const std::string& text, std::size_t bodyBytes,
+                                     const PageLimits& limits) {
   const auto body = pageLowerAscii(text).find("<body");
   std::size_t end = std::min(text.size(), (body == std::string::npos ? 0 : body) + bodyBytes);
   while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;

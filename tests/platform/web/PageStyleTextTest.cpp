@@ -24,8 +24,8 @@ struct StyledPage {
 
 StyledPage styledPage(const std::string& html, std::map<std::string, std::string> sheets = {}) {
   StyledPage styled;
-  styled.page = std::make_unique<pf::PageDocument>(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html",
-                                                   std::move(sheets));
+  styled.page = std::make_unique<pf::PageDocument>(pf::PageSource::read(html),
+                                                   "http://127.0.0.1/lecture/page.html", std::move(sheets));
   styled.page->layOut(320, 480);
   styled.drawn = pf::Bitmap::create(320, 480);
   pf::GraphicsContext context(styled.drawn, 1);
@@ -43,8 +43,10 @@ std::pair<int, int> styledInk(const StyledPage& styled, const std::string& selec
     for (int x = static_cast<int>(boxes[0].minX()); x < boxes[0].minX() + 80; ++x) {
       const auto pixel = styled.drawn->pixel(x, y);
       if (pixel.alpha < 200) continue;
-      if (pixel.red > 150 && pixel.green < 80 && pixel.blue < 80) ++red;
-      else if (pixel.red < 80 && pixel.green < 80 && pixel.blue < 80) ++dark;
+      if (pixel.red > 150 && pixel.green < 80 && pixel.blue < 80)
+        ++red;
+      else if (pixel.red < 80 && pixel.green < 80 && pixel.blue < 80)
+        ++dark;
     }
   }
   return {red, dark};
@@ -78,8 +80,8 @@ TEST(PageStyleTextTest, MediaFeaturesAreAnsweredAsALightTouchScreen) {
     const auto styled = styledPage(c.html + "<p id=p>Some words</p>",
                                    {{"http://127.0.0.1/lecture/dark.css", "html { background: #000 }"}});
     const auto corner = styled.drawn->pixel(300, 460);
-    EXPECT_EQ(corner.alpha == 255 && corner.red < 20, c.applies) << "the sampled pixel is " << int(corner.red)
-                                                                  << "," << int(corner.alpha);
+    EXPECT_EQ(corner.alpha == 255 && corner.red < 20, c.applies)
+        << "the sampled pixel is " << int(corner.red) << "," << int(corner.alpha);
   }
 }
 
@@ -93,8 +95,10 @@ TEST(PageStyleTextTest, CustomPropertiesColourTheText) {
       "<style>html { --fg: #c00 } body { color: var(--fg) }</style>",
       "<style>:root { --fg: #c00 } html { color: var(--fg) }</style>",
       "<style>body { color: var(--fg) } body { --fg: #c00 }</style>",
-      "<style>@media (max-width: 400px) { :root { --fg: #c00 } } @media (min-width: 401px) { :root { --fg: #00c } } body { color: var(--fg) }</style>",
-      "<style>:root { --fg: #c00 } @media (prefers-color-scheme: dark) { :root { --fg: #000 } } body { color: var(--fg) }</style>",
+      "<style>@media (max-width: 400px) { :root { --fg: #c00 } } @media (min-width: 401px) { :root { --fg: "
+      "#00c } } body { color: var(--fg) }</style>",
+      "<style>:root { --fg: #c00 } @media (prefers-color-scheme: dark) { :root { --fg: #000 } } body { "
+      "color: var(--fg) }</style>",
       "<style>html { --fg: #c00 } body { color: var(--fg, blue) }</style>",
       "<style>body { color: var(--undeclared, #c00) }</style>",
       "<style>body { color: var(--a, var(--b, #c00)) }</style>",
@@ -106,15 +110,17 @@ TEST(PageStyleTextTest, CustomPropertiesColourTheText) {
   };
   for (const auto& html : pages) {
     SCOPED_TRACE(html);
-    const auto styled = styledPage(html + "<p id=p>XXXXXXXXXX</p>",
-                                   {{"http://127.0.0.1/lecture/vars.css", "body { color: VAR(--Fg, #c00) }"}});
+    const auto styled =
+        styledPage(html + "<p id=p>XXXXXXXXXX</p>",
+                   {{"http://127.0.0.1/lecture/vars.css", "body { color: VAR(--Fg, #c00) }"}});
     const auto [red, dark] = styledInk(styled, "#p");
     EXPECT_GT(red, 100);
     EXPECT_EQ(dark, 0);
   }
   // A custom property under a media query follows the width the page is laid out at.
   const auto styled = styledPage(
-      "<style>@media (min-width: 500px) { :root { --fg: #c00 } } body { color: var(--fg, #000) }</style><p id=p>XXXXXXXXXX</p>");
+      "<style>@media (min-width: 500px) { :root { --fg: #c00 } } body { color: var(--fg, #000) }</style><p "
+      "id=p>XXXXXXXXXX</p>");
   EXPECT_EQ(styledInk(styled, "#p").first, 0);
   styled.page->layOut(600, 480);
   pf::GraphicsContext context(styled.drawn, 1);
@@ -132,7 +138,8 @@ TEST(PageStyleTextTest, CustomPropertiesTakeWhatTheElementHoldsOnceAllRulesApply
     std::string html;
   } cases[] = {
       {"under @media, more specific",
-       "<style>:root { --fg: #000 } @media (min-width: 100px) { p.x { --fg: #c00 } } p { color: var(--fg) }</style>"
+       "<style>:root { --fg: #000 } @media (min-width: 100px) { p.x { --fg: #c00 } } p { color: var(--fg) "
+       "}</style>"
        "<p id=p class=x>XXXXXXXXXX</p>"},
       {"in the style attribute only",
        "<style>:root { --fg: #000 } p { color: var(--fg) }</style><p id=p style='--fg: #c00'>XXXXXXXXXX</p>"},
@@ -175,8 +182,8 @@ std::string sheetsShownText(const std::map<std::string, std::string>& files, con
   for (const auto& [name, text] : files) std::ofstream(folder / name) << text;
   const std::string url = "file://" + (folder / "page.html").string();
   const auto source = pf::PageSource::read(html, limits);
-  auto sheets =
-      pf::PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts, limits, "UTF-8");
+  auto sheets = pf::PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts,
+                                                    limits, "UTF-8");
   pf::PageDocument page(source, url, std::move(sheets), limits);
   page.layOut(500, 900);
   std::filesystem::remove_all(folder);
@@ -207,7 +214,7 @@ std::string sheetsPadding(std::size_t bytes) {
 // Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
 // is white space wherever it stands, a nested @media applies as its query says, nesting that would
 // unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
-// and a linked sheet past the bound of bytes is left out, the others kept.
+// and a linked sheet or a style element past the bound of bytes is left out, the others kept.
 TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   const std::size_t bound = pf::PageLimits().maxStyleBytes;
   const struct {
@@ -219,38 +226,85 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
     // Markup before the <style>: the sheets the page links.
     std::string links = "";
   } cases[] = {
-      {"a comment before @media", {},
+      {"a comment before @media",
+       {},
        ".phone { display: none } /* phones */ @media screen and (max-width: 600px) { .desk { display: none } "
        ".phone { display: block } }",
-       {"PHONE"}, {"DESK"}},
-      {"comments inside the prelude", {},
-       "@media /* small */ screen and/**/(max-width: 600px) /* ! */ { .desk { display: none } }", {"PHONE"}, {"DESK"}},
-      {"a comment before a nested @media", {},
-       ".desk { color: red; /* phones */ @media (max-width: 600px) { display: none } }", {"PHONE"}, {"DESK"}},
-      {"a comment before a nested rule", {}, "body { /* the menu */ & .desk { display: none } }", {"PHONE"}, {"DESK"}},
-      {"a comment between rules", {}, ".x { color: red } /* desk */ .desk { display: none }", {"PHONE"}, {"DESK"}},
-      {"a comment before @import", {{"hide.css", ".desk { display: none }"}}, "/* base */ @import 'hide.css';",
-       {"PHONE"}, {"DESK"}},
-      {"a backslash outside a string", {},
-       "p { font-family: a\\'b }\n@media (prefers-color-scheme: light) { .desk { display: none } }", {"PHONE"},
+       {"PHONE"},
        {"DESK"}},
-      {"\"&\" doubled at every level", {}, sheetsDoubledAmpersands(9) + " .desk { display: none }", {"PHONE"}, {"DESK"},
+      {"comments inside the prelude",
+       {},
+       "@media /* small */ screen and/**/(max-width: 600px) /* ! */ { .desk { display: none } }",
+       {"PHONE"},
+       {"DESK"}},
+      {"a comment before a nested @media",
+       {},
+       ".desk { color: red; /* phones */ @media (max-width: 600px) { display: none } }",
+       {"PHONE"},
+       {"DESK"}},
+      {"a comment before a nested rule",
+       {},
+       "body { /* the menu */ & .desk { display: none } }",
+       {"PHONE"},
+       {"DESK"}},
+      {"a comment between rules",
+       {},
+       ".x { color: red } /* desk */ .desk { display: none }",
+       {"PHONE"},
+       {"DESK"}},
+      {"a comment before @import",
+       {{"hide.css", ".desk { display: none }"}},
+       "/* base */ @import 'hide.css';",
+       {"PHONE"},
+       {"DESK"}},
+      {"a backslash outside a string",
+       {},
+       "p { font-family: a\\'b }\n@media (prefers-color-scheme: light) { .desk { display: none } }",
+       {"PHONE"},
+       {"DESK"}},
+      {"\"&\" doubled at every level",
+       {},
+       sheetsDoubledAmpersands(9) + " .desk { display: none }",
+       {"PHONE"},
+       {"DESK"},
        true},
-      {"selector lists nested", {}, sheetsNestedLists(17) + " .desk { display: none }", {"PHONE"}, {"DESK"}, true},
-      {"a nested @media whose query never matches", {},
+      {"selector lists nested",
+       {},
+       sheetsNestedLists(17) + " .desk { display: none }",
+       {"PHONE"},
+       {"DESK"},
+       true},
+      {"a nested @media whose query never matches",
+       {},
        ".desk { @media (prefers-color-scheme: dark) { display: none } } "
        ".phone { @media (max-width: 600px) { display: none } }",
-       {"DESK"}, {"PHONE"}},
+       {"DESK"},
+       {"PHONE"}},
       {"a framework past the bound before the theme",
-       {{"framework.css", sheetsPadding(bound + 1) + ".phone { display: none }"}, {"theme.css", ".desk { display: none }"}},
-       "", {"PHONE"}, {"DESK"}, false,
+       {{"framework.css", sheetsPadding(bound + 1) + ".phone { display: none }"},
+        {"theme.css", ".desk { display: none }"}},
+       "",
+       {"PHONE"},
+       {"DESK"},
+       false,
        "<link rel=stylesheet href=framework.css><link rel=stylesheet href=theme.css>"},
       {"a sheet past what the first leaves",
        {{"a.css", sheetsPadding(bound * 3 / 4) + ".note { display: none }"},
         {"b.css", sheetsPadding(bound / 2) + ".phone { display: none }"},
         {"c.css", ".desk { display: none }"}},
-       "", {"PHONE"}, {"DESK", "NOTE"}, false,
+       "",
+       {"PHONE"},
+       {"DESK", "NOTE"},
+       false,
        "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><link rel=stylesheet href=c.css>"},
+      {"a style element past the bound before the theme's",
+       {},
+       "",
+       {"PHONE"},
+       {"DESK"},
+       false,
+       "<style>" + sheetsPadding(bound + 1) +
+           ".phone { display: none }</style><style>.desk { display: none }</style>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,7 +342,8 @@ TEST(PageStyleTextTest, NestedSheetsUnfoldWithinASmallMultipleOfTheirSize) {
     EXPECT_LE(rules.size(), 6 * c.css.size() + 1024);
     EXPECT_TRUE(custom.rulesLeftOut);
   }
-  const std::string html = "<style>" + sheetsDoubledAmpersands(9) + "</style><p>Nine levels of ampersands</p>";
+  const std::string html =
+      "<style>" + sheetsDoubledAmpersands(9) + "</style><p>Nine levels of ampersands</p>";
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = sheetsPeakKilobytes();
   const auto started = pf_test::threadCpuTime();
@@ -299,8 +354,8 @@ TEST(PageStyleTextTest, NestedSheetsUnfoldWithinASmallMultipleOfTheirSize) {
   EXPECT_TRUE(page.cutShort());
   EXPECT_LT(seconds, 2);
   EXPECT_LT(megabytes, 200);
-  std::printf("a %zu-byte page nested 9 deep: %.3f s of CPU, peak %ld MB above before\n", html.size(), seconds,
-              megabytes);
+  std::printf("a %zu-byte page nested 9 deep: %.3f s of CPU, peak %ld MB above before\n", html.size(),
+              seconds, megabytes);
 }
 
 }  // namespace
