@@ -12,7 +12,6 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
-#include "ui/extension/ToastLine.h"
 #include "ui/hud/ProgressHUD.h"
 
 namespace app {
@@ -29,6 +28,11 @@ std::shared_ptr<pf::Window> ScreenErrors::windowOf(pf::ViewController& screen) {
     if (auto window = screen.view()->window()) return window;
   }
   return ViewUtil::getKeyWindow();
+}
+
+std::shared_ptr<ToastLine::Hold> ScreenErrors::holdBoxes(pf::ViewController& screen) {
+  auto window = windowOf(screen);
+  return window ? std::make_shared<ToastLine::Hold>(window) : nullptr;
 }
 
 void ScreenErrors::showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error) {

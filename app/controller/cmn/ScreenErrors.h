@@ -11,6 +11,7 @@
 
 #include "app/Namespace.h"
 #include "platform/foundation/Error.h"
+#include "ui/extension/ToastLine.h"
 
 namespace ui { class ProgressHUDDelegate; }
 namespace pf {
@@ -32,6 +33,8 @@ class ScreenErrors {
   // The delegate (may be none) hears when the box has gone.
   static void showErrorInfoWithMessage(pf::ViewController& screen, const std::string& message,
                                        std::weak_ptr<ProgressHUDDelegate> delegate);
+  // Boxes asked for while the hold lives wait until it has gone (a spinner shows over the screen).
+  static std::shared_ptr<ToastLine::Hold> holdBoxes(pf::ViewController& screen);
   // The first error record's cause in a box; nothing for an error without records.
   static void showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error);
   // For "open.session.expired": shows the box, runs backToLogin once it hid (the block keeps the
