@@ -110,6 +110,34 @@ TEST_F(WorkHopTest, WorkAnsweringNothingRepliesWithTheOwner) {
   EXPECT_EQ(owner->heard, (std::vector<std::string>{"done"}));
 }
 
+// Work counted in flight holds a virtual clock still until its answer is told: a loop running to a
+// deadline far past it hears the answer at the time it asked. Were it not counted, the clock would
+// jump to the deadline while the work still ran (a page still being read taken as late).
+TEST_F(WorkHopTest, CountedWorkHoldsTheVirtualClockUntilItsAnswerIsTold) {
+  auto owner = std::make_shared<HopOwner>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  const double asked = Clock::now();
+  double heardAt = -1;
+  WorkHop<HopOwner>(owner).countedInFlight().run(
+      [released] {
+        released.wait();
+        return 1;
+      },
+      [&heardAt](HopOwner&, int) { heardAt = Clock::now(); },
+      [](HopOwner& o, const HopFailure&) { o.heard.push_back("failed"); });
+  // Released from elsewhere while the loop waits; the clock stands still however long that takes.
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release.set_value();
+  });
+  loop->runUntil(asked + 60);
+  releaser.join();
+  settle();
+  EXPECT_EQ(heardAt, asked) << "the clock moved while counted work was in flight";
+  EXPECT_TRUE(owner->heard.empty());
+}
+
 }  // namespace
 
 }  // namespace pf
