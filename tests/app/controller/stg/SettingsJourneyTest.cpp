@@ -168,11 +168,17 @@ TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
   row(SettingViewController::kSync)->btn.lock()->sendActionsForControlEvents(pf::Control::kTouchUpInside);
   bool together = false;
   bool noticeSeen = false;
+  std::optional<double> shownAt;
   const auto notice = [&] { return ProgressHUD::HUDForView(*centre()->view()); };
   loop->runUntilTrue(
       [&] {
         const bool showing = notice() && notice()->alpha() > 0;
-        noticeSeen = noticeSeen || showing;
+        if (showing && !shownAt) shownAt = pf::Clock::now();
+        // Faded in, the notice is pictured once.
+        if (showing && !noticeSeen && pf::Clock::now() >= *shownAt + 0.4) {
+          writeSnapshot(host, "settings-sync-notice.png");
+          noticeSeen = true;
+        }
         if (showing && boxText()) {
           if (!together) writeSnapshot(host, "settings-sync-failure-together.png");
           together = true;
@@ -180,6 +186,8 @@ TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
         return !notice() && boxText();
       },
       30);
+  // Faded in.
+  loop->runUntil(pf::Clock::now() + 0.5);
   writeSnapshot(host, "settings-sync-failure.png");
   EXPECT_TRUE(noticeSeen);
   EXPECT_FALSE(together) << "the failure's box over the sync notice";
