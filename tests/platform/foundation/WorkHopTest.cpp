@@ -110,32 +110,29 @@ TEST_F(WorkHopTest, WorkAnsweringNothingRepliesWithTheOwner) {
   EXPECT_EQ(owner->heard, (std::vector<std::string>{"done"}));
 }
 
-// Work counted in flight holds a virtual clock still until its answer is told: a loop running to a
-// deadline far past it hears the answer at the time it asked. Were it not counted, the clock would
-// jump to the deadline while the work still ran (a page still being read taken as late).
-TEST_F(WorkHopTest, CountedWorkHoldsTheVirtualClockUntilItsAnswerIsTold) {
+// Tells when the work's block has been let go, after its pool job has ended.
+struct WorkLetGo {
+  explicit WorkLetGo(std::shared_ptr<std::promise<void>> gone) : gone_(std::move(gone)) {}
+  ~WorkLetGo() { gone_->set_value(); }
+  std::shared_ptr<std::promise<void>> gone_;
+};
+
+// Counted work stays in flight after its job on the pool has ended, until its answer is told: a
+// virtual clock does not jump while the answer waits for the main loop (one running in another mode,
+// a nested wait). Not counted, nothing would hold the clock then.
+TEST_F(WorkHopTest, CountedWorkStaysInFlightUntilItsAnswerIsTold) {
   auto owner = std::make_shared<HopOwner>();
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  const double asked = Clock::now();
-  double heardAt = -1;
+  auto gone = std::make_shared<std::promise<void>>();
+  auto workGone = gone->get_future();
   WorkHop<HopOwner>(owner).countedInFlight().run(
-      [released] {
-        released.wait();
-        return 1;
-      },
-      [&heardAt](HopOwner&, int) { heardAt = Clock::now(); },
+      [letGo = std::make_shared<WorkLetGo>(gone)] { return 1; },
+      [](HopOwner& o, int) { o.heard.push_back("answer"); },
       [](HopOwner& o, const HopFailure&) { o.heard.push_back("failed"); });
-  // Released from elsewhere while the loop waits; the clock stands still however long that takes.
-  std::thread releaser([&release] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    release.set_value();
-  });
-  loop->runUntil(asked + 60);
-  releaser.join();
+  ASSERT_EQ(workGone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_GT(RunLoop::pendingWorkCount(), 0) << "the answer waits untold, and nothing holds the clock";
   settle();
-  EXPECT_EQ(heardAt, asked) << "the clock moved while counted work was in flight";
-  EXPECT_TRUE(owner->heard.empty());
+  EXPECT_EQ(owner->heard, std::vector<std::string>{"answer"});
+  EXPECT_EQ(RunLoop::pendingWorkCount(), 0);
 }
 
 }  // namespace

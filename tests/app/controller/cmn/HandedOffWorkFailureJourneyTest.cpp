@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,10 @@ struct HandedOffScreen {
   std::function<bool(HandedOffWorkFailureJourneyTest&)> busy;
   std::function<bool(HandedOffWorkFailureJourneyTest&)> worked;
 };
+
+void PrintTo(const HandedOffScreen& screen, std::ostream* out) {
+  *out << screen.name;
+}
 
 class HandedOffWorkFailureJourneyTest : public CmsDetailJourneyTest,
                                         public ::testing::WithParamInterface<HandedOffScreen> {
