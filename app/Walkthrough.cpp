@@ -16,6 +16,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkHop.h"
 
 namespace app {
 
@@ -200,15 +201,24 @@ bool Walkthrough::studyStretch() {
 }
 
 bool Walkthrough::sync(const char* label) {
-  auto done = std::make_shared<bool>(false);
-  auto delegate = delegate_;
-  pf::DispatchQueue::global()->async([done, delegate] {
-    CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
-    pf::DispatchQueue::main()->async([done] { *done = true; });
-  });
-  pf::RunLoop::main()->runUntilTrue([&] { return *done; }, kSyncTimeout);
-  if (!*done) {
+  struct Ended {
+    bool done = false;
+    std::optional<std::string> failure;
+  };
+  auto ended = std::make_shared<Ended>();
+  pf::WorkHop<Ended>(ended).run([delegate = delegate_] { CourseSyncService(delegate).syncCourseInfoAndStudyRecord(); },
+                                [](Ended& sync) { sync.done = true; },
+                                [](Ended& sync, const pf::HopFailure& failure) {
+                                  sync.done = true;
+                                  sync.failure = failure.description;
+                                });
+  pf::RunLoop::main()->runUntilTrue([&] { return ended->done; }, kSyncTimeout);
+  if (!ended->done) {
     say(pf::format("- sync (%s): did not end in time", label));
+    return false;
+  }
+  if (ended->failure) {
+    say(pf::format("- sync (%s) failed: %@", label, *ended->failure));
     return false;
   }
   CourseService courses(delegate_);

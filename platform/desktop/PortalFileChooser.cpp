@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/desktop/SessionBus.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkHop.h"
 
 namespace pf {
 namespace {
@@ -152,16 +152,19 @@ void PortalFileChooser::setParentWindow(const std::string& handle) {
 }
 
 void PortalFileChooser::choosePicture(const std::string& title, Answer answer, Refused refused) {
-  DispatchQueue::global()->async([title, answer = std::move(answer), refused = std::move(refused)] {
-    const ChooserWait wait = waitForChosenPicture(title);
-    DispatchQueue::main()->async([answer, refused, wait] {
-      if (wait.refusal && refused) {
-        refused(*wait.refusal);
-      } else {
-        answer(wait.path);
-      }
-    });
-  });
+  struct Asker {
+    Answer answer;
+    Refused refused;
+    void tell(const std::optional<std::string>& path, const std::optional<std::string>& refusal) const {
+      if (refusal && refused) return refused(*refusal);
+      answer(path);
+    }
+  };
+  // The answers hold the asker: whoever asked always hears back, a wait that threw as a refusal.
+  auto asker = std::make_shared<Asker>(Asker{std::move(answer), std::move(refused)});
+  WorkHop<Asker>(asker).run([title] { return waitForChosenPicture(title); },
+                            [asker](Asker&, const ChooserWait& wait) { asker->tell(wait.path, wait.refusal); },
+                            [asker](Asker&, const HopFailure& failure) { asker->tell(std::nullopt, failure.description); });
 }
 
 }  // namespace pf

@@ -21,6 +21,23 @@ ToastLine::Line& ToastLine::lineOf(const std::shared_ptr<pf::View>& view) {
   return all.emplace_back(Line{.view = view});
 }
 
+ToastLine::Hold::Hold(const std::shared_ptr<pf::View>& view) : view_(view) {
+  ++lineOf(view).holds;
+}
+
+ToastLine::Hold::~Hold() {
+  const auto view = view_.lock();
+  if (!view) return;
+  Line& line = lineOf(view);
+  --line.holds;
+  if (mayShowNext(line)) showNext(view);
+}
+
+bool ToastLine::mayShowNext(const Line& line) {
+  // A toast taken off its view without hiding never tells the line it has gone.
+  return line.holds == 0 && (!line.showing || !line.showing->superview());
+}
+
 void ToastLine::show(const std::shared_ptr<pf::View>& view, const std::string& text,
                      std::weak_ptr<ProgressHUDDelegate> delegate, std::function<void()> then, double seconds) {
   Toast toast{.text = text, .delegate = std::move(delegate), .seconds = seconds};
@@ -28,8 +45,7 @@ void ToastLine::show(const std::shared_ptr<pf::View>& view, const std::string& t
   Line& line = lineOf(view);
   if (joinSameText(line, toast)) return;
   line.waiting.push_back(std::move(toast));
-  // A toast taken off its view without hiding never tells the line it has gone.
-  if (!line.showing || !line.showing->superview()) showNext(view);
+  if (mayShowNext(line)) showNext(view);
 }
 
 bool ToastLine::joinSameText(Line& line, const Toast& toast) {
@@ -53,7 +69,7 @@ bool ToastLine::joinSameText(Line& line, const Toast& toast) {
 void ToastLine::showNext(const std::shared_ptr<pf::View>& view) {
   Line& line = lineOf(view);
   line.showing.reset();
-  if (line.waiting.empty()) return;
+  if (line.waiting.empty() || line.holds > 0) return;
   Toast toast = std::move(line.waiting.front());
   line.waiting.pop_front();
   auto hud = ProgressHUD::initWithView(view);

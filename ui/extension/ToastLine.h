@@ -3,7 +3,9 @@
 #include "ui/Namespace.h"
 // One text toast at a time on a view: a toast asked for while another of the line shows there waits
 // until that one has gone, so two boxes are never drawn over each other. A text already showing or
-// waiting there is not shown twice: its block runs when that toast goes. Main thread only.
+// waiting there is not shown twice: its block runs when that toast goes. A busy overlay the line does
+// not draw (a spinner over work) holds the line while it shows: toasts wait until it has gone.
+// Main thread only.
 
 #include <deque>
 #include <functional>
@@ -24,6 +26,19 @@ class ProgressHUDDelegate;
 
 class ToastLine {
  public:
+  // While a hold on a view lives, toasts asked for there wait; the first of them shows once the last
+  // hold has gone.
+  class Hold {
+   public:
+    explicit Hold(const std::shared_ptr<pf::View>& view);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    std::weak_ptr<pf::View> view_;
+  };
+
   // The toast's delegate (may be none) hears when it has gone, then the block (may be empty) runs. It
   // stays up for the seconds given.
   static void show(const std::shared_ptr<pf::View>& view, const std::string& text,
@@ -42,6 +57,7 @@ class ToastLine {
     std::shared_ptr<ProgressHUD> showing;
     std::string showingText;
     std::deque<Toast> waiting;
+    int holds = 0;
   };
 
   static std::vector<Line>& lines();
@@ -49,6 +65,8 @@ class ToastLine {
   // Joins the block to a toast of that text showing or waiting without a delegate; false when none.
   static bool joinSameText(Line& line, const Toast& toast);
   static void showNext(const std::shared_ptr<pf::View>& view);
+  // Whether the next waiting toast may show now.
+  static bool mayShowNext(const Line& line);
 };
 
 }  // namespace ui

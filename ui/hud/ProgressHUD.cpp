@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <thread>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -11,6 +10,7 @@
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Gradient.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Path.h"
@@ -265,13 +265,7 @@ void ProgressHUD::showWhileExecuting(Block method, std::shared_ptr<void> onTarge
                                      bool animated) {
   targetForExecution_ = std::move(onTarget);
   objectForExecution_ = std::move(withObject);
-  setTaskInProgress(true);
-  auto self = sharedAs<ProgressHUD>();
-  // The overlay goes back to the main queue with the clean-up, so it is never released off it.
-  std::thread([self = std::move(self), method = std::move(method), pending = pf::RunLoop::PendingWork()]() mutable {
-    if (method) method();
-    pf::DispatchQueue::main()->async([self = std::move(self)] { self->cleanUp(); });
-  }).detach();
+  runWhileShown(std::move(method), pf::DispatchQueue::makeSerial("ProgressHUD.execution"), {});
   show(animated);
 }
 
@@ -283,20 +277,42 @@ void ProgressHUD::showAnimated(bool animated, Block whileExecutingBlock, Block c
   showAnimated(animated, std::move(whileExecutingBlock), pf::DispatchQueue::global(), std::move(completionBlock));
 }
 
+void ProgressHUD::showAnimated(bool animated, Block whileExecutingBlock, Block completionBlock, Failed failedBlock) {
+  showAnimated(animated, std::move(whileExecutingBlock), pf::DispatchQueue::global(), std::move(completionBlock),
+               std::move(failedBlock));
+}
+
 void ProgressHUD::showAnimated(bool animated, Block whileExecutingBlock, std::shared_ptr<pf::DispatchQueue> onQueue) {
   showAnimated(animated, std::move(whileExecutingBlock), std::move(onQueue), nullptr);
 }
 
 void ProgressHUD::showAnimated(bool animated, Block whileExecutingBlock, std::shared_ptr<pf::DispatchQueue> onQueue,
-                               Block completionBlock) {
-  setTaskInProgress(true);
+                               Block completionBlock, Failed failedBlock) {
   setCompletionBlock(std::move(completionBlock));
-  auto self = sharedAs<ProgressHUD>();
-  (onQueue ? onQueue : pf::DispatchQueue::global())->async([self = std::move(self), block = std::move(whileExecutingBlock)]() mutable {
-    if (block) block();
-    pf::DispatchQueue::main()->async([self = std::move(self)] { self->cleanUp(); });
-  });
+  runWhileShown(std::move(whileExecutingBlock), onQueue ? std::move(onQueue) : pf::DispatchQueue::global(),
+                std::move(failedBlock));
   show(animated);
+}
+
+void ProgressHUD::runWhileShown(Block work, std::shared_ptr<pf::DispatchQueue> queue, Failed failed) {
+  setTaskInProgress(true);
+  // The answers hold the overlay, the work does not: it hides and tells its completion block however
+  // the work ends, and is let go on the main thread.
+  auto self = sharedAs<ProgressHUD>();
+  pf::WorkHop<ProgressHUD>(self)
+      .workingOn(std::move(queue))
+      .run([work = std::move(work)] { if (work) work(); },
+           [self](ProgressHUD&) { self->cleanUp(); },
+           [self, failed = std::move(failed)](ProgressHUD&, const pf::HopFailure& failure) {
+             if (failed) {
+               Block earlier = self->completionBlock();
+               self->setCompletionBlock([earlier = std::move(earlier), failed, failure] {
+                 if (earlier) earlier();
+                 failed(failure);
+               });
+             }
+             self->cleanUp();
+           });
 }
 
 void ProgressHUD::cleanUp() {

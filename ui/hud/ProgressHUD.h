@@ -29,6 +29,7 @@
 
 namespace pf {
 class DispatchQueue;
+struct HopFailure;
 class Label;
 class Timer;
 class Window;
@@ -57,6 +58,7 @@ class ProgressHUD : public pf::View {
   static constexpr double kCornerRadius = 10;
 
   using Block = std::function<void()>;
+  using Failed = std::function<void(const pf::HopFailure&)>;
 
   ProgressHUD();
   explicit ProgressHUD(const pf::Rect& frame);
@@ -81,16 +83,19 @@ class ProgressHUD : public pf::View {
   void hide(bool animated);
   void hide(bool animated, double afterDelay);
 
-  // Runs the method on a new thread while shown, holding target and object until it ends, then hides.
+  // Runs the method on a serial queue of its own while shown, holding target and object until it
+  // ends, then hides (a method that throws too).
   void showWhileExecuting(Block method, std::shared_ptr<void> onTarget, std::shared_ptr<void> withObject,
                           bool animated);
   // Runs the block on the queue (the default global queue) while shown; then, on the main queue,
-  // hides and runs the completion block once the overlay has gone.
+  // hides and runs the completion block once the overlay has gone. A block that throws hides the
+  // overlay too; once it has gone, after the completion block, the failure block hears why.
   void showAnimated(bool animated, Block whileExecutingBlock);
   void showAnimated(bool animated, Block whileExecutingBlock, Block completionBlock);
+  void showAnimated(bool animated, Block whileExecutingBlock, Block completionBlock, Failed failedBlock);
   void showAnimated(bool animated, Block whileExecutingBlock, std::shared_ptr<pf::DispatchQueue> onQueue);
   void showAnimated(bool animated, Block whileExecutingBlock, std::shared_ptr<pf::DispatchQueue> onQueue,
-                    Block completionBlock);
+                    Block completionBlock, Failed failedBlock = {});
 
   // Properties.
   int mode() const EXCLUDES(lock_);
@@ -159,6 +164,8 @@ class ProgressHUD : public pf::View {
   void hideUsingAnimation(bool animated);
   void done() EXCLUDES(lock_);
   void cleanUp();
+  // Runs the work on the queue while shown, then hides however it ended.
+  void runWhileShown(Block work, std::shared_ptr<pf::DispatchQueue> queue, Failed failed);
   void updateIndicators();
   // Labels first, the indicator above them; views can take subviews only once owned.
   void attachSubviews();

@@ -10,6 +10,7 @@
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Application.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/ImageForceDecode.h"
@@ -157,11 +158,18 @@ void ImageCache::queryDiskCacheForKey(const std::string& key, QueryCompletion do
   if (!done) return;
   if (key.empty()) return done(nullptr, ImageCacheType::None);
   if (ImagePtr image = imageFromMemoryCacheForKey(key)) return done(image, ImageCacheType::Memory);
-  ioQueue_->async([self = shared_from_this(), key, done = std::move(done)] {
-    ImagePtr image = self->diskImageForKey(key);
-    if (image) self->memCache_->setObject(key, image, costOf(*image));
-    pf::DispatchQueue::main()->async([image, done] { done(image, ImageCacheType::Disk); });
-  });
+  // The answers hold the cache, so the caller always hears back; a read that throws is a miss.
+  auto self = shared_from_this();
+  pf::WorkHop<ImageCache>(self)
+      .workingOn(ioQueue_)
+      .run(
+          [self, key] {
+            ImagePtr image = self->diskImageForKey(key);
+            if (image) self->memCache_->setObject(key, image, costOf(*image));
+            return image;
+          },
+          [self, done](ImageCache&, const ImagePtr& image) { done(image, ImageCacheType::Disk); },
+          [self, done](ImageCache&, const pf::HopFailure&) { done(nullptr, ImageCacheType::None); });
 }
 
 void ImageCache::removeImageForKey(const std::string& key, bool fromDisk) {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MutexLock.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/net/UrlError.h"
 #include "ui/webimage/DataGif.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
@@ -181,21 +182,29 @@ void WebImageManager::downloadEnded(const std::shared_ptr<Load>& load, bool hadC
 void WebImageManager::deliverTransformed(const std::shared_ptr<Load>& load, ImagePtr image,
                                          const std::optional<pf::Data>& data, bool finished) {
   const std::weak_ptr<WebImageManager> weakSelf = weak_from_this();
-  pf::DispatchQueue::global(pf::DispatchQueue::Priority::High)->async([weakSelf, load, image, data, finished] {
-    const auto self = weakSelf.lock();
-    const auto owner = self ? self->delegate().lock() : nullptr;
-    ImagePtr result = image;
-    if (owner && !(data && DataGif::sd_isGIF(*data))) result = owner->imageManager(*self, image, load->url);
-    pf::DispatchQueue::main()->async([weakSelf, load, result, image, data, finished] {
-      if (load->operation->isCancelled()) return;
-      if (result && finished) {
-        const bool toDisk = !(load->options & WebImageCacheMemoryOnly);
-        load->cache->storeImage(result, result == image ? data : std::nullopt, load->key, toDisk);
-      }
-      if (const auto self = weakSelf.lock(); self && finished) self->removeRunning(load->operation.get());
-      load->completed(result, nullptr, ImageCacheType::None, finished);
-    });
-  });
+  // The answers hold the load, so its caller hears how it ended unless it was cancelled meanwhile.
+  pf::WorkHop<Load>(load, [](const Load& asked) { return !asked.operation->isCancelled(); })
+      .workingOn(pf::DispatchQueue::global(pf::DispatchQueue::Priority::High))
+      .run(
+          [weakSelf, url = load->url, image, data]() -> ImagePtr {
+            const auto self = weakSelf.lock();
+            const auto owner = self ? self->delegate().lock() : nullptr;
+            if (owner && !(data && DataGif::sd_isGIF(*data))) return owner->imageManager(*self, image, url);
+            return image;
+          },
+          [weakSelf, load, image, data, finished](Load&, const ImagePtr& result) {
+            if (result && finished) {
+              const bool toDisk = !(load->options & WebImageCacheMemoryOnly);
+              load->cache->storeImage(result, result == image ? data : std::nullopt, load->key, toDisk);
+            }
+            if (const auto self = weakSelf.lock(); self && finished) self->removeRunning(load->operation.get());
+            load->completed(result, nullptr, ImageCacheType::None, finished);
+          },
+          [weakSelf, load, finished](Load&, const pf::HopFailure& failure) {
+            if (const auto self = weakSelf.lock(); self && finished) self->removeRunning(load->operation.get());
+            load->completed(nullptr, pf::Error::make(kTransformErrorDomain, 0, failure.description),
+                            ImageCacheType::None, finished);
+          });
 }
 
 void WebImageManager::cancelAll() {

@@ -6,8 +6,9 @@
 //
 // Where the completion runs: a refused load (no URL, no completion, a failed URL not cached) and a
 // memory hit on the caller's thread before downloadWithURL returns (the refused one with finished
-// false); a disk hit, a forbidden download, partial pictures and pictures a delegate transformed on the
-// main queue; a download's result or error on its download thread. A cancelled load calls nothing more.
+// false); a disk hit, a forbidden download, partial pictures and pictures a delegate transformed (or
+// the error of a transform that threw) on the main queue; a download's result or error on its download
+// thread. A cancelled load calls nothing more.
 // Threads: every member works from any thread.
 
 #include <functional>
@@ -38,6 +39,8 @@ class WebImageManager : public pf::SharedFromThis<WebImageManager> {
   using ProgressBlock = WebImageDownloader::ProgressBlock;
   using CompletedBlock = std::function<void(ImagePtr image, pf::ErrorPtr error, ImageCacheType cacheType, bool finished)>;
   using CacheKeyFilter = std::function<std::string(const pf::Url& url)>;
+  // The error of a load whose delegate's transform threw.
+  static constexpr char kTransformErrorDomain[] = "WebImageTransformErrorDomain";
 
   static std::shared_ptr<WebImageManager> sharedManager();
   // The shared picture cache and a downloader of its own.

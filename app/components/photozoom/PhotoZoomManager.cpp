@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/net/UrlContents.h"
 #include "platform/ui/application/Screen.h"
@@ -69,29 +69,32 @@ std::shared_ptr<PhotoZoomController> PhotoZoomManager::focusViewControllerForVie
 void PhotoZoomManager::loadFullSizePicture(const std::shared_ptr<PhotoZoomController>& controller,
                                            const std::string& url) {
   const double timeout = mediaTimeout;
-  // Only the main thread holds the screen: were the worker to drop the last reference, its views
+  // The screen is held only by the main thread: were the worker to drop the last reference, its views
   // would be torn down off the main thread while the main thread draws.
-  std::weak_ptr<PhotoZoomController> weakController = controller;
-  pf::DispatchQueue::global()->async([weakController, url, timeout] {
-    auto result = pf::UrlContents::read(url, timeout);
-    if (result.error) {
-      pf::logf("Warning: Unable to load image at %@. %@", url, result.error->localizedDescription());
-      return;
-    }
-    std::shared_ptr<const pf::Image> picture = pf::Image::withData(*result.data);
-    if (!picture) {
-      pf::logf("Warning: Unable to load image at %@. %@", url, std::string("The data is no picture."));
-      return;
-    }
-    picture = decodedImageWithImage(picture);
-    pf::DispatchQueue::main()->async([weakController, picture] {
-      auto controller = weakController.lock();
-      if (!controller) return;
-      if (controller->mainImageView) controller->mainImageView->setImage(picture);
-      // Arriving after the zoomable view was installed: show it there too.
-      if (controller->scrollView) controller->scrollView->displayImage(picture);
-    });
-  });
+  pf::WorkHop<PhotoZoomController>(controller)
+      .run([url, timeout] { return fullSizePicture(url, timeout); },
+           [](PhotoZoomController& shown, const std::shared_ptr<const pf::Image>& picture) {
+             if (!picture) return;
+             if (shown.mainImageView) shown.mainImageView->setImage(picture);
+             // Arriving after the zoomable view was installed: show it there too.
+             if (shown.scrollView) shown.scrollView->displayImage(picture);
+           },
+           // The small picture stays; the log says why the large one did not come.
+           [](PhotoZoomController&, const pf::HopFailure&) {});
+}
+
+std::shared_ptr<const pf::Image> PhotoZoomManager::fullSizePicture(const std::string& url, double timeout) {
+  auto result = pf::UrlContents::read(url, timeout);
+  if (result.error) {
+    pf::logf("Warning: Unable to load image at %@. %@", url, result.error->localizedDescription());
+    return nullptr;
+  }
+  std::shared_ptr<const pf::Image> picture = pf::Image::withData(*result.data);
+  if (!picture) {
+    pf::logf("Warning: Unable to load image at %@. %@", url, std::string("The data is no picture."));
+    return nullptr;
+  }
+  return decodedImageWithImage(picture);
 }
 
 void PhotoZoomManager::installDefocusActionOnFocusViewController(PhotoZoomController& controller) {

@@ -58,6 +58,8 @@ class PhotoZoomManager : public pf::SharedFromThis<PhotoZoomManager> {
  private:
   std::shared_ptr<PhotoZoomDelegate> declaredDelegate() const;
   void loadFullSizePicture(const std::shared_ptr<PhotoZoomController>& controller, const std::string& url);
+  // The picture at the address, decoded; null (and logged) when it cannot be read. Off the main thread.
+  static std::shared_ptr<const pf::Image> fullSizePicture(const std::string& url, double timeout);
   void finishOpening();
   void finishClosing(const std::shared_ptr<PhotoZoomController>& controller, const std::shared_ptr<pf::View>& thumbnail);
   bool isInstalledOn(const pf::View& view) const;

@@ -2,6 +2,8 @@
 
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cmn/SystemLogRecordSevice.h"
+#include "core/open/OpenError.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
 #include "platform/ui/application/Screen.h"
@@ -119,6 +121,16 @@ void BaseViewController::showErrorInfoWithMessage(const std::string& message, st
 void BaseViewController::onError(const pf::ErrorPtr& error, const std::string&) {
   if (handleSessionError(error)) return;
   ScreenErrors::showFirstCause(*this, error);
+}
+
+void BaseViewController::showFailure(const pf::HopFailure& failure) {
+  onError(OpenError::serviceErrorWithMsg(failure.description), {});
+}
+
+ProgressHUD::Failed BaseViewController::failureTold() {
+  return [weak = std::weak_ptr<BaseViewController>(sharedAs<BaseViewController>())](const pf::HopFailure& failure) {
+    if (auto self = weak.lock()) self->showFailure(failure);
+  };
 }
 
 bool BaseViewController::handleSessionError(const pf::ErrorPtr& error) {

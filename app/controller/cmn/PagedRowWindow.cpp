@@ -5,6 +5,7 @@
 
 #include "app/model/cmn/Page.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/TableViewCell.h"
 
@@ -114,15 +115,17 @@ void PagedRowWindow::ask(std::size_t row) {
   request->pageSize = pageSize_;
   request->autoCount = false;
   fetching_ = true;
-  std::weak_ptr<PagedRowWindow> weak = weak_from_this();
   const unsigned generation = generation_;
   const std::uint32_t pageNo = request->pageNo;
-  pf::DispatchQueue::global()->async([weak, generation, row, pageNo, request, fetch = std::move(fetch)] {
-    auto page = fetch(request);
-    pf::DispatchQueue::main()->async([weak, generation, row, pageNo, page] {
-      if (auto self = weak.lock()) self->answered(generation, row, pageNo, page);
-    });
-  });
+  // A fetch that throws is a failed ask: tried again later, as one the server refused.
+  pf::WorkHop<PagedRowWindow>(shared_from_this())
+      .run([request, fetch = std::move(fetch)] { return fetch(request); },
+           [generation, row, pageNo](PagedRowWindow& window, const std::shared_ptr<Page>& page) {
+             window.answered(generation, row, pageNo, page);
+           },
+           [generation, row, pageNo](PagedRowWindow& window, const pf::HopFailure&) {
+             window.answered(generation, row, pageNo, nullptr);
+           });
 }
 
 void PagedRowWindow::answered(unsigned generation, std::size_t row, std::uint32_t pageNo,

@@ -32,6 +32,11 @@ std::shared_ptr<pf::Window> ScreenErrors::windowOf(pf::ViewController& screen) {
   return ViewUtil::getKeyWindow();
 }
 
+std::shared_ptr<ToastLine::Hold> ScreenErrors::holdBoxes(pf::ViewController& screen) {
+  auto window = windowOf(screen);
+  return window ? std::make_shared<ToastLine::Hold>(window) : nullptr;
+}
+
 void ScreenErrors::showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error) {
   if (!error) return;
   const auto info = OpenError::firstOrDefaultErrorInfo(*error);

@@ -11,6 +11,7 @@
 
 #include "app/Namespace.h"
 #include "platform/foundation/Error.h"
+#include "ui/extension/ToastLine.h"
 
 namespace ui { class ProgressHUDDelegate; }
 namespace pf {
@@ -35,6 +36,8 @@ class ScreenErrors {
   // The same box kept up as long as its text takes to read (one that names a folder's path), never
   // less than 1.5 seconds.
   static void showReadableMessage(pf::ViewController& screen, const std::string& message);
+  // Boxes asked for while the hold lives wait until it has gone (a spinner shows over the screen).
+  static std::shared_ptr<ToastLine::Hold> holdBoxes(pf::ViewController& screen);
   // The first error record's cause in a box; nothing for an error without records.
   static void showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error);
   // For "open.session.expired": shows the box, runs backToLogin once it hid (the block keeps the

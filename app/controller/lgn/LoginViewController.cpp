@@ -156,7 +156,8 @@ void LoginViewController::loginWithCorpcode(const std::string& corp, const std::
       [weak = std::weak_ptr<LoginViewController>(sharedAs<LoginViewController>()), hud, signedIn, UserName] {
         hud->removeFromSuperview();
         if (auto self = weak.lock()) self->finishLogin(*signedIn, UserName);
-      });
+      },
+      failureTold());
 }
 
 // The remember box belongs to the user as stored (the server's spelling of the name), which is the

@@ -1,5 +1,6 @@
 #include "app/controller/stg/SettingViewController.h"
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/lgn/LoginViewController.h"
 #include "app/controller/stg/SettingViewCell.h"
 #include "app/model/lgn/User.h"
@@ -36,7 +37,7 @@ SettingViewController::~SettingViewController() = default;
 
 void SettingViewController::initService() {
   BaseViewController::initService();
-  courseSyncService_ = std::make_shared<CourseSyncService>(sharedAs<ServiceDelegate>());
+  courseSyncService = std::make_shared<CourseSyncService>(sharedAs<ServiceDelegate>());
 }
 
 void SettingViewController::viewDidLoad() {
@@ -148,8 +149,15 @@ void SettingViewController::synchronise() {
   hud->setLabelText(std::string(kSyncing));
   // A quick sync still leaves the notice up long enough to be read.
   hud->setMinShowTime(1.0f);
-  hud->showAnimated(true, [service = courseSyncService_] { service->syncCourseInfoAndStudyRecord(); },
-                    [hud] { hud->removeFromSuperview(); });
+  // What the sync reports waits for the notice to go: one box at a time.
+  auto boxesWait = ScreenErrors::holdBoxes(*this);
+  hud->showAnimated(
+      true, [service = courseSyncService] { service->syncCourseInfoAndStudyRecord(); },
+      [hud, boxesWait]() mutable {
+        hud->removeFromSuperview();
+        boxesWait.reset();
+      },
+      failureTold());
 }
 
 void SettingViewController::clearCache() {

@@ -51,6 +51,7 @@ class SettingViewController : public BaseViewController,
   ~SettingViewController() override;
 
   std::weak_ptr<pf::TableView> tableView;
+  std::shared_ptr<CourseSyncService> courseSyncService;
 
   const std::vector<Row>& resouceArr() const { return resouceArr_; }
   const std::shared_ptr<ProgressHUD>& promptHUD() const { return promptHUD_; }
@@ -77,7 +78,6 @@ class SettingViewController : public BaseViewController,
 
   std::vector<Row> resouceArr_;
   std::shared_ptr<CommonService> commonServer_;
-  std::shared_ptr<CourseSyncService> courseSyncService_;
   std::shared_ptr<ProgressHUD> promptHUD_;
 };
 

@@ -37,7 +37,8 @@ class BlgService : public BaseService {
   std::shared_ptr<Page> getCorpBlogsWithContent(const Text& content, const std::shared_ptr<Page>& page);
   std::shared_ptr<Page> loadUserBlogsWithUserID(const Text& userId, const std::shared_ptr<Page>& page);
   std::shared_ptr<Page> getTopicBlogsWithTopicID(const Text& topicId, const std::shared_ptr<Page>& page);
-  std::shared_ptr<Blog> getBlogWithBlogID(const Text& blogId);
+  // Virtual for a test's failing service.
+  virtual std::shared_ptr<Blog> getBlogWithBlogID(const Text& blogId);
 
   // Posts the blog; with picture data (JPEG) the picture is uploaded first and the post refers to it by
   // imgFileId. A picture that cannot be uploaded posts nothing: null, and the delegate hears

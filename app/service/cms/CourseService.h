@@ -85,8 +85,9 @@ class CourseService : public BaseService {
                                                             bool selected);
   std::optional<ScoViews> getScoViewInfosWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course);
   // The units after refreshing the stored ones from the server (the current list when it has none).
-  std::optional<ScoViews> synScoInfoWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course,
-                                                       bool selected);
+  // Virtual for a test's failing service.
+  virtual std::optional<ScoViews> synScoInfoWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course,
+                                                               bool selected);
   std::shared_ptr<ScoViewInfo> getScoViewInfoWithScoID(const std::optional<std::string>& scoId);
   // The stored unit, or else the unit of the course the learner downloaded it from, refreshed.
   pf::ObjectPtr scoInfoWithScoId(const std::optional<std::string>& scoId);
@@ -135,8 +136,9 @@ class CourseService : public BaseService {
 
   // ---- brief, comments, rights ----
 
-  // The server's brief when online, the stored one otherwise or when the server fails.
-  std::optional<std::string> courseBriefOfCourse(const std::optional<std::string>& courseId);
+  // The server's brief when online, the stored one otherwise or when the server fails. Virtual for a
+  // test's failing service.
+  virtual std::optional<std::string> courseBriefOfCourse(const std::optional<std::string>& courseId);
   // Five sections in a fixed order, or nullopt when the course has no brief at all. Titles are escaped;
   // the contents keep only plain formatting (HtmlFormattingFilter).
   static std::optional<std::string> courseBriefWithCourse(const CourseInfo& course);

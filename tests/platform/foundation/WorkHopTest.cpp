@@ -110,6 +110,31 @@ TEST_F(WorkHopTest, WorkAnsweringNothingRepliesWithTheOwner) {
   EXPECT_EQ(owner->heard, (std::vector<std::string>{"done"}));
 }
 
+// Tells when the work's block has been let go, after its pool job has ended.
+struct WorkLetGo {
+  explicit WorkLetGo(std::shared_ptr<std::promise<void>> gone) : gone_(std::move(gone)) {}
+  ~WorkLetGo() { gone_->set_value(); }
+  std::shared_ptr<std::promise<void>> gone_;
+};
+
+// Counted work stays in flight after its job on the pool has ended, until its answer is told: a
+// virtual clock does not jump while the answer waits for the main loop (one running in another mode,
+// a nested wait). Not counted, nothing would hold the clock then.
+TEST_F(WorkHopTest, CountedWorkStaysInFlightUntilItsAnswerIsTold) {
+  auto owner = std::make_shared<HopOwner>();
+  auto gone = std::make_shared<std::promise<void>>();
+  auto workGone = gone->get_future();
+  WorkHop<HopOwner>(owner).countedInFlight().run(
+      [letGo = std::make_shared<WorkLetGo>(gone)] { return 1; },
+      [](HopOwner& o, int) { o.heard.push_back("answer"); },
+      [](HopOwner& o, const HopFailure&) { o.heard.push_back("failed"); });
+  ASSERT_EQ(workGone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_GT(RunLoop::pendingWorkCount(), 0) << "the answer waits untold, and nothing holds the clock";
+  settle();
+  EXPECT_EQ(owner->heard, std::vector<std::string>{"answer"});
+  EXPECT_EQ(RunLoop::pendingWorkCount(), 0);
+}
+
 }  // namespace
 
 }  // namespace pf

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/application/Device.h"
@@ -358,6 +360,37 @@ TEST_F(ProgressHUDTest, AThreadTaskHoldsItsTargetUntilItEnds) {
   EXPECT_TRUE(ranOffMain);
   EXPECT_TRUE(weakTarget.expired());
   EXPECT_EQ(hud->alpha(), 0);
+}
+
+// Faults caught: work that throws leaving the overlay up for good (or ending the program), its
+// completion never run, its failure told to no one or while the overlay still shows.
+TEST_F(ProgressHUDTest, WorkThatThrowsHidesTheOverlayThenTellsTheFailure) {
+  const auto throwing = [] { throw std::runtime_error("the work broke"); };
+  const struct {
+    const char* what;
+    bool toldHere;
+  } cases[] = {{"on a queue", true}, {"on a queue of its own", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto hud = addHud();
+    std::vector<std::string> heard;
+    if (c.toldHere) {
+      hud->showAnimated(
+          true, throwing, [&heard] { heard.push_back("completion"); },
+          [&heard, weak = std::weak_ptr<ProgressHUD>(hud)](const pf::HopFailure& failure) {
+            const auto shown = weak.lock();
+            heard.push_back(failure.description + (shown && shown->alpha() > 0 ? " (still shown)" : ""));
+          });
+    } else {
+      hud->showWhileExecuting(throwing, nullptr, nullptr, true);
+    }
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !hud->taskInProgress() && hud->alpha() == 0; }, 10));
+    if (c.toldHere) {
+      loop->runUntilTrue([&] { return heard.size() >= 2; }, 10);
+      EXPECT_EQ(heard, (std::vector<std::string>{"completion", "the work broke"}));
+    }
+    hud->removeFromSuperview();
+  }
 }
 
 TEST_F(ProgressHUDTest, SettersFromAnotherThreadReachTheViewsOnTheMainThread) {

@@ -11,7 +11,7 @@
 #include "app/util/ViewUtil.h"
 #include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -92,20 +92,20 @@ void BlgDetailViewController::loadData() {
 
 void BlgDetailViewController::loadDataOnline() {
   if (!blog) return;
-  std::weak_ptr<BlgDetailViewController> weak = sharedAs<BlgDetailViewController>();
-  pf::DispatchQueue::global()->async([weak, service = blogService, blogId = blog->blogId] {
-    auto fresh = service->getBlogWithBlogID(blogId);
-    pf::DispatchQueue::main()->async([weak, fresh] {
-      auto self = weak.lock();
-      if (!self || !fresh) return;
-      self->setBlog(fresh);
-      self->initUserInfo();
-      if (auto list = self->detailTableViewController.lock()) {
-        list->setCurrentBlog(fresh);
-        list->tableView()->reloadData();
-      }
-    });
-  });
+  pf::WorkHop<BlgDetailViewController>(sharedAs<BlgDetailViewController>())
+      .run([service = blogService, blogId = blog->blogId] { return service->getBlogWithBlogID(blogId); },
+           [](BlgDetailViewController& screen, const std::shared_ptr<Blog>& fresh) { screen.showFresh(fresh); },
+           [](BlgDetailViewController& screen, const pf::HopFailure& failure) { screen.showFailure(failure); });
+}
+
+void BlgDetailViewController::showFresh(const std::shared_ptr<Blog>& fresh) {
+  if (!fresh) return;
+  setBlog(fresh);
+  initUserInfo();
+  if (auto list = detailTableViewController.lock()) {
+    list->setCurrentBlog(fresh);
+    list->tableView()->reloadData();
+  }
 }
 
 void BlgDetailViewController::initUserInfo() {

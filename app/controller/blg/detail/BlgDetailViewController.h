@@ -69,6 +69,8 @@ class BlgDetailViewController : public BlgBaseViewController, public pf::TabBarD
 
  private:
   void installActionBar();
+  // The post as the server now has it, over the one handed in.
+  void showFresh(const std::shared_ptr<Blog>& fresh);
   void collect();
 
   BlgActionBar actions_;

@@ -112,7 +112,8 @@ void BlgUserInfoViewController::rightBtnPressed() {
         if (!self || !*answer) return;
         self->setUserStatistics(*answer);
         self->loadUserInfo();
-      });
+      },
+      failureTold());
 }
 
 void BlgUserInfoViewController::loadUserInfo() {

@@ -73,7 +73,8 @@ void CmsCategoryViewController::loadData() {
       [weak, hud, root] {
         if (auto self = weak.lock()) self->showTree(*root);
         hud->removeFromSuperview();
-      });
+      },
+      failureTold());
 }
 
 void CmsCategoryViewController::showTree(const std::shared_ptr<Category>& root) {

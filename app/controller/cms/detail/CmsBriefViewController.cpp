@@ -5,7 +5,7 @@
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/service/cms/CourseService.h"
 #include "app/util/ViewUtil.h"
-#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/application/Application.h"
@@ -37,17 +37,18 @@ void CmsBriefViewController::setCourseViewInfo(std::shared_ptr<CourseViewInfo> i
   CmsDetailBaseViewController::setCourseViewInfo(info);
   if (!courseServer || !info) return;
   const int read = ++pendingReads_;
-  std::weak_ptr<CmsBriefViewController> weak = sharedAs<CmsBriefViewController>();
-  pf::DispatchQueue::global()->async([weak, service = courseServer, courseId = info->id, read] {
-    auto text = service->courseBriefOfCourse(courseId);
-    pf::DispatchQueue::main()->async([weak, text, read] {
-      auto self = weak.lock();
-      if (!self || read != self->pendingReads_) return;
-      self->pendingReads_ = 0;
-      self->brief = text;
-      self->tableView()->reloadData();
-    });
-  });
+  pf::WorkHop<CmsBriefViewController>(sharedAs<CmsBriefViewController>(),
+                                      [read](const CmsBriefViewController& tab) { return read == tab.pendingReads_; })
+      .run([service = courseServer, courseId = info->id] { return service->courseBriefOfCourse(courseId); },
+           [](CmsBriefViewController& tab, const std::optional<std::string>& text) {
+             tab.pendingReads_ = 0;
+             tab.brief = text;
+             tab.tableView()->reloadData();
+           },
+           [service = courseServer](CmsBriefViewController& tab, const pf::HopFailure& failure) {
+             tab.pendingReads_ = 0;
+             tellFailure(*service, failure);
+           });
 }
 
 double CmsBriefViewController::briefRowHeight(const std::optional<std::string>& description) {

@@ -72,7 +72,8 @@ void CmsRecommandViewController::refreshData() {
           for (const auto& row : **answer)
             if (auto resource = row.objectAs<PopularizeResource>()) self->resourceArr.push_back(resource);
         if (!self->resourceArr.empty()) self->showPages();
-      });
+      },
+      failureTold());
 }
 
 void CmsRecommandViewController::showPages() {
@@ -150,7 +151,8 @@ void CmsRecommandViewController::pressedBtnWithTag(long tag) {
                              standard == std::optional<std::string>("OLINEURL") ||
                              standard == std::optional<std::string>("ONLINEDOC");
         self->showErrorInfoWithMessage(webOnly ? "该课程不支持移动端学习" : "获取章节失败！");
-      });
+      },
+      failureTold());
 }
 
 void CmsRecommandViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {

@@ -10,6 +10,7 @@
 #include "app/service/cms/DownloadService.h"
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
@@ -54,21 +55,26 @@ void CmsStudyViewController::viewWillDisappear(bool animated) {
 bool CmsStudyViewController::refreshData() {
   if (!CmsDetailBaseViewController::refreshData()) return false;
   auto course = courseViewInfo();
-  std::weak_ptr<CmsStudyViewController> weak = sharedAs<CmsStudyViewController>();
-  pf::DispatchQueue::global()->async([weak, service = courseServer, course, selected = courseHasSelected] {
-    auto units = service->synScoInfoWithCourseViewInfo(course, selected);
-    pf::DispatchQueue::main()->async([weak, course, units] {
-      auto self = weak.lock();
-      if (!self) return;
-      if (course && units) course->scoInfoList = *units;
-      if (course && !course->scoInfoList.empty())
-        pf::DispatchQueue::main()->after(0.2, [weak] {
-          if (auto later = weak.lock()) later->tableView()->reloadData();
-        });
-      self->refreshDataComplete();
-    });
-  });
+  pf::WorkHop<CmsStudyViewController>(sharedAs<CmsStudyViewController>())
+      .run([service = courseServer, course,
+            selected = courseHasSelected] { return service->synScoInfoWithCourseViewInfo(course, selected); },
+           [course](CmsStudyViewController& tab, const std::optional<CourseService::ScoViews>& units) {
+             if (course && units) course->scoInfoList = *units;
+             if (course && !course->scoInfoList.empty()) tab.reloadSoon();
+             tab.refreshDataComplete();
+           },
+           [service = courseServer](CmsStudyViewController& tab, const pf::HopFailure& failure) {
+             tellFailure(*service, failure);
+             tab.refreshDataComplete();
+           });
   return true;
+}
+
+void CmsStudyViewController::reloadSoon() {
+  std::weak_ptr<CmsStudyViewController> weak = sharedAs<CmsStudyViewController>();
+  pf::DispatchQueue::main()->after(0.2, [weak] {
+    if (auto later = weak.lock()) later->tableView()->reloadData();
+  });
 }
 
 long CmsStudyViewController::numberOfRowsInSection(pf::TableView&, long) {

@@ -44,6 +44,8 @@ class CmsStudyViewController : public CmsDetailBaseViewController {
 
  private:
   void showPrompt();
+  // The rows once more, after the tab has settled.
+  void reloadSoon();
 };
 
 }  // namespace app

@@ -76,13 +76,11 @@ bool CmsDownloadViewCotnroller::refreshData() {
     if (auto units = courseServer->synScoInfoWithCourseViewInfo(course, course->selected)) course->scoInfoList = *units;
   std::weak_ptr<CmsDownloadViewCotnroller> weak =
       sharedAs<CmsDownloadViewCotnroller>();
-  pf::DispatchQueue::global()->async([weak] {
-    pf::DispatchQueue::main()->after(0.2, [weak] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->tableView()->reloadData();
-      self->refreshDataComplete();
-    });
+  pf::DispatchQueue::main()->after(0.2, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->tableView()->reloadData();
+    self->refreshDataComplete();
   });
   return answer;
 }

@@ -20,6 +20,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Captions.h"
 #include "platform/media/MovieView.h"
@@ -111,15 +112,14 @@ void CmsMediaPlayerViewController::viewDidAppear(bool animated) {
 // Read off the main thread: a file may be large, and one online is fetched.
 void CmsMediaPlayerViewController::loadCaptions() {
   if (!moviePlayerController) return;
-  std::weak_ptr<pf::MoviePlayerController> weakPlayer = moviePlayerController;
-  pf::DispatchQueue::global()->async(
-      [url = moviePlayerController->contentURL(), path = moviePlayerController->localPath(), weakPlayer] {
-        auto captions = UnitCaptions::load(url, path);
-        if (captions.empty()) return;
-        pf::DispatchQueue::main()->async([weakPlayer, captions = std::move(captions)] {
-          if (auto player = weakPlayer.lock()) player->addCaptions(captions);
-        });
-      });
+  pf::WorkHop<pf::MoviePlayerController>(moviePlayerController)
+      .run([url = moviePlayerController->contentURL(),
+            path = moviePlayerController->localPath()] { return UnitCaptions::load(url, path); },
+           [](pf::MoviePlayerController& player, const pf::Captions& captions) {
+             if (!captions.empty()) player.addCaptions(captions);
+           },
+           // Captions that cannot be read leave the unit playing without them (the log says why).
+           [](pf::MoviePlayerController&, const pf::HopFailure&) {});
 }
 
 // Nothing calls back into a screen that has gone.

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr std::uint32_t kPages = 10;
 // The server's posts: ids P0..P199, each post's content the edition it was written in. Row 5 has no id.
 struct Server {
   std::string edition = "v1";
+  bool throws = false;
 
   std::shared_ptr<Blog> post(std::uint32_t index) const {
     auto blog = std::make_shared<Blog>();
@@ -63,6 +65,7 @@ class PagedRowWindowTest : public UiTest {
     // The server as it is when the page is asked for.
     rowWindow = std::make_shared<PagedRowWindow>(PagedRowWindow::rowsOf(rows->list, &Blog::blogId), table, [this] {
       return PagedRowWindow::Fetch([server = server](const std::shared_ptr<Page>& asked) {
+        if (server.throws) throw std::runtime_error("the store went away");
         auto answer = std::make_shared<Page>();
         answer->pageNo = asked->pageNo;
         answer->pageSize = asked->pageSize;
@@ -136,6 +139,22 @@ TEST_F(PagedRowWindowTest, APageAnsweredAfterARefreshIsAskedForAgain) {
   ASSERT_FALSE((*rows->list)[0].isHeld());
   ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 20));
   for (std::size_t row = 0; row < 25; ++row) EXPECT_EQ(contentOf(row), "v2") << "row " << row;
+}
+
+// Faults caught: a fetch that throws leaving the window fetching for good (the rows near the screen
+// stay placeholders and nothing is asked for again), or ending the program.
+TEST_F(PagedRowWindowTest, AFetchThatThrowsIsTriedAgainLater) {
+  pageAll();
+  scrollToEnd();
+  server.throws = true;
+  scrollTo(0);
+  ASSERT_TRUE(rowWindow->isFetching());
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !rowWindow->isFetching(); }, 20)) << "the failed ask ended";
+  EXPECT_FALSE((*rows->list)[0].isHeld());
+
+  server.throws = false;
+  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 60)) << "asked again";
+  EXPECT_EQ(contentOf(0), "v1");
 }
 
 }  // namespace paged_row_window_test

@@ -12,6 +12,7 @@
 #include "platform/ui/views/TableView.h"
 #include "tests/app/controller/ems/EmsJourneyTest.h"
 #include "tests/app/support/KeyboardReach.h"
+#include "ui/base/BaseTextView.h"
 
 namespace app {
 

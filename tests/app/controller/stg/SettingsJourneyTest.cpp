@@ -157,6 +157,45 @@ TEST_F(SettingsJourneyTest, SyncingSendsProgressMadeOnTheDevice) {
   EXPECT_FALSE(ProgressHUD::HUDForView(*centre()->view())) << "the overlay went with the sync";
 }
 
+// Faults caught: the failure of a sync with the server down drawn over "同步中，请稍候..." while the
+// notice keeps its second, or never shown.
+TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
+  auto screen = openSettings();
+  ASSERT_TRUE(screen);
+  server->stop();
+  pf::HeadlessHost host(window);
+  // Pressed without a tap's settling, so every turn of the loop after it is watched.
+  row(SettingViewController::kSync)->btn.lock()->sendActionsForControlEvents(pf::Control::kTouchUpInside);
+  bool together = false;
+  bool noticeSeen = false;
+  std::optional<double> shownAt;
+  const auto notice = [&] { return ProgressHUD::HUDForView(*centre()->view()); };
+  loop->runUntilTrue(
+      [&] {
+        const bool showing = notice() && notice()->alpha() > 0;
+        if (showing && !shownAt) shownAt = pf::Clock::now();
+        // Faded in, the notice is pictured once.
+        if (showing && !noticeSeen && pf::Clock::now() >= *shownAt + 0.4) {
+          writeSnapshot(host, "settings-sync-notice.png");
+          noticeSeen = true;
+        }
+        if (showing && boxText()) {
+          if (!together) writeSnapshot(host, "settings-sync-failure-together.png");
+          together = true;
+        }
+        return !notice() && boxText();
+      },
+      30);
+  // Faded in.
+  loop->runUntil(pf::Clock::now() + 0.5);
+  writeSnapshot(host, "settings-sync-failure.png");
+  EXPECT_TRUE(noticeSeen);
+  EXPECT_FALSE(together) << "the failure's box over the sync notice";
+  EXPECT_FALSE(notice()) << "the notice went";
+  ASSERT_TRUE(boxText()) << "the failure is told";
+  EXPECT_NE(*boxText(), SettingViewController::kSyncing);
+}
+
 // Faults caught: a logout that leaves the login screen's logged-out flag unset, so the login screen
 // signs the learner in again by itself (the test below comes through a session expiry, which sets it).
 TEST_F(SettingsJourneyTest, LogoutSetsTheLoggedOutFlag) {
