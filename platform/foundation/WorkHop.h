@@ -5,10 +5,11 @@
 // it started is still the current one). An answer no one takes is let go on the work queue, as a
 // large one takes long to take apart. Work that throws is a failure: logged and told to the owner
 // under the same conditions, so whoever waits on the answer (a spinner) always hears how it ended.
-// Work that waits on nothing outside the process (reading a file, laying out) may be counted as in
-// flight (RunLoop::PendingWork) until its answer is told or dropped: a virtual clock does not jump
-// past it, and a test sees when it is over. Work waiting on a server is not, so a test's clock can
-// pass the time it waits.
+// A job on a queue counts as in flight (RunLoop::PendingWork) while it waits and runs, so a virtual
+// clock does not jump past it. Work that waits on nothing outside the process (reading a file, laying
+// out) may also be counted until its answer is told or dropped: a main loop running in a mode that
+// takes no queued tasks would otherwise see nothing in flight between the two, and a test sees when
+// it is over.
 //
 //   WorkHop(self, [generation](const WebView& view) { return generation == view.generation_; })
 //       .run([path] { return read(path); },
