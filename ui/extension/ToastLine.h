@@ -3,7 +3,8 @@
 #include "ui/Namespace.h"
 // One text toast at a time on a view: a toast asked for while another of the line shows there waits
 // until that one has gone, so two boxes are never drawn over each other. A text already showing or
-// waiting there is not shown twice: its block runs when that toast goes. Main thread only.
+// waiting there is not shown twice: its block runs when that toast goes. One asked for while the same
+// text is already hiding shows again after it. Main thread only.
 
 #include <deque>
 #include <functional>
