@@ -33,6 +33,12 @@ bool OpenError::isServerUnreachable(const pf::Error& error) {
   return false;
 }
 
+bool OpenError::isConnectionFailure(const pf::Error& error) {
+  if (error.domain() != kOpenErrorDomain) return false;
+  const auto info = firstOrDefaultErrorInfo(error);
+  return info && info->errorCode == kNetworkStatusErrorCode;
+}
+
 pf::ErrorPtr OpenError::serviceErrorWithMsg(const std::string& msg) {
   return errorWithDomain(kServiceErrorDomain, kServiceErrorCode,
                          ErrorInfo::errorInfoWithErrorCode("error.service", msg, std::nullopt));

@@ -41,6 +41,8 @@ class OpenError {
   // server's (a proxy's sign-in page), or a proxy that asks for credentials nobody gave. A refusal the
   // server answers with its own records, and every local failure, is not.
   static bool isServerUnreachable(const pf::Error& error);
+  // Whether no connection was made at all: no link, or a server that did not take it.
+  static bool isConnectionFailure(const pf::Error& error);
 
   // A local service failure: "ErrorDomainService", code 100, one record ("error.service", msg).
   static pf::ErrorPtr serviceErrorWithMsg(const std::string& msg);

@@ -11,6 +11,7 @@
 #include "core/open/OpenError.h"
 #include "core/open/ServerReach.h"
 #include "core/open/ServiceManager.h"
+#include "core/util/CommonUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/JsonSerialization.h"
 #include "platform/foundation/Log.h"
@@ -22,7 +23,9 @@ namespace {
 
 constexpr char kSystemError[] = "open.system.error";
 
+// A connection that failed: the device has no link, or the server did not take the connection.
 constexpr char kNetworkStatusCause[] = "当前网络不可用！";
+constexpr char kServerUnreachableCause[] = "无法连接服务器！";
 constexpr char kRequestTimeoutCause[] = "网络请求超时！";
 constexpr char kResponseStatusCodeCause[] = "服务器响应错误！";
 constexpr char kJsonParseCause[] = "请求数据出错！";
@@ -189,7 +192,9 @@ RemoteTransport::Request RequestUtil::createRequest(const std::string& requestUr
 pf::ErrorPtr RequestUtil::parseOpenErrorFromRequestError(const pf::Error& requestError) {
   const long code = requestError.code();
   if (code == static_cast<long>(HttpRequestErrorCode::ConnectionFailure)) {
-    return openError(code, kNetworkStatusErrorCode, kNetworkStatusCause, userInfoText(requestError));
+    return openError(code, kNetworkStatusErrorCode,
+                     CommonUtil::linkIsUp() ? kServerUnreachableCause : kNetworkStatusCause,
+                     userInfoText(requestError));
   }
   if (code == static_cast<long>(HttpRequestErrorCode::TimedOut)) {
     return openError(code, kRequestTimeoutErrorCode, kRequestTimeoutCause, userInfoText(requestError));

@@ -3,7 +3,8 @@
 // turns what comes back into the declared answer type, or into an "OpenErrorDomain" error: a failed
 // exchange (the HTTP engine's code, records for connection failures and time-outs), a status other than
 // 200 or an answer that does not decode (3), errors the server reports under "hasException" (5). The
-// login path answers its session id, which must be a non-empty JSON string.
+// login path answers its session id, which must be a non-empty JSON string. A failed connection says
+// the server cannot be reached while the device has a link, else that the network is down.
 //
 // Thread rules: runs on the calling thread and blocks it for the whole exchange. The transport may be
 // replaced from any thread; a call keeps the one it started with.

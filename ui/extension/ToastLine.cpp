@@ -56,7 +56,9 @@ bool ToastLine::joinSameText(Line& line, const Toast& toast) {
     waiting.blocks.insert(waiting.blocks.end(), toast.blocks.begin(), toast.blocks.end());
     return true;
   }
-  if (!line.showing || line.showingText != toast.text || line.showing->delegate()) return false;
+  // One already leaving would take the text away with it: the new one waits for its own turn.
+  if (!line.showing || !line.showing->isShowing() || line.showingText != toast.text || line.showing->delegate())
+    return false;
   // The showing toast's own block is its completion block: a joined one runs after it.
   auto earlier = line.showing->completionBlock();
   line.showing->setCompletionBlock([earlier, blocks = toast.blocks] {

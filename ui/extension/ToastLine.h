@@ -3,9 +3,9 @@
 #include "ui/Namespace.h"
 // One text toast at a time on a view: a toast asked for while another of the line shows there waits
 // until that one has gone, so two boxes are never drawn over each other. A text already showing or
-// waiting there is not shown twice: its block runs when that toast goes. A busy overlay the line does
-// not draw (a spinner over work) holds the line while it shows: toasts wait until it has gone.
-// Main thread only.
+// waiting there is not shown twice: its block runs when that toast goes. One asked for while the same
+// text is already hiding shows again after it. A busy overlay the line does not draw (a spinner over
+// work) holds the line while it shows: toasts wait until it has gone. Main thread only.
 
 #include <deque>
 #include <functional>

@@ -26,10 +26,10 @@ std::shared_ptr<Page> ansPageCopy(const Page& page) {
 }  // namespace
 
 bool AnsBaseTableViewController::enableRefresh() const {
-  return CommonUtil::isOnline();
+  return CommonUtil::linkIsUp();
 }
 bool AnsBaseTableViewController::enableLoadmore() const {
-  return CommonUtil::isOnline();
+  return CommonUtil::linkIsUp();
 }
 
 bool AnsBaseTableViewController::canLoadMore() const {
@@ -58,6 +58,10 @@ void AnsBaseTableViewController::viewDidLoad() {
 
 bool AnsBaseTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
+  if (isPulled() && !refreshCallsServer()) {
+    refreshDataComplete();
+    return true;
+  }
   loadType = kLoadRefresh;
   ++refreshGeneration_;
   if (!currentPage) currentPage = std::make_shared<Page>();

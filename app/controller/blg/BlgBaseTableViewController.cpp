@@ -5,7 +5,6 @@
 #include "app/model/cmn/Page.h"
 #include "app/util/ViewUtil.h"
 #include "core/open/OpenError.h"
-#include "core/util/CommonUtil.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace app {
@@ -18,7 +17,7 @@ BlgBaseTableViewController::~BlgBaseTableViewController() = default;
 
 bool BlgBaseTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
-  if (CommonUtil::isOnline()) {
+  if (refreshCallsServer()) {
     refreshDataOnline();
   } else {
     refreshDataOffline();
@@ -28,7 +27,7 @@ bool BlgBaseTableViewController::refreshData() {
 
 void BlgBaseTableViewController::refreshDataOnline() { loadPage(false); }
 
-void BlgBaseTableViewController::refreshDataOffline() { showOfflineAndComplete(); }
+void BlgBaseTableViewController::refreshDataOffline() { refreshDataComplete(); }
 
 bool BlgBaseTableViewController::loadMore() {
   if (!BaseTableViewController::loadMore()) return false;
@@ -53,11 +52,6 @@ std::shared_ptr<pf::TableViewCell> BlgBaseTableViewController::reusableCellOf(pf
   auto cell = ViewUtil::viewOfClass<pf::TableViewCell>(className);
   cell->setReuseIdentifier(identifier);
   return cell;
-}
-
-void BlgBaseTableViewController::showOfflineAndComplete() {
-  showErrorInfoWithMessage(kOfflineMessage);
-  refreshDataComplete();
 }
 
 void BlgBaseTableViewController::loadPage(bool more) {

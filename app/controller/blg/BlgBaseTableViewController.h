@@ -31,7 +31,7 @@ class BlgBaseTableViewController : public BaseTableViewController {
   static constexpr char kOfflineMessage[] = "当前网络不可用";
 
   bool refreshData() override;
-  // Paged lists: the first page again, or "当前网络不可用" with the rows kept.
+  // Paged lists: the first page again; where the refresh may not call the server, the rows kept.
   virtual void refreshDataOnline();
   virtual void refreshDataOffline();
   bool loadMore() override;
@@ -67,9 +67,6 @@ class BlgBaseTableViewController : public BaseTableViewController {
   }
   static std::shared_ptr<pf::TableViewCell> reusableCellOf(pf::TableView* table, const std::string& identifier,
                                                            const std::string& className);
-
-  // What every paged list does offline: says so and ends the refresh, rows kept.
-  void showOfflineAndComplete();
 
   std::shared_ptr<BlgPageLoader> pageLoader;
 

@@ -8,6 +8,7 @@
 #include "app/util/ViewUtil.h"
 #include "core/open/OpenError.h"
 #include "core/open/OpenService.h"
+#include "core/util/CommonUtil.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
@@ -46,7 +47,17 @@ void BaseTableViewController::initRefreshControl() {
 
 void BaseTableViewController::doRefresh() {
   showRefreshTitle(true);
+  pulled_ = true;
   refreshData();
+  pulled_ = false;
+}
+
+bool BaseTableViewController::refreshCallsServer() {
+  if (!CommonUtil::linkIsUp()) {
+    showErrorInfoWithMessage(kNoNetwork);
+    return false;
+  }
+  return pulled_ || CommonUtil::isOnline();
 }
 
 void BaseTableViewController::showRefreshTitle(bool refreshing) {

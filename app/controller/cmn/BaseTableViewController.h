@@ -35,6 +35,8 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   // The refresh control's text while the list waits for a pull, and while it refreshes.
   static constexpr char kPullToRefresh[] = "下拉刷新";
   static constexpr char kRefreshing[] = "正在刷新...";
+  // A refresh without a link to the network.
+  static constexpr char kNoNetwork[] = "当前网络不可用";
 
   explicit BaseTableViewController(pf::TableView::Style style = pf::TableView::Style::Plain)
       : pf::TableViewController(style) {}
@@ -92,6 +94,15 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
 
   static void declareProperties(pf::ClassBuilder<BaseTableViewController>& b);
 
+ protected:
+  // Whether the refresh under way is one the learner pulled for, not one the screen started itself.
+  bool isPulled() const { return pulled_; }
+  // Whether the refresh under way calls the server. Without a link it does not, and the learner is
+  // told the network is down. With one, a pull tries the server even when it was found out of reach
+  // (an answer ends offline mode); a refresh the screen starts itself keeps off it then, quietly:
+  // the sign-in said so.
+  bool refreshCallsServer();
+
  private:
   void initRefreshControl();
   void showRefreshTitle(bool refreshing);
@@ -104,6 +115,7 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   pf::TableView::SeparatorStyle backupSepStyle_ = pf::TableView::SeparatorStyle::SingleLine;
   bool isRefreshing_ = false;
   bool isLoadingMore_ = false;
+  bool pulled_ = false;
 };
 
 }  // namespace app

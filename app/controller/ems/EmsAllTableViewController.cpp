@@ -28,10 +28,15 @@ void EmsAllTableViewController::viewDidLoad() {
 // next refresh may start.
 bool EmsAllTableViewController::refreshData() {
   if (!BaseTableViewController::refreshData()) return false;
+  if (isPulled() && !refreshCallsServer()) {
+    refreshDataComplete();
+    return true;
+  }
   pf::WorkHop<EmsAllTableViewController>(sharedAs<EmsAllTableViewController>())
       .run([service = examService] { return service->listAllExams(); },
            [](EmsAllTableViewController& list, std::optional<std::vector<std::shared_ptr<EmsExam>>> exams) {
-             list.examList = exams.value_or(std::vector<std::shared_ptr<EmsExam>>{});
+             // A failed call keeps the rows shown.
+             if (exams) list.examList = std::move(*exams);
              list.tableView()->reloadData();
              list.refreshDataComplete();
            },

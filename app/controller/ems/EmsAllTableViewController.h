@@ -4,7 +4,8 @@
 // module root's navigation controller.
 //
 // Main thread only; the list call runs on a global queue and its answer is applied on the main queue.
-// A list call that throws ends the refresh as a failed call does.
+// A list call that throws ends the refresh as a failed call does. A failed call keeps the rows shown; a
+// pull without a link makes none.
 
 #include <memory>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "core/open/OpenError.h"
 #include "core/reflect/ReflectionUtil.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/ManualReachabilityProvider.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "tests/core/open/OpenClientFixture.h"
 
@@ -47,7 +48,13 @@ class RequestUtilTest : public OpenClientFixture {
     pf::registerClass<OpenTestCourse>();
     pf::registerClass<OpenTestShelf>();
     ReflectionUtil::setArrayType("NSString", "tags", "OpenTestCourse");
+    previousProvider_ = pf::ReachabilityProvider::install(reachability);
   }
+  void TearDown() override {
+    pf::ReachabilityProvider::install(previousProvider_);
+    OpenClientFixture::TearDown();
+  }
+  void setLink(bool up) { reachability->setFlags(up ? pf::kReachabilityFlagsReachable | pf::kReachabilityFlagsIsDirect : 0); }
 
   pf::Value call(const FakeTransport::Answer& answer, const std::string& returnType = "NSString") {
     transport->answerAll(answer);
@@ -56,6 +63,10 @@ class RequestUtilTest : public OpenClientFixture {
   }
 
   pf::ErrorPtr error;
+  std::shared_ptr<pf::ManualReachabilityProvider> reachability = std::make_shared<pf::ManualReachabilityProvider>();
+
+ private:
+  std::shared_ptr<pf::ReachabilityProvider> previousProvider_;
 };
 
 TEST_F(RequestUtilTest, AnswersDecodeIntoTheDeclaredType) {
@@ -150,11 +161,14 @@ TEST_F(RequestUtilTest, FailuresMapToTheirCodesKeysAndTexts) {
     std::optional<std::string> errorCode;
     std::optional<std::string> cause;
     std::string descriptionPart;
+    bool link = true;
   };
   using Code = HttpRequestErrorCode;
   const Case cases[] = {
       {"refused connection", FakeTransport::failure(Code::ConnectionFailure, "A connection failure occurred"),
-       "NSString", 1, "error.networkStatusError", "当前网络不可用！", "A connection failure occurred"},
+       "NSString", 1, "error.networkStatusError", "无法连接服务器！", "A connection failure occurred"},
+      {"no link", FakeTransport::failure(Code::ConnectionFailure, "A connection failure occurred"), "NSString", 1,
+       "error.networkStatusError", "当前网络不可用！", "A connection failure occurred", false},
       {"stall", FakeTransport::failure(Code::TimedOut, "The request timed out"), "NSString", 2,
        "error.requestTimeoutError", "网络请求超时！", "The request timed out"},
       {"cancelled", FakeTransport::failure(Code::Cancelled, "The request was cancelled"), "NSString", 4,
@@ -170,6 +184,7 @@ TEST_F(RequestUtilTest, FailuresMapToTheirCodesKeysAndTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    setLink(c.link);
     EXPECT_TRUE(call(c.answer, c.returnType).isNil());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), kOpenErrorDomain);

@@ -1,9 +1,10 @@
 #include "app/controller/cms/browse/CmsAllTableViewController.h"
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/browse/CmsAllTableViewDelegate.h"
 #include "app/model/cmn/Page.h"
 #include "app/service/cms/CourseService.h"
-#include "core/util/CommonUtil.h"
+#include "core/open/OpenError.h"
 
 namespace app {
 
@@ -19,8 +20,7 @@ void CmsAllTableViewController::viewDidLoad() {
 
 bool CmsAllTableViewController::refreshData() {
   if (!CmsCourseTableViewController::refreshData()) return false;
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(kOffline);
+  if (!refreshCallsServer()) {
     refreshDataComplete();
     return true;
   }
@@ -53,6 +53,8 @@ void CmsAllTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView
 
 void CmsAllTableViewController::onError(const pf::ErrorPtr& error, const std::string&) {
   if (handleSessionError(error)) return;
+  // Its cause says whether the link or the server was missing.
+  if (error && OpenError::isConnectionFailure(*error)) return ScreenErrors::showFirstCause(*this, error);
   showErrorInfoWithMessage(kLoadFailed);
 }
 

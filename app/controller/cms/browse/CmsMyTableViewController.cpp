@@ -1,11 +1,13 @@
 #include "app/controller/cms/browse/CmsMyTableViewController.h"
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/browse/MyTableViewDelegate.h"
 #include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/CourseSyncService.h"
+#include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/foundation/Timer.h"
@@ -77,8 +79,7 @@ void CmsMyTableViewController::stopWatchingSync() {
 bool CmsMyTableViewController::refreshData() {
   if (!CmsCourseTableViewController::refreshData()) return false;
   stopWatchingSync();
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(kOffline);
+  if (!refreshCallsServer()) {
     // Signed in offline the list has never been read: show the courses on the device.
     showLocalCourses();
     refreshDataComplete();
@@ -127,6 +128,8 @@ void CmsMyTableViewController::openOwnCourse(const std::shared_ptr<CourseViewInf
 
 void CmsMyTableViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {
   if (handleSessionError(error)) return;
+  // Its cause says whether the link or the server was missing.
+  if (error && OpenError::isConnectionFailure(*error)) return ScreenErrors::showFirstCause(*this, error);
   if (requestUri == kSyncCoursePath || requestUri == kSyncRecordPath) showErrorInfoWithMessage(kSyncFailed);
 }
 

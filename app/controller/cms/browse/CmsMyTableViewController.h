@@ -1,7 +1,8 @@
 #pragma once
 // The learner's own courses with progress. The first time it shows after a sign-in, and on every
 // pull, it synchronises courses and study records with the server and then reads the local rows;
-// other appearances read the local rows only. A tap opens the course by the learner's rule.
+// other appearances read the local rows only. Signed in offline, only a pull tries the server; a sync
+// that finds no connection says why. A tap opens the course by the learner's rule.
 //
 // Main thread only; the synchronisation runs on a global queue. While a synchronisation started
 // elsewhere runs, a short timer watches for its end and then reads the rows.

@@ -225,6 +225,18 @@ TEST_F(BaseViewControllerTest, BoxesShowOneAtATimeEachInItsTurn) {
   EXPECT_EQ(ProgressHUD::HUDForView(*window), nullptr) << "the repeated message was not shown again";
 }
 
+// Fault caught: a second failure telling the same as a box already fading out joining that box, so
+// the learner is never told of it.
+TEST_F(BaseViewControllerTest, TheSameMessageAsABoxLeavingShowsAgain) {
+  auto screen = pushedOverLogin();
+  screen->showErrorInfoWithMessage("无法连接服务器！");
+  loop->runUntilTrue([&] { auto hud = ProgressHUD::HUDForView(*window); return !hud || !hud->isShowing(); }, 5);
+  ASSERT_TRUE(ProgressHUD::HUDForView(*window)) << "the box is fading out";
+  screen->showErrorInfoWithMessage("无法连接服务器！");
+  loop->runUntilTrue([&] { auto hud = ProgressHUD::HUDForView(*window); return hud && hud->isShowing(); }, 5);
+  EXPECT_EQ(boxText(*window), "无法连接服务器！") << "shown again once the first has gone";
+}
+
 // The session-expiry road: a box, then, once it hid, back to [login] with automatic sign-in stopped.
 TEST_F(BaseViewControllerTest, AnExpiredSessionShowsTheBoxThenReturnsToLogin) {
   auto screen = pushedOverLogin();

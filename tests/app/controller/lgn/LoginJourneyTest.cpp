@@ -213,7 +213,8 @@ TEST_F(LoginJourneyTest, ReturnInThePasswordFieldSignsIn) {
   EXPECT_EQ(stack(), kSignedIn);
 }
 
-// Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！",
+// Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！"
+// while the link works,
 // a learner kept from the units he downloaded), the learner not told he works offline, someone never
 // signed in here let in.
 TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThePassword) {
@@ -227,11 +228,11 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     std::function<void()> cut;
     const char* cause;
   } cases[] = {
-      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "当前网络不可用！"},
+      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "无法连接服务器！"},
       {"a gateway that cannot reach it",
        [&] { server->planFaultsOnAnyMethod({text(502, "<html>Bad Gateway</html>", {{"Content-Type", "text/html"}})}); },
        "服务器响应错误！"},
-      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "当前网络不可用！"},
+      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "无法连接服务器！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

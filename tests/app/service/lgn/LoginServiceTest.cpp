@@ -175,7 +175,7 @@ TEST_F(LoginServiceTest, AServerOutOfReachSignsAKnownLearnerInOfflineButARefusal
     FakeTransport::Answer answer;
     std::optional<std::string> cause;  // of a learner never seen here; nullopt: signed in
   } cases[] = {
-      {"connection refused", FakeTransport::failure(HttpRequestErrorCode::ConnectionFailure), "当前网络不可用！"},
+      {"connection refused", FakeTransport::failure(HttpRequestErrorCode::ConnectionFailure), "无法连接服务器！"},
       {"no answer in time", FakeTransport::failure(HttpRequestErrorCode::TimedOut), "网络请求超时！"},
       {"a gateway without the server", FakeTransport::answer(502, "<html>Bad Gateway</html>"), "服务器响应错误！"},
       {"a proxy's sign-in page", FakeTransport::ok("<html>Sign in to the proxy</html>"), "请求数据出错！"},
