@@ -335,7 +335,11 @@ TEST_F(DownloadServiceTest, AnotherLearnersPartialDownloadIsResumedFromTheShared
   service->getDownloadInfos();
   gate.open();
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/held/a.mp4")));
-  EXPECT_EQ(storedState("S1", "U2"), DownloadInfo::kWaiting);
+  // A row of the second learner's own, stored at the start; the resumed rest is answered at once, so on a
+  // loaded machine the transfer may already be under way or finished when the test looks.
+  EXPECT_TRUE(std::set<int>({DownloadInfo::kWaiting, DownloadInfo::kDownloading, DownloadInfo::kFinished})
+                  .contains(storedState("S1", "U2")))
+      << storedState("S1", "U2");
   ASSERT_TRUE(runUntil([&] { return finished("S1"); }));
   ASSERT_FALSE(rangesSentTo("/held/a.mp4").empty());
   EXPECT_EQ(rangesSentTo("/held/a.mp4").back(), "bytes=" + std::to_string(partial) + "-");
