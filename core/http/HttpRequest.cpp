@@ -28,7 +28,23 @@ HttpRequest::StepLock::~StepLock() {
   std::vector<std::function<void()>> after = std::move(request_.afterStep_);
   request_.afterStep_.clear();
   request_.mutex_.unlock();
-  for (const std::function<void()>& work : after) work();
+  for (const std::function<void()>& work : after) request_.runAfterStep(work);
+}
+
+void HttpRequest::runAfterStep(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (...) {
+    failWithThrow(std::current_exception());
+  }
+}
+
+void HttpRequest::failWithThrow(const std::exception_ptr& thrown) {
+  try {
+    failWithError(errorOfThrow(thrown));
+  } catch (...) {
+    pf::Log::write("HttpRequest: a request could not be failed after its step threw");
+  }
 }
 
 void HttpRequest::deferLocked(std::function<void()> work) {

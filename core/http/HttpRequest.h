@@ -12,15 +12,19 @@
 // thread (the request's thread writes them while the main thread reads them in reports). The state of
 // the exchange (streams, body files, redirect and progress counts) is private, under the request's own
 // lock, which each step of the engine holds whole and the public operations take themselves; it stays
-// inside the request (subclasses keep their own fields under locks of their own). Nothing outside the
-// request runs inside it: reports are posted to the main thread, even from there, and what a step must
-// tell another object or request (a finish, a waiting request, a cancelled script download) runs once
-// the step has let the lock go. Class state has its own locks.
+// inside the request (subclasses keep their own fields under locks of their own). Reports are posted to
+// the main thread, even from there, and what a step must tell another object or request (a finish, a
+// waiting request, a cancelled script download) runs once the step has let the lock go, each on its
+// own: one that throws fails the request with code 10 and the rest still run. One exception: the
+// download cache is asked, and stores answers (writing its files), inside the step. It takes only its
+// own lock and reads only the request's properties that need none, and so nobody hears of a finish
+// before its answer is stored. Class state has its own locks.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -169,9 +173,12 @@ class HttpRequest : public pf::Operation {
   void performOnRequestThread(std::function<void()> block);
   // The run-loop mode the request runs in (the default mode unless started on a caller's loop).
   std::string runLoopMode() const;
-  // Complete or finished, read under the request's lock, so a cancel under way is seen whole. While the
-  // finish report gate runs, other threads wait for it: its holder stores what the finish means first.
+  // The request finished or failed: set once, never undone by a redirect, a retry or a credential
+  // question. Read under the request's lock, so a cancel under way is seen whole. While the finish report
+  // gate runs, other threads wait for it, up to kFinishGateWaitSeconds: its holder stores what the finish
+  // means first. Past that they are told the request has not ended yet.
   bool hasEnded() const EXCLUDES(mutex_);
+  static constexpr double kFinishGateWaitSeconds = 1;
   // Starts the request on the calling thread's loop in that mode, to be run there by the caller, once
   // claim() agreed. The request is bound to the loop before claim() runs, so a cancel from another
   // thread that follows the claim finds it there. False, and nothing started, when claim() declined.
@@ -194,6 +201,9 @@ class HttpRequest : public pf::Operation {
   // responseData decoded with responseEncoding; nullopt without data.
   std::optional<std::string> responseString() const;
   bool isResponseCompressed() const;
+  // Bytes of the current attempt's answer taken from the connection so far, its head included (the
+  // status timer counts them as activity); 0 without a stream.
+  std::uint64_t responseBytesReceived() const EXCLUDES(mutex_);
   // The "id" of the kept-alive connection in use.
   std::optional<int> connectionID() const EXCLUDES(mutex_);
 
@@ -556,6 +566,13 @@ class HttpRequest : public pf::Operation {
 
   // Runs once the current step has let the lock go: calls into other objects and other requests.
   void deferLocked(std::function<void()> work) REQUIRES(mutex_);
+  // One item of a step's after-list: a throw fails the request instead of ending the program.
+  void runAfterStep(const std::function<void()>& work) EXCLUDES(mutex_);
+  // Code 10, naming what was thrown.
+  static pf::ErrorPtr errorOfThrow(const std::exception_ptr& thrown);
+  void failWithThrow(const std::exception_ptr& thrown) EXCLUDES(mutex_);
+  // Runs the gate past the step; other threads waiting in hasEnded are let go however it ends.
+  void runFinishGate(const ReportGate& gate, const BasicBlock& report) EXCLUDES(mutex_);
 
   // Building.
   bool hasBody() const;
@@ -759,6 +776,8 @@ class HttpRequest : public pf::Operation {
   // The finish report gate runs past the step that finished the request, on this thread; until it
   // returns, hasEnded on other threads waits.
   bool finishGateUnderWay_ GUARDED_BY(mutex_) = false;
+  // Finished or failed; see hasEnded.
+  bool ended_ GUARDED_BY(mutex_) = false;
   std::thread::id finishGateThread_ GUARDED_BY(mutex_);
   mutable std::condition_variable finishGateEnded_;
   std::optional<pf::Url> redirectURL_ GUARDED_BY(mutex_);
@@ -778,6 +797,8 @@ class HttpRequest : public pf::Operation {
   // The message of the current attempt (method, URL, headers) the stream sends.
   std::shared_ptr<pf::HttpMessage> requestMessage_ GUARDED_BY(mutex_);
   std::optional<pf::Date> lastActivityTime_ GUARDED_BY(mutex_);
+  // What the current attempt's stream had taken of the answer (head included) at the last look.
+  std::uint64_t responseBytesSeen_ GUARDED_BY(mutex_) = 0;
   // When the current attempt opened its stream.
   std::optional<pf::Date> attemptStartTime_ GUARDED_BY(mutex_);
   // Held while the stream is scheduled, so a virtual clock does not jump past a transfer under way.

@@ -4,6 +4,7 @@
 
 #include "core/http/HttpRequest.h"
 #include "core/http/HttpRequestQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 
 namespace core {
@@ -123,14 +124,31 @@ void HttpRequest::requestFinishedLocked() {
   // once it has returned.
   finishGateUnderWay_ = true;
   finishGateThread_ = std::this_thread::get_id();
-  deferLocked([self, gate, report] {
-    gate(report);
-    {
-      pf::MutexLock lock(self->mutex_);
-      self->finishGateUnderWay_ = false;
+  deferLocked([self, gate, report] { self->runFinishGate(gate, report); });
+}
+
+void HttpRequest::runFinishGate(const ReportGate& gate, const BasicBlock& report) {
+  struct GateEnds {
+    HttpRequest& request;
+    ~GateEnds() {
+      {
+        pf::MutexLock lock(request.mutex_);
+        request.finishGateUnderWay_ = false;
+      }
+      request.finishGateEnded_.notify_all();
     }
-    self->finishGateEnded_.notify_all();
-  });
+  } gateEnds{*this};
+  const auto reported = std::make_shared<std::atomic<bool>>(false);
+  try {
+    gate([reported, report] {
+      *reported = true;
+      report();
+    });
+  } catch (...) {
+    // Failed before anyone hears of it; a finish already told stands.
+    if (!*reported) return failWithThrow(std::current_exception());
+    pf::Log::write("HttpRequest: a finish report gate threw after reporting");
+  }
 }
 
 void HttpRequest::reportFinished() {

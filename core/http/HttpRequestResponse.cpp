@@ -463,6 +463,7 @@ void HttpRequest::markAsFinished() {
 }
 
 void HttpRequest::markAsFinishedLocked() {
+  ended_ = true;
   requestMessage_.reset();
   requestAuthentication_.reset();
   proxyAuthentication_.reset();
@@ -490,6 +491,11 @@ std::optional<pf::Data> HttpRequest::responseData() const {
     return GzipDecompressor::uncompressData(*raw, nullptr, maxResponseDataSize);
   }
   return raw;
+}
+
+std::uint64_t HttpRequest::responseBytesReceived() const {
+  pf::MutexLock lock(mutex_);
+  return readStream_ ? readStream_->responseBytesReceived() : 0;
 }
 
 std::optional<pf::Data> HttpRequest::takeResponseData() {

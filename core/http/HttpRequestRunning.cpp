@@ -1,6 +1,8 @@
 // Running an HttpRequest: starting it synchronously or queued, preparing and opening the exchange, the
 // status timer with its time-out, redirects, cancelling and failing.
 
+#include <chrono>
+#include <exception>
 #include <filesystem>
 #include <typeinfo>
 
@@ -54,6 +56,18 @@ bool keepsRecordOnFailure(const pf::ErrorPtr& error) {
 }
 
 }  // namespace
+
+pf::ErrorPtr HttpRequest::errorOfThrow(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const pf::ContractViolation& e) {
+    return exceptionError(e.name(), e.what());
+  } catch (const std::exception& e) {
+    return exceptionError(typeid(e).name(), e.what());
+  } catch (...) {
+    return exceptionError("unknown exception", "");
+  }
+}
 
 HttpRequest::Ptr HttpRequest::selfPtr() {
   return sharedAs<HttpRequest>();
@@ -119,8 +133,16 @@ bool HttpRequest::startOnCallingThread(const std::string& mode, const std::funct
 
 bool HttpRequest::hasEnded() const {
   pf::MutexLock lock(mutex_);
-  while (finishGateUnderWay_ && finishGateThread_ != std::this_thread::get_id()) lock.wait(finishGateEnded_);
-  return complete || isFinished();
+  const auto giveUp =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(kFinishGateWaitSeconds);
+  const auto gateRunsElsewhere = [this]() REQUIRES(mutex_) {
+    return finishGateUnderWay_ && finishGateThread_ != std::this_thread::get_id();
+  };
+  while (gateRunsElsewhere()) {
+    if (!lock.waitUntil(finishGateEnded_, giveUp)) break;
+  }
+  if (gateRunsElsewhere()) return false;
+  return ended_;
 }
 
 void HttpRequest::startAsynchronous() {
@@ -137,10 +159,8 @@ void HttpRequest::main() {
   runPlace_.update([](RunPlace& place) { place.loop = pf::RunLoop::current(); });
   try {
     runPreparation();
-  } catch (const pf::ContractViolation& e) {
-    failWithError(exceptionError(e.name(), e.what()));
-  } catch (const std::exception& e) {
-    failWithError(exceptionError(typeid(e).name(), e.what()));
+  } catch (...) {
+    failWithThrow(std::current_exception());
   }
 }
 
@@ -272,6 +292,7 @@ void HttpRequest::startRequestLocked() {
   }
   lastActivityTime_ = pf::Date::now();
   attemptStartTime_ = lastActivityTime_;
+  responseBytesSeen_ = 0;
   startStatusTimerLocked();
 }
 
@@ -297,6 +318,14 @@ void HttpRequest::checkRequestStatus() {
 void HttpRequest::checkRequestStatusLocked() {
   if (isCancelled() || complete) return;
   performThrottlingLocked();
+  // Bytes of the status line and headers are activity too, though none can be read before the head ends.
+  if (readStream_) {
+    const std::uint64_t received = readStream_->responseBytesReceived();
+    if (received > responseBytesSeen_) {
+      responseBytesSeen_ = received;
+      lastActivityTime_ = pf::Date::now();
+    }
+  }
   if (shouldTimeOutLocked()) {
     if (retryCount < numberOfTimesToRetryOnTimeout) return retryAfterTimeOutLocked();
     failWithErrorLocked(requestTimedOutError());
@@ -385,7 +414,8 @@ void HttpRequest::performRedirect() {
 }
 
 void HttpRequest::performRedirectLocked() {
-  if (!redirectURL_) return;
+  // A request cancelled while its redirect waited for the delegate goes nowhere.
+  if (!redirectURL_ || ended_) return;
   const std::optional<pf::Url> from = url_.get();
   const bool sameOrigin = from && from->scheme() == redirectURL_->scheme() &&
                           from->host() == redirectURL_->host() &&
@@ -435,7 +465,9 @@ void HttpRequest::cancel() {
 
 void HttpRequest::cancelOnRequestThread() {
   StepLock lock(*this);
-  if (isCancelled() || complete) return;
+  // Between attempts (a redirect waiting for its delegate, a credential question) it is complete but
+  // not ended, and a cancel ends it.
+  if (isCancelled() || ended_) return;
   failWithErrorLocked(requestCancelledError());
   complete = true;
   cancelLoadLocked();
@@ -506,8 +538,13 @@ void HttpRequest::failWithErrorLocked(const pf::ErrorPtr& theError) {
     ConnectionPool::shared().setExpiry(connectionInfo_, pf::Date::now().seconds + persistentConnectionTimeoutSeconds);
   }
   wakeRequestRunLoop();
-  if (isCancelled() || error.get()) return;
+  if (isCancelled() || error.get()) {
+    ended_ = true;
+    return;
+  }
+  // The cache's copy may answer instead, or redirect the request on.
   if (answerFromCacheOnFailureLocked()) return;
+  ended_ = true;
   const std::optional<pf::Url> address = url_.get();
   // A cancellation is the caller's choice, not a failure: the log says so in words of its own.
   if (theError == requestCancelledError()) {

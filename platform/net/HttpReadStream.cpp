@@ -215,6 +215,11 @@ std::uint64_t HttpReadStream::requestBytesWritten() const {
   return bodyBytesWritten_;
 }
 
+std::uint64_t HttpReadStream::responseBytesReceived() const {
+  MutexLock lock(mutex_);
+  return responseBytesReceived_;
+}
+
 bool HttpReadStream::failedUnansweredOnReusedConnection() const {
   MutexLock lock(mutex_);
   return phase_ == Phase::Failed && reused_ && !receivedAny_;
@@ -596,6 +601,7 @@ bool HttpReadStream::fillOutgoing() {
 
 void HttpReadStream::take(std::string_view bytes) {
   receivedAny_ = true;
+  responseBytesReceived_ += bytes.size();
   if (!response_) {
     const std::size_t taken = headParser_.feed(bytes);
     if (headParser_.state() == HttpResponseHeadParser::State::Failed) {

@@ -98,6 +98,9 @@ class HttpReadStream : public SharedFromThis<HttpReadStream> {
   std::shared_ptr<const HttpMessage> responseHeader() const EXCLUDES(mutex_);
   // Bytes of the request body sent so far.
   std::uint64_t requestBytesWritten() const EXCLUDES(mutex_);
+  // Bytes of the response taken from the connection so far, its head included: a head that trickles in
+  // shows progress before any byte of the body can be read.
+  std::uint64_t responseBytesReceived() const EXCLUDES(mutex_);
   // True when the exchange failed on a parked connection before any byte of the answer arrived: the
   // server closed a socket it had kept, so the request may go out again on a new connection. Any other
   // failure may have reached the server, and sending again could run the request twice.
@@ -199,6 +202,7 @@ class HttpReadStream : public SharedFromThis<HttpReadStream> {
 
   // Receiving.
   bool receivedAny_ GUARDED_BY(mutex_) = false;
+  std::uint64_t responseBytesReceived_ GUARDED_BY(mutex_) = 0;
   HttpResponseHeadParser headParser_ GUARDED_BY(mutex_);
   std::shared_ptr<const HttpMessage> response_ GUARDED_BY(mutex_);
   std::optional<HttpBodyDecoder> decoder_ GUARDED_BY(mutex_);

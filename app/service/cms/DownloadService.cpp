@@ -17,9 +17,6 @@ namespace {
 pf::Mutex instanceMutex;
 std::shared_ptr<DownloadService> downloadServer GUARDED_BY(instanceMutex);
 
-// Set while this thread runs service work on behalf of the main queue.
-thread_local bool holdingMainQueue = false;
-
 bool isEmpty(const std::optional<std::string>& text) {
   return !text || text->empty();
 }
@@ -32,7 +29,7 @@ std::shared_ptr<DownloadService> DownloadService::instance() {
     if (downloadServer) return downloadServer;
   }
   // Made on the main queue: the file downloader's delegate and lists belong to the main thread.
-  if (!pf::RunLoop::isMainThread() && !holdingMainQueue) {
+  if (!pf::RunLoop::isMainThread()) {
     std::shared_ptr<DownloadService> made;
     pf::DispatchQueue::main()->sync([&made] { made = instance(); });
     return made;
@@ -85,20 +82,13 @@ auto DownloadService::onMainQueue(F&& work) {
     forgetAnotherLearnersLists();
     return work();
   };
-  if (pf::RunLoop::isMainThread() || holdingMainQueue) return run();
+  if (pf::RunLoop::isMainThread()) return run();
+  // The main queue's sync runs the block on the main thread, the caller waiting.
   if constexpr (std::is_void_v<Result>) {
-    pf::DispatchQueue::main()->sync([&] {
-      holdingMainQueue = true;
-      run();
-      holdingMainQueue = false;
-    });
+    pf::DispatchQueue::main()->sync(run);
   } else {
     std::optional<Result> result;
-    pf::DispatchQueue::main()->sync([&] {
-      holdingMainQueue = true;
-      result.emplace(run());
-      holdingMainQueue = false;
-    });
+    pf::DispatchQueue::main()->sync([&] { result.emplace(run()); });
     return std::move(*result);
   }
 }

@@ -23,10 +23,10 @@
 // started for.
 //
 // Thread rules: the lists belong to the main queue; the instance is guarded by its own mutex. Every operation
-// may be called from any thread: off the main thread it runs while holding the main queue
-// (DispatchQueue::sync), so the calling thread keeps its own store connection; the main thread must then be
-// running its loop. Observer calls always arrive on the main thread. Records answered are the service's own
-// objects: read them on the main queue.
+// may be called from any thread: off the main thread it is handed to the main thread (DispatchQueue::sync),
+// which runs it while the caller waits; the main thread must then be running its loop. Observer calls
+// always arrive on the main thread. Records answered are the service's own objects: read them on the main
+// queue.
 //
 // The service keeps the wiring; its parts do the work: DownloadRecords (the lists and the writer of their
 // rows), DownloadQueue (the transfers and their finish gate), DownloadReports (what the transfers report,

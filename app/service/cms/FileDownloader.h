@@ -7,7 +7,7 @@
 // One transfer failing does not stop the others. A record whose transfer is already queued or running
 // is not queued a second time, so two transfers never write the same temporary file.
 //
-// Thread rules: call it on the main queue (or while holding it, as DispatchQueue::sync does); the
+// Thread rules: call it on the main thread (a DispatchQueue::sync into the main queue runs there); the
 // transfers run on the HTTP request thread and report on the main thread.
 
 #include <functional>

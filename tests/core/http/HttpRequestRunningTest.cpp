@@ -1,9 +1,11 @@
 // Starting requests synchronously and queued, time-outs, redirects and where reports arrive.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -133,6 +135,99 @@ TEST_F(HttpRequestRunningTest, ConcurrencyAFinishReportGateRunsOutsideTheRequest
   EXPECT_FALSE(request->error.get()) << "a cancel after the finish changes nothing";
 }
 
+// True once the future has its value; runs nothing.
+template <typename T>
+bool isReady(const std::future<T>& future) {
+  return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// A finish report gate is its holder's code: it may throw, never report, or take long. The process goes
+// on, the request ends (failed when its gate threw, with the exception's words), and another thread
+// asking whether it ended is answered while a slow gate still runs: not yet, the gate still stores what
+// the finish means.
+TEST_F(HttpRequestRunningTest, ConcurrencyAFinishGateThatThrowsNeverReportsOrTakesLongStillEndsTheRequest) {
+  server.route("/page", text(200, "hello"));
+  enum class Gate { Throws, NeverReports, Slow };
+  const struct {
+    const char* name;
+    Gate gate;
+    std::vector<std::string> ends;
+    long error;
+    bool endedWhileGateRan;
+  } cases[] = {
+      {"throws", Gate::Throws, {"failed"}, 10, true},
+      {"never reports", Gate::NeverReports, {}, 0, true},
+      {"slow", Gate::Slow, {"finished"}, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto request = get("/page");
+    request->setDelegate(delegate);
+    std::promise<void> entered;
+    std::future<void> gateEntered = entered.get_future();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    request->setFinishReportGate([&entered, released, gate = c.gate](HttpRequest::BasicBlock report) {
+      entered.set_value();
+      if (gate == Gate::Throws) throw std::runtime_error("the disk is full");
+      if (gate == Gate::NeverReports) return;
+      released.wait_for(std::chrono::seconds(120));
+      report();
+    });
+    request->startAsynchronous();
+    ASSERT_TRUE(runMainUntil([&] { return isReady(gateEntered); }, 60));
+    std::future<bool> answer = std::async(std::launch::async, [request] { return request->hasEnded(); });
+    const bool answered = answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release.set_value();
+    ASSERT_TRUE(answered) << "hasEnded waited for the gate without a bound";
+    EXPECT_EQ(answer.get(), c.endedWhileGateRan);
+
+    // The reports of the start and the head may come after a failure, which drops them: only the end counts.
+    const auto ends = [&] {
+      std::vector<std::string> found;
+      std::copy_if(delegate->events.begin(), delegate->events.end(), std::back_inserter(found),
+                   [](const std::string& event) { return event == "finished" || event == "failed"; });
+      return found;
+    };
+    ASSERT_TRUE(runMainUntil([&] { return request->isFinished() && ends().size() == c.ends.size(); }, 60));
+    runMainUntil([] { return false; }, 0.2);
+    EXPECT_EQ(ends(), c.ends);
+    EXPECT_EQ(errorCode(*request), c.error);
+    if (c.error) EXPECT_EQ(request->error.get()->failureReason(), std::optional<std::string>("the disk is full"));
+    EXPECT_TRUE(std::async(std::launch::async, [request] { return request->hasEnded(); }).get());
+  }
+}
+
+// While a finish gate runs, another thread is not told the request has ended: the gate's holder stores
+// what the finish means first. Once the gate has returned, it is.
+TEST_F(HttpRequestRunningTest, ConcurrencyHasEndedOnAnotherThreadWaitsForTheFinishGate) {
+  server.route("/page", text(200, "hello"));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = get("/page");
+  request->setDelegate(delegate);
+  std::promise<void> entered;
+  std::future<void> gateEntered = entered.get_future();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  request->setFinishReportGate([&entered, released](HttpRequest::BasicBlock report) {
+    entered.set_value();
+    released.wait_for(std::chrono::seconds(120));
+    report();
+  });
+  request->startAsynchronous();
+  ASSERT_TRUE(runMainUntil([&] { return isReady(gateEntered); }, 60));
+  std::future<bool> whileHeld = std::async(std::launch::async, [request] { return request->hasEnded(); });
+  // Still waiting, or told (past the wait's bound) that the request has not ended.
+  const bool toldWhileHeld = whileHeld.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+  EXPECT_FALSE(toldWhileHeld && whileHeld.get()) << "told the request ended while its gate ran";
+  release.set_value();
+  if (!toldWhileHeld) EXPECT_TRUE(whileHeld.get()) << "the waiting answer once the gate returned";
+  EXPECT_TRUE(std::async(std::launch::async, [request] { return request->hasEnded(); }).get());
+  EXPECT_TRUE(runMainUntil([&] { return delegate->ended(); }));
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
+}
+
 TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkAlone) {
   server.route("/page", text(200, "hello"));
   bool otherWorkRan = false;
@@ -250,6 +345,72 @@ TEST_F(HttpRequestRunningTest, ARemoteCallFedAByteAtATimeStillEndsButADownloadGo
       EXPECT_LT(request->totalBytesRead, std::uint64_t(kBodyBytes));
     }
     *allowed = kBodyBytes;
+  }
+}
+
+// A server whose status line and headers trickle in a byte at a time: those bytes are activity too. A
+// download to a file waits for its head as long as bytes keep coming; a remote call ends at its
+// whole-call limit, not at the first idle time-out. Virtual clock, stepped as above.
+TEST_F(HttpRequestRunningTest, AResponseHeadTricklingInCountsAsActivity) {
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+  auto allowed = std::make_shared<std::atomic<int>>(0);
+  server.route("/trickle", [allowed, answer](devserver::Exchange& e) {
+    for (int at = 0; at < int(answer.size()); ++at) {
+      while (*allowed <= at) {
+        if (!e.pause(0.005)) return;
+      }
+      e.write(answer.substr(at, 1));
+    }
+  });
+  auto clock = std::make_shared<pf::VirtualClock>();
+  pf::Clock::install(clock);
+  struct RealClockAgain {
+    ~RealClockAgain() { pf::Clock::install(nullptr); }
+  } realClockAgain;
+  const struct {
+    const char* name;
+    bool toFile;
+  } cases[] = {{"remote call", false}, {"download to a file", true}};
+  const pf_test::TemporaryFolder folder;
+  constexpr double kTimeOut = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    *allowed = 0;
+    auto request = get("/trickle");
+    request->timeOutSeconds = kTimeOut;
+    request->shouldAttemptPersistentConnection = false;
+    if (c.toFile) request->downloadDestinationPath.set(folder.file("trickle.bin"));
+    const std::size_t asked = server.requests().size();
+    const double start = clock->monotonic();
+    request->startAsynchronous();
+    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requests().size(), asked + 1);
+    // A byte every 0.25 s: the whole answer takes 10 s, the idle limit 2 s.
+    for (int step = 0; !request->complete && clock->monotonic() - start < 20; ++step) {
+      if (step % 2 == 0 && *allowed < int(answer.size())) {
+        const int expected = ++*allowed;
+        // Taken by the request's stream before the clock moves on.
+        for (int i = 0; i < 30000 && !request->complete && request->responseBytesReceived() < std::uint64_t(expected); ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      clock->advance(0.125);
+      std::promise<void> handled;
+      RequestThread::runLoop()->post([&] { handled.set_value(); });
+      handled.get_future().wait();
+    }
+    ASSERT_TRUE(request->complete);
+    const double took = clock->monotonic() - start;
+    if (c.toFile) {
+      EXPECT_EQ(errorCode(*request), 0) << took << " " << request->totalBytesRead;
+      EXPECT_EQ(readFile(folder.file("trickle.bin")), "ok");
+      EXPECT_GE(took, 9.75);
+    } else {
+      ASSERT_EQ(errorCode(*request), 2);
+      EXPECT_GT(took, 4 * kTimeOut);
+      EXPECT_LE(took, 4 * kTimeOut + 0.25 + 0.125);
+    }
+    *allowed = int(answer.size());
   }
 }
 

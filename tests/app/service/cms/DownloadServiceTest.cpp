@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "core/util/FileTool.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -54,18 +58,21 @@ TEST_F(DownloadServiceTest, ThreeStartsRunTwoAndQueueTheThird) {
   EXPECT_FALSE(observer->offMainThread);
 }
 
-// A finished unit costs the store what its own course costs, whatever else the learner has downloaded:
-// the same statements with one other downloaded course as with thirty, and only its course's entry of
-// the downloaded courses changes.
+// A finished unit asks the store about its own course only, whatever else the learner has downloaded:
+// the same statements with one other downloaded course as with thirty, none of them bound to another
+// course, unit or record, and only its course's entry of the downloaded courses changes. How the writes
+// fall into transactions (begin, commit, savepoints) is the write queue's business and not compared.
 TEST_F(DownloadServiceTest, AFinishedUnitAsksTheStoreAboutItsOwnCourseOnly) {
   const auto store = VelkDBHelper::instance();
-  std::map<int, std::size_t> statements;
+  std::map<int, std::vector<std::string>> statements;
   for (const int others : {1, 30}) {
     SCOPED_TRACE(others);
     store->executeUpdate("delete from sco_download_info");
     store->executeUpdate("delete from course_sco");
+    std::set<std::string> otherIds, askedAboutOthers;
     for (int i = 0; i < others; ++i) {
       const std::string n = std::to_string(i);
+      otherIds.insert({"K" + n, "D" + n, "R" + n});
       store->executeUpdate("insert into course_sco (sco_id, course_id) values ('K" + n + "', 'D" + n + "')");
       store->executeUpdate(
           "insert into sco_download_info (sid, sco_id, course_id, user_id, download_state, has_downloaded) "
@@ -82,9 +89,27 @@ TEST_F(DownloadServiceTest, AFinishedUnitAsksTheStoreAboutItsOwnCourseOnly) {
       pf::Log::Capture log;
       ASSERT_TRUE(service->startDownloadingSco(unit(id, "/v/" + id + ".mp4")));
       ASSERT_TRUE(runUntil([&] { return finished(id); }));
-      for (const auto& line : log.lines()) statements[others] += line.find(" execute") != std::string::npos;
+      for (const auto& line : log.lines()) {
+        const std::size_t argument = line.find("obj: ");
+        if (argument != std::string::npos) {
+          const std::string value = line.substr(argument + 5);
+          if (otherIds.contains(value)) askedAboutOthers.insert(value);
+          continue;
+        }
+        const std::size_t executed = line.find(" execute");
+        if (executed == std::string::npos) continue;
+        std::string sql = line.substr(line.find(": ", executed) + 2);
+        sql.erase(0, sql.find_first_not_of(' '));
+        const bool transactionControl = sql.starts_with("begin ") || sql.starts_with("commit ") ||
+                                        sql.starts_with("rollback ") || sql.starts_with("savepoint ") ||
+                                        sql.starts_with("release ");
+        if (!transactionControl) statements[others].push_back(sql);
+      }
     }
     store->setShowSql(false);
+    std::sort(statements[others].begin(), statements[others].end());
+    EXPECT_TRUE(askedAboutOthers.empty()) << "asked about " << askedAboutOthers.size() << " others, first "
+                                          << (askedAboutOthers.empty() ? "" : *askedAboutOthers.begin());
 
     const auto after = service->downloadedCourses();
     ASSERT_EQ(after.size(), std::size_t(others) + 1);
@@ -92,7 +117,7 @@ TEST_F(DownloadServiceTest, AFinishedUnitAsksTheStoreAboutItsOwnCourseOnly) {
     EXPECT_EQ(after.back()->downloadChapterCount, 1);
     EXPECT_EQ(after.back()->totalCount, 1);
   }
-  EXPECT_GT(statements[1], 0u);
+  EXPECT_FALSE(statements[1].empty());
   EXPECT_EQ(statements[30], statements[1]);
 }
 
@@ -310,7 +335,11 @@ TEST_F(DownloadServiceTest, AnotherLearnersPartialDownloadIsResumedFromTheShared
   service->getDownloadInfos();
   gate.open();
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/held/a.mp4")));
-  EXPECT_EQ(storedState("S1", "U2"), DownloadInfo::kWaiting);
+  // A row of the second learner's own, stored at the start; the resumed rest is answered at once, so on a
+  // loaded machine the transfer may already be under way or finished when the test looks.
+  EXPECT_TRUE(std::set<int>({DownloadInfo::kWaiting, DownloadInfo::kDownloading, DownloadInfo::kFinished})
+                  .contains(storedState("S1", "U2")))
+      << storedState("S1", "U2");
   ASSERT_TRUE(runUntil([&] { return finished("S1"); }));
   ASSERT_FALSE(rangesSentTo("/held/a.mp4").empty());
   EXPECT_EQ(rangesSentTo("/held/a.mp4").back(), "bytes=" + std::to_string(partial) + "-");

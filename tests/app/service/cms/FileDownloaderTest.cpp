@@ -1,5 +1,6 @@
 // The file downloader on its own: the process-wide queue keeps going when one transfer fails, a
-// record's transfer is queued once, and a pause stops it without reports while keeping its bytes.
+// record's transfer is queued once (also while it waits to follow a redirect), and a pause stops it
+// without reports while keeping its bytes.
 
 #include "app/service/cms/FileDownloader.h"
 
@@ -7,6 +8,8 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "tests/app/service/cms/DownloadFixture.h"
 
@@ -23,6 +26,20 @@ class DownloaderOutcomes : public HttpRequestDelegate, public HttpProgressDelega
     return *request->userInfo.get()->at("id").string();
   }
   std::map<std::string, std::string> results;
+};
+
+// Holds every redirect until the test follows it.
+class HeldRedirects : public DownloaderOutcomes {
+ public:
+  bool implements(Optional operation) const override { return operation == Optional::WillRedirect; }
+  using DownloaderOutcomes::request;
+  void request(const HttpRequest::Ptr& request, const pf::Url& willRedirectToURL) override {
+    held.emplace_back(request, willRedirectToURL);
+  }
+  void followAll() {
+    for (const auto& [request, target] : held) request->redirectToURL(target);
+  }
+  std::vector<std::pair<HttpRequest::Ptr, pf::Url>> held;
 };
 
 class FileDownloaderTest : public DownloadFixture {
@@ -80,6 +97,31 @@ TEST_F(FileDownloaderTest, ARecordIsQueuedOnceAndAPauseKeepsItsBytesWithoutRepor
   EXPECT_TRUE(outcomes->results.empty());
   EXPECT_EQ(requestsTo("/held/"), 1u);
   EXPECT_FALSE(std::filesystem::exists(*a.savePath));
+}
+
+// Between the answer that redirects and the request to the new address, the transfer is still under
+// way: its record started again gets no second transfer writing the same temporary file.
+TEST_F(FileDownloaderTest, ARecordStartedAgainWhileItsRedirectWaitsGetsNoSecondTransfer) {
+  server.route("/moved/a.mp4", devserver::answers::redirect(302, "/v/a.mp4"));
+  auto redirects = std::make_shared<HeldRedirects>();
+  downloader->setDownloadDelegete(redirects);
+  DownloadInfo& a = info("a", "/moved/a.mp4");
+  const std::size_t queuedBefore = downloader->downloadQueue()->operationCount();
+  downloader->startDownloadingResourceWithDownloadInfo(a, {});
+  ASSERT_TRUE(runUntil([&] { return redirects->held.size() == 1; }));
+  EXPECT_TRUE(downloader->isDownloadingResourceWithDownloadInfo(a));
+  downloader->startDownloadingResourceWithDownloadInfo(a, {});
+  EXPECT_EQ(downloader->downloadQueue()->operationCount(), queuedBefore + 1);
+
+  redirects->followAll();
+  ASSERT_TRUE(runUntil([&] { return redirects->results.contains("a"); }));
+  EXPECT_EQ(redirects->results["a"], "finished");
+  runFor(0.3);
+  EXPECT_EQ(requestsTo("/moved/"), 1u);
+  EXPECT_EQ(requestsTo("/v/"), 1u);
+  EXPECT_EQ(redirects->held.size(), 1u);
+  EXPECT_EQ(contentOf(*a.savePath), videoOf("/v/a.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(*a.tempSavePath));
 }
 
 }  // namespace
