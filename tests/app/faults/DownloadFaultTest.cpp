@@ -62,9 +62,11 @@ const FaultCase kCases[] = {
            devserver::answers::resetMidBody(v, v.size() / 2),
            devserver::answers::text(500, "<html>busy</html>", {{"Content-Type", "text/html"}})};
      }},
+    // The first answer stalls rather than resets: a reset may throw away bytes not yet read, and with
+    // nothing kept the second start would ask for no range, which the whole file rightly answers.
     {"wrongRangeOnResume",
      [](const std::string& v) {
-       return std::vector{devserver::answers::resetMidBody(v, v.size() / 2), wrongRange(v)};
+       return std::vector{devserver::answers::stallMidBody(v, v.size() / 2, kStallSeconds), wrongRange(v)};
      }},
     {"truncatedGzip", [](const std::string& v) { return std::vector{devserver::answers::truncatedGzip(v)}; }},
     {"gzipResetMidBody",
