@@ -1,13 +1,14 @@
 #include "platform/media/Captions.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "tests/support/EncodedText.h"
 
 namespace {
 
@@ -22,20 +23,27 @@ TEST(CaptionsTest, WebVttAndSubRipReadAsPlayersReadThem) {
     std::vector<Cue> cues;
   } cases[] = {
       {"vtt, hours left out, settings, an identifier, markup",
-       "WEBVTT - lesson\n\nNOTE written by hand\nover two lines\n\nintro\n00:01.000 --> 00:02.500 line:0 position:50%\n"
+       "WEBVTT - lesson\n\nNOTE written by hand\nover two lines\n\nintro\n00:01.000 --> 00:02.500 line:0 "
+       "position:50%\n"
        "<i>Hello</i> &amp; <c.yellow>welcome</c>\nsecond line\n\n01:00:00.000 --> 01:00:01.250\nan hour in\n",
        {{1, 2.5, "Hello & welcome\nsecond line"}, {3600, 3601.25, "an hour in"}}},
       {"vtt with a BOM and CR LF",
-       "\xEF\xBB\xBFWEBVTT\r\n\r\n00:00:00.500 --> 00:00:01.000\r\nfirst\r\n\r\n00:00:02.000 --> 00:00:03.000\r\nsecond\r\n",
+       "\xEF\xBB\xBFWEBVTT\r\n\r\n00:00:00.500 --> 00:00:01.000\r\nfirst\r\n\r\n00:00:02.000 --> "
+       "00:00:03.000\r\nsecond\r\n",
        {{0.5, 1, "first"}, {2, 3, "second"}}},
       {"srt with a BOM, CR LF, tags and a bad cue between good ones",
-       "\xEF\xBB\xBF" "1\r\n00:00:01,000 --> 00:00:02,000\r\n{\\an8}<b>one</b>\r\n\r\n2\r\n00:00:xx,000 --> 00:00:03,000\r\n"
-       "broken\r\n\r\n3\r\n00:00:05,000 --> 00:00:04,000\r\nends first\r\n\r\n4\r\n00:00:06,000 --> 00:00:07,500\r\nfour\r\n",
+       "\xEF\xBB\xBF"
+       "1\r\n00:00:01,000 --> 00:00:02,000\r\n{\\an8}<b>one</b>\r\n\r\n2\r\n00:00:xx,000 --> 00:00:03,000\r\n"
+       "broken\r\n\r\n3\r\n00:00:05,000 --> 00:00:04,000\r\nends first\r\n\r\n4\r\n00:00:06,000 --> "
+       "00:00:07,500\r\nfour\r\n",
        {{1, 2, "one"}, {6, 7.5, "four"}}},
-      {"srt without hours, cues out of order", "2\n00:03,000 --> 00:04,000\nlater\n\n1\n00:01,000 --> 00:02,000\nsooner\n",
+      {"srt without hours, cues out of order",
+       "2\n00:03,000 --> 00:04,000\nlater\n\n1\n00:01,000 --> 00:02,000\nsooner\n",
        {{1, 2, "sooner"}, {3, 4, "later"}}},
       {"neither", "just some words\nand more\n", {}},
-      {"a cue without text", "WEBVTT\n\n00:01.000 --> 00:02.000\n\n00:03.000 --> 00:04.000\nkept\n", {{3, 4, "kept"}}},
+      {"a cue without text",
+       "WEBVTT\n\n00:01.000 --> 00:02.000\n\n00:03.000 --> 00:04.000\nkept\n",
+       {{3, 4, "kept"}}},
       {"minutes past the first, fractions of one and two digits",
        "WEBVTT\n\n01:30.000 --> 02:05.5\nlater\n\n59:59.25 --> 01:00:00.5\nlast\n",
        {{90, 125.5, "later"}, {3599.25, 3600.5, "last"}}},
@@ -44,7 +52,8 @@ TEST(CaptionsTest, WebVttAndSubRipReadAsPlayersReadThem) {
        "00:01:05,000 --> 00:01:06,000\nthree\n",
        {{1, 2, "one"}, {3, 4, "two\nlines"}, {65, 66, "three"}}},
       {"vtt cues without blank lines, a cue of a number",
-       "WEBVTT\n\n00:01.000 --> 00:02.000\nfirst\n00:03.000 --> 00:04.000\n42\n\n00:05.000 --> 00:06.000\nthird\n",
+       "WEBVTT\n\n00:01.000 --> 00:02.000\nfirst\n00:03.000 --> 00:04.000\n42\n\n00:05.000 --> "
+       "00:06.000\nthird\n",
        {{1, 2, "first"}, {3, 4, "42"}, {5, 6, "third"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(pf::Captions::parse(c.text).cues(), c.cues) << c.name;
@@ -57,28 +66,13 @@ TEST(CaptionsTest, TheTextAtATimeJoinsTheCuesShowingAndATrackReadTwiceIsNotDoubl
     captions.add({2, 4, "b"});
   }
   EXPECT_EQ(captions.cues().size(), 2u);
-  const struct { double at; const char* text; } cases[] = {{0.5, ""}, {1, "a"}, {2.5, "a\nb"}, {3, "b"}, {4, ""}};
+  const struct {
+    double at;
+    const char* text;
+  } cases[] = {{0.5, ""}, {1, "a"}, {2.5, "a\nb"}, {3, "b"}, {4, ""}};
   for (const auto& c : cases) EXPECT_EQ(captions.textAt(c.at), c.text) << c.at;
-  EXPECT_EQ(pf::Captions::dialogueText("0,0,Default,,0,0,0,,{\\i1}Hello,{\\i0} you\\Nthere"), "Hello, you\nthere");
-}
-
-// UTF-8 text in another encoding, through glibc's converter.
-std::string captionsSavedIn(const char* encoding, const std::string& text) {
-  iconv_t converter = iconv_open(encoding, "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "no converter to " << encoding;
-    return {};
-  }
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* at = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(converter, &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1))
-    ADD_FAILURE() << text << " cannot be written in " << encoding;
-  iconv_close(converter);
-  out.resize(out.size() - outLeft);
-  return out;
+  EXPECT_EQ(pf::Captions::dialogueText("0,0,Default,,0,0,0,,{\\i1}Hello,{\\i0} you\\Nthere"),
+            "Hello, you\nthere");
 }
 
 // The same SubRip cues saved as editors save them, a short line and long Chinese ones. Faults caught:
@@ -86,12 +80,14 @@ std::string captionsSavedIn(const char* encoding, const std::string& text) {
 // leave few zero bytes), a byte-order mark kept in the text; a broken sequence kept (one above U+10FFFF)
 // or a stray byte turning a UTF-8 file into GBK mojibake.
 TEST(CaptionsTest, ACaptionFileReadsInTheEncodingItWasSavedIn) {
-  const std::string sentence = "今天我们学习第三章的内容，主要讲述企业培训体系的建设方法、课程设计与评估标准，请大家认真听讲。";
+  const std::string sentence =
+      "今天我们学习第三章的内容，主要讲述企业培训体系的建设方法、课程设计与评估标准，请大家认真听讲。";
   std::string lecture;
   for (int i = 0; i < 4; ++i) lecture += sentence + sentence + "\n";
   lecture.pop_back();
   const std::vector<Cue> cues{{1, 2.5, "你好，世界"}, {3, 9, lecture}};
-  std::string file = "1\r\n00:00:01,000 --> 00:00:02,500\r\n你好，世界\r\n\r\n2\r\n00:00:03,000 --> 00:00:09,000\r\n";
+  std::string file =
+      "1\r\n00:00:01,000 --> 00:00:02,500\r\n你好，世界\r\n\r\n2\r\n00:00:03,000 --> 00:00:09,000\r\n";
   for (std::size_t at = 0, end; at <= lecture.size(); at = end + 1) {
     end = std::min(lecture.find('\n', at), lecture.size());
     file += lecture.substr(at, end - at) + "\r\n";
@@ -102,12 +98,12 @@ TEST(CaptionsTest, ACaptionFileReadsInTheEncodingItWasSavedIn) {
   } saved[] = {
       {"UTF-8", file},
       {"UTF-8 with a mark", "\xEF\xBB\xBF" + file},
-      {"GBK", captionsSavedIn("GBK", file)},
-      {"GB18030", captionsSavedIn("GB18030", file)},
-      {"UTF-16LE with a mark", "\xFF\xFE" + captionsSavedIn("UTF-16LE", file)},
-      {"UTF-16BE with a mark", "\xFE\xFF" + captionsSavedIn("UTF-16BE", file)},
-      {"UTF-16LE without a mark", captionsSavedIn("UTF-16LE", file)},
-      {"UTF-16BE without a mark", captionsSavedIn("UTF-16BE", file)},
+      {"GBK", pf_test::encodedAs("GBK", file)},
+      {"GB18030", pf_test::encodedAs("GB18030", file)},
+      {"UTF-16LE with a mark", "\xFF\xFE" + pf_test::encodedAs("UTF-16LE", file)},
+      {"UTF-16BE with a mark", "\xFE\xFF" + pf_test::encodedAs("UTF-16BE", file)},
+      {"UTF-16LE without a mark", pf_test::encodedAs("UTF-16LE", file)},
+      {"UTF-16BE without a mark", pf_test::encodedAs("UTF-16BE", file)},
   };
   for (const auto& c : saved) EXPECT_EQ(pf::Captions::read(c.bytes).cues(), cues) << c.name;
 
@@ -117,14 +113,20 @@ TEST(CaptionsTest, ACaptionFileReadsInTheEncodingItWasSavedIn) {
     std::string bytes;
     std::string text;
   } broken[] = {
-      {"UTF-8 with a mark, a sequence above U+10FFFF", "\xEF\xBB\xBF" "00:01,000 --> 00:02,000\n前\xF4\x90\x80\x80后\n",
+      {"UTF-8 with a mark, a sequence above U+10FFFF",
+       "\xEF\xBB\xBF"
+       "00:01,000 --> 00:02,000\n前\xF4\x90\x80\x80后\n",
        "前" + fffd + fffd + fffd + fffd + "后"},
       // The stray byte starts a GBK pair, and GBK would read the rest without a break.
-      {"UTF-8, a stray byte", "00:01,000 --> 00:02,000\n第一讲概述\xA9课后练习\n", "第一讲概述" + fffd + "课后练习"},
-      {"GBK, a byte GBK never uses", "00:01,000 --> 00:02,000\n" + captionsSavedIn("GBK", "课程") + "\xFF" +
-                                         captionsSavedIn("GBK", "简介") + "\n", "课程" + fffd + "简介"},
+      {"UTF-8, a stray byte", "00:01,000 --> 00:02,000\n第一讲概述\xA9课后练习\n",
+       "第一讲概述" + fffd + "课后练习"},
+      {"GBK, a byte GBK never uses",
+       "00:01,000 --> 00:02,000\n" + pf_test::encodedAs("GBK", "课程") + "\xFF" +
+           pf_test::encodedAs("GBK", "简介") + "\n",
+       "课程" + fffd + "简介"},
   };
-  for (const auto& c : broken) EXPECT_EQ(pf::Captions::read(c.bytes).cues(), (std::vector<Cue>{{1, 2, c.text}})) << c.name;
+  for (const auto& c : broken)
+    EXPECT_EQ(pf::Captions::read(c.bytes).cues(), (std::vector<Cue>{{1, 2, c.text}})) << c.name;
 }
 
 // A file listing its cues backwards is sorted once, not cue by cue: 40,000 of them took ten seconds.
@@ -134,8 +136,8 @@ TEST(CaptionsTest, CuesListedOutOfOrderAreSortedOnce) {
   std::string text;
   char line[64];
   for (int i = kCues - 1; i >= 0; --i) {
-    std::snprintf(line, sizeof line, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nc%d\n\n", i / 3600, i / 60 % 60,
-                  i % 60, i / 3600, i / 60 % 60, i % 60, i);
+    std::snprintf(line, sizeof line, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nc%d\n\n", i / 3600,
+                  i / 60 % 60, i % 60, i / 3600, i / 60 % 60, i % 60, i);
     text += line;
   }
   const auto threadCpu = [] {

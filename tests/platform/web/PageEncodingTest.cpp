@@ -1,35 +1,16 @@
 #include "platform/web/PageEncoding.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <memory>
 
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageDocument.h"
+#include "tests/support/EncodedText.h"
 
 namespace {
 
 constexpr char kEncodingTestFffd[] = "\xEF\xBF\xBD";
-
-// UTF-8 text in another encoding, through glibc's converter.
-std::string encodedAs(const char* encoding, const std::string& text) {
-  iconv_t converter = iconv_open(encoding, "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
-    ADD_FAILURE() << "no converter to " << encoding;
-    return {};
-  }
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char* at = out.data();
-  std::size_t outLeft = out.size();
-  if (iconv(converter, &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1))
-    ADD_FAILURE() << text << " cannot be written in " << encoding;
-  iconv_close(converter);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 std::string replacedAll(std::string text, const std::string& what, const std::string& with) {
   for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -56,18 +37,21 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
     std::string head;
     std::string bom;
     std::string bad = {};  // the bytes put in place of "~"
-    int replaced = 1;       // the replacement characters they read as
+    int replaced = 1;      // the replacement characters they read as
   } cases[] = {
       {"GB2312 by header", "GB2312", "简体中文讲义", "text/html; charset=gb2312", "", ""},
       {"GBK by meta charset", "GBK", "中文讲义：第一章", "", "<meta charset=\"gbk\">", ""},
-      {"GBK by http-equiv", "GBK", "课程简介", "", "<meta http-equiv=Content-Type content='text/html; charset=GBK'>", ""},
+      {"GBK by http-equiv", "GBK", "课程简介", "",
+       "<meta http-equiv=Content-Type content='text/html; charset=GBK'>", ""},
       {"GB18030 by header", "GB18030", "汉字𠮷与€", "text/html;charset=\"GB18030\"", "", ""},
       {"Big5 by meta charset", "BIG5", "繁體中文講義", "", "<meta charset=big5>", ""},
-      {"Big5 by http-equiv", "BIG5", "課程說明", "", "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=Big5\">", ""},
+      {"Big5 by http-equiv", "BIG5", "課程說明", "",
+       "<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html; charset=Big5\">", ""},
       {"Shift_JIS by header", "SHIFT_JIS", "日本語の講義", "text/html; charset=Shift_JIS", "", ""},
       {"Shift_JIS by meta charset", "CP932", "第一章　はじめに", "", "<meta charset='shift_jis'>", ""},
       {"Latin-1 by header", "ISO-8859-1", "Café, déjà vu, naïve", "text/html; charset=ISO-8859-1", "", ""},
-      {"Latin-1 read as browsers do, with the euro sign", "CP1252", "Œuvre à 5 €", "", "<meta http-equiv=content-type content='text/html;charset=latin1'>", ""},
+      {"Latin-1 read as browsers do, with the euro sign", "CP1252", "Œuvre à 5 €", "",
+       "<meta http-equiv=content-type content='text/html;charset=latin1'>", ""},
       {"UTF-16LE by its mark", "UTF-16LE", "中文 Unicode 页", "", "", "\xFF\xFE"},
       {"UTF-16BE by its mark", "UTF-16BE", "中文 Unicode 页", "", "", "\xFE\xFF"},
       {"UTF-16 by header", "UTF-16LE", "无字节序标记", "text/html; charset=utf-16", "", ""},
@@ -79,30 +63,38 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
       // Precedence and what is not a declaration.
       {"the mark before the header", "UTF-16LE", "标记优先", "text/html; charset=gbk", "", "\xFF\xFE"},
       {"the header before the meta", "GBK", "头部优先", "text/html; charset=gbk", "<meta charset=big5>", ""},
-      {"an unknown header label leaves the meta", "GBK", "未知标签", "text/html; charset=x-bogus", "<meta charset=gbk>", ""},
+      {"an unknown header label leaves the meta", "GBK", "未知标签", "text/html; charset=x-bogus",
+       "<meta charset=gbk>", ""},
       {"an unknown label reads UTF-8", "UTF-8", "未知编码", "", "<meta charset=x-bogus>", ""},
       {"a UTF-16 meta in ASCII markup reads UTF-8", "UTF-8", "八位", "", "<meta charset=utf-16>", ""},
-      {"a charset in a content without http-equiv is not read", "UTF-8", "不是声明", "", "<meta content='text/html; charset=gbk'>", ""},
-      {"nor in a named meta's content", "UTF-8", "也不是", "", "<meta name=keywords content='text/html; charset=big5'>", ""},
-      {"a commented-out meta is not read", "GBK", "注释", "", "<!-- <meta charset=big5> --><meta charset=gbk>", ""},
-      {"a quoted > does not end a tag", "BIG5", "引號", "", "<link title='a>b <meta charset=gbk>' rel=x><meta charset=big5>", ""},
+      {"a charset in a content without http-equiv is not read", "UTF-8", "不是声明", "",
+       "<meta content='text/html; charset=gbk'>", ""},
+      {"nor in a named meta's content", "UTF-8", "也不是", "",
+       "<meta name=keywords content='text/html; charset=big5'>", ""},
+      {"a commented-out meta is not read", "GBK", "注释", "",
+       "<!-- <meta charset=big5> --><meta charset=gbk>", ""},
+      {"a quoted > does not end a tag", "BIG5", "引號", "",
+       "<link title='a>b <meta charset=gbk>' rel=x><meta charset=big5>", ""},
       // Broken sequences.
       {"a byte GBK never uses", "GBK", "前~后", "text/html; charset=gbk", "", "", "\xFF"},
       {"a GBK lead byte before markup", "GBK", "前后~", "text/html; charset=gbk", "", "", "\x81"},
       {"an unassigned Shift_JIS byte", "CP932", "前~後", "text/html; charset=shift_jis", "", "", "\xA0"},
       {"a lone UTF-16 surrogate", "UTF-16LE", "前~后", "", "", "\xFF\xFE", std::string("\x00\xD8", 2)},
       {"broken UTF-8", "UTF-8", "前~后", "", "<meta charset=utf-8>", "", "\xE4\xB8"},
-      {"a sequence above U+10FFFF after a UTF-8 mark", "UTF-8", "前~后", "", "", "\xEF\xBB\xBF", "\xF4\x90\x80\x80", 4},
-      {"a five-byte form in declared UTF-8", "UTF-8", "前~后", "text/html; charset=utf-8", "", "", "\xF8\x88\x80\x80\x80", 5},
+      {"a sequence above U+10FFFF after a UTF-8 mark", "UTF-8", "前~后", "", "", "\xEF\xBB\xBF",
+       "\xF4\x90\x80\x80", 4},
+      {"a five-byte form in declared UTF-8", "UTF-8", "前~后", "text/html; charset=utf-8", "", "",
+       "\xF8\x88\x80\x80\x80", 5},
       // A stray byte that starts a GBK pair leaves a page that says nothing in UTF-8, though GBK
       // would read it without a break.
       {"a stray byte in UTF-8 that says nothing", "UTF-8", "第一讲概述~课后练习", "", "", "", "\xA9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string html = "<html><head>" + c.head + "<title>t</title></head><body><p>" + c.text + "</p></body></html>";
-    std::string bytes = c.bom + encodedAs(c.writtenIn, html);
-    if (!c.bad.empty()) bytes = replacedAll(bytes, encodedAs(c.writtenIn, "~"), c.bad);
+    const std::string html =
+        "<html><head>" + c.head + "<title>t</title></head><body><p>" + c.text + "</p></body></html>";
+    std::string bytes = c.bom + pf_test::encodedAs(c.writtenIn, html);
+    if (!c.bad.empty()) bytes = replacedAll(bytes, pf_test::encodedAs(c.writtenIn, "~"), c.bad);
     const auto decoded = pf::PageEncoding::decodePage(bytes, c.contentType);
     EXPECT_TRUE(pf::utf8::isValid(decoded.text));
     std::string replacement;
@@ -114,11 +106,13 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
 // Only the first 1024 bytes are searched for a <meta>: one further down is too late. (Latin-1, which
 // no page is taken for unsaid.)
 TEST(PageEncodingTest, AMetaPastThePrescanIsNotRead) {
-  const std::string late = "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=latin1></head><body><p>";
-  const auto decoded = pf::PageEncoding::decodePage(encodedAs("CP1252", late + "Café</p>"), "");
+  const std::string late =
+      "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=latin1></head><body><p>";
+  const auto decoded = pf::PageEncoding::decodePage(pf_test::encodedAs("CP1252", late + "Café</p>"), "");
   EXPECT_EQ(decoded.encoding, "UTF-8");
   EXPECT_NE(laidOutText(decoded.text).find(kEncodingTestFffd), std::string::npos);
-  const auto early = pf::PageEncoding::decodePage(encodedAs("CP1252", "<meta charset=latin1>" + late.substr(12) + "Café</p>"), "");
+  const auto early = pf::PageEncoding::decodePage(
+      pf_test::encodedAs("CP1252", "<meta charset=latin1>" + late.substr(12) + "Café</p>"), "");
   EXPECT_EQ(laidOutText(early.text), "Café");
 }
 
@@ -132,19 +126,21 @@ TEST(PageEncodingTest, StyleSheetsReadInTheirEncoding) {
     std::string contentType;
     std::string pageEncoding;
   } cases[] = {
-      {"UTF-16 by its mark", "\xFF\xFE" + encodedAs("UTF-16LE", rule), "", "GB18030"},
+      {"UTF-16 by its mark", "\xFF\xFE" + pf_test::encodedAs("UTF-16LE", rule), "", "GB18030"},
       {"UTF-8 by its mark", "\xEF\xBB\xBF" + rule, "", "GB18030"},
-      {"GBK by header", encodedAs("GBK", rule), "text/css; charset=gbk", "UTF-8"},
-      {"Big5 by @charset", encodedAs("BIG5", "@charset \"big5\";\n" + rule), "", "UTF-8"},
-      {"the header before @charset", encodedAs("GBK", "@charset \"big5\";\n" + rule), "text/css; charset=gbk", "UTF-8"},
-      {"GBK as its page", encodedAs("GBK", rule), "", "GB18030"},
+      {"GBK by header", pf_test::encodedAs("GBK", rule), "text/css; charset=gbk", "UTF-8"},
+      {"Big5 by @charset", pf_test::encodedAs("BIG5", "@charset \"big5\";\n" + rule), "", "UTF-8"},
+      {"the header before @charset", pf_test::encodedAs("GBK", "@charset \"big5\";\n" + rule),
+       "text/css; charset=gbk", "UTF-8"},
+      {"GBK as its page", pf_test::encodedAs("GBK", rule), "", "GB18030"},
       {"UTF-8 as its page", rule, "", "UTF-8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string sheet = pf::PageEncoding::decodeStyleSheet(c.bytes, c.contentType, c.pageEncoding);
-    pf::PageDocument page(pf::PageSource::read("<link rel=stylesheet href='s.css'><p class=中文 id=p>中文</p>"),
-                          "http://127.0.0.1/lecture/page.html", {{"http://127.0.0.1/lecture/s.css", sheet}});
+    pf::PageDocument page(
+        pf::PageSource::read("<link rel=stylesheet href='s.css'><p class=中文 id=p>中文</p>"),
+        "http://127.0.0.1/lecture/page.html", {{"http://127.0.0.1/lecture/s.css", sheet}});
     page.layOut(320, 480);
     ASSERT_EQ(page.boxesOf("#p").size(), 1u);
     EXPECT_EQ(page.boxesOf("#p")[0].minX(), 38) << sheet;
