@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <mutex>
@@ -25,7 +26,34 @@ namespace {
 using devserver::answers::redirect;
 using devserver::answers::text;
 
-class HttpRequestRunningTest : public HttpEngineFixture {};
+class HttpRequestRunningTest : public HttpEngineFixture {
+ protected:
+  // Starts the request, waits for the server to have it, then moves the virtual clock 0.125 s a step,
+  // each step handled by the request thread before the next. Every other step the server may send one
+  // byte more of its `bytes`, which the request takes (`taken` says how many it has) before the clock
+  // moves on. Answers the virtual seconds until the request ended, or `limit`.
+  double runFedAByteAtATime(HttpRequest& request, pf::VirtualClock& clock, std::atomic<int>& allowed,
+                            int bytes, double limit, const std::function<std::uint64_t()>& taken) {
+    const std::size_t asked = server.requests().size();
+    const double start = clock.monotonic();
+    request.startAsynchronous();
+    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.requests().size(), asked + 1);
+    for (int step = 0; !request.complete && clock.monotonic() - start < limit; ++step) {
+      if (step % 2 == 0 && allowed < bytes) {
+        const auto expected = std::uint64_t(++allowed);
+        for (int i = 0; i < 30000 && !request.complete && taken() < expected; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      clock.advance(0.125);
+      std::promise<void> handled;
+      RequestThread::runLoop()->post([&] { handled.set_value(); });
+      handled.get_future().wait();
+    }
+    return clock.monotonic() - start;
+  }
+};
 
 TEST_F(HttpRequestRunningTest, ASynchronousPostWorksEndToEnd) {
   server.route("/call", [](devserver::Exchange& e) {
@@ -85,7 +113,8 @@ class AsksAnotherThreadAtStart : public RecordingDelegate {
     auto answer = std::make_shared<std::promise<bool>>();
     std::future<bool> answered = answer->get_future();
     asker_ = std::thread([request, answer] { answer->set_value(request->hasEnded()); });
-    if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready) endedAtStart = answered.get();
+    if (answered.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+      endedAtStart = answered.get();
   }
   std::optional<bool> endedAtStart;
 
@@ -118,16 +147,17 @@ TEST_F(HttpRequestRunningTest, ConcurrencyAFinishReportGateRunsOutsideTheRequest
       if (thread.joinable()) thread.join();
     }
   } canceller;
-  request->setFinishReportGate([&canceller, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> cancelled = done->get_future();
-    canceller.thread = std::thread([live = weak.lock(), done] {
-      live->cancel();
-      done->set_value();
-    });
-    canceller.returned = cancelled.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    report();
-  });
+  request->setFinishReportGate(
+      [&canceller, weak = std::weak_ptr<HttpRequest>(request)](HttpRequest::BasicBlock report) {
+        auto done = std::make_shared<std::promise<void>>();
+        std::future<void> cancelled = done->get_future();
+        canceller.thread = std::thread([live = weak.lock(), done] {
+          live->cancel();
+          done->set_value();
+        });
+        canceller.returned = cancelled.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        report();
+      });
   ASSERT_TRUE(runQueued(request, delegate, 60));
   EXPECT_TRUE(canceller.returned) << "the cancel waited for the gate";
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
@@ -194,7 +224,8 @@ TEST_F(HttpRequestRunningTest, ConcurrencyAFinishGateThatThrowsNeverReportsOrTak
     runMainUntil([] { return false; }, 0.2);
     EXPECT_EQ(ends(), c.ends);
     EXPECT_EQ(errorCode(*request), c.error);
-    if (c.error) EXPECT_EQ(request->error.get()->failureReason(), std::optional<std::string>("the disk is full"));
+    if (c.error)
+      EXPECT_EQ(request->error.get()->failureReason(), std::optional<std::string>("the disk is full"));
     EXPECT_TRUE(std::async(std::launch::async, [request] { return request->hasEnded(); }).get());
   }
 }
@@ -313,26 +344,10 @@ TEST_F(HttpRequestRunningTest, ARemoteCallFedAByteAtATimeStillEndsButADownloadGo
     auto request = get("/drip");
     request->timeOutSeconds = 0.4;
     if (c.toFile) request->downloadDestinationPath.set(folder.file("drip.bin"));
-    const std::size_t asked = server.requests().size();
-    const double start = clock->monotonic();
-    request->startAsynchronous();
-    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(server.requests().size(), asked + 1);
-    // A byte every 0.25 s, each read before the clock moves on: 12 bytes take 3 s, the idle limit 0.4 s.
-    for (int step = 0; !request->complete && clock->monotonic() - start < 10; ++step) {
-      if (step % 2 == 0 && *allowed < kBodyBytes) {
-        const int expected = ++*allowed;
-        for (int i = 0; i < 3000 && !request->complete && request->totalBytesRead < std::uint64_t(expected); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      clock->advance(0.125);
-      std::promise<void> handled;
-      RequestThread::runLoop()->post([&] { handled.set_value(); });
-      handled.get_future().wait();
-    }
+    // A byte every 0.25 s: 12 bytes take 3 s, the idle limit 0.4 s.
+    const double took = runFedAByteAtATime(*request, *clock, *allowed, kBodyBytes, 10,
+                                           [&] { return std::uint64_t(request->totalBytesRead); });
     ASSERT_TRUE(request->complete);
-    const double took = clock->monotonic() - start;
     if (c.toFile) {
       EXPECT_EQ(errorCode(*request), 0);
       EXPECT_EQ(readFile(folder.file("drip.bin")), std::string(kBodyBytes, 'x'));
@@ -380,27 +395,10 @@ TEST_F(HttpRequestRunningTest, AResponseHeadTricklingInCountsAsActivity) {
     request->timeOutSeconds = kTimeOut;
     request->shouldAttemptPersistentConnection = false;
     if (c.toFile) request->downloadDestinationPath.set(folder.file("trickle.bin"));
-    const std::size_t asked = server.requests().size();
-    const double start = clock->monotonic();
-    request->startAsynchronous();
-    for (int i = 0; i < 3000 && server.requests().size() == asked; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(server.requests().size(), asked + 1);
     // A byte every 0.25 s: the whole answer takes 10 s, the idle limit 2 s.
-    for (int step = 0; !request->complete && clock->monotonic() - start < 20; ++step) {
-      if (step % 2 == 0 && *allowed < int(answer.size())) {
-        const int expected = ++*allowed;
-        // Taken by the request's stream before the clock moves on.
-        for (int i = 0; i < 30000 && !request->complete && request->responseBytesReceived() < std::uint64_t(expected); ++i)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      clock->advance(0.125);
-      std::promise<void> handled;
-      RequestThread::runLoop()->post([&] { handled.set_value(); });
-      handled.get_future().wait();
-    }
+    const double took = runFedAByteAtATime(*request, *clock, *allowed, int(answer.size()), 20,
+                                           [&] { return request->responseBytesReceived(); });
     ASSERT_TRUE(request->complete);
-    const double took = clock->monotonic() - start;
     if (c.toFile) {
       EXPECT_EQ(errorCode(*request), 0) << took << " " << request->totalBytesRead;
       EXPECT_EQ(readFile(folder.file("trickle.bin")), "ok");
