@@ -28,7 +28,6 @@ class BlgBaseTableViewController : public BaseTableViewController {
   explicit BlgBaseTableViewController(std::string nibName);
   ~BlgBaseTableViewController() override;
 
-
   bool refreshData() override;
   // Paged lists: the first page again; where the refresh may not call the server, the rows kept.
   virtual void refreshDataOnline();

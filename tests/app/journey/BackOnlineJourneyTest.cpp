@@ -222,8 +222,10 @@ class BackOnlineScreensTest : public BackOnlineJourneyTest {
  protected:
   // A screen of the class made from its interface file, pushed above the list.
   template <typename Screen>
-  static std::shared_ptr<Screen> pushed(BaseTableViewController& list, const std::function<void(Screen&)>& set = {}) {
-    auto screen = std::dynamic_pointer_cast<Screen>(ViewUtil::viewControllerFromNibOfClass(Screen::kClassName));
+  static std::shared_ptr<Screen> pushed(BaseTableViewController& list,
+                                        const std::function<void(Screen&)>& set = {}) {
+    auto screen =
+        std::dynamic_pointer_cast<Screen>(ViewUtil::viewControllerFromNibOfClass(Screen::kClassName));
     if (!screen) return nullptr;
     if (set) set(*screen);
     screen->setHidesBottomBarWhenPushed(true);
@@ -235,7 +237,9 @@ class BackOnlineScreensTest : public BackOnlineJourneyTest {
   static std::shared_ptr<pf::NavigationController> navigationOf(pf::ViewController& screen) {
     return screen.navigationController();
   }
-  void tapRight(pf::ViewController& screen) { tapView(screen.navigationItem()->rightBarButtonItem()->customView()); }
+  void tapRight(pf::ViewController& screen) {
+    tapView(screen.navigationItem()->rightBarButtonItem()->customView());
+  }
   void typeInto(const std::shared_ptr<pf::View>& field, const std::string& text) {
     tapView(field);
     pf::HeadlessHost(window).typeText(text);
@@ -269,7 +273,8 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
   };
   const std::vector<LearnerCall> calls = {
       {"categories", catalogue, found("CmsAllViewController"),
-       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); }, "/v1/lcms/category/getCourseCategory",
+       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); },
+       "/v1/lcms/category/getCourseCategory",
        [](pf::ViewController& screen, const std::vector<std::string>&) {
          auto navigation = navigationOf(screen);
          return navigation && navigation->topViewController()->className() == "CmsCategoryViewController";
@@ -293,9 +298,11 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
        "/v1/wb/comment/comment", posted},
       {"repost", blog,
        [](BaseTableViewController& list) {
-         return pushed<BlgForwardEditViewController>(list, [](auto& editor) { editor.originBlgID = "WB-001"; });
+         return pushed<BlgForwardEditViewController>(list,
+                                                     [](auto& editor) { editor.originBlgID = "WB-001"; });
        },
-       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); }, "/v1/wb/blog/repost", posted},
+       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); }, "/v1/wb/blog/repost",
+       posted},
       {"blog detail", blog,
        [](BaseTableViewController& list) {
          return pushed<BlgDetailViewController>(list, [](auto& detail) {
@@ -305,7 +312,8 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
        },
        [](JourneyScreen& screen, pf::ViewController& detail) {
          auto bar = dynamic_cast<BlgDetailViewController&>(detail).actionBar.lock();
-         const pf::Rect slot = bar->convertRectToView(bar->rectForItemAtIndex(BlgDetailViewController::kRefreshTag), nullptr);
+         const pf::Rect slot =
+             bar->convertRectToView(bar->rectForItemAtIndex(BlgDetailViewController::kRefreshTag), nullptr);
          pf::HeadlessHost(screen.window()).tap({slot.midX(), slot.midY()});
        },
        BlgDetailViewController::kGetUri,
@@ -313,8 +321,10 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
          auto blogShown = dynamic_cast<BlgDetailViewController&>(detail).blog;
          return blogShown && !blogShown->content.value_or("").empty();
        }},
-      {"blog user", blog, [](BaseTableViewController& list) { return pushed<BlgUserInfoViewController>(list); },
-       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); }, "/v1/wb/bloguser/getUserDetailById",
+      {"blog user", blog,
+       [](BaseTableViewController& list) { return pushed<BlgUserInfoViewController>(list); },
+       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); },
+       "/v1/wb/bloguser/getUserDetailById",
        [](pf::ViewController& screen, const std::vector<std::string>&) {
          auto name = dynamic_cast<BlgUserInfoViewController&>(screen).userName.lock();
          return name && !name->text().value_or("").empty();
@@ -322,14 +332,17 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
       {"recommendations", catalogue, found("CmsAllViewController"),
        [](JourneyScreen&, pf::ViewController& screen) {
          auto featured = ViewUtil::viewControllerFromNibOfClass(CmsRecommandViewController::kClassName);
-         navigationOf(screen)->pushViewController(std::dynamic_pointer_cast<pf::ViewController>(featured), false);
+         navigationOf(screen)->pushViewController(std::dynamic_pointer_cast<pf::ViewController>(featured),
+                                                  false);
        },
        CmsRecommandViewController::kPromotionsPath,
        [](pf::ViewController& screen, const std::vector<std::string>&) {
-         auto featured = std::dynamic_pointer_cast<CmsRecommandViewController>(navigationOf(screen)->topViewController());
+         auto featured =
+             std::dynamic_pointer_cast<CmsRecommandViewController>(navigationOf(screen)->topViewController());
          return featured && !featured->resourceArr.empty();
        }},
-      {"course search", {"search", "我的课程", "课程搜索", "CmsSearchResultTableViewController", nullptr},
+      {"course search",
+       {"search", "我的课程", "课程搜索", "CmsSearchResultTableViewController", nullptr},
        found("CmsSearchViewController"),
        [](JourneyScreen&, pf::ViewController& screen) {
          auto& search = dynamic_cast<CmsSearchViewController&>(screen);

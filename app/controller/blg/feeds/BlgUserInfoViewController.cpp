@@ -89,7 +89,9 @@ std::optional<std::string> BlgUserInfoViewController::shownUserId() {
   return commonService->getCurrentUserId();
 }
 
-void BlgUserInfoViewController::rightBtnPressed() { loadUserDetail(true); }
+void BlgUserInfoViewController::rightBtnPressed() {
+  loadUserDetail(true);
+}
 
 void BlgUserInfoViewController::loadUserDetail(bool learnerAsked) {
   if (!ScreenErrors::callMayStart(*this, learnerAsked)) return;
