@@ -17,7 +17,7 @@ class CommonUtil {
   // A link is up (Wi-Fi first; the mobile network only when there is no Wi-Fi) and no sign-in found
   // the server out of reach since it last answered.
   static bool isOnline();
-  // Only whether a link is up: the sign-in, and a list the learner pulls down, try the server
+  // Only whether a link is up: the sign-in, and a call the learner asks for, try the server
   // whenever there is one.
   static bool linkIsUp();
 

@@ -28,8 +28,6 @@ class BlgBaseTableViewController : public BaseTableViewController {
   explicit BlgBaseTableViewController(std::string nibName);
   ~BlgBaseTableViewController() override;
 
-  static constexpr char kOfflineMessage[] = "当前网络不可用";
-
   bool refreshData() override;
   // Paged lists: the first page again; where the refresh may not call the server, the rows kept.
   virtual void refreshDataOnline();

@@ -8,7 +8,6 @@
 #include "app/util/ViewUtil.h"
 #include "core/open/OpenError.h"
 #include "core/open/OpenService.h"
-#include "core/util/CommonUtil.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Screen.h"
@@ -53,11 +52,7 @@ void BaseTableViewController::doRefresh() {
 }
 
 bool BaseTableViewController::refreshCallsServer() {
-  if (!CommonUtil::linkIsUp()) {
-    showErrorInfoWithMessage(kNoNetwork);
-    return false;
-  }
-  return pulled_ || CommonUtil::isOnline();
+  return ScreenErrors::callMayStart(*this, pulled_);
 }
 
 void BaseTableViewController::showRefreshTitle(bool refreshing) {

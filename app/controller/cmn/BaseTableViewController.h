@@ -35,8 +35,6 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   // The refresh control's text while the list waits for a pull, and while it refreshes.
   static constexpr char kPullToRefresh[] = "下拉刷新";
   static constexpr char kRefreshing[] = "正在刷新...";
-  // A refresh without a link to the network.
-  static constexpr char kNoNetwork[] = "当前网络不可用";
 
   explicit BaseTableViewController(pf::TableView::Style style = pf::TableView::Style::Plain)
       : pf::TableViewController(style) {}

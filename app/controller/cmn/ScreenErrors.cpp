@@ -5,6 +5,7 @@
 
 #include "app/util/ViewUtil.h"
 #include "core/open/OpenError.h"
+#include "core/util/CommonUtil.h"
 #include "platform/text/Font.h"
 #include "platform/text/StringDrawing.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -50,6 +51,14 @@ bool ScreenErrors::handleSessionError(pf::ViewController& screen, const pf::Erro
   if (!info || !info->errorCode || *info->errorCode != kSessionExpiredCode) return false;
   showBoxThen(windowOf(screen), kSessionExpiredText, std::move(backToLogin));
   return true;
+}
+
+bool ScreenErrors::callMayStart(pf::ViewController& screen, bool learnerAsked) {
+  if (!CommonUtil::linkIsUp()) {
+    showErrorInfoWithMessage(screen, kNoNetwork, {});
+    return false;
+  }
+  return learnerAsked || CommonUtil::isOnline();
 }
 
 void ScreenErrors::backToLoginViewController() {

@@ -27,6 +27,8 @@ class ScreenErrors {
   static constexpr char kSessionExpiredCode[] = "open.session.expired";
   static constexpr char kSessionExpiredText[] = "登录信息失效，请重新登录!";
   static constexpr char kLoginScreenClass[] = "LoginViewController";
+  // A call wanted while the device has no link.
+  static constexpr char kNoNetwork[] = "当前网络不可用";
 
   // A text-only box on the screen's window (the key window when the screen shows in none) that hides
   // itself after 1.5 seconds.
@@ -44,6 +46,11 @@ class ScreenErrors {
   // screen alive until then), and answers YES at once. Any other error, or none: NO.
   static bool handleSessionError(pf::ViewController& screen, const pf::ErrorPtr& error,
                                  std::function<void()> backToLogin);
+  // Whether a call the screen wants may go to the server. Without a link it may not, and the box says
+  // the network is down. With one, a call the learner asked for (a tap, a pull, a search) tries the
+  // server even when it was found out of reach (an answer ends offline mode; no answer tells that the
+  // server cannot be reached); a call the screen starts itself keeps off it then, quietly.
+  static bool callMayStart(pf::ViewController& screen, bool learnerAsked);
   // Pops the root navigation controller to its root; a login screen there stops signing in by itself.
   static void backToLoginViewController();
   // The bold white title of a navigation item, 90 points wide or as wide as its text.

@@ -1,18 +1,38 @@
 // A learner signed in offline on a working link, the stand-in cut off and then back: the sign-in says
 // so once, and a pull on any list tries the server (when it answers the app is online again and the
 // list shows the server's rows), says the server cannot be reached while it cannot, and says the
-// network is down, without a call, where the device has no link.
+// network is down, without a call, where the device has no link. So does each screen's own call the
+// learner asks for: the categories, the blog's editors, detail and user page, the recommendations and
+// the course search.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "app/controller/blg/detail/BlgCommentEditViewController.h"
+#include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/blg/detail/BlgForwardEditViewController.h"
+#include "app/controller/blg/detail/WriteBlogViewController.h"
+#include "app/controller/blg/feeds/BlgUserInfoViewController.h"
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/BaseTableViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
+#include "app/controller/cms/browse/CmsSearchResultTableViewController.h"
+#include "app/controller/cms/browse/CmsSearchViewController.h"
+#include "app/controller/cms/detail/CmsRecommandViewController.h"
 #include "app/journey/JourneyScreen.h"
+#include "app/model/blg/Blog.h"
+#include "app/util/ViewUtil.h"
 #include "core/util/CommonUtil.h"
+#include "platform/host/HeadlessHost.h"
 #include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/BarButtonItem.h"
+#include "platform/ui/controls/NavigationItem.h"
+#include "platform/ui/controls/SearchBar.h"
+#include "platform/ui/controls/TabBar.h"
+#include "platform/ui/textinput/TextView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/TableView.h"
 #include "tests/app/journey/LearnerJourneyTest.h"
 #include "tests/app/support/RefusingPort.h"
@@ -184,6 +204,199 @@ TEST_F(BackOnlineJourneyTest, APullTriesTheServerOnceTheLinkWorks) {
     EXPECT_EQ(rowsOf(*list), serverRows) << "the server's rows";
     EXPECT_FALSE(told(boxes, kNoNetwork)) << joined(boxes);
     EXPECT_FALSE(told(boxes, kNoServer)) << joined(boxes);
+  }
+}
+
+// A call of a screen the learner asks for: the list whose module the screen lives in, the screen, the
+// learner's act on it, the call it makes and whether the screen shows the server's answer.
+struct LearnerCall {
+  const char* name;
+  PulledList module;
+  std::function<std::shared_ptr<pf::ViewController>(BaseTableViewController& list)> screenFrom;
+  std::function<void(JourneyScreen&, pf::ViewController&)> act;
+  const char* path;
+  std::function<bool(pf::ViewController&, const std::vector<std::string>& boxes)> answered;
+};
+
+class BackOnlineScreensTest : public BackOnlineJourneyTest {
+ protected:
+  // A screen of the class made from its interface file, pushed above the list.
+  template <typename Screen>
+  static std::shared_ptr<Screen> pushed(BaseTableViewController& list,
+                                        const std::function<void(Screen&)>& set = {}) {
+    auto screen =
+        std::dynamic_pointer_cast<Screen>(ViewUtil::viewControllerFromNibOfClass(Screen::kClassName));
+    if (!screen) return nullptr;
+    if (set) set(*screen);
+    screen->setHidesBottomBarWhenPushed(true);
+    auto navigation = navigationOf(list);
+    if (!navigation) return nullptr;
+    navigation->pushViewController(screen, false);
+    return screen;
+  }
+  static std::shared_ptr<pf::NavigationController> navigationOf(pf::ViewController& screen) {
+    return screen.navigationController();
+  }
+  void tapRight(pf::ViewController& screen) {
+    tapView(screen.navigationItem()->rightBarButtonItem()->customView());
+  }
+  void typeInto(const std::shared_ptr<pf::View>& field, const std::string& text) {
+    tapView(field);
+    pf::HeadlessHost(window).typeText(text);
+  }
+  // Acts and lets what it started end; answers the boxes it showed.
+  std::vector<std::string> actOn(JourneyScreen& screen, const LearnerCall& c, pf::ViewController& target) {
+    screen.takeMessages();
+    c.act(screen, target);
+    settle();
+    screen.wait(3);
+    return screen.takeMessages();
+  }
+  // Back to the screen, above anything the act pushed.
+  void backTo(const std::shared_ptr<pf::ViewController>& target) {
+    if (auto navigation = navigationOf(*target)) navigation->popToViewController(target, false);
+    settle();
+  }
+};
+
+// Faults caught: a screen back online that makes no call when the learner acts and says the network is
+// down (the app offline until the settings' sync), a server still out of reach told as a network that
+// is down, an act without a link that calls anyway.
+TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
+  const PulledList catalogue{"catalogue", "我的课程", "全部课程", "CmsAllTableViewController", nullptr};
+  const PulledList blog{"blog", "微博", nullptr, "BlgAllTableViewController", nullptr};
+  const auto found = [this](const char* className) {
+    return [this, className](BaseTableViewController&) { return findFrom(root, className); };
+  };
+  const auto posted = [](pf::ViewController&, const std::vector<std::string>& boxes) {
+    return told(boxes, "发布成功！");
+  };
+  const std::vector<LearnerCall> calls = {
+      {"categories", catalogue, found("CmsAllViewController"),
+       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); },
+       "/v1/lcms/category/getCourseCategory",
+       [](pf::ViewController& screen, const std::vector<std::string>&) {
+         auto navigation = navigationOf(screen);
+         return navigation && navigation->topViewController()->className() == "CmsCategoryViewController";
+       }},
+      {"new blog", blog, [](BaseTableViewController& list) { return pushed<WriteBlogViewController>(list); },
+       [this](JourneyScreen&, pf::ViewController& screen) {
+         auto& editor = dynamic_cast<WriteBlogViewController&>(screen);
+         if (editor.blogText.lock()->text().empty()) typeInto(editor.blogText.lock(), "回来了");
+         tapRight(editor);
+       },
+       "/v1/wb/blog/post", posted},
+      {"comment", blog,
+       [](BaseTableViewController& list) {
+         return pushed<BlgCommentEditViewController>(list, [](auto& editor) { editor.blogID = "WB-003"; });
+       },
+       [this](JourneyScreen&, pf::ViewController& screen) {
+         auto& editor = dynamic_cast<BlgCommentEditViewController&>(screen);
+         if (editor.textView.lock()->text().empty()) typeInto(editor.textView.lock(), "写得好");
+         tapRight(editor);
+       },
+       "/v1/wb/comment/comment", posted},
+      {"repost", blog,
+       [](BaseTableViewController& list) {
+         return pushed<BlgForwardEditViewController>(list,
+                                                     [](auto& editor) { editor.originBlgID = "WB-001"; });
+       },
+       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); }, "/v1/wb/blog/repost",
+       posted},
+      {"blog detail", blog,
+       [](BaseTableViewController& list) {
+         return pushed<BlgDetailViewController>(list, [](auto& detail) {
+           detail.blog = std::make_shared<Blog>();
+           detail.blog->blogId = "WB-001";
+         });
+       },
+       [](JourneyScreen& screen, pf::ViewController& detail) {
+         auto bar = dynamic_cast<BlgDetailViewController&>(detail).actionBar.lock();
+         const pf::Rect slot =
+             bar->convertRectToView(bar->rectForItemAtIndex(BlgDetailViewController::kRefreshTag), nullptr);
+         pf::HeadlessHost(screen.window()).tap({slot.midX(), slot.midY()});
+       },
+       BlgDetailViewController::kGetUri,
+       [](pf::ViewController& detail, const std::vector<std::string>&) {
+         auto blogShown = dynamic_cast<BlgDetailViewController&>(detail).blog;
+         return blogShown && !blogShown->content.value_or("").empty();
+       }},
+      {"blog user", blog,
+       [](BaseTableViewController& list) { return pushed<BlgUserInfoViewController>(list); },
+       [this](JourneyScreen&, pf::ViewController& screen) { tapRight(screen); },
+       "/v1/wb/bloguser/getUserDetailById",
+       [](pf::ViewController& screen, const std::vector<std::string>&) {
+         auto name = dynamic_cast<BlgUserInfoViewController&>(screen).userName.lock();
+         return name && !name->text().value_or("").empty();
+       }},
+      {"recommendations", catalogue, found("CmsAllViewController"),
+       [](JourneyScreen&, pf::ViewController& screen) {
+         auto featured = ViewUtil::viewControllerFromNibOfClass(CmsRecommandViewController::kClassName);
+         navigationOf(screen)->pushViewController(std::dynamic_pointer_cast<pf::ViewController>(featured),
+                                                  false);
+       },
+       CmsRecommandViewController::kPromotionsPath,
+       [](pf::ViewController& screen, const std::vector<std::string>&) {
+         auto featured =
+             std::dynamic_pointer_cast<CmsRecommandViewController>(navigationOf(screen)->topViewController());
+         return featured && !featured->resourceArr.empty();
+       }},
+      {"course search",
+       {"search", "我的课程", "课程搜索", "CmsSearchResultTableViewController", nullptr},
+       found("CmsSearchViewController"),
+       [](JourneyScreen&, pf::ViewController& screen) {
+         auto& search = dynamic_cast<CmsSearchViewController&>(screen);
+         search.mainSearchBar.lock()->setText("沟通");
+         search.searchBarSearchButtonClicked(*search.mainSearchBar.lock());
+       },
+       "/v1/lcms/courseinfo/loadCourseInfoList",
+       [](pf::ViewController& screen, const std::vector<std::string>&) {
+         auto results = dynamic_cast<CmsSearchViewController&>(screen).searchResultTableViewController.lock();
+         return results && !results->isLocalResource && rowsOf(*results) > 0;
+       }},
+  };
+  JourneyScreen screen(window);
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.name);
+    pointAt(server->host());
+    signInAgain(screen);
+    pointAt(refusing.host());
+    signInAgain(screen);
+    ASSERT_FALSE(CommonUtil::isOnline());
+    auto list = open(screen, c.module);
+    ASSERT_TRUE(list) << "the module did not show offline";
+    auto target = c.screenFrom(*list);
+    ASSERT_TRUE(target) << "the screen did not show";
+    settle();
+
+    // The server would answer: only the missing link keeps the call back.
+    setOnline(false);
+    pointAt(server->host());
+    size_t made = server->calls(c.path).size();
+    auto boxes = actOn(screen, c, *target);
+    EXPECT_TRUE(told(boxes, kNoNetwork)) << "no link: " << joined(boxes);
+    EXPECT_EQ(server->calls(c.path).size(), made) << "no link, no call";
+    backTo(target);
+    setOnline(true);
+    pointAt(refusing.host());
+
+    boxes = actOn(screen, c, *target);
+    EXPECT_TRUE(told(boxes, kNoServer)) << "server down: " << joined(boxes);
+    EXPECT_FALSE(told(boxes, kNoNetwork)) << "the link works";
+    EXPECT_FALSE(CommonUtil::isOnline());
+    backTo(target);
+
+    pointAt(server->host());
+    made = server->calls(c.path).size();
+    boxes = actOn(screen, c, *target);
+    EXPECT_EQ(server->calls(c.path).size(), made + 1) << "one call reaches the server";
+    EXPECT_TRUE(CommonUtil::isOnline()) << "the server answered, offline mode ends";
+    EXPECT_TRUE(c.answered(*target, boxes)) << "the server's answer shows: " << joined(boxes);
+    EXPECT_FALSE(told(boxes, kNoNetwork)) << joined(boxes);
+    EXPECT_FALSE(told(boxes, kNoServer)) << joined(boxes);
+    backTo(target);
   }
 }
 

@@ -1,9 +1,9 @@
 #include "app/controller/blg/detail/BlgCommentEditViewController.h"
 
 #include "app/controller/blg/detail/BlgEditorText.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/blg/Comment.h"
 #include "app/service/blg/BlgService.h"
-#include "core/util/CommonUtil.h"
 #include "platform/ui/views/Label.h"
 
 namespace app {
@@ -28,10 +28,7 @@ void BlgCommentEditViewController::rightBtnPressed() {
     showErrorInfoWithMessage(BlgEditorText::kEmptyMessage);
     return;
   }
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(BlgEditorText::kOfflineMessage);
-    return;
-  }
+  if (!ScreenErrors::callMayStart(*this, true)) return;
   if (blogService->commentBlog(content, blogID, asBlog)) finishSending();
 }
 

@@ -4,6 +4,7 @@
 #include "app/controller/blg/detail/BlgDetailTableViewController.h"
 #include "app/controller/blg/feeds/BlgUserInfoViewController.h"
 #include "app/controller/cmn/CmnEmbeddedChild.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/blg/Blog.h"
 #include "app/model/blg/Statistics.h"
 #include "app/service/blg/BlgService.h"
@@ -25,7 +26,6 @@ namespace app {
 
 namespace {
 
-constexpr char kBlgDetailOffline[] = "当前网络不可用";
 constexpr BlgActionBar::Switch kBlgDetailCollect{"收藏",
                                                  "取消收藏",
                                                  "收藏成功!",
@@ -83,11 +83,7 @@ void BlgDetailViewController::installActionBar() {
 }
 
 void BlgDetailViewController::loadData() {
-  if (CommonUtil::isOnline()) {
-    loadDataOnline();
-  } else {
-    showErrorInfoWithMessage(kBlgDetailOffline);
-  }
+  if (ScreenErrors::callMayStart(*this, true)) loadDataOnline();
 }
 
 void BlgDetailViewController::loadDataOnline() {
@@ -170,7 +166,12 @@ void BlgDetailViewController::showUserInfo() {
 void BlgDetailViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {
   if (handleSessionError(error)) return;
   auto info = error ? OpenError::firstOrDefaultErrorInfo(*error) : nullptr;
-  if (!info || requestUri == kGetUri) return;
+  if (!info) return;
+  if (requestUri == kGetUri) {
+    // A read that failed keeps the copy shown quietly, unless no connection was made at all.
+    if (OpenError::isConnectionFailure(*error)) showErrorInfoWithMessage(info->cause.value_or(""));
+    return;
+  }
   actions_.takeError(requestUri, info->errorCode);
   if (info->cause) showErrorInfoWithMessage(*info->cause);
 }

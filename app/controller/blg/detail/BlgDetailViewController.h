@@ -1,7 +1,8 @@
 #pragma once
 // One blog at full length: the handed blog shows at once and is replaced by a fresh copy when the
 // device is online, and again when it shows after a repost or comment was sent (its counts rise); an
-// action bar refreshes, reposts, comments and collects it, the avatar opens the author's profile.
+// action bar refreshes (tried whenever the device has a link; no connection says why), reposts,
+// comments and collects it, the avatar opens the author's profile.
 //
 // Main thread only; the load runs on a global queue, collect and the profile look-up on the main thread.
 

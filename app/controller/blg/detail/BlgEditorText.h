@@ -22,7 +22,6 @@ class BlgEditorText {
  public:
   static constexpr std::size_t kMaxLength = 140;
   static constexpr char kEmptyMessage[] = "你得说点什么...";
-  static constexpr char kOfflineMessage[] = "当前网络不可用";
   static constexpr char kPostedMessage[] = "发布成功！";
 
   // The first 140 UTF-16 units, never half of a pair.

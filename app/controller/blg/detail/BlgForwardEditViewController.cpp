@@ -1,10 +1,10 @@
 #include "app/controller/blg/detail/BlgForwardEditViewController.h"
 
 #include "app/controller/blg/detail/BlgEditorText.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgService.h"
 #include "app/service/cmn/CommonService.h"
-#include "core/util/CommonUtil.h"
 
 namespace app {
 
@@ -31,10 +31,7 @@ void BlgForwardEditViewController::viewWillAppear(bool animated) {
 void BlgForwardEditViewController::rightBtnPressed() {
   if (hasSent()) return;
   if (auto view = textView.lock()) view->resignFirstResponder();
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(BlgEditorText::kOfflineMessage);
-    return;
-  }
+  if (!ScreenErrors::callMayStart(*this, true)) return;
   std::string content = text();
   if (BlgEditorText::isBlank(content)) content = kDefaultText;
   auto posted = blogService->repostBlog(content, originBlgID, asComment, commonService->getClientType());

@@ -10,7 +10,6 @@
 #include "app/service/blg/BlgService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/util/ViewUtil.h"
-#include "core/util/CommonUtil.h"
 #include "platform/desktop/PortalFileChooser.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Utf16.h"
@@ -370,10 +369,7 @@ void WriteBlogViewController::rightBtnPressed() {
     showErrorInfoWithMessage(kTopicRefusal);
     return;
   }
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(BlgEditorText::kOfflineMessage);
-    return;
-  }
+  if (!ScreenErrors::callMayStart(*this, true)) return;
   auto blog = std::make_shared<Blog>();
   blog->content = content;
   blog->topicName = topics;

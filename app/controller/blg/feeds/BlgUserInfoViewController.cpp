@@ -1,6 +1,5 @@
 #include "app/controller/blg/feeds/BlgUserInfoViewController.h"
 
-#include "app/controller/blg/BlgBaseTableViewController.h"
 #include "app/controller/blg/feeds/BlgAttentionButton.h"
 #include "app/controller/blg/feeds/BlgUserInfoViewControllerDelegate.h"
 #include "app/controller/blg/feeds/MyAttentionViewController.h"
@@ -8,13 +7,13 @@
 #include "app/controller/blg/feeds/MyCollectViewController.h"
 #include "app/controller/blg/feeds/MyTopicViewController.h"
 #include "app/controller/blg/feeds/MyfansViewController.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/blg/Statistics.h"
 #include "app/service/blg/BlgUserService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/util/ViewUtil.h"
 #include "core/open/ErrorInfo.h"
 #include "core/open/OpenError.h"
-#include "core/util/CommonUtil.h"
 #include "core/util/NumberString.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
@@ -82,7 +81,7 @@ void BlgUserInfoViewController::viewDidAppear(bool animated) {
   if (!showBackBtn()) {
     if (auto delegate = blgUserInfoDelegate.lock()) delegate->blgUserInfoViewEnableAppNavigator();
   }
-  rightBtnPressed();
+  loadUserDetail(false);
 }
 
 std::optional<std::string> BlgUserInfoViewController::shownUserId() {
@@ -91,10 +90,11 @@ std::optional<std::string> BlgUserInfoViewController::shownUserId() {
 }
 
 void BlgUserInfoViewController::rightBtnPressed() {
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(BlgBaseTableViewController::kOfflineMessage);
-    return;
-  }
+  loadUserDetail(true);
+}
+
+void BlgUserInfoViewController::loadUserDetail(bool learnerAsked) {
+  if (!ScreenErrors::callMayStart(*this, learnerAsked)) return;
   auto navigation = navigationController();
   auto host = navigation ? navigation->view() : view();
   auto hud = std::make_shared<ProgressHUD>(host->bounds());

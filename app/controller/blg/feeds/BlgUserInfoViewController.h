@@ -82,6 +82,8 @@ class BlgUserInfoViewController : public BlgBaseViewController {
  private:
   // The id whose profile is shown: the handed user's, else the signed-in user's.
   std::optional<std::string> shownUserId();
+  // Reads the shown user's figures; one the screen starts itself keeps off a server found out of reach.
+  void loadUserDetail(bool learnerAsked);
   template <typename Container>
   void pushContainer();
 

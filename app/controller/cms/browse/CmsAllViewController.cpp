@@ -1,11 +1,10 @@
 #include "app/controller/cms/browse/CmsAllViewController.h"
 
 #include "app/controller/cmn/CmnEmbeddedChild.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/browse/AllCourseViewDelegate.h"
 #include "app/controller/cms/browse/CmsAllTableViewController.h"
-#include "app/controller/cms/browse/CmsCourseTableViewController.h"
 #include "app/util/ViewUtil.h"
-#include "core/util/CommonUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -60,10 +59,7 @@ void CmsAllViewController::tableViewDidSelectItem() {
 }
 
 void CmsAllViewController::rightBtnPressed() {
-  if (!CommonUtil::isOnline()) {
-    showErrorInfoWithMessage(CmsCourseTableViewController::kOffline);
-    return;
-  }
+  if (!ScreenErrors::callMayStart(*this, true)) return;
   auto categories = std::dynamic_pointer_cast<pf::ViewController>(
       ViewUtil::viewControllerFromNibOfClass("CmsCategoryViewController"));
   auto navigation = navigationController();

@@ -1,7 +1,7 @@
 #pragma once
 // The first screen of the all-courses tab: the menu button, the "分类" button that opens the
-// categories while online, and the embedded catalogue list, which starts loading as soon as the tab
-// is built. Its title carries the catalogue's total.
+// categories whenever the device has a link, and the embedded catalogue list, which starts loading as
+// soon as the tab is built. Its title carries the catalogue's total.
 //
 // Main thread only.
 

@@ -1,8 +1,8 @@
 #include "app/controller/cms/browse/CmsSearchResultTableViewController.h"
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/cmn/Page.h"
 #include "app/service/cms/CourseService.h"
-#include "core/util/CommonUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 
 namespace app {
@@ -26,7 +26,8 @@ bool CmsSearchResultTableViewController::refreshData() {
   searchAgain_ = false;
   searchedKey_ = searchKey;
   auto request = refreshRequest(currentPage);
-  isLocalResource = !CommonUtil::isOnline();
+  // Without a link the device's courses answer; with one the server is tried, offline mode or not.
+  isLocalResource = !ScreenErrors::callMayStart(*this, true);
   if (isLocalResource) {
     markRefresh();
     searchLocally(request, true);

@@ -1,6 +1,7 @@
 #pragma once
-// Courses matching a search text: online from the server's catalogue, offline from the learner's
-// own courses on the device (decided at each refresh, kept for its load-mores). A tap opens a course
+// Courses matching a search text: from the server's catalogue whenever the device has a link (tried
+// even in offline mode), else from the learner's own courses on the device (decided at each refresh,
+// kept for its load-mores). A tap opens a course
 // by the catalogue's rule. A search asked for while another loads runs once that one has answered,
 // whose courses are then dropped; load-more goes on with the text of the rows shown.
 //

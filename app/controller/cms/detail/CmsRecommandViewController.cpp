@@ -7,7 +7,6 @@
 #include "app/model/cms/PopularizeResource.h"
 #include "app/service/cms/CourseService.h"
 #include "app/util/ViewUtil.h"
-#include "core/util/CommonUtil.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
 #include "platform/ui/application/Screen.h"
@@ -49,7 +48,7 @@ void CmsRecommandViewController::viewDidAppear(bool animated) {
 }
 
 void CmsRecommandViewController::refreshData() {
-  if (!CommonUtil::isOnline()) {
+  if (!ScreenErrors::callMayStart(*this, true)) {
     if (nodataBgView) nodataBgView->setHidden(false);
     return;
   }

@@ -350,7 +350,8 @@ void CmsMediaPlayerViewController::lectureButtonPressedWithLectureButtonState(Le
     headerView->setCurrentLectureBtnState(LectureButtonState::LectureHidden);
     hiddenToolBar(false);
   } else if (state == LectureButtonState::LectureHidden) {
-    if (!CommonUtil::isOnline()) return showTipToUserWithMessage(kOffline);
+    // The page loads over the link by itself; only a missing link keeps it hidden.
+    if (!CommonUtil::linkIsUp()) return showTipToUserWithMessage(kOffline);
     webView->setHidden(false);
     // The bars may have hidden while the finger was down; over the page the header is the only way
     // back to the video or out of the player.

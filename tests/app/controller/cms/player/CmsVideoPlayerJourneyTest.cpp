@@ -7,6 +7,7 @@
 
 #include "app/controller/cms/player/CmsMediaPlayerVolumeView.h"
 #include "core/db/VelkDBHelper.h"
+#include "core/open/ServerReach.h"
 #include "core/reflect/TypeCode.h"
 #include "platform/host/HeadlessHost.h"
 #include "platform/media/MovieView.h"
@@ -305,6 +306,24 @@ TEST_F(CmsVideoPlayerJourneyTest, ADownloadedUnitPlaysFromItsFileOffline) {
   video->lectureButtonPressedWithLectureButtonState(LectureButtonState::LectureHidden);
   EXPECT_TRUE(video->webView->isHidden());
   EXPECT_EQ(boxes(), std::vector<std::string>{CmsMediaPlayerViewController::kOffline});
+}
+
+// Catches: a lecture refused as "network down" while the link works and only the server was found out
+// of reach at sign-in, and a downloaded unit that then streams instead of playing its file.
+TEST_F(CmsVideoPlayerJourneyTest, WithTheLinkUpInOfflineModeTheFilePlaysAndTheLectureShows) {
+  auto course = courseNamed("CRS-001");
+  auto unit = unitOf(*course, "SCO-001-03");
+  auto service = DownloadService::instance();
+  service->startDownloadingSco(unit);
+  loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 20);
+  ASSERT_TRUE(service->vedioPathWithScoID(unit->scoId));
+  ServerReach::markOutOfReach();
+  auto video = videoOf(*openUnit(course, unit, 0));
+  ASSERT_TRUE(video && playing(*video)) << "the downloaded file did not play";
+  EXPECT_EQ(video->moviePlayerController->movieSourceType(), pf::MoviePlayerController::SourceType::File);
+  video->lectureButtonPressedWithLectureButtonState(LectureButtonState::LectureHidden);
+  EXPECT_FALSE(video->webView->isHidden());
+  EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 // Catches: a talk of sound alone refused as "no video", its player blank where the picture would be,
