@@ -84,7 +84,8 @@ class BackOnlineJourneyTest : public LearnerJourneyTest {
     if (!from) return nullptr;
     if (from->className() == className) return from;
     std::vector<std::shared_ptr<pf::ViewController>> next = from->childViewControllers();
-    if (auto side = std::dynamic_pointer_cast<PanelDeckController>(from)) next.push_back(side->centerController());
+    if (auto side = std::dynamic_pointer_cast<PanelDeckController>(from))
+      next.push_back(side->centerController());
     if (auto stack = std::dynamic_pointer_cast<pf::NavigationController>(from))
       next.insert(next.end(), stack->viewControllers().begin(), stack->viewControllers().end());
     if (auto tabs = std::dynamic_pointer_cast<pf::TabBarController>(from))
@@ -102,7 +103,8 @@ class BackOnlineJourneyTest : public LearnerJourneyTest {
     auto menu = std::dynamic_pointer_cast<AppNavigatorViewController>(side->leftController());
     if (!menu) return nullptr;
     const auto& rows = menu->resourceArr();
-    const auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& app) { return app->appName == list.menuRow; });
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& app) { return app->appName == list.menuRow; });
     if (at == rows.end() || !screen.tapRow(*menu->tableView, at - rows.begin())) return nullptr;
     settle();
     if (list.tab && !screen.tapText(list.tab)) return nullptr;
@@ -116,7 +118,8 @@ class BackOnlineJourneyTest : public LearnerJourneyTest {
     screen.takeMessages();
     auto table = list.tableView();
     const pf::Rect frame = table->convertRectToView(table->bounds(), nullptr);
-    screen.drag({frame.midX(), frame.minY() + 10}, {frame.midX(), frame.minY() + std::min(300.0, frame.height() - 10)});
+    screen.drag({frame.midX(), frame.minY() + 10},
+                {frame.midX(), frame.minY() + std::min(300.0, frame.height() - 10)});
     screen.waitFor([&] { return !list.isRefreshing(); });
     screen.wait(3);
     return screen.takeMessages();
@@ -155,7 +158,8 @@ TEST_F(BackOnlineJourneyTest, AnOfflineSignInShowsOneBox) {
 TEST_F(BackOnlineJourneyTest, APullTriesTheServerOnceTheLinkWorks) {
   const PulledList lists[] = {
       {"my courses", "我的课程", nullptr, "CmsMyTableViewController", "/v1/lcms/courseinfo/syncCourse"},
-      {"catalogue", "我的课程", "全部课程", "CmsAllTableViewController", "/v1/lcms/courseinfo/loadCourseInfoList"},
+      {"catalogue", "我的课程", "全部课程", "CmsAllTableViewController",
+       "/v1/lcms/courseinfo/loadCourseInfoList"},
       {"exams", "我的考试", nullptr, "EmsAllTableViewController", "/v1/ems/exam/loadExamsAfter"},
       {"questions", "问答", nullptr, "AnsQuesViewController", "/v1/qa/question/loadQuestions"},
       {"blog", "微博", nullptr, "BlgAllTableViewController", "/v1/wb/blog/loadMyConcernBlogs"},
@@ -216,6 +220,8 @@ struct LearnerCall {
   std::function<void(JourneyScreen&, pf::ViewController&)> act;
   const char* path;
   std::function<bool(pf::ViewController&, const std::vector<std::string>& boxes)> answered;
+  // What the screen shows when the server is out of reach; none: only the box is checked.
+  std::function<bool(pf::ViewController&)> shownWhenRefused = {};
 };
 
 class BackOnlineScreensTest : public BackOnlineJourneyTest {
@@ -353,6 +359,11 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
        [](pf::ViewController& screen, const std::vector<std::string>&) {
          auto results = dynamic_cast<CmsSearchViewController&>(screen).searchResultTableViewController.lock();
          return results && !results->isLocalResource && rowsOf(*results) > 0;
+       },
+       // The device's courses still answer, as they did offline before the server was tried.
+       [](pf::ViewController& screen) {
+         auto results = dynamic_cast<CmsSearchViewController&>(screen).searchResultTableViewController.lock();
+         return results && results->isLocalResource && rowsOf(*results) > 0;
        }},
   };
   JourneyScreen screen(window);
@@ -386,6 +397,7 @@ TEST_F(BackOnlineScreensTest, TheLearnersCallTriesTheServerOnceTheLinkWorks) {
     EXPECT_TRUE(told(boxes, kNoServer)) << "server down: " << joined(boxes);
     EXPECT_FALSE(told(boxes, kNoNetwork)) << "the link works";
     EXPECT_FALSE(CommonUtil::isOnline());
+    if (c.shownWhenRefused) EXPECT_TRUE(c.shownWhenRefused(*target)) << "server down: what the device holds";
     backTo(target);
 
     pointAt(server->host());

@@ -3,6 +3,7 @@
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/cmn/Page.h"
 #include "app/service/cms/CourseService.h"
+#include "core/util/CommonUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 
 namespace app {
@@ -58,6 +59,11 @@ bool CmsSearchResultTableViewController::loadMore() {
 }
 
 void CmsSearchResultTableViewController::pageAnswered(const std::shared_ptr<Page>& page, bool refresh) {
+  // Offline, a server still out of reach leaves the device's courses to answer, as without a link.
+  if (!page && refresh && !searchAgain_ && !isLocalResource && !CommonUtil::isOnline()) {
+    isLocalResource = true;
+    return searchLocally(refreshRequest(currentPage), true);
+  }
   if (!refresh || !searchAgain_) return CmsCourseTableViewController::pageAnswered(page, refresh);
   // The learner searched again meanwhile: these courses answer a text no longer asked for. The new
   // search starts once this refresh has completed.
@@ -83,7 +89,7 @@ void CmsSearchResultTableViewController::searchLocally(const std::shared_ptr<Pag
 }
 
 void CmsSearchResultTableViewController::didSelectRowAtIndexPath(pf::TableView& tableView,
-                                                                const pf::IndexPath& indexPath) {
+                                                                 const pf::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (auto row = rowAt(indexPath)) openCatalogueCourse(row);
 }
