@@ -718,6 +718,8 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
 // Hostile files end in a playback error that says why, within about 300 MB above what the process
 // used before and a second of CPU: pictures far larger than a movie's (also where only the pictures'
 // own headers say so), a fragment that claims 84 million samples, more streams than a movie has.
+// The FLV's decoder zeroes tables for its claimed size at every picture it is shown: on a loaded
+// machine page faults cost several times more, and the opening's CPU budget may stop it first.
 TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
   const auto big = (folder / "big.mp4").string();
   ASSERT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=black:s=8192x4608:r=10:d=0.2", "-c:v", "libx264",
@@ -734,11 +736,14 @@ TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
     const char* name;
     std::string path;
     const char* why;
+    const char* orWhy;
   } cases[] = {
-      {"pictures of 8192x4608", big, "8192x4608"},
-      {"84 million samples", write("many.mp4", manySamples), "more memory or streams than any movie needs"},
-      {"3 KB of FLV that claim 8216x25185", tallPictures(), "larger than the player shows"},
-      {"40 streams", manyStreams(), "more memory or streams than any movie needs"},
+      {"pictures of 8192x4608", big, "8192x4608", nullptr},
+      {"84 million samples", write("many.mp4", manySamples), "more memory or streams than any movie needs",
+       nullptr},
+      {"3 KB of FLV that claim 8216x25185", tallPictures(), "larger than the player shows",
+       "takes more work to read than any movie's"},
+      {"40 streams", manyStreams(), "more memory or streams than any movie needs", nullptr},
   };
   const auto peakKilobytes = [] {
     rusage usage{};
@@ -761,7 +766,9 @@ TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
     const double cpu = cpuSeconds() - cpuBefore;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 1") << c.name;
     ASSERT_EQ(errors.size(), 1u) << c.name;
-    EXPECT_NE(errors.front().find(c.why), std::string::npos) << c.name << ": " << errors.front();
+    const bool saysWhy = errors.front().find(c.why) != std::string::npos ||
+                         (c.orWhy && errors.front().find(c.orWhy) != std::string::npos);
+    EXPECT_TRUE(saysWhy) << c.name << ": " << errors.front();
     EXPECT_LT(peakKilobytes() - before, 300 * 1024) << c.name << ": kilobytes above the peak before";
     // The opening's budget is a second of its thread's CPU; the decoders' threads and the failing
     // come beside it.

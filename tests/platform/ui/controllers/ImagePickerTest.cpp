@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
@@ -41,7 +43,8 @@ class ImagePickerTest : public UiTest {
     UiTest::SetUp();
     savedHome = pf::Sandbox::home();
     home = std::filesystem::temp_directory_path() /
-           ("picker-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("picker-" + std::to_string(getpid()) + "-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     pf::Sandbox::setHome(home.string());
