@@ -32,6 +32,11 @@ std::string serverCommandLineHost GUARDED_BY(serverSettingsMutex);
 // The settings file as load() last read it.
 std::optional<ServerFileValues> serverFileLastRead GUARDED_BY(serverSettingsMutex);
 
+const char* environmentHost() {
+  const char* value = std::getenv("MARLUNE_SERVER_HOST");
+  return value && *value ? value : nullptr;
+}
+
 std::string commandLineHostValue() {
   pf::MutexLock lock(serverSettingsMutex);
   return serverCommandLineHost;
@@ -91,12 +96,11 @@ std::optional<ServiceConfiguration> ServerSettings::reloadIfEdited(const pf::Bun
 }
 
 bool ServerSettings::isChosen(const SettingsFile& file) {
-  if (!commandLineHostValue().empty()) return true;
-  if (const char* value = std::getenv("MARLUNE_SERVER_HOST"); value && *value) return true;
-  return file.value("server").has_value();
+  return !commandLineHostValue().empty() || environmentHost() || file.value("server").has_value();
 }
 
 std::string ServerSettings::unreachableHint(const std::string& host, const SettingsFile& file) {
+  if (environmentHost()) return pf::format(kEnvironmentUnreachable, host);
   return pf::format(isChosen(file) ? kChosenUnreachable : kNoneChosen, host, file.path());
 }
 

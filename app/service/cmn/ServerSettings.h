@@ -41,6 +41,10 @@ class ServerSettings {
   // What the login screen adds when the server cannot be reached: the host, and how to name another.
   static constexpr char kChosenUnreachable[] =
       "服务器 %@ 连不上。请确认它在运行，或换一个：marlune --server 地址，或在 %@ 里写 server = 地址";
+  // MARLUNE_SERVER_HOST wins over the file, and over a command line the file was edited after: the
+  // file is not worth naming.
+  static constexpr char kEnvironmentUnreachable[] =
+      "服务器 %@ 连不上。请确认它在运行，或换一个：marlune --server 地址，或改环境变量 MARLUNE_SERVER_HOST";
   static constexpr char kNoneChosen[] =
       "还没有设置服务器（现在用的是自带的 %@，演示服务器用 marlune-devserver --open 启动）。"
       "请用 marlune --server 地址 启动，或在 %@ 里写 server = 地址";

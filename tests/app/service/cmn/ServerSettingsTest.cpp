@@ -48,13 +48,16 @@ TEST(ServerSettingsTest, TheServerComesFromTheFirstPlaceThatNamesIt) {
 }
 
 // A learner who cannot reach the server is told which one it was and both ways to name another;
-// one who never named any is told so, and how to start the demo server the default names.
+// one who never named any is told so, and how to start the demo server the default names. While
+// MARLUNE_SERVER_HOST is set, an edit of the file would change nothing: the hint names the variable.
 TEST(ServerSettingsTest, TheUnreachableHintNamesTheServerAndHowToChooseOne) {
   const ServerChoiceCase cases[] = {
       {"none named", "", "", "", "还没有设置服务器"},
       {"the file's", "", "", "file.localhost:1", "服务器 learn.localhost:9 连不上"},
       {"the environment's", "", "env.localhost:2", "", "服务器 learn.localhost:9 连不上"},
       {"the command line's", "cli.localhost:3", "", "", "服务器 learn.localhost:9 连不上"},
+      {"the command line's beside the environment", "cli.localhost:3", "env.localhost:2", "file.localhost:1",
+       "服务器 learn.localhost:9 连不上"},
   };
   for (const ServerChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,8 +70,11 @@ TEST(ServerSettingsTest, TheUnreachableHintNamesTheServerAndHowToChooseOne) {
     ServerSettings::setCommandLineHost("");
     unsetenv("MARLUNE_SERVER_HOST");
     EXPECT_TRUE(hint.starts_with(c.expected)) << hint;
-    for (const std::string& part : {std::string("learn.localhost:9"), std::string("marlune --server"), file.path()})
+    const bool fromEnvironment = *c.environment != '\0';
+    for (const std::string& part : {std::string("learn.localhost:9"), std::string("marlune --server")})
       EXPECT_NE(hint.find(part), std::string::npos) << part << " missing from " << hint;
+    EXPECT_EQ(hint.find(file.path()) != std::string::npos, !fromEnvironment) << hint;
+    EXPECT_EQ(hint.find("MARLUNE_SERVER_HOST") != std::string::npos, fromEnvironment) << hint;
     const bool builtIn = std::string(c.name) == "none named";
     EXPECT_EQ(hint.find("marlune-devserver --open") != std::string::npos, builtIn) << hint;
   }
