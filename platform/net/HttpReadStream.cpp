@@ -154,6 +154,10 @@ long long HttpReadStream::read(std::uint8_t* buffer, std::size_t maxLength) {
     bufferOffset_ = 0;
   }
   bytesDue_ = buffered() > 0;
+  if (errorAfterBytes_ && buffered() == 0) {
+    failTransfer(std::exchange(errorAfterBytes_, nullptr));
+    return static_cast<long long>(count);
+  }
   if (readingPaused_ && buffered() < kHighWater / 2) {
     readingPaused_ = false;
     if (phase_ == Phase::Exchanging) pump();
@@ -546,8 +550,10 @@ void HttpReadStream::pump() {
       onPeerClosed();
     } else if (answerStandsWithoutItsEnd()) {
       endCutAnswer();
+    } else if (!response_) {
+      failTransfer(sendError_ ? sendError_ : result.error);
     } else {
-      failTransfer(!response_ && sendError_ ? sendError_ : result.error);
+      failOnceRead(result.error);
     }
   }
   if (phase_ == Phase::Exchanging && (wantRead || wantWrite)) watch(wantRead, wantWrite);
@@ -636,7 +642,7 @@ void HttpReadStream::onPeerClosed() {
   decoder_->finish();
   if (decoder_->state() == HttpBodyDecoder::State::Done) return onBodyComplete(false);
   if (answerStandsWithoutItsEnd()) return endCutAnswer();
-  failTransfer(StreamError::network(StreamError::kConnectionLost,
+  failOnceRead(StreamError::network(StreamError::kConnectionLost,
                                     "the server closed the connection: " + decoder_->failure()));
 }
 
@@ -688,6 +694,18 @@ void HttpReadStream::failTransfer(ErrorPtr error) {
                                  "the kept-alive connection failed: " + error->localizedDescription());
   }
   fail(std::move(error));
+}
+
+// A resumable download keeps what came before the break; the reader still learns it was a break,
+// never an end.
+void HttpReadStream::failOnceRead(ErrorPtr error) {
+  if (buffered() == 0 || !(eventMask_ & kHasBytesAvailable)) return failTransfer(std::move(error));
+  errorAfterBytes_ = std::move(error);
+  phase_ = Phase::Finished;
+  dropConnection();
+  if (body_) body_->close();
+  pending_.reset();
+  signal();
 }
 
 void HttpReadStream::fail(ErrorPtr error) {

@@ -148,6 +148,8 @@ class HttpReadStream : public SharedFromThis<HttpReadStream> {
   bool serverAllowsReuse() const REQUIRES(mutex_);
   void fail(ErrorPtr error) REQUIRES(mutex_);
   void failTransfer(ErrorPtr error) REQUIRES(mutex_);
+  // A connection lost mid-body: the body's bytes already read are handed over before the error.
+  void failOnceRead(ErrorPtr error) REQUIRES(mutex_);
   void dropConnection() REQUIRES(mutex_);
   void watch(bool forRead, bool forWrite) REQUIRES(mutex_);
   // The socket is ready: the next step of the current phase, under the lock.
@@ -211,6 +213,8 @@ class HttpReadStream : public SharedFromThis<HttpReadStream> {
   bool readingPaused_ GUARDED_BY(mutex_) = false;
   bool bodyComplete_ GUARDED_BY(mutex_) = false;
   ErrorPtr error_ GUARDED_BY(mutex_);
+  // The failure that comes once the reader has taken the bytes before it.
+  ErrorPtr errorAfterBytes_ GUARDED_BY(mutex_);
 
   // Reporting.
   unsigned eventMask_ GUARDED_BY(mutex_) = 0;

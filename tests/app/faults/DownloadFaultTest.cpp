@@ -1,8 +1,8 @@
 // A unit's download when the server fails in the middle of it: it stalls past the client's time-out,
 // resets or closes the connection early, answers 5xx (also to the resume), resumes from the wrong
 // offset, or sends a gzip body that is truncated or cut by a reset. Each attempt ends failed within the
-// time-out, never finished; the partial file keeps only bytes of the video, and the next start with a healthy
-// server resumes from it to a byte-identical file.
+// time-out, never finished; the partial file keeps only bytes of the video (all that came before a
+// stall or a close), and the next start with a healthy server resumes from it to a byte-identical file.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@ struct FaultCase {
   const char* name;
   // The answers to the first attempts, made from the video; later attempts get the video.
   std::function<std::vector<devserver::Handler>(const std::string& video)> faults;
+  // The first answer's half reaches the client whole before the break (a reset may throw some away).
+  bool keepsHalf = false;
 };
 
 devserver::Handler closedEarly(std::string body, std::size_t sent) {
@@ -47,10 +49,11 @@ const FaultCase kCases[] = {
     {"stallMidBody",
      [](const std::string& v) {
        return std::vector{devserver::answers::stallMidBody(v, v.size() / 2, kStallSeconds)};
-     }},
+     },
+     true},
     {"resetMidBody",
      [](const std::string& v) { return std::vector{devserver::answers::resetMidBody(v, v.size() / 2)}; }},
-    {"closedEarly", [](const std::string& v) { return std::vector{closedEarly(v, v.size() / 2)}; }},
+    {"closedEarly", [](const std::string& v) { return std::vector{closedEarly(v, v.size() / 2)}; }, true},
     {"serverError",
      [](const std::string&) {
        return std::vector{
@@ -124,6 +127,8 @@ TEST_P(DownloadFaultTest, AFailedTransferKeepsItsBytesAndResumesToAByteIdentical
         << "the partial file holds other bytes than the video's first " << size;
     if (attempt > 1) {
       EXPECT_EQ(size, kept);
+    } else if (GetParam().keepsHalf) {
+      EXPECT_EQ(size, video.size() / 2) << "the bytes that came before the break";
     }
     kept = size;
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/net/DataInputStream.h"
@@ -134,15 +135,17 @@ TEST_F(HttpReadStreamTest, BrokenAnswersEndInErrorsNotInTruncatedSuccess) {
     const char* path;
     const char* domain;
     std::vector<long> codes;
+    // The body handed over before the error (a reset may throw away what was not yet read).
+    std::optional<std::string> before;
   } cases[] = {
-      {"/reset", StreamError::kPosixDomain, {StreamError::kConnectionReset}},
-      {"/bad-chunk", StreamError::kNetworkDomain, {StreamError::kParseFailure}},
-      {"/huge-chunk", StreamError::kNetworkDomain, {StreamError::kParseFailure}},
-      {"/bad-length", StreamError::kNetworkDomain, {StreamError::kParseFailure}},
-      {"/short", StreamError::kNetworkDomain, {StreamError::kConnectionLost}},
-      {"/nothing", StreamError::kNetworkDomain, {StreamError::kConnectionLost}},
-      {"/garbage", StreamError::kNetworkDomain, {StreamError::kParseFailure}},
-      {"/fields", StreamError::kNetworkDomain, {StreamError::kParseFailure}},
+      {"/reset", StreamError::kPosixDomain, {StreamError::kConnectionReset}, std::nullopt},
+      {"/bad-chunk", StreamError::kNetworkDomain, {StreamError::kParseFailure}, ""},
+      {"/huge-chunk", StreamError::kNetworkDomain, {StreamError::kParseFailure}, ""},
+      {"/bad-length", StreamError::kNetworkDomain, {StreamError::kParseFailure}, ""},
+      {"/short", StreamError::kNetworkDomain, {StreamError::kConnectionLost}, "hello"},
+      {"/nothing", StreamError::kNetworkDomain, {StreamError::kConnectionLost}, ""},
+      {"/garbage", StreamError::kNetworkDomain, {StreamError::kParseFailure}, ""},
+      {"/fields", StreamError::kNetworkDomain, {StreamError::kParseFailure}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -152,6 +155,12 @@ TEST_F(HttpReadStreamTest, BrokenAnswersEndInErrorsNotInTruncatedSuccess) {
     EXPECT_EQ(run.error->domain(), c.domain);
     EXPECT_EQ(run.error->code(), c.codes[0]) << run.error->localizedDescription();
     EXPECT_FALSE(run.ended);
+    if (c.before) {
+      EXPECT_EQ(run.body, *c.before);
+    } else {
+      EXPECT_LE(run.body.size(), 1000u);
+      EXPECT_EQ(run.body.find_first_not_of('x'), std::string::npos);
+    }
     EXPECT_EQ(s->status(), Stream::Status::Error);
     std::uint8_t byte;
     EXPECT_EQ(s->read(&byte, 1), -1);
