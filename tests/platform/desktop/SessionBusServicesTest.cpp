@@ -9,10 +9,12 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/PortalFileChooser.h"
@@ -130,12 +132,18 @@ TEST_F(SessionBusServicesTest, APortalNotYetRunningIsStartedByTheCall) {
   const char* services = std::getenv("MARLUNE_TEST_BUS_SERVICES");
   if (!services) GTEST_SKIP() << "the private bus has no services folder";
   const std::string serviceFile = std::string(services) + "/org.freedesktop.portal.Desktop.service";
-  // Gone with the case however it ends, so the other cases find no portal to start.
+  // Gone with the case however it ends, so the other cases find no portal to start, and none still
+  // holding the portal's name (the started one leaves once it answered; on a loaded machine, later).
   struct Removal {
     const std::string& file;
     ~Removal() {
       std::filesystem::remove(file);
       reloadBusConfiguration();
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (pf::SessionBus::hasOwner("org.freedesktop.portal.Desktop") &&
+             std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_FALSE(pf::SessionBus::hasOwner("org.freedesktop.portal.Desktop")) << "the started portal stays";
     }
   } removal{serviceFile};
   ASSERT_FALSE(pf::SessionBus::hasOwner("org.freedesktop.portal.Desktop"));
