@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
+#include "platform/foundation/Utf8.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/Screen.h"
@@ -809,6 +810,111 @@ TEST_F(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   EXPECT_EQ(field->text(), "学习台中文");
   EXPECT_EQ(keyboardFrame, "{{0, 480}, {320, 0}}") << "no keys rise for a field without an accessory bar";
   EXPECT_NE(pf::Image::withContentsOfFile(composing), nullptr);
+}
+
+// A key no layout binds, for a test to bind as a typing program does; 0 when there is none.
+KeyCode spareKeycode(Display* display) {
+  int minKeycode = 0, maxKeycode = 0, perKey = 0;
+  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+  KeySym* keysyms =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKey);
+  KeyCode spare = 0;
+  for (int code = maxKeycode; keysyms && code >= minKeycode && !spare; --code) {
+    const KeySym* bound = keysyms + (code - minKeycode) * perKey;
+    if (std::all_of(bound, bound + perKey, [](KeySym k) { return k == NoSymbol; }))
+      spare = static_cast<KeyCode>(code);
+  }
+  if (keysyms) XFree(keysyms);
+  return spare;
+}
+
+// A keysym's name as xdotool takes it (Xlib's name of a Unicode keysym is allocated for good).
+std::string keysymName(KeySym keysym) {
+  if (keysym < 0x1000000) return XKeysymToString(keysym);
+  char name[16];
+  std::snprintf(name, sizeof name, "U%04lX", keysym - 0x1000000);
+  return name;
+}
+
+// Text typed by a program that has no key for a character (a remote desktop, an on-screen keyboard,
+// xdotool): it binds a spare key to the character, presses it and binds the key to the next one at
+// once, while the window is still busy and reads the presses only after the last binding. Each
+// character arrives once, in order, Chinese and Latin alike, beside keys the layout has. Faults
+// caught: a press's character looked up against the binding of when the window read it, so every
+// character is lost (the key unbound by then) or typed as the last one bound.
+TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
+  auto window = whiteWindow();
+  auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
+  field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
+  window->addSubview(field);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  std::string error;
+  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const KeyCode spare = spareKeycode(display);
+  if (!spare) GTEST_SKIP() << "no spare key to bind";
+  // Each ends on a key the layout has, which arrives after the keys before it.
+  const std::string rows[] = {"学习的记录何时同步.", "课a程éb习ßñ同习."};
+  // Binds the spare key and waits until the window's watch of the bindings has read it.
+  const auto bind = [&](KeySym keysym) {
+    const int read = host.keyBindingsRead();
+    XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+    XSync(display, False);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (host.keyBindingsRead() == read && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+  };
+  // Binds and presses each key while the window is held busy, so it reads every press late.
+  const auto typeWhileBusy = [&](const std::string& text) {
+    field->setText(std::string());
+    std::string presses;
+    for (size_t at = 0; at < text.size();) {
+      const auto character = pf::utf8::decode(text, at);
+      at += character.size;
+      const char32_t c = character.codePoint;
+      if (c == '.' || (c >= 'a' && c <= 'z')) {
+        presses += c == '.' ? " period" : " " + std::string(1, static_cast<char>(c));
+        continue;
+      }
+      // Latin-1 has keysyms of its own; other characters are Unicode keysyms.
+      const KeySym keysym = c <= 0xFF ? c : 0x1000000 + c;
+      bind(keysym);
+      runX("xdotool key" + presses + " " + keysymName(keysym));
+      presses.clear();
+    }
+    bind(NoSymbol);
+    runX("xdotool key" + presses);
+  };
+  std::vector<std::string> received;
+  std::vector<WindowHostTestSteps::Step> steps{
+      {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, centreOf(*field)); }},
+      {[&] { return field->isEditing() && SDL_IsTextInputActive(); }, [&] { typeWhileBusy(rows[0]); }},
+  };
+  const auto typedAll = [&] { return !field->text().empty() && field->text().back() == '.'; };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    steps.push_back({typedAll, [&, i] {
+                       received.push_back(field->text());
+                       if (i + 1 < std::size(rows)) {
+                         typeWhileBusy(rows[i + 1]);
+                       } else {
+                         host.quit();
+                       }
+                     }});
+  }
+  WindowHostTestSteps run(std::move(steps));
+  auto guard = boundTheRun(host, "the typed text did not all arrive", 120);
+  host.run();
+  guard->invalidate();
+  XCloseDisplay(display);
+
+  EXPECT_EQ(run.done(), std::size(rows) + 2);
+  ASSERT_EQ(received.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(received[i], rows[i]);
+  field->resignFirstResponder();
 }
 
 // What a key types into a password, where no input method listens: the layout's character, Shift

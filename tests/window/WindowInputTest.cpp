@@ -75,7 +75,7 @@ class WindowInputTest : public ::testing::Test {
   std::shared_ptr<pf::Window> window;
   pf::WindowGeometry geometry;
   std::vector<SDL_Event> unread;
-  pf::WindowInput input{geometry, {[](int) {}, [this] { pump(); }}};
+  pf::WindowInput input{geometry, {[](int) {}, [this] { pump(); }, {}}};
 };
 
 // A busy frame holds the loop past the wheel's rest while the next notch of the turn waits unread:

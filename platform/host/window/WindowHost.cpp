@@ -11,6 +11,7 @@
 #include "platform/foundation/Timer.h"
 #include "platform/host/window/DisplayWatcher.h"
 #include "platform/host/window/FrameDrawer.h"
+#include "platform/host/window/ReboundKeys.h"
 #include "platform/host/window/SdlAudioOutput.h"
 #include "platform/host/window/WindowGeometry.h"
 #include "platform/host/window/WindowInput.h"
@@ -40,7 +41,12 @@ struct WindowHost::Impl {
   unsigned long nativeWindow = 0;
   std::shared_ptr<Timer> safetyPump;
   WindowGeometry geometry;
-  WindowInput input{geometry, {[this](int quarters) { turnBy(quarters); }, [this] { pump(); }}};
+  ReboundKeys reboundKeys;
+  WindowInput input{geometry,
+                    {[this](int quarters) { turnBy(quarters); }, [this] { pump(); },
+                     [this](unsigned long time, unsigned keycode, unsigned state) {
+                       return reboundKeys.textOf(time, keycode, state);
+                     }}};
   FrameDrawer frames{geometry, {[this] { followSidewaysScreen(); }, [this] { afterFrame(); }}};
   DisplayWatcher watcher{[this] {
     RunLoop::main()->post([this, token = alive.watch()] {
@@ -54,6 +60,7 @@ struct WindowHost::Impl {
 
   void close() {
     watcher.stop();
+    reboundKeys.stop();
     if (safetyPump) safetyPump->invalidate();
     frames.stop();
     if (window) SDL_DestroyWindow(window);
@@ -201,6 +208,9 @@ bool WindowHost::open(const std::string& title, std::string* error) {
   if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
     impl_->displayFd = ConnectionNumber(info.info.x11.display);
     impl_->nativeWindow = info.info.x11.window;
+    // Each X event is handed on as well: a key press names the key a rebound key's text belongs to.
+    if (impl_->reboundKeys.start(DisplayString(info.info.x11.display), info.info.x11.window))
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   // The desktop's keyboard is attached: no on-screen keys rise over the fields.
   Keyboard::shared().setHardwareKeyboard(true);
@@ -253,6 +263,10 @@ Point WindowHost::windowPointOf(Point point) const {
 
 int WindowHost::turns() const {
   return impl_->geometry.turns();
+}
+
+int WindowHost::keyBindingsRead() const {
+  return impl_->reboundKeys.bindingsRead();
 }
 
 int WindowHost::framesShown() const {

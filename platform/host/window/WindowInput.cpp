@@ -1,6 +1,7 @@
 #include "platform/host/window/WindowInput.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@
 #include "platform/ui/textinput/TabOrder.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/Window.h"
+
+// Last: its macros (None, Always) would clash with the platform's names.
+#include <X11/Xlib.h>
 
 namespace pf {
 
@@ -62,7 +66,12 @@ void WindowInput::handle(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
       wheel(event.wheel);
       break;
+    case SDL_SYSWMEVENT:
+      dropText_ = false;
+      reboundKey(*event.syswm.msg);
+      break;
     case SDL_TEXTINPUT:
+      if (std::exchange(dropText_, false)) break;
       applyHeldKeys();
       // A field that takes no composition takes its keys as typed (key()), never the text twice.
       if (auto* input = firstTextInput(); input && input->acceptsComposition()) input->insertText(event.text.text);
@@ -95,6 +104,19 @@ void WindowInput::keyDown(KeyCode code, KeyMods mods) {
   } else {
     key(code);
   }
+}
+
+// SDL reads the character of an X key press when it reads the event, by then perhaps bound to the next
+// character (or to none); its text for the press, queued right behind the press, is dropped.
+void WindowInput::reboundKey(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress || !hooks_.reboundText)
+    return;
+  const XKeyEvent& press = message.msg.x11.event.xkey;
+  const auto text = hooks_.reboundText(press.time, press.keycode, press.state);
+  if (!text) return;
+  dropText_ = true;
+  applyHeldKeys();
+  if (auto* input = firstTextInput(); input && !text->empty()) input->insertText(*text);
 }
 
 void WindowInput::cancelTouches() {

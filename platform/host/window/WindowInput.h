@@ -4,17 +4,21 @@
 // its own, or pinches two with Ctrl, until it rests; typed text, an input method's composition and
 // the editing keys go to the first responder, other keys along the responder chain; Ctrl+Left and
 // Ctrl+Right ask the host to turn the device. The input method listens only while a field that takes
-// a composition edits. Main thread only.
+// a composition edits. A key a typing program rebinds as it types gives the character it was bound to
+// when pressed, once, instead of SDL's text read against a later binding. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Point.h"
 
 union SDL_Event;
 struct SDL_MouseWheelEvent;
+struct SDL_SysWMmsg;
 
 namespace pf {
 
@@ -32,6 +36,10 @@ class WindowInput {
     std::function<void(int quarters)> turn;
     // Reads the window system's events now.
     std::function<void()> pump;
+    // The text of an X key press (server time, key, modifier state) on a key a typing program
+    // rebinds as it types; nothing for other keys.
+    std::function<std::optional<std::string>(unsigned long time, unsigned keycode, unsigned state)>
+        reboundText;
   };
   WindowInput(const WindowGeometry& geometry, Hooks hooks);
   ~WindowInput();
@@ -68,6 +76,7 @@ class WindowInput {
   void move(Point to);
   void lift();
   void keyDown(KeyCode code, KeyMods mods);
+  void reboundKey(const SDL_SysWMmsg& message);
   void key(KeyCode code);
   void pressKey(KeyCode code);
   void editingKey(TextInput* input, KeyCode code);
@@ -94,6 +103,8 @@ class WindowInput {
   // out to compose, the key was its own and is dropped, otherwise it edits the committed text.
   std::vector<HeldKey> heldKeys_;
   std::weak_ptr<Responder> listeningTo_;
+  // A rebound key's press was typed here: the text SDL reads for it, against a later binding, goes.
+  bool dropText_ = false;
 };
 
 }  // namespace pf

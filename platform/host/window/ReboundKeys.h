@@ -1,0 +1,62 @@
+#pragma once
+// The characters typed on keys that a program rebinds as it types (a remote desktop, an on-screen
+// keyboard, a scripted typist): it binds a spare key to a character, presses it and binds the key
+// again for the next one at once. The server's key events name only the key, so a client that looks
+// the character up after the next binding reads the wrong one, or none. A thread of its own, on a
+// connection of its own, reads the window's key presses and the keyboard's bindings as they come, and
+// notes the character each press of a rebound key typed, while the main thread may still be busy.
+// A binding of the whole keyboard (a layout change) is no typing program's and marks no key.
+// start() and stop() on the main thread; textOf() on the thread that reads the window's events.
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/Mutex.h"
+
+namespace pf {
+
+class ReboundKeys {
+ public:
+  ReboundKeys();
+  ~ReboundKeys();
+  ReboundKeys(const ReboundKeys&) = delete;
+  ReboundKeys& operator=(const ReboundKeys&) = delete;
+
+  // Watches the window's key presses on the named X display; false when it cannot connect.
+  bool start(const std::string& display, unsigned long window) EXCLUDES(mutex_);
+  void stop() EXCLUDES(mutex_);
+  // The text of a key press the window read (its server time, key and modifier state), when it was
+  // on a rebound key: the characters bound when it was pressed (empty when none). Nothing for other
+  // keys, whose character the window's own lookup gives.
+  std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state) EXCLUDES(mutex_);
+  // How many times a key's new binding was read from the server (tests wait on it before pressing).
+  int bindingsRead() const EXCLUDES(mutex_);
+
+ private:
+  struct Press {
+    unsigned long time;
+    unsigned keycode;
+    // Unknown when the binding changed again before it was read.
+    std::optional<std::string> text;
+  };
+  struct Connection;
+
+  void watch() EXCLUDES(mutex_);
+  void readEvents() EXCLUDES(mutex_);
+
+  std::unique_ptr<Connection> connection_;
+  std::thread thread_;
+  int stopPipe_[2] = {-1, -1};
+  mutable Mutex mutex_;
+  std::condition_variable pressed_;
+  std::deque<Press> presses_ GUARDED_BY(mutex_);
+  std::set<unsigned> rebound_ GUARDED_BY(mutex_);
+  int bindingsRead_ GUARDED_BY(mutex_) = 0;
+};
+
+}  // namespace pf
