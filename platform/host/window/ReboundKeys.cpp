@@ -210,20 +210,23 @@ void ReboundKeys::readEvents() {
 std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keycode, unsigned state) {
   constexpr unsigned kCommandMods = ControlMask | Mod1Mask | Mod4Mask;
   MutexLock lock(mutex_);
-  if (!thread_.joinable() || (state & kCommandMods) || !rebound_.count(keycode)) return std::nullopt;
+  if (!thread_.joinable()) return std::nullopt;
+  const bool rebound = rebound_.count(keycode) > 0;
   const auto deadline = std::chrono::steady_clock::now() + kPressWait;
   while (true) {
     // Presses before this one were the thread's alone (the window no longer asks about them).
     while (!presses_.empty() && (presses_.front().time < time ||
                                  (presses_.front().time == time && presses_.front().keycode != keycode)))
       presses_.pop_front();
-    if (!presses_.empty()) {
-      if (presses_.front().time != time) return std::nullopt;
+    if (!presses_.empty() && presses_.front().time == time) {
       auto text = std::move(presses_.front().text);
       presses_.pop_front();
+      if (!rebound || (state & kCommandMods)) return std::nullopt;
       return text;
     }
-    if (!lock.waitUntil(pressed_, deadline)) return std::nullopt;
+    // A press on another key is taken off if it was read, so a later press in the same millisecond
+    // is not taken for it; only a rebound key's press is waited for.
+    if (!rebound || !presses_.empty() || !lock.waitUntil(pressed_, deadline)) return std::nullopt;
   }
 }
 

@@ -30,9 +30,9 @@ class ReboundKeys {
   // Watches the window's key presses on the named X display; false when it cannot connect.
   bool start(const std::string& display, unsigned long window) EXCLUDES(mutex_);
   void stop() EXCLUDES(mutex_);
-  // The text of a key press the window read (its server time, key and modifier state), when it was
-  // on a rebound key: the characters bound when it was pressed (empty when none). Nothing for other
-  // keys, whose character the window's own lookup gives.
+  // The text of each key press the window reads (its server time, key and modifier state), asked in
+  // order, when it was on a rebound key: the characters bound when it was pressed (empty when none).
+  // Nothing for other keys, whose character the window's own lookup gives.
   std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state) EXCLUDES(mutex_);
   // How many times a key's new binding was read from the server (tests wait on it before pressing).
   int bindingsRead() const EXCLUDES(mutex_);
