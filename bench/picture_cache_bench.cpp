@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,9 +53,9 @@ int largestScale() {
 // holds 200 distinct pictures, each under as many urls as the largest size needs.
 Pictures& pictures() {
   static Pictures setUp = [] {
-    const auto home = std::filesystem::temp_directory_path() / ("marlune-picture-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(home);
-    pf::Sandbox::setHome(home.string());
+    std::string home = (std::filesystem::temp_directory_path() / "marlune-picture-bench-XXXXXX").string();
+    if (!mkdtemp(home.data())) std::abort();
+    pf::Sandbox::setHome(home);
     Pictures made;
     made.cache = ImageCache::create("bench");
     made.manager = WebImageManager::create();

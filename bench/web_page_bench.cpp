@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/LoopbackBench.h"
 #include "bench/support/RatioReporter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -320,8 +321,8 @@ void BM_BareParseLayoutLarge(benchmark::State& state) {
 }
 
 void BM_ChromiumScreenshot(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / "web-page-bench";
-  std::filesystem::create_directories(folder);
+  const bench::PrivateFolder scratch("marlune-web-page-bench");
+  const std::filesystem::path& folder = scratch.path();
   std::ofstream(folder / "lecture.html") << lecturePage();
   const std::string command =
       "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
@@ -332,7 +333,6 @@ void BM_ChromiumScreenshot(benchmark::State& state) {
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("no chromium");
   }
-  std::filesystem::remove_all(folder);
 }
 
 void BM_WebViewScrollFrame(benchmark::State& state) {

@@ -15,15 +15,9 @@ std::atomic<bool> sessionBusOn{false};
 // A name owner asked for is answered within this, or taken for absent.
 constexpr int kOwnerQueryMilliseconds = 2000;
 
-}  // namespace
-
-void SessionBus::setEnabled(bool on) { sessionBusOn = on; }
-
-bool SessionBus::enabled() { return sessionBusOn; }
-
-_GDBusConnection* SessionBus::connection() {
-  if (!sessionBusOn) return nullptr;
-  // GIO keeps one shared connection a process; the reference taken here is held for its lifetime.
+// GIO's one shared connection a process, taken once and held for the process's lifetime. GIO hands
+// this same connection to every later caller, its own calls included (a handler's launch, say).
+GDBusConnection* sharedConnection() {
   static std::once_flag once;
   static GDBusConnection* shared = nullptr;
   std::call_once(once, [] {
@@ -34,10 +28,29 @@ _GDBusConnection* SessionBus::connection() {
       if (error) g_error_free(error);
       return;
     }
-    // The program decides when it ends, not the bus.
+    // The program decides when it ends, not the bus: GIO would raise SIGTERM when the bus goes away.
     g_dbus_connection_set_exit_on_close(shared, FALSE);
   });
   return shared;
+}
+
+}  // namespace
+
+void SessionBus::setEnabled(bool on) {
+  sessionBusOn = on;
+}
+
+bool SessionBus::enabled() {
+  return sessionBusOn;
+}
+
+void SessionBus::takeSharedConnection() {
+  sharedConnection();
+}
+
+_GDBusConnection* SessionBus::connection() {
+  if (!sessionBusOn) return nullptr;
+  return sharedConnection();
 }
 
 bool SessionBus::hasOwner(const std::string& name) {

@@ -19,6 +19,10 @@ class SessionBus {
   // The process's connection to the session bus (GIO's shared one, not to be unreferenced by the
   // caller); null when the bus is off or cannot be reached.
   static _GDBusConnection* connection();
+  // Takes GIO's shared connection, on or off, before a GIO call can reach the bus by itself (a link's
+  // handler launched): GIO hands that call this connection, which never ends the process when the bus
+  // goes away, instead of making one that would.
+  static void takeSharedConnection();
   // Whether some process owns the well-known name now.
   static bool hasOwner(const std::string& name);
   // Whether a call to the name would reach a service: one owns it, or the bus starts one on the call.

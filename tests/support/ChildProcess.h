@@ -35,9 +35,17 @@ class ChildProcess {
     if (pipe2(ready, O_CLOEXEC) != 0) return;
     ready_ = ready[0];
     std::vector<std::string> environment;
-    // Without the parent's shard or filter settings, which could leave the child nothing to run.
+    // Without the parent's shard or filter settings, which could leave the child nothing to run, and
+    // without the parent's value of a variable the settings name: the first of two would be read.
+    const auto setHere = [&settings](std::string_view entry) {
+      for (const auto& setting : settings) {
+        if (entry.starts_with(setting.first + "=")) return true;
+      }
+      return false;
+    };
     for (char** entry = environ; *entry; ++entry) {
-      if (!std::string_view(*entry).starts_with("GTEST_")) environment.emplace_back(*entry);
+      const std::string_view text(*entry);
+      if (!text.starts_with("GTEST_") && !setHere(text)) environment.emplace_back(*entry);
     }
     for (const auto& [name, value] : settings) environment.push_back(name + "=" + value);
     std::vector<char*> envp;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/desktop/PortalUriOpener.h"
+#include "platform/desktop/SessionBus.h"
 
 namespace pf {
 namespace {
@@ -37,6 +38,9 @@ bool DesktopUrlHandlers::open(const std::string& url, std::string* failure) {
   }
   // Where a portal runs it starts the handler, and asks the user when the desktop has several.
   if (PortalUriOpener::available()) return PortalUriOpener::open(url, failure);
+  // GIO's launch reaches the session bus by itself: it must find the connection that keeps the
+  // program running when the bus goes away.
+  SessionBus::takeSharedConnection();
   GError* raw = nullptr;
   const bool launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw);
   const std::unique_ptr<GError, GFreeError> error(raw);

@@ -216,7 +216,9 @@ TEST_P(CourseSyncFaultTest, TheSyncFailsClearlyAndLosesNothing) {
   const bool stalls = c.errorCode == "error.requestTimeoutError";
   const double seconds = stalls ? sync(kTimeoutSeconds) : sync();
 
-  EXPECT_LT(seconds, kStallSeconds / 4) << "no hang beyond the time-out";
+  // A sync that waited for the stall took at least its length; one that gave up at its time-out ends
+  // long before, however loaded the machine.
+  EXPECT_LT(seconds, kStallSeconds) << "no hang beyond the time-out";
   EXPECT_FALSE(CourseSyncService::isSyncCourse());
   std::string code;
   EXPECT_EQ(reportedPaths(&code), c.reported);

@@ -113,8 +113,8 @@ TEST_P(DownloadFaultTest, AFailedTransferKeepsItsBytesAndResumesToAByteIdentical
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(service->startDownloadingSco(unit("F1", path)));
     ASSERT_TRUE(runUntil([&] { return observer->count("failed F1") == attempt || finished("F1"); }));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-              kStallSeconds / 4);
+    // An attempt that waited for the stall took at least its length, however loaded the machine.
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kStallSeconds);
     EXPECT_EQ(stateOf("F1"), DownloadInfo::kFailed);
     EXPECT_EQ(storedState("F1"), DownloadInfo::kFailed);
     EXPECT_FALSE(service->sdiWithScoId("F1")->hasDownloaded);

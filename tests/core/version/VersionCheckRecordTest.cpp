@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/foundation/UserDefaults.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace core {
 
@@ -13,15 +14,10 @@ namespace {
 class VersionCheckRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path = (std::filesystem::temp_directory_path() /
-            ("h43_version_defaults_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".plist"))
-               .string();
-    std::filesystem::remove(path);
+    path = scratch.file("defaults.plist");
     defaults = std::make_shared<pf::UserDefaults>(path);
   }
-  void TearDown() override { std::filesystem::remove(path); }
-
+  const pf_test::TemporaryFolder scratch;
   std::string path;
   std::shared_ptr<pf::UserDefaults> defaults;
   const pf::Date now{1'800'000'000};

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace core {
 
@@ -21,8 +22,8 @@ TEST(VersionPromptTest, TheRunningVersionFallsBackToTheBuildVersion) {
       {{{"CFBundleVersion", "190"}}, "190"},
       {{}, std::nullopt},
   };
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("h43_version_bundle_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path root = scratch.path();
   int n = 0;
   for (const auto& c : cases) {
     const std::string bundle = (root / std::to_string(n++)).string();
@@ -34,7 +35,6 @@ TEST(VersionPromptTest, TheRunningVersionFallsBackToTheBuildVersion) {
   }
   pf::Bundle::setMainBundlePath("");
   VersionPrompt::resetSharedInstance();
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace core

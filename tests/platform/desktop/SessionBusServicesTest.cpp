@@ -26,15 +26,17 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeSessionServices.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 using pf_test::FakeSessionServices;
 
-constexpr char kSharedFolder[] = "/tmp/marlune-single-instance-test/data";
+// Names the data folder the second launch opens.
 constexpr char kSecondLaunchSetting[] = "MARLUNE_TEST_SECOND_LAUNCH";
 constexpr char kActivatedPortalSetting[] = "MARLUNE_TEST_ACTIVATED_PORTAL";
-constexpr char kActivatedChoice[] = "/tmp/started on demand.png";
+// The chooser's answers are names only: no file is made or read.
+constexpr char kActivatedChoice[] = "/home/learner/Pictures/started on demand.png";
 
 // The bus reads its services folder again.
 void reloadBusConfiguration() {
@@ -74,10 +76,10 @@ TEST_F(SessionBusServicesTest, TheChoosersAnswerReachesTheCaller) {
       std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {0, "/tmp/a picture.png", "/tmp/a picture.png"},
+        {0, "/home/learner/Pictures/a picture.png", "/home/learner/Pictures/a picture.png"},
         {1, std::nullopt, std::nullopt},
-        {1, "/tmp/cancelled.png", std::nullopt},
-        {2, "/tmp/failed.png", std::nullopt},
+        {1, "/home/learner/Pictures/cancelled.png", std::nullopt},
+        {2, "/home/learner/Pictures/failed.png", std::nullopt},
     };
     for (const Case& c : cases) {
       services.answerNext(c.response, c.carried);
@@ -108,7 +110,10 @@ TEST_F(SessionBusServicesTest, APortalThatGoesDuringAChoiceGivesNoPicture) {
     ASSERT_TRUE(services.waitFor([](FakeSessionServices& s) { return !s.chooserTitles.empty(); }));
     if (replaced) {
       replacement = std::make_unique<FakeSessionServices>(
-          pf_test::FakeServicesOffer{.portal = true, .notifications = false, .choice = "/tmp/another.png", .replaces = true});
+          pf_test::FakeServicesOffer{.portal = true,
+                                     .notifications = false,
+                                     .choice = "/home/learner/Pictures/another.png",
+                                     .replaces = true});
       ASSERT_TRUE(replacement->running());
     }
     pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60);
@@ -201,10 +206,11 @@ TEST_F(SessionBusServicesTest, ALinkReachesThePortalsOpener) {
 
 // The second launch: run as the child of the test below.
 TEST(SingleInstanceChild, ReachesTheFirst) {
-  if (!std::getenv(kSecondLaunchSetting)) GTEST_SKIP() << "runs only as the child of SessionBusServicesTest";
+  const char* folder = std::getenv(kSecondLaunchSetting);
+  if (!folder) GTEST_SKIP() << "runs only as the child of SessionBusServicesTest";
   pf::SessionBus::setEnabled(true);
   bool raised = false;
-  pf::SingleInstance second(kSharedFolder, [&] { raised = true; });
+  pf::SingleInstance second(folder, [&] { raised = true; });
   std::string error;
   EXPECT_EQ(second.claim(&error), pf::SingleInstance::Claim::AnotherRaised) << error;
   EXPECT_FALSE(raised);
@@ -213,19 +219,21 @@ TEST(SingleInstanceChild, ReachesTheFirst) {
 // Faults caught: a second launch opening the same folder beside the first, the first never told to
 // come to the front, another folder's launch turned away, the name kept after the first ends.
 TEST_F(SessionBusServicesTest, ASecondLaunchOnOneFolderRaisesTheFirst) {
+  const pf_test::TemporaryFolder scratch;
+  const std::string shared = scratch.file("data");
   int raises = 0;
   {
-    pf::SingleInstance first(kSharedFolder, [&] { ++raises; });
+    pf::SingleInstance first(shared, [&] { ++raises; });
     std::string error;
     ASSERT_EQ(first.claim(&error), pf::SingleInstance::Claim::First) << error;
-    pf::SingleInstance other(std::string(kSharedFolder) + "-other", [] {});
+    pf::SingleInstance other(shared + "-other", [] {});
     EXPECT_EQ(other.claim(&error), pf::SingleInstance::Claim::First) << "another folder is another learner's";
-    pf_test::ChildProcess child("SingleInstanceChild.ReachesTheFirst", {{kSecondLaunchSetting, "1"}});
+    pf_test::ChildProcess child("SingleInstanceChild.ReachesTheFirst", {{kSecondLaunchSetting, shared}});
     ASSERT_TRUE(child.started());
     EXPECT_EQ(child.waitExit(120), 0) << "the second launch's checks failed";
     EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return raises == 1; }, 60));
   }
-  pf::SingleInstance again(kSharedFolder, [] {});
+  pf::SingleInstance again(shared, [] {});
   std::string error;
   EXPECT_EQ(again.claim(&error), pf::SingleInstance::Claim::First) << "the name outlived its launch";
 }

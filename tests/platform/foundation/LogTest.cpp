@@ -11,6 +11,8 @@
 #include <regex>
 #include <thread>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace pf {
 namespace {
 
@@ -66,7 +68,8 @@ TEST(LogStderrTest, PrefixesTimeAndProcess) {
 TEST(LogStderrTest, AFileTakesEveryMessageAndTheTerminalOnlyWarningsAndErrors) {
   const char* setting = std::getenv("MARLUNE_LOG");
   if (setting && std::string_view(setting) == "quiet") GTEST_SKIP() << "log is quiet";
-  const std::string folder = testing::TempDir() + "log-file-test-" + std::to_string(getpid());
+  const pf_test::TemporaryFolder scratch;
+  const std::string folder = scratch.path();
   const std::string path = folder + "/Logs/calls.log";
   ASSERT_TRUE(Log::setFile(path));
   testing::internal::CaptureStderr();
@@ -81,7 +84,6 @@ TEST(LogStderrTest, AFileTakesEveryMessageAndTheTerminalOnlyWarningsAndErrors) {
   Log::setFile("");
   std::ifstream in(path);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::filesystem::remove_all(folder);
   EXPECT_THAT(terminal, testing::Not(testing::HasSubstr("status code 200")));
   EXPECT_THAT(terminal, testing::HasSubstr("error opening!: 14"));
   EXPECT_THAT(terminal, testing::HasSubstr("下载失败"));

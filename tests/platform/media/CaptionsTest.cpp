@@ -129,28 +129,44 @@ TEST(CaptionsTest, ACaptionFileReadsInTheEncodingItWasSavedIn) {
     EXPECT_EQ(pf::Captions::read(c.bytes).cues(), (std::vector<Cue>{{1, 2, c.text}})) << c.name;
 }
 
-// A file listing its cues backwards is sorted once, not cue by cue: 40,000 of them took ten seconds.
-// The bound is on the thread's own CPU, far above what sorting takes on any machine.
+// A file listing its cues backwards is sorted once, not cue by cue: 40,000 of them took ten seconds,
+// against milliseconds for the same cues listed in order. The two are read in turn and each cost is the
+// least of three runs on the thread's own CPU, so a loaded machine weighs on both alike.
 TEST(CaptionsTest, CuesListedOutOfOrderAreSortedOnce) {
   constexpr int kCues = 40'000;
-  std::string text;
-  char line[64];
-  for (int i = kCues - 1; i >= 0; --i) {
-    std::snprintf(line, sizeof line, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nc%d\n\n", i / 3600,
-                  i / 60 % 60, i % 60, i / 3600, i / 60 % 60, i % 60, i);
-    text += line;
-  }
+  const auto listed = [](bool backwards) {
+    std::string text;
+    char line[64];
+    for (int n = 0; n < kCues; ++n) {
+      const int i = backwards ? kCues - 1 - n : n;
+      std::snprintf(line, sizeof line, "%02d:%02d:%02d,000 --> %02d:%02d:%02d,500\nc%d\n\n", i / 3600,
+                    i / 60 % 60, i % 60, i / 3600, i / 60 % 60, i % 60, i);
+      text += line;
+    }
+    return text;
+  };
   const auto threadCpu = [] {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
   };
-  const double before = threadCpu();
-  const auto captions = pf::Captions::parse(text);
-  const double cpu = threadCpu() - before;
+  const std::string inOrder = listed(false);
+  const std::string backwards = listed(true);
+  double inOrderCpu = 1e9;
+  double backwardsCpu = 1e9;
+  pf::Captions captions;
+  for (int run = 0; run < 3; ++run) {
+    double before = threadCpu();
+    pf::Captions::parse(inOrder);
+    inOrderCpu = std::min(inOrderCpu, threadCpu() - before);
+    before = threadCpu();
+    captions = pf::Captions::parse(backwards);
+    backwardsCpu = std::min(backwardsCpu, threadCpu() - before);
+  }
   ASSERT_EQ(captions.cues().size(), static_cast<std::size_t>(kCues));
   for (int i = 0; i < kCues; ++i) ASSERT_EQ(captions.cues()[static_cast<std::size_t>(i)].start, i) << i;
-  EXPECT_LT(cpu, 2.0) << "seconds of CPU to read " << kCues << " cues";
+  EXPECT_LT(backwardsCpu, 4 * inOrderCpu + 0.05) << kCues << " cues listed backwards took " << backwardsCpu
+                                                 << " s of CPU, in order " << inOrderCpu << " s";
 
   // Cues of one start keep the order they were listed in; a double of one is dropped.
   pf::Captions merged = pf::Captions::parse("00:01,000 --> 00:03,000\nb\n\n00:00,500 --> 00:02,000\na\n");

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "platform/net/InterfaceReachability.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace pf {
 namespace {
@@ -20,8 +21,7 @@ using Kind = NetworkInterface::Kind;
 class FakeSysfsTest : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("marlune-sysfs-" + std::to_string(getpid()));
-    fs::remove_all(root_);
+    root_ = scratch_.path();
     addInterface("lo", 1, "0x9", "00:00:00:00:00:00");
     addInterface("ifb0", 2, "0x1082", "0e:fd:40:0a:14:13");
     addInterface("eth0", 3, "0x1003", "02:fc:00:00:00:01");
@@ -31,7 +31,6 @@ class FakeSysfsTest : public testing::Test {
     addInterface("wwan0", 6, "0x1003", "12:34:56:78:9a:bc");
     write("wwan0", "uevent", "INTERFACE=wwan0\nIFINDEX=6\nDEVTYPE=wwan\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void addInterface(const std::string& name, int index, const std::string& flags,
                     const std::string& address) {
@@ -45,6 +44,7 @@ class FakeSysfsTest : public testing::Test {
     std::ofstream(root_ / name / file) << text;
   }
 
+  const pf_test::TemporaryFolder scratch_;
   fs::path root_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageDocument.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ namespace {
 class PageResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() /
-           ("page-resources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    root = scratch.path();
     std::filesystem::create_directories(root / "lecture" / "img");
     write(root / "secret.css", "p { color: red }");
     write(root / "lecture" / "own.css", "p { color: green }");
@@ -27,9 +26,9 @@ class PageResourcesTest : public ::testing::Test {
     std::filesystem::create_symlink(root / "secret.css", root / "lecture" / "leak.css");
     page = "file://" + (root / "lecture" / "page.html").string();
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
   static void write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 
+  const pf_test::TemporaryFolder scratch;
   std::filesystem::path root;
   std::string page;
 };

@@ -13,6 +13,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/web/PageDocument.h"
 #include "platform/web/PageResources.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/ThreadCpuTime.h"
 
 namespace {
@@ -176,9 +177,8 @@ long sheetsPeakKilobytes() {
 // fetched from beside it, laid out at 500 px: the text a learner sees.
 std::string sheetsShownText(const std::map<std::string, std::string>& files, const std::string& html,
                             const pf::PageLimits& limits) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("page-sheets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(folder);
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   for (const auto& [name, text] : files) std::ofstream(folder / name) << text;
   const std::string url = "file://" + (folder / "page.html").string();
   const auto source = pf::PageSource::read(html, limits);
@@ -186,7 +186,6 @@ std::string sheetsShownText(const std::map<std::string, std::string>& files, con
                                                     limits, "UTF-8");
   pf::PageDocument page(source, url, std::move(sheets), limits);
   page.layOut(500, 900);
-  std::filesystem::remove_all(folder);
   return page.text();
 }
 

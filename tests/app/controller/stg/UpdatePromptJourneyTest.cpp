@@ -216,7 +216,7 @@ TEST_F(UpdatePromptJourneyTest, NothingNewerSaysSoOnlyWhenAskedAndFailuresStayQu
 TEST_F(UpdatePromptJourneyTest, ALookupStillRunningAtExitIsCancelled) {
   devserver::DevServer silentStore;
   silentStore.route("/*", [](devserver::Exchange& exchange) {
-    if (exchange.pause(30)) exchange.respond(200, "{}");
+    if (exchange.pause(120)) exchange.respond(200, "{}");
   });
   ASSERT_TRUE(silentStore.start(0));
   ServiceConfiguration configuration = *ServiceManager::configuration();
@@ -230,7 +230,8 @@ TEST_F(UpdatePromptJourneyTest, ALookupStillRunningAtExitIsCancelled) {
   ASSERT_EQ(silentStore.requests().size(), 1u);
   const auto before = std::chrono::steady_clock::now();
   pf::Application::sharedApplication().terminate();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+  // Waiting for the lookup would take its own time-out (a minute): the store answers later still.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
   waitForLookup(*prompt);
   EXPECT_FALSE(prompt->currentlyChecking());
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());

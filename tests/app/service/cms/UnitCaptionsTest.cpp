@@ -1,6 +1,7 @@
 // Where a unit's captions sit beside its video, and how the ones kept beside a download read.
 
 #include "app/service/cms/UnitCaptions.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,11 @@ TEST(UnitCaptionsTest, TheCaptionsAddressIsTheVideosWithTheCaptionsExtension) {
 
 // A downloaded unit's captions saved in GBK read as the Chinese they are, not as mojibake.
 TEST(UnitCaptionsTest, CaptionsKeptBesideADownloadReadInTheEncodingTheyWereSavedIn) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("unit-captions-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(folder);
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   const std::string video = (folder / "lesson.mp4").string();
   std::ofstream(folder / "lesson.srt", std::ios::binary) << "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xC4\xE3\xBA\xC3\r\n";
   const auto captions = UnitCaptions::load("file://" + video, video);
-  std::filesystem::remove_all(folder);
   ASSERT_EQ(captions.cues().size(), 1u);
   EXPECT_EQ(captions.cues()[0].text, "\u4F60\u597D");
 }

@@ -18,6 +18,7 @@
 #include "platform/host/HeadlessHost.h"
 #include "platform/ui/controllers/PopoverController.h"
 #include "tests/platform/ui/UiTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -42,16 +43,11 @@ class ImagePickerTest : public UiTest {
   void SetUp() override {
     UiTest::SetUp();
     savedHome = pf::Sandbox::home();
-    home = std::filesystem::temp_directory_path() /
-           ("picker-" + std::to_string(getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    home = scratch.path();
     pf::Sandbox::setHome(home.string());
   }
   void TearDown() override {
     pf::Sandbox::setHome(savedHome);
-    std::filesystem::remove_all(home);
     UiTest::TearDown();
   }
   void placePicture(const std::string& name, double width) {
@@ -64,6 +60,7 @@ class ImagePickerTest : public UiTest {
   }
 
   std::string savedHome;
+  const pf_test::TemporaryFolder scratch;
   std::filesystem::path home;
   std::shared_ptr<PickLog> log = std::make_shared<PickLog>();
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/controllers/ImagePickerController.h"
 #include "platform/ui/textinput/TextView.h"
 #include "tests/platform/ui/UiTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace text_view_scroll_test {
 
@@ -159,7 +160,8 @@ TEST_F(TextViewDragTest, ADragPastTheBottomEdgeSelectsOnAndScrolls) {
 TEST_F(TextViewScrollTest, TheCameraIsOffUntilSwitchedOn) {
   using Source = pf::ImagePickerController::SourceType;
   const std::string savedHome = pf::Sandbox::home();
-  const auto home = std::filesystem::temp_directory_path() / "text-view-scroll-camera";
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path home = scratch.path();
   std::filesystem::create_directories(home / "Pictures");
   pf::Sandbox::setHome(home.string());
   EXPECT_FALSE(pf::ImagePickerController::isSourceTypeAvailable(Source::Camera));
@@ -171,7 +173,6 @@ TEST_F(TextViewScrollTest, TheCameraIsOffUntilSwitchedOn) {
   pf::ImagePickerController::setCameraAvailable(false);
   EXPECT_FALSE(pf::ImagePickerController::isSourceTypeAvailable(Source::Camera));
   pf::Sandbox::setHome(savedHome);
-  std::filesystem::remove_all(home);
 }
 
 }  // namespace text_view_scroll_test

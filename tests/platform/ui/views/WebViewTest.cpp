@@ -26,6 +26,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/web/PageDocument.h"
 #include "tests/platform/ui/UiTest.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
@@ -126,7 +127,8 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
   settle();
   EXPECT_EQ(log->events, (std::vector<std::string>{"should about:blank"}));
 
-  const auto folder = std::filesystem::temp_directory_path() / "webview-test";
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "page.html") << "<title>From disk</title><p>hello</p>";
   std::ofstream(folder / "huge.html") << "<p>";
@@ -151,7 +153,6 @@ TEST_F(WebViewTest, RefusedStoppedAndFailedLoads) {
     EXPECT_EQ(log->events[1], "start loading");
     EXPECT_EQ(log->events[2], c.last);
   }
-  std::filesystem::remove_all(folder);
 }
 
 // Without scaling the page lays out at the view's width; scaled to fit, at its viewport's width (980
@@ -185,7 +186,7 @@ class WebLinkTest : public WebViewTest {
  protected:
   void SetUp() override {
     WebViewTest::SetUp();
-    folder = std::filesystem::temp_directory_path() / ("webview-links-" + std::to_string(::getpid()));
+    folder = scratch.path();
     std::filesystem::create_directories(folder / "more");
     std::ofstream(folder / "more" / "next.html") << "<title>Next</title><p>there</p>";
     std::ofstream(folder / "index.html")
@@ -201,13 +202,11 @@ class WebLinkTest : public WebViewTest {
     log->events.clear();
     log->types.clear();
   }
-  void TearDown() override {
-    std::filesystem::remove_all(folder);
-    WebViewTest::TearDown();
-  }
+  void TearDown() override { WebViewTest::TearDown(); }
   std::string url(const std::string& name) const { return "file://" + (folder / name).string(); }
   // A point on the first characters of a block, in the window.
   pf::Point onBlock(size_t index) const { return onElement("#b" + std::to_string(index)); }
+  const pf_test::TemporaryFolder scratch;
   std::filesystem::path folder;
 };
 
@@ -557,7 +556,8 @@ TEST_F(WebViewTest, PagesAndSheetsAreReadInTheEncodingTheyDeclare) {
   EXPECT_EQ(web->pageText(), "中文");
   EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 38) << "the sheet was not read in its encoding";
 
-  const auto folder = std::filesystem::temp_directory_path() / ("webview-encoding-" + std::to_string(::getpid()));
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "sjis.html", std::ios::binary)
       << "<meta http-equiv=Content-Type content='text/html; charset=Shift_JIS'><title>\x93\xFA\x96\x7B</title>"
@@ -566,7 +566,6 @@ TEST_F(WebViewTest, PagesAndSheetsAreReadInTheEncodingTheyDeclare) {
   log->events.clear();
   web->loadRequest("file://" + (folder / "sjis.html").string());
   ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
-  std::filesystem::remove_all(folder);
   EXPECT_EQ(log->events.back(), "finish 日本");
   EXPECT_EQ(web->pageText(), "日本");
   EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 48) << "the sheet was not read in the page's encoding";
@@ -913,7 +912,8 @@ TEST_F(WebViewTest, AWorkerThatThrowsFailsTheLoadAndStopsTheSpinner) {
 // A large file page still being read when a small one is asked for never replaces it: the second
 // load finishes once, and its page stays after the first read has come back.
 TEST_F(WebViewTest, ALargeFilePageThenASmallOneFinishesOnTheSmallOneOnce) {
-  const auto folder = std::filesystem::temp_directory_path() / ("webview-hop-" + std::to_string(getpid()));
+  const pf_test::TemporaryFolder scratch;
+  const std::filesystem::path folder = scratch.path();
   std::filesystem::create_directories(folder);
   {
     std::ofstream large(folder / "large.html");
@@ -934,7 +934,6 @@ TEST_F(WebViewTest, ALargeFilePageThenASmallOneFinishesOnTheSmallOneOnce) {
                                                    "start loading", "finish Small"}));
   EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Small");
   EXPECT_TRUE(web->pageText() == "small page") << web->pageText().substr(0, 80);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace web_view_hop_test
