@@ -79,7 +79,14 @@ bool decodeInto(std::span<const std::uint8_t> bytes, std::shared_ptr<Bitmap>& bi
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
-  bitmap = Bitmap::createUncleared(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  try {
+    bitmap =
+        Bitmap::createUncleared(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  } catch (...) {
+    // No memory for the pixels: the decompressor goes too.
+    jpeg_destroy_decompress(&info);
+    throw;
+  }
   if (!bitmap) {
     jpeg_destroy_decompress(&info);
     return false;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace pf {
 
@@ -30,19 +31,15 @@ std::shared_ptr<Bitmap> PngCodec::decode(std::span<const std::uint8_t> bytes) {
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+  // Whatever way the read ends, a throw for the pixels' memory too (freeing twice does nothing).
+  const std::unique_ptr<png_image, decltype(&png_image_free)> reading(&image, &png_image_free);
   auto bitmap = Bitmap::fitsBudget(image.width, image.height)
                     ? Bitmap::createUncleared(static_cast<int>(image.width), static_cast<int>(image.height))
                     : nullptr;
-  if (!bitmap) {
-    png_image_free(&image);
-    return nullptr;
-  }
+  if (!bitmap) return nullptr;
   static_assert(std::endian::native == std::endian::little, "pixel words are stored little-endian");
   image.format = PNG_FORMAT_BGRA;
-  if (!png_image_finish_read(&image, nullptr, bitmap->data(), bitmap->stride(), nullptr)) {
-    png_image_free(&image);
-    return nullptr;
-  }
+  if (!png_image_finish_read(&image, nullptr, bitmap->data(), bitmap->stride(), nullptr)) return nullptr;
   for (int y = 0; y < bitmap->height(); ++y)
     premultiplyRow(bitmap->data() + y * bitmap->stride(), bitmap->width());
   return bitmap;

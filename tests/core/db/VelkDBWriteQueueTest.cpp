@@ -2,6 +2,7 @@
 // the next transaction, each is told only once it is on disk, a failing one is undone alone, and a
 // write the caller waits for lands after the writes before it.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,12 +12,35 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "core/db/VelkDBWriteQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/core/db/StoreTestFolder.h"
+
+namespace velk_db_write_queue_test {
+
+// Set by a write on the thread that commits it: that thread's next COMMIT throws instead of running.
+thread_local bool commitThrows = false;
+
+}  // namespace velk_db_write_queue_test
+
+// Defined in the test program, this stands in for SQLite's sqlite3_step for every caller in it: SQLite's
+// own, except for the COMMIT a write asked to throw, as nothing in the store throws there by itself.
+extern "C" int sqlite3_step(sqlite3_stmt* statement) {
+  using Step = int (*)(sqlite3_stmt*);
+  static const auto sqliteStep = reinterpret_cast<Step>(dlsym(RTLD_NEXT, "sqlite3_step"));
+  if (velk_db_write_queue_test::commitThrows) {
+    const char* sql = sqlite3_sql(statement);
+    if (sql && std::string_view(sql).starts_with("commit")) {
+      velk_db_write_queue_test::commitThrows = false;
+      throw std::runtime_error("the commit failed");
+    }
+  }
+  return sqliteStep(statement);
+}
 
 namespace core {
 
@@ -233,6 +257,48 @@ TEST_F(VelkDBWriteQueueTest, ConcurrencyABatchThatCannotCommitTellsEachOfItsWrit
   EXPECT_EQ(store().queryForObject("StoreCourse", pf::Value("a")), nullptr);
   EXPECT_EQ(count("child"), 0);
   EXPECT_NE(store().queryForObject("StoreCourse", pf::Value("other")), nullptr);
+}
+
+// A transaction whose commit throws, for a write alone and for a batch: none of its writes is on disk,
+// each is told so once, and the queue goes on to store the next write.
+TEST_F(VelkDBWriteQueueTest, ATransactionWhoseCommitThrowsTellsItsWritesNotWrittenAndTheQueueGoesOn) {
+  pf::RunLoop::setMainThread();
+  VelkDBWriteQueue writes(sharedStore());
+  for (const std::size_t size : {std::size_t{1}, std::size_t{2}}) {
+    const std::string prefix = "batch of " + std::to_string(size) + "-";
+    SCOPED_TRACE(prefix);
+    Signal started, released;
+    // Held, so the writes below go into one transaction together.
+    writes.write([&](VelkDBHelper&) {
+      started.raise();
+      return released.await();
+    });
+    ASSERT_TRUE(started.await());
+    std::vector<std::pair<std::string, bool>> told, expected;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::string id = prefix + std::to_string(i);
+      writes.write(
+          [id, i](VelkDBHelper& db) {
+            if (i == 0) velk_db_write_queue_test::commitThrows = true;
+            return db.insertObject(course(id, ""));
+          },
+          [&told, id](bool written) { told.emplace_back(id, written); });
+      expected.emplace_back(id, false);
+    }
+    released.raise();
+    EXPECT_TRUE(pf::RunLoop::current()->runUntilTrue([&] { return told.size() == size; }, 60))
+        << "the writes were never told";
+    // Handed over only now, so it cannot join the failing transaction.
+    bool laterTold = false;
+    writes.write([&](VelkDBHelper& db) { return db.insertObject(course(prefix + "later", "")); },
+                 [&](bool written) { laterTold = written; });
+    EXPECT_TRUE(pf::RunLoop::current()->runUntilTrue([&] { return laterTold; }, 60)) << "the queue stopped";
+
+    EXPECT_EQ(told, expected);
+    for (const auto& write : expected)
+      EXPECT_EQ(store().queryForObject("StoreCourse", pf::Value(write.first)), nullptr) << write.first;
+    EXPECT_NE(store().queryForObject("StoreCourse", pf::Value(prefix + "later")), nullptr);
+  }
 }
 
 TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/host/HeadlessHost.h"
 #include "platform/text/StringDrawing.h"
@@ -152,6 +153,32 @@ TEST_P(ToastTest, SnapshotOfADarkBoxWithWhiteText) {
   EXPECT_GT(white, 10);
   screen.advance(1.5);
   EXPECT_EQ(toast->superview(), nullptr);
+}
+
+// A second to notice, eight characters a second (characters, not bytes), between 1.5 s and 10 s.
+TEST(ToastReadingDelayTest, ATextStaysUpForItsLengthWithinTheShortestAndLongestDelay) {
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  struct Case {
+    std::string text;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"", 1.5},
+      {repeated("a", 4), 1.5},
+      {repeated("a", 16), 3},
+      {repeated("路", 24), 4},
+      {repeated("a", 71), 9.875},
+      {repeated("a", 72), 10},
+      {repeated("a", 73), 10},
+      {repeated("/home/learner/", 30), 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(ProgressHUDKivExtension::readingDelay(c.text), c.seconds) << c.text.size() << " bytes";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, ToastTest,

@@ -1,13 +1,20 @@
-// The picture cache: file names, memory and disk levels, query threads, cleaning by age and size, and a
-// folder emptied from outside.
+// The picture cache: file names, memory and disk levels, query threads, a read that fails, cleaning by
+// age and size, and a folder emptied from outside.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/SparePixels.h"
+#include "tests/support/AddressSpaceCap.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/ui/webimage/WebImageTestSupport.h"
 #include "ui/webimage/ImageCache.h"
 
@@ -17,6 +24,42 @@ namespace fs = std::filesystem;
 using webimagetest::solidImage;
 
 namespace {
+
+constexpr char kCappedChild[] = "MARLUNE_PICTURE_CACHE_CAPPED_CHILD";
+
+std::uint32_t pngCrc(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value, int width = 4) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+}
+
+// A PNG whose header claims width x height pixels over one pixel's data: reading it sets aside room
+// for all its pixels before the data runs short.
+std::string pngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::string png = webimagetest::pngText(1, 1, pf::Color::white());
+  // After the signature (8 bytes) the IHDR chunk: length (4), type (4), width, height, 5 more bytes, CRC.
+  putBigEndian(png, 16, width);
+  putBigEndian(png, 20, height);
+  putBigEndian(png, 29, pngCrc(std::string_view(png).substr(12, 17)));
+  return png;
+}
+
+// The same for a JPEG, in its frame header.
+std::string jpegClaiming(std::uint16_t width, std::uint16_t height) {
+  std::string jpeg = webimagetest::jpegText(1, 1, pf::Color::white());
+  const std::size_t frame = jpeg.find(std::string_view("\xff\xc0", 2));
+  // The marker (2 bytes), length (2), sample precision (1), then height and width.
+  putBigEndian(jpeg, frame + 5, height, 2);
+  putBigEndian(jpeg, frame + 7, width, 2);
+  return jpeg;
+}
 
 class ImageCacheTest : public WebImageTest {
  protected:
@@ -106,6 +149,49 @@ TEST_F(ImageCacheTest, DiskHitsAndMissesAnswerOnTheMainQueue) {
   for (const auto& call : calls) EXPECT_EQ(call.thread, std::this_thread::get_id());
   // The disk hit went into memory.
   EXPECT_TRUE(cache->imageFromMemoryCacheForKey("on-disk"));
+}
+
+// A read that throws (no memory for the picture's pixels) still answers its waiter, as a miss, and
+// keeps nothing of the decoder: the address space is capped in a child process of its own, whose leak
+// checker (in the sanitizer build) tells at its end.
+TEST_F(ImageCacheTest, AReadThatThrowsIsAnsweredAsAMiss) {
+  pf_test::ChildProcess child("ImageCacheTest.CappedChildReadsPicturesTheirPixelsDoNotFit",
+                              {{kCappedChild, "1"}});
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.waitExit(300), 0) << "the capped child failed";
+}
+
+TEST_F(ImageCacheTest, CappedChildReadsPicturesTheirPixelsDoNotFit) {
+  if (!std::getenv(kCappedChild))
+    GTEST_SKIP() << "runs only as the child of AReadThatThrowsIsAnsweredAsAMiss";
+  struct Case {
+    const char* key;
+    std::string bytes;
+  };
+  const Case cases[] = {{"http://h/huge.png", pngClaiming(6000, 6000)},
+                        {"http://h/huge.jpg", jpegClaiming(6000, 6000)}};
+  fs::create_directories(cache->diskCachePath());
+  for (const Case& c : cases) std::ofstream(cache->cachePathForKey(c.key), std::ios::binary) << c.bytes;
+  // The reading thread is under way before the cap.
+  bool warmed = false;
+  cache->queryDiskCacheForKey("absent", [&](auto, ImageCacheType) { warmed = true; });
+  ASSERT_TRUE(runMainUntil([&] { return warmed; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    pf::SparePixels::shared().releaseAll();
+    std::optional<std::pair<bool, ImageCacheType>> answer;
+    {
+      // Room for the read, none for the 144 MB of pixels.
+      const pf_test::AddressSpaceCap cap(64 << 20);
+      cache->queryDiskCacheForKey(
+          c.key, [&](auto found, ImageCacheType type) { answer.emplace(found != nullptr, type); });
+      EXPECT_TRUE(runMainUntil([&] { return answer.has_value(); }, 30)) << "the waiter was never answered";
+    }
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->first);
+    EXPECT_EQ(answer->second, ImageCacheType::None);
+    EXPECT_FALSE(cache->imageFromMemoryCacheForKey(c.key));
+  }
 }
 
 TEST_F(ImageCacheTest, KeysEndingInTheMarkerReadBackAtScaleTwo) {

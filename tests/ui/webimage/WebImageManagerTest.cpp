@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -53,6 +55,43 @@ class Transformer : public WebImageManagerDelegate {
     EXPECT_FALSE(pf::RunLoop::isMainThread());
     return image->withScale(4);
   }
+};
+
+// A transformer that holds each picture until the test lets it go, and keeps a weak hold on what it
+// returned: once that is gone, no one took the answer.
+class HeldTransformer : public WebImageManagerDelegate {
+ public:
+  ~HeldTransformer() override { release(); }
+  bool transformsDownloadedImages() const override { return true; }
+  ImagePtr imageManager(WebImageManager&, const ImagePtr& image, const pf::Url&) override {
+    std::unique_lock lock(mutex_);
+    started_ = true;
+    pf::RunLoop::main()->wake();
+    changed_.wait(lock, [this] { return released_; });
+    ImagePtr transformed = image->withScale(4);
+    returned_ = transformed;
+    hasReturned_ = true;
+    return transformed;
+  }
+  bool started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  bool returnedAndLetGo() const {
+    std::lock_guard lock(mutex_);
+    return hasReturned_ && returned_.expired();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool started_ = false, released_ = false, hasReturned_ = false;
+  std::weak_ptr<const pf::Image> returned_;
 };
 
 class WebImageManagerTest : public WebImageTest {
@@ -301,6 +340,23 @@ TEST_F(WebImageManagerTest, DelegateVetoesAndTransforms) {
   EXPECT_TRUE(forbidden.all()[0].finished);
   EXPECT_EQ(forbidden.all()[0].thread, mainThread);
   EXPECT_EQ(requestsTo("/forbidden.png"), 0u);
+}
+
+// A row that moves on cancels its load while the picture is being transformed: the old picture must
+// not come to the row's next load's completion, nor be stored as if asked for.
+TEST_F(WebImageManagerTest, ALoadCancelledWhileItsPictureIsTransformedCallsNothing) {
+  auto delegate = std::make_shared<HeldTransformer>();
+  manager->setDelegate(delegate);
+  server.route("/pic.png", devserver::answers::text(200, red));
+  Calls calls;
+  const auto operation = load("/pic.png", calls);
+  ASSERT_TRUE(runMainUntil([&] { return delegate->started(); }, 30));
+  operation->cancel();
+  EXPECT_FALSE(manager->isRunning());
+  delegate->release();
+  EXPECT_TRUE(runMainUntil([&] { return delegate->returnedAndLetGo(); }, 30)) << "someone kept the picture";
+  EXPECT_EQ(calls.size(), 0u);
+  EXPECT_FALSE(cache->imageFromMemoryCacheForKey(url("/pic.png")));
 }
 
 TEST_F(WebImageManagerTest, PrefetchCountsRefusedUrlsAsSkippedAndEnds) {

@@ -32,23 +32,27 @@ long cmsBriefPieces(const std::string& text, const std::string& separator) {
 CmsBriefViewController::CmsBriefViewController() = default;
 CmsBriefViewController::~CmsBriefViewController() = default;
 
-// Each hand-over reads the description again; only the newest read's answer is kept.
+// Each hand-over reads the description again; only the newest read's answer is kept, whichever comes last.
 void CmsBriefViewController::setCourseViewInfo(std::shared_ptr<CourseViewInfo> info) {
   CmsDetailBaseViewController::setCourseViewInfo(info);
   if (!courseServer || !info) return;
-  const int read = ++pendingReads_;
-  pf::WorkHop<CmsBriefViewController>(sharedAs<CmsBriefViewController>(),
-                                      [read](const CmsBriefViewController& tab) { return read == tab.pendingReads_; })
+  const int read = ++readsStarted_;
+  ++pendingReads_;
+  pf::WorkHop<CmsBriefViewController>(sharedAs<CmsBriefViewController>())
       .run([service = courseServer, courseId = info->id] { return service->courseBriefOfCourse(courseId); },
-           [](CmsBriefViewController& tab, const std::optional<std::string>& text) {
-             tab.pendingReads_ = 0;
+           [read](CmsBriefViewController& tab, const std::optional<std::string>& text) {
+             if (!tab.answerIsNewest(read)) return;
              tab.brief = text;
              tab.tableView()->reloadData();
            },
-           [service = courseServer](CmsBriefViewController& tab, const pf::HopFailure& failure) {
-             tab.pendingReads_ = 0;
-             tellFailure(*service, failure);
+           [read, service = courseServer](CmsBriefViewController& tab, const pf::HopFailure& failure) {
+             if (tab.answerIsNewest(read)) tellFailure(*service, failure);
            });
+}
+
+bool CmsBriefViewController::answerIsNewest(int read) {
+  --pendingReads_;
+  return read == readsStarted_;
 }
 
 double CmsBriefViewController::briefRowHeight(const std::optional<std::string>& description) {

@@ -22,7 +22,7 @@ class CmsBriefViewController : public CmsDetailBaseViewController {
 
   // The description as markup, or nullopt when the course has none.
   std::optional<std::string> brief;
-  // Description reads started and not yet applied.
+  // Description reads started and not yet answered.
   int pendingBriefReads() const { return pendingReads_; }
 
   void setCourseViewInfo(std::shared_ptr<CourseViewInfo> info) override;
@@ -35,7 +35,12 @@ class CmsBriefViewController : public CmsDetailBaseViewController {
   std::optional<double> heightForRowAtIndexPath(pf::TableView& tableView, const pf::IndexPath& indexPath) override;
 
  private:
+  // Counts an answer in; whether it answers the newest read.
+  bool answerIsNewest(int read);
+
   int pendingReads_ = 0;
+  // Never reused, so an answer of an old read is never taken for the newest's.
+  int readsStarted_ = 0;
 };
 
 }  // namespace app

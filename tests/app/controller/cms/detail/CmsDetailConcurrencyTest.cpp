@@ -1,10 +1,15 @@
 // Selection and removal call the server off the main queue and change the screen only on it; the
-// featured courses' carousel and its offline view. Run under TSan to catch a change made from the
-// global queue.
+// brief of the newest course whatever order the descriptions' reads end in; the featured courses'
+// carousel and its offline view. Run under TSan to catch a change made from the global queue.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/controller/cms/detail/CmsRecommandViewController.h"
@@ -29,6 +34,40 @@ class QueueNotingStudyTab : public CmsStudyViewController {
   }
   std::atomic<int> offMain{0};
   int changes = 0;
+};
+
+// Holds each course's description until the test lets it go.
+class HeldBriefService : public CourseService {
+ public:
+  using CourseService::CourseService;
+  std::optional<std::string> courseBriefOfCourse(const std::optional<std::string>& courseId) override {
+    const std::string id = courseId.value_or("");
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return all_ || answered_.contains(id); });
+    return "brief of " + id;
+  }
+  void answer(const std::string& courseId) {
+    std::lock_guard lock(mutex_);
+    answered_.insert(courseId);
+    released_.notify_all();
+  }
+  void answerAll() {
+    std::lock_guard lock(mutex_);
+    all_ = true;
+    released_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  std::set<std::string> answered_;
+  bool all_ = false;
+};
+
+// Lets every held read go, however the test ends.
+struct AnswersAllAtEnd {
+  ~AnswersAllAtEnd() { service->answerAll(); }
+  std::shared_ptr<HeldBriefService> service;
 };
 
 }  // namespace cms_detail_concurrency_test
@@ -67,6 +106,58 @@ TEST_F(CmsDetailConcurrencyTest, SelectionAndRemovalChangeTheTabOnlyOnTheMainQue
   loop->runUntilTrue([&] { return tab->progressHUD->alpha() < 0.05; }, 20);
   settleDetail(0.5);
   EXPECT_EQ(tab->courseViewInfo(), orphan) << "a course without id stays as it was";
+}
+
+// The course is handed over again before its description's read ends, and the reads end in any order:
+// the brief is the newest course's, never an older one's that ended last.
+TEST_F(CmsDetailConcurrencyTest, TheBriefIsTheNewestCoursesWhateverOrderTheReadsEndIn) {
+  struct Step {
+    bool show;  // else: the read of the course shown ends
+    const char* course;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"the older read ends last",
+       {{true, "CRS-002"}, {true, "CRS-003"}, {false, "CRS-003"}, {false, "CRS-002"}}},
+      {"the older read ends first",
+       {{true, "CRS-002"}, {true, "CRS-003"}, {false, "CRS-002"}, {false, "CRS-003"}}},
+      {"an older read ends while a third course waits",
+       {{true, "CRS-002"},
+        {true, "CRS-003"},
+        {false, "CRS-003"},
+        {true, "CRS-005"},
+        {false, "CRS-002"},
+        {false, "CRS-005"}}},
+  };
+  auto detail = openDetail("CRS-002");
+  pickTab(*detail, 1);
+  const auto tab = detail->briefTab();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return tab->pendingBriefReads() == 0; }, 30));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto service = std::make_shared<HeldBriefService>(tab->courseServer->delegate());
+    const AnswersAllAtEnd letGo{service};
+    tab->courseServer = service;
+    int unanswered = 0;
+    std::string newest;
+    for (const Step& step : c.steps) {
+      if (step.show) {
+        tab->setCourseViewInfo(courseNamed(step.course));
+        newest = step.course;
+        ++unanswered;
+      } else {
+        service->answer(step.course);
+        --unanswered;
+      }
+      ASSERT_TRUE(loop->runUntilTrue([&] { return tab->pendingBriefReads() == unanswered; }, 30))
+          << "after " << (step.show ? "showing " : "the read of ") << step.course;
+    }
+    EXPECT_EQ(tab->courseViewInfo()->id, newest);
+    EXPECT_EQ(tab->brief, "brief of " + newest);
+  }
 }
 
 // Faults caught: a page control that does not follow the carousel; a request sent while offline
