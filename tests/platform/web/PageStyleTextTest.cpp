@@ -214,7 +214,8 @@ std::string sheetsPadding(std::size_t bytes) {
 // Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
 // is white space wherever it stands, a nested @media applies as its query says, nesting that would
 // unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
-// and a linked sheet or a style element past the bound of bytes is left out, the others kept.
+// and a linked sheet or a style element past the bound of bytes is left out, the others kept (a style
+// element left out cuts the page short).
 TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   const std::size_t bound = pf::PageLimits().maxStyleBytes;
   const struct {
@@ -302,7 +303,7 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        "",
        {"PHONE"},
        {"DESK"},
-       false,
+       true,
        "<style>" + sheetsPadding(bound + 1) +
            ".phone { display: none }</style><style>.desk { display: none }</style>"},
   };
