@@ -606,8 +606,8 @@ std::shared_ptr<litehtml::element> PageContainer::create_element(const litehtml:
   // The engine knows no :checked; it matches a pseudo-class an element is given.
   if (pageIsChecked(tag, attributes)) element->set_pseudo_class("checked", true);
   const auto type = attributes.find("type");
-  if ((tag == "ol" || tag == "li") && type != attributes.end())
-    if (const char* style = PageListNumbers::typeStyle(type->second))
+  if (type != attributes.end())
+    if (const char* style = PageListNumbers::typeStyle(tag, type->second))
       element->set_attr(PageListNumbers::kTypeStyleAttribute, style);
   return element;
 }

@@ -313,6 +313,44 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
   return out;
 }
 
+bool encodingIsGbkLead(unsigned char byte) {
+  return byte >= 0x81 && byte <= 0xFE;
+}
+
+bool encodingIsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Chinese text in GBK is pairs of high bytes (or GB18030's four bytes, high and digit in turn).
+// Western text in Windows-1252 has its high bytes alone, mostly before an ASCII letter that GBK would
+// swallow as the second byte of a pair, and only now and then two together ("Größe"): the pairs must
+// be nine in ten of the high bytes that a pair or a letter follows, and most of the rest.
+bool encodingLooksLikeGbk(std::string_view bytes) {
+  std::size_t paired = 0, beforeLetter = 0, alone = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+    // 0x80 is the euro sign in both.
+    if (byte <= 0x80) continue;
+    const std::string_view next = bytes.substr(at + 1, 3);
+    const unsigned char second = next.empty() ? 0 : static_cast<unsigned char>(next[0]);
+    if (!encodingIsGbkLead(byte)) {
+      ++alone;
+    } else if (next.size() == 3 && encodingIsDigit(next[0]) && encodingIsGbkLead(static_cast<unsigned char>(next[1])) &&
+               encodingIsDigit(next[2])) {
+      ++paired;
+      at += 3;
+    } else if (second >= 0x80 && second <= 0xFE) {
+      ++paired;
+      ++at;
+    } else if (second >= 0x40 && second <= 0x7E) {
+      ++beforeLetter;
+    } else {
+      ++alone;
+    }
+  }
+  return paired > 0 && 2 * paired >= 9 * beforeLetter && paired >= 2 * alone;
+}
+
 }  // namespace
 
 std::string PageEncoding::named(std::string_view label) {
@@ -359,15 +397,12 @@ PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::stri
 
 PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   if (utf8::isValid(bytes)) return {std::string(bytes), kUtf8};
-  // UTF-8 with a stray byte here and there stays UTF-8: GBK is taken only where UTF-8 breaks more
-  // often than it reads, and GBK breaks less.
+  // UTF-8 with a stray byte here and there stays UTF-8; text that breaks more often than it reads is
+  // GBK where its high bytes come in pairs, else Western, as browsers fall back.
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
-  if (utf8.broken > utf8.wide) {
-    const std::string gbk = named("gbk");
-    EncodingConverted asGbk = encodingConverted(bytes, gbk);
-    if (asGbk.broken < utf8.broken) return {std::move(asGbk.text), gbk};
-  }
-  return {std::move(utf8.text), kUtf8};
+  if (utf8.broken <= utf8.wide) return {std::move(utf8.text), kUtf8};
+  const std::string encoding = named(encodingLooksLikeGbk(bytes) ? "gbk" : "windows-1252");
+  return {encodingConverted(bytes, encoding).text, encoding};
 }
 
 std::string PageEncoding::decodeStyleSheet(std::string_view bytes, std::string_view contentType,

@@ -28,8 +28,9 @@ class PageEncoding {
   static std::string decodeStyleSheet(std::string_view bytes, std::string_view contentType,
                                       const std::string& pageEncoding);
 
-  // Text that names no encoding: UTF-8, unless its bytes are mostly not UTF-8 and read as GBK with
-  // fewer broken sequences (Chinese office tools save in GBK, and their pages and captions seldom say so).
+  // Text that names no encoding: UTF-8, unless its bytes break as UTF-8 more often than they read;
+  // then GBK where its high bytes come in pairs (Chinese office tools save in GBK, and their pages and
+  // captions seldom say so), else Windows-1252, as browsers read Western text that says nothing.
   static Decoded decodeUndeclared(std::string_view bytes);
   // The encoding a label names (case and surrounding blanks ignored); "" when none is known.
   static std::string named(std::string_view label);

@@ -92,12 +92,21 @@ std::optional<int> PageListNumbers::integer(std::string_view text) {
   return static_cast<int>(value);
 }
 
-const char* PageListNumbers::typeStyle(std::string_view type) {
-  if (type == "1") return "decimal";
-  if (type == "a") return "lower-alpha";
-  if (type == "A") return "upper-alpha";
-  if (type == "i") return "lower-roman";
-  if (type == "I") return "upper-roman";
+const char* PageListNumbers::typeStyle(std::string_view tag, std::string_view type) {
+  if (tag == "ol" || tag == "li") {
+    if (type == "1") return "decimal";
+    if (type == "a") return "lower-alpha";
+    if (type == "A") return "upper-alpha";
+    if (type == "i") return "lower-roman";
+    if (type == "I") return "upper-roman";
+  }
+  if (tag == "ul" || tag == "li") {
+    std::string lower(type);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* bullet : {"disc", "circle", "square", "none"})
+      if (lower == bullet) return bullet;
+  }
   return nullptr;
 }
 

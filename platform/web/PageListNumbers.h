@@ -17,10 +17,11 @@ class PageListNumbers {
  public:
   static void number(litehtml::element& root);
 
-  // The marker style an <ol> or <li> type attribute names ("a", "A", "i", "I", "1"); nullptr for
-  // any other. The engine matches attribute values ignoring case, where "a" and "A" differ: the
-  // element is given the style's name in an attribute of its own, which the user-agent sheet reads.
-  static const char* typeStyle(std::string_view type);
+  // The marker style a list's or an item's type attribute names: "1", "a", "A", "i" or "I" of an
+  // <ol> or <li>, "disc", "circle", "square" or "none" in any case of a <ul> or <li>; nullptr for any
+  // other. The engine matches attribute values ignoring case, where "a" and "A" differ: the element
+  // is given the style's name in an attribute of its own, which the user-agent sheet reads.
+  static const char* typeStyle(std::string_view tag, std::string_view type);
   static constexpr char kTypeStyleAttribute[] = "data-page-list-style";
 
   // An integer as HTML's rules for parsing integers read it (white space, a sign, digits, anything

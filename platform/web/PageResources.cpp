@@ -60,11 +60,12 @@ PageResources::Fetched PageResources::fetch(const std::string& url, const std::s
   const auto parsed = Url::parse(url);
   if (parsed->scheme() == "file") {
     LocalFile file = readLocalFile(pageFilePathOf(url), maxBytes);
-    if (file.errorCode != 0) return {};
+    if (file.errorCode != 0) return {false, {}, {}, file.errorCode == kResourceTooLarge};
     return {true, std::move(file.bytes), {}};
   }
   const UrlContents::Result result = UrlContents::read(url, kResourceTimeout);
-  if (!result.data || result.data->size() > maxBytes) return {};
+  if (!result.data) return {};
+  if (result.data->size() > maxBytes) return {false, {}, {}, true};
   return {true, std::string(result.data->begin(), result.data->end()), result.contentType};
 }
 
@@ -72,7 +73,8 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
                                                                    const std::vector<std::string>& links,
                                                                    const std::vector<std::string>& pageSheets,
                                                                    const PageLimits& limits,
-                                                                   const std::string& pageEncoding) {
+                                                                   const std::string& pageEncoding,
+                                                                   bool* leftOut) {
   struct Wanted {
     std::string url;
     int depth;
@@ -83,9 +85,11 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
   const std::string page = pageWithoutFragment(PageAddress::resolve(pageUrl, pageUrl));
   auto want = [&](const std::string& reference, const std::string& base, int depth) {
     const std::string url = PageAddress::resolve(reference, base);
-    if (url.empty() || pageWithoutFragment(url) == page || depth > limits.maxImportDepth ||
-        asked >= limits.maxStyleSheets)
+    if (url.empty() || pageWithoutFragment(url) == page) return;
+    if (depth > limits.maxImportDepth || asked >= limits.maxStyleSheets) {
+      if (leftOut) *leftOut = true;
       return;
+    }
     ++asked;
     queue.push_back({url, depth});
   };
@@ -102,6 +106,7 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
     // A sheet larger than the room left is left out; the smaller ones after it still come.
     const std::size_t room = bytes < limits.maxStyleBytes ? limits.maxStyleBytes - bytes : 0;
     Fetched fetched = fetch(next.url, pageUrl, std::min(room, limits.maxResourceBytes));
+    if (fetched.tooLarge && leftOut) *leftOut = true;
     if (!fetched.ok) continue;
     bytes += fetched.bytes.size();
     std::string text = PageEncoding::decodeStyleSheet(fetched.bytes, fetched.contentType, pageEncoding);

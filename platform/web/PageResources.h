@@ -30,12 +30,14 @@ class PageResources {
   // The linked sheets and what they and the page's own sheets import, by address, within the
   // bounds of count and import depth, as UTF-8 (a sheet that names no encoding is read in the page's);
   // a sheet that fails, or that does not fit in what the bound of bytes leaves, is left out, and an
-  // address of the page itself is not fetched.
+  // address of the page itself is not fetched. `leftOut`, when given, is set when a sheet was left out
+  // to a bound (count, import depth, bytes), which the page then says.
   static std::map<std::string, std::string> fetchStyleSheets(const std::string& pageUrl,
                                                              const std::vector<std::string>& links,
                                                              const std::vector<std::string>& pageSheets,
                                                              const PageLimits& limits,
-                                                             const std::string& pageEncoding);
+                                                             const std::string& pageEncoding,
+                                                             bool* leftOut = nullptr);
   // nullptr when it cannot be read or decoded.
   static std::shared_ptr<const Image> fetchPicture(const std::string& url, const std::string& pageUrl,
                                                    const PageLimits& limits);
@@ -46,6 +48,8 @@ class PageResources {
     std::string bytes;
     // The answer's Content-Type; "" for a file.
     std::string contentType;
+    // It was larger than the bytes allowed.
+    bool tooLarge = false;
   };
   static Fetched fetch(const std::string& url, const std::string& pageUrl, std::size_t maxBytes);
 };

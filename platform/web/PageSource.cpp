@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,11 +187,42 @@ std::optional<PageSvgNumber> pageSvgNumberOf(std::string_view text) {
   return number;
 }
 
-// A width or height attribute of an inline <svg> in CSS pixels; nullopt when it names none.
-std::optional<double> pageSvgLength(const std::string& text) {
+int pageSvgPixels(double length) {
+  return static_cast<int>(std::lround(std::clamp(length, 1.0, 10000.0)));
+}
+
+// A width or height attribute of an inline <svg>: a CSS length in pixels, or in em or rem (ex as half
+// an em), which the layout engine reads against the element's font; nullopt when it names none.
+struct PageSvgLength {
+  double value = 0;
+  std::string unit = "px";
+
+  PageSvgLength scaled(double by) const { return {value * by, unit}; }
+  // The size it is drawn at, before it is scaled to its box: a font of 16 px.
+  double pixels() const { return unit == "px" ? value : value * 16; }
+  // As the picture element's attribute.
+  std::string text() const {
+    if (unit == "px") return std::to_string(pageSvgPixels(value));
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", std::clamp(value, 0.01, 1000.0));
+    return number + unit;
+  }
+};
+
+std::optional<PageSvgLength> pageSvgLength(const std::string& text) {
   const auto number = pageSvgNumberOf(text);
-  if (!number || number->value <= 0 || (!number->unit.empty() && number->unit != "px")) return std::nullopt;
-  return number->value;
+  if (!number || number->value <= 0) return std::nullopt;
+  const std::string unit = pageLowerAscii(std::string(number->unit));
+  constexpr struct {
+    std::string_view unit;
+    double pixels;
+  } kAbsolute[] = {{"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"in", 96}, {"cm", 96 / 2.54}, {"mm", 96 / 25.4}, {"q", 96 / 101.6}};
+  for (const auto& absolute : kAbsolute)
+    if (unit == absolute.unit) return PageSvgLength{number->value * absolute.pixels, "px"};
+  if (unit == "em" || unit == "rem") return PageSvgLength{number->value, unit};
+  // The layout engine reads no ex here: half an em, as CSS takes it without the font's x-height.
+  if (unit == "ex") return PageSvgLength{number->value / 2, "em"};
+  return std::nullopt;
 }
 
 bool pageSvgIsPercent(const std::string& text) {
@@ -221,6 +253,9 @@ std::optional<Size> pageSvgViewBox(const std::string& text) {
 struct PageSvgBox {
   int width = 300;
   int height = 150;
+  // The picture element's width and height: its box's, in pixels or in the font's units.
+  std::string widthText = "300";
+  std::string heightText = "150";
   std::string fill;
 };
 
@@ -228,29 +263,33 @@ struct PageSvgBox {
 // phone's screen in its own pixels (320 points at scale 2), sharp there, a little soft on a wider page.
 constexpr double kPageSvgFillWidth = 640;
 
-int pageSvgPixels(double length) {
-  return static_cast<int>(std::lround(std::clamp(length, 1.0, 10000.0)));
-}
-
 PageSvgBox pageSvgBoxOf(xmlNode* node) {
   const std::string widthText = pageAttribute(node, "width");
-  const auto width = pageSvgLength(widthText);
-  const auto height = pageSvgLength(pageAttribute(node, "height"));
+  auto width = pageSvgLength(widthText);
+  auto height = pageSvgLength(pageAttribute(node, "height"));
   const auto viewBox = pageSvgViewBox(pageAttribute(node, "viewbox"));
   PageSvgBox box;
-  if (width) box.width = pageSvgPixels(*width);
-  if (height) box.height = pageSvgPixels(*height);
-  if (!viewBox || (width && height)) return box;
-  const double ratio = viewBox->width / viewBox->height;
+  if (viewBox && !(width && height)) {
+    const double ratio = viewBox->width / viewBox->height;
+    if (width) {
+      height = width->scaled(1 / ratio);
+    } else if (height) {
+      width = height->scaled(ratio);
+    } else {
+      const double scale = std::min(kPageSvgFillWidth, 10000 * ratio) / viewBox->width;
+      box.width = pageSvgPixels(viewBox->width * scale);
+      box.height = pageSvgPixels(viewBox->height * scale);
+      box.fill = pageSvgIsPercent(widthText) ? widthText : "100%";
+      return box;
+    }
+  }
   if (width) {
-    box.height = pageSvgPixels(*width / ratio);
-  } else if (height) {
-    box.width = pageSvgPixels(*height * ratio);
-  } else {
-    const double scale = std::min(kPageSvgFillWidth, 10000 * ratio) / viewBox->width;
-    box.width = pageSvgPixels(viewBox->width * scale);
-    box.height = pageSvgPixels(viewBox->height * scale);
-    box.fill = pageSvgIsPercent(widthText) ? widthText : "100%";
+    box.width = pageSvgPixels(width->pixels());
+    box.widthText = width->text();
+  }
+  if (height) {
+    box.height = pageSvgPixels(height->pixels());
+    box.heightText = height->text();
   }
   return box;
 }
@@ -332,12 +371,13 @@ class PageBounder {
       return false;
     if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cutContent();
     if (name == "style" || (name == "link" && isStyleSheetLink(node))) {
-      if (++styleSheets_ > limits_.maxStyleSheets) return cut();
+      // A sheet left out changes what the page shows: the page says it is cut short.
+      if (++styleSheets_ > limits_.maxStyleSheets) return cutContent();
       if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
       if (name == "style") {
         std::string text = pageTextOf(node);
         // Only what does not fit is left out: a small sheet after a large one still applies.
-        if (text.size() > limits_.maxStyleBytes - styleBytes_) return cut();
+        if (text.size() > limits_.maxStyleBytes - styleBytes_) return cutContent();
         styleBytes_ += text.size();
         // The layout engine reads no media attribute of a <style>: its rules go inside one.
         const std::string media = pageAttribute(node, "media");
@@ -405,8 +445,8 @@ class PageBounder {
       if (xmlHasProp(node, BAD_CAST name))
         xmlSetProp(image, BAD_CAST name, BAD_CAST pageAttribute(node, name).c_str());
     if (box.fill.empty()) {
-      xmlSetProp(image, BAD_CAST "width", BAD_CAST std::to_string(picture.width).c_str());
-      xmlSetProp(image, BAD_CAST "height", BAD_CAST std::to_string(picture.height).c_str());
+      xmlSetProp(image, BAD_CAST "width", BAD_CAST box.widthText.c_str());
+      xmlSetProp(image, BAD_CAST "height", BAD_CAST box.heightText.c_str());
     } else {
       // Its height follows from the picture's proportions.
       xmlSetProp(image, BAD_CAST "width", BAD_CAST box.fill.c_str());

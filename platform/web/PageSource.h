@@ -89,7 +89,7 @@ struct PageSource {
   // Something was cut to the bounds.
   bool bounded = false;
   // Part of the page's content was left out (elements past the count or the depth, text past the
-  // words): the page says so at its end.
+  // words, style sheets past their count or bytes): the page says so at its end.
   bool cutShort = false;
 };
 

@@ -45,6 +45,10 @@ ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
 [data-page-list-style="upper-alpha"] { list-style-type: upper-alpha; }
 [data-page-list-style="lower-roman"] { list-style-type: lower-roman; }
 [data-page-list-style="upper-roman"] { list-style-type: upper-roman; }
+[data-page-list-style="disc"] { list-style-type: disc; }
+[data-page-list-style="circle"] { list-style-type: circle; }
+[data-page-list-style="square"] { list-style-type: square; }
+[data-page-list-style="none"] { list-style-type: none; }
 ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
 li { display: list-item; }
 table { display: table; border-collapse: separate; border-spacing: 2px; border-color: gray; }

@@ -329,11 +329,13 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
   }
   forLoad(generation).run(
       [source = source_, url = url_, encoding = encoding_, limits = limits_] {
-        return PageResources::fetchStyleSheets(url, source->styleSheetLinks, source->styleSheetTexts, limits,
-                                               encoding);
+        bool leftOut = false;
+        auto sheets = PageResources::fetchStyleSheets(url, source->styleSheetLinks, source->styleSheetTexts,
+                                                      limits, encoding, &leftOut);
+        return std::make_pair(std::move(sheets), leftOut);
       },
-      [generation](WebView& view, std::map<std::string, std::string> sheets) {
-        view.styleSheetsArrived(generation, std::move(sheets));
+      [generation](WebView& view, std::pair<std::map<std::string, std::string>, bool> fetched) {
+        view.styleSheetsArrived(generation, std::move(fetched.first), fetched.second);
       },
       workFailed);
   std::weak_ptr<WebView> weak = sharedAs<WebView>();
@@ -342,9 +344,16 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
   });
 }
 
-void WebView::styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets) {
+void WebView::styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets,
+                                 bool sheetsLeftOut) {
   if (generation != generation_ || styled_) return;
   styled_ = true;
+  // A sheet left out to the bounds cuts the page short as its own content past them does.
+  if (sheetsLeftOut && !source_->cutShort) {
+    auto marked = std::make_shared<PageSource>(*source_);
+    marked->cutShort = true;
+    source_ = std::move(marked);
+  }
   styleSheets_ = styleSheets;
   build(generation, std::move(styleSheets));
 }

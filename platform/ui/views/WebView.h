@@ -135,7 +135,7 @@ class WebView : public View {
   void readFile(unsigned generation, const std::string& path);
   void show(PageEncoding::Decoded page);
   void sourceRead(unsigned generation, std::shared_ptr<const PageSource> source);
-  void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets);
+  void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets, bool sheetsLeftOut);
   void styleSheetsLate(unsigned generation);
   void build(unsigned generation, std::map<std::string, std::string> styleSheets);
   void buildFirstPart(unsigned generation, std::map<std::string, std::string> styleSheets);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/EncodedText.h"
+#include "tests/support/UndeclaredText.h"
 
 namespace {
 
@@ -127,6 +128,14 @@ TEST(CaptionsTest, ACaptionFileReadsInTheEncodingItWasSavedIn) {
   };
   for (const auto& c : broken)
     EXPECT_EQ(pf::Captions::read(c.bytes).cues(), (std::vector<Cue>{{1, 2, c.text}})) << c.name;
+}
+
+// A caption file that names no encoding reads as a page that names none.
+TEST(CaptionsTest, AnUndeclaredFileReadsAsAnUndeclaredPage) {
+  for (const auto& c : pf_test::undeclaredTexts())
+    EXPECT_EQ(pf::Captions::read("00:01,000 --> 00:02,000\n" + c.bytes + "\n").cues(),
+              (std::vector<Cue>{{1, 2, c.text}}))
+        << c.what;
 }
 
 // A file listing its cues backwards is sorted once, not cue by cue: 40,000 of them took ten seconds,

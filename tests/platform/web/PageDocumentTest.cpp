@@ -4,7 +4,10 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -201,6 +204,53 @@ TEST(PageDocumentTest, BackgroundsBordersAndMarkersAreDrawn) {
     }
   }
   EXPECT_GT(longestRun, 2 * 25) << "a link is underlined along its width";
+}
+
+// A list's or an item's type attribute names its bullet as browsers read it (any case for a <ul>,
+// only numbers for an <ol>), and a page's sheet still decides over it.
+TEST(PageDocumentTest, ListTypesNameTheirBullets) {
+  const struct {
+    const char* list;
+    const char* bullet;
+  } cases[] = {
+      {"<ul type=square><li>a</ul>", "square"}, {"<ul type=SQUARE><li>a</ul>", "square"},
+      {"<ul type=circle><li>a</ul>", "circle"}, {"<ul type=disc><li>a</ul>", "disc"},
+      {"<ul type=none><li>a</ul>", "none"},     {"<ul><li>a</ul>", "disc"},
+      {"<ul type=a><li>a</ul>", "disc"},        {"<ul type=square><li type=Circle>a</ul>", "circle"},
+      {"<ul><li type=square>a</ul>", "square"}, {"<ol type=square><li>a</ol>", "other"},  // its number
+      {"<style>ul{list-style-type:circle}</style><ul type=square><li>a</ul>", "circle"},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:20px/20px sans-serif;color:#000'>") + c.list);
+    const pf::Rect item = pageOnly(*page, "li");
+    constexpr double kScale = 4;
+    auto bitmap = pageDrawn(*page, 320, 100, kScale);
+    // The inked pixels left of the item, and how much of their bounding box is ink.
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    auto inked = [&](int x, int y) { return bitmap->pixel(x, y).alpha > 128; };
+    for (int y = static_cast<int>(item.minY() * kScale); y < static_cast<int>(item.maxY() * kScale); ++y)
+      for (int x = 0; x < static_cast<int>(item.minX() * kScale); ++x)
+        if (inked(x, y)) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    // A bullet's ink is the same turned half round; a number's is not.
+    int ink = 0, unturned = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) {
+        ink += inked(x, y);
+        unturned += inked(x, y) != inked(right - (x - left), bottom - (y - top));
+      }
+    std::string bullet = "none";
+    if (right >= 0) {
+      const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+      const bool corners = inked(left, top) && inked(right, bottom);
+      if (unturned > ink / 10 || std::abs((right - left) - (bottom - top)) > 1) bullet = "other";
+      else if (corners) bullet = "square";
+      else bullet = inked(midX, midY) ? "disc" : "circle";
+    }
+    EXPECT_EQ(bullet, c.bullet) << c.list << ": ink at " << left << "," << top << " to " << right << "," << bottom;
+  }
 }
 
 // Pictures are listed once for the caller to fetch; the page lays out again at the picture's size, a
@@ -433,7 +483,7 @@ TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {
 
 // An inline <svg> is sized as browsers size it: what its width and height leave out follows its view
 // box's proportions, and with only a view box (or a width in percent) it takes its container's width,
-// as a syntax diagram does; without one it is 300 by 150.
+// as a syntax diagram does; without one it is 300 by 150. An icon sized in em is the size of its text.
 TEST(PageDocumentTest, InlineSvgIsSizedFromItsViewBox) {
   const struct {
     const char* attributes;
@@ -456,10 +506,23 @@ TEST(PageDocumentTest, InlineSvgIsSizedFromItsViewBox) {
       {"viewBox='0 0 0 10'", 300, 150},
       {"viewBox='0 0 -4 10'", 300, 150},
       {"viewBox='0 0 100'", 300, 150},
+      // Lengths in the units CSS has, the font's against the element's (20 px) and the root's (16 px).
+      {"width=1em height=1em viewBox='0 0 24 24'", 20, 20},
+      {"width=' 1em ' height='1EM'", 20, 20},
+      {"width=1.5em viewBox='0 0 24 12'", 30, 15},
+      {"height=1em viewBox='0 0 40 10'", 80, 20},
+      {"width=1em", 20, 150},
+      {"width=2rem height=1rem", 32, 16},
+      {"height=2ex viewBox='0 0 2 1'", 40, 20},  // ex as half an em
+      {"width=12pt height=9pt viewBox='0 0 4 3'", 16, 12},
+      {"width=1pc height=1in", 16, 96},
+      {"width=1cm height=10mm", 38, 38},
+      // A length it cannot read counts as none.
+      {"width=abc viewBox='0 0 100 50'", 200, 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.attributes);
-    auto page = pageOf(std::string("<body style='margin:0'><div style='width:200px'><svg id=s ") + c.attributes +
+    auto page = pageOf(std::string("<body style='margin:0'><div style='width:200px;font-size:20px'><svg id=s ") + c.attributes +
                        "><rect width=10 height=10 /></svg></div>");
     const pf::Rect box = pageOnly(*page, "#s");
     EXPECT_EQ(box.width(), c.width);

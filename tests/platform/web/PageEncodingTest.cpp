@@ -7,6 +7,7 @@
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageDocument.h"
 #include "tests/support/EncodedText.h"
+#include "tests/support/UndeclaredText.h"
 
 namespace {
 
@@ -103,17 +104,27 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
   }
 }
 
-// Only the first 1024 bytes are searched for a <meta>: one further down is too late. (Latin-1, which
-// no page is taken for unsaid.)
+// A page that names no encoding shows what a browser shows: a Western page is not taken for GBK
+// because GBK would swallow the ASCII letter after each accented one, nor a mostly UTF-8 page for
+// Western because of a few stray bytes.
+TEST(PageEncodingTest, UndeclaredPagesReadAsBrowsersReadThem) {
+  for (const auto& c : pf_test::undeclaredTexts()) {
+    const auto decoded = pf::PageEncoding::decodePage("<html><body><p>" + c.bytes + "</p></body></html>", "");
+    EXPECT_EQ(laidOutText(decoded.text), c.text) << c.what;
+  }
+}
+
+// Only the first 1024 bytes are searched for a <meta>: one further down is too late, and the page
+// reads as Western (where Latin-2's letters differ).
 TEST(PageEncodingTest, AMetaPastThePrescanIsNotRead) {
   const std::string late =
-      "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=latin1></head><body><p>";
-  const auto decoded = pf::PageEncoding::decodePage(pf_test::encodedAs("CP1252", late + "Café</p>"), "");
-  EXPECT_EQ(decoded.encoding, "UTF-8");
-  EXPECT_NE(laidOutText(decoded.text).find(kEncodingTestFffd), std::string::npos);
+      "<html><head><!--" + std::string(1100, ' ') + "--><meta charset=latin2></head><body><p>";
+  const auto decoded = pf::PageEncoding::decodePage(pf_test::encodedAs("ISO-8859-2", late + "Łódź</p>"), "");
+  EXPECT_EQ(decoded.encoding, "CP1252");
+  EXPECT_EQ(laidOutText(decoded.text), "£ód¼");
   const auto early = pf::PageEncoding::decodePage(
-      pf_test::encodedAs("CP1252", "<meta charset=latin1>" + late.substr(12) + "Café</p>"), "");
-  EXPECT_EQ(laidOutText(early.text), "Café");
+      pf_test::encodedAs("ISO-8859-2", "<meta charset=latin2>" + late.substr(12) + "Łódź</p>"), "");
+  EXPECT_EQ(laidOutText(early.text), "Łódź");
 }
 
 // A linked sheet is read in the encoding its mark, its answer's header or its @charset names, else

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/graphics/Image.h"
 #include "platform/web/PageAddress.h"
@@ -80,6 +82,38 @@ TEST_F(PageResourcesTest, ALinkToThePageItselfIsNoSheet) {
                                                           {"@import '#top';"}, {}, "UTF-8");
   ASSERT_EQ(sheets.size(), 1u);
   EXPECT_EQ(sheets.begin()->second, "p { color: green }");
+}
+
+// A sheet left out to a bound (their count, import depth, bytes) is said, so the page can say it is
+// cut; one that cannot be read is no bound's doing.
+TEST_F(PageResourcesTest, SheetsLeftOutToTheBoundsAreSaid) {
+  pf::PageLimits limits;
+  limits.maxStyleSheets = 2;
+  limits.maxStyleBytes = 100;
+  limits.maxImportDepth = 1;
+  write(root / "lecture" / "full.css", std::string(100, ' '));
+  write(root / "lecture" / "deep.css", "@import 'own.css';");
+  const struct {
+    const char* what;
+    std::vector<std::string> links;
+    std::vector<std::string> pageSheets;
+    std::size_t read;
+    bool leftOut;
+  } cases[] = {
+      {"within the bounds", {"own.css", "img/own.css"}, {}, 2, false},
+      {"a sheet that cannot be read", {"own.css", "missing.css"}, {}, 1, false},
+      {"one past the count", {"own.css", "img/own.css", "deep.css"}, {}, 2, true},
+      {"a sheet after one of all the bytes", {"full.css", "own.css"}, {}, 1, true},
+      {"a sheet past the page's own bytes", {"own.css"}, {std::string(100, ' ')}, 0, true},
+      {"an import past the depth", {}, {"@import 'deep.css';"}, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool leftOut = false;
+    const auto sheets = pf::PageResources::fetchStyleSheets(page, c.links, c.pageSheets, limits, "UTF-8", &leftOut);
+    EXPECT_EQ(sheets.size(), c.read);
+    EXPECT_EQ(leftOut, c.leftOut);
+  }
 }
 
 // An SVG file shows as a picture of the size it names (browsers' 300 by 150 when it names none),

@@ -137,10 +137,28 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
          EXPECT_NE(s.html.find("rowspan=\"" + std::to_string(limits.maxSpan) + "\""), std::string::npos);
          EXPECT_NE(s.html.find("colspan=\"1\""), std::string::npos);
        }},
+      // A sheet left out changes what the page shows, so the page says it is cut.
       {"too many style sheets", manySheets,
        [&](const pf::PageSource& s) {
          EXPECT_TRUE(s.bounded);
+         EXPECT_TRUE(s.cutShort);
          EXPECT_EQ(s.styleSheetLinks.size() + s.styleSheetTexts.size(), limits.maxStyleSheets);
+       }},
+      {"too many linked sheets", pageRepeated("<link rel=stylesheet href=s.css>", limits.maxStyleSheets + 4),
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.cutShort);
+         EXPECT_EQ(s.styleSheetLinks.size(), limits.maxStyleSheets);
+       }},
+      {"as many sheets as the bound", pageRepeated("<style>p{}</style>", limits.maxStyleSheets),
+       [&](const pf::PageSource& s) {
+         EXPECT_FALSE(s.cutShort);
+         EXPECT_EQ(s.styleSheetTexts.size(), limits.maxStyleSheets);
+       }},
+      {"a sheet after one of all the bytes",
+       "<style>" + std::string(limits.maxStyleBytes, ' ') + "</style><style>p{}</style>",
+       [&](const pf::PageSource& s) {
+         EXPECT_TRUE(s.cutShort);
+         EXPECT_EQ(s.styleSheetTexts.size(), 1u);
        }},
       {"invalid UTF-8", "<title>\xff\xfe</title><p>a\xc3z \xed\xa0\x80 \xf4\x90\x80\x80</p>",
        [](const pf::PageSource& s) {

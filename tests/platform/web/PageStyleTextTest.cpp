@@ -182,9 +182,13 @@ std::string sheetsShownText(const std::map<std::string, std::string>& files, con
   for (const auto& [name, text] : files) std::ofstream(folder / name) << text;
   const std::string url = "file://" + (folder / "page.html").string();
   const auto source = pf::PageSource::read(html, limits);
+  bool leftOut = false;
   auto sheets = pf::PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts,
-                                                    limits, "UTF-8");
-  pf::PageDocument page(source, url, std::move(sheets), limits);
+                                                    limits, "UTF-8", &leftOut);
+  // As the web view marks it.
+  pf::PageSource shown = source;
+  shown.cutShort = shown.cutShort || leftOut;
+  pf::PageDocument page(shown, url, std::move(sheets), limits);
   page.layOut(500, 900);
   return page.text();
 }
@@ -213,7 +217,8 @@ std::string sheetsPadding(std::size_t bytes) {
 // Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
 // is white space wherever it stands, a nested @media applies as its query says, nesting that would
 // unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
-// and a linked sheet or a style element past the bound of bytes is left out, the others kept.
+// and a linked sheet or a style element past the bound of bytes is left out, the others kept, with the
+// page saying it is cut short.
 TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   const std::size_t bound = pf::PageLimits().maxStyleBytes;
   const struct {
@@ -285,7 +290,7 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        "",
        {"PHONE"},
        {"DESK"},
-       false,
+       true,
        "<link rel=stylesheet href=framework.css><link rel=stylesheet href=theme.css>"},
       {"a sheet past what the first leaves",
        {{"a.css", sheetsPadding(bound * 3 / 4) + ".note { display: none }"},
@@ -294,14 +299,14 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        "",
        {"PHONE"},
        {"DESK", "NOTE"},
-       false,
+       true,
        "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><link rel=stylesheet href=c.css>"},
       {"a style element past the bound before the theme's",
        {},
        "",
        {"PHONE"},
        {"DESK"},
-       false,
+       true,
        "<style>" + sheetsPadding(bound + 1) +
            ".phone { display: none }</style><style>.desk { display: none }</style>"},
   };
