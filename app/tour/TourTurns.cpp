@@ -21,7 +21,7 @@ const std::vector<TourTurns::AllowedWait>& TourTurns::allowedWaits() {
       {"/v1/qa/question/share", "the question detail and the question editor share to the micro-blog"},
       {"/v1/qa/question/add", "the question editor asks"},
       {"/v1/qa/question/update", "the question editor changes the question"},
-      {"/v1/qa/question/getTopicName", "the question editor reads the topics"},
+      {"/v1/qa/question/getTopicName", "the question detail and the question editor read the topics"},
       {"/v1/qa/questiontopic/getByContent", "a topic link looks its topic up"},
       {"/v1/qa/answer/checkAnswered", "the question detail asks whether the learner answered"},
       {"/v1/qa/answer/add", "the answer editor answers"},
