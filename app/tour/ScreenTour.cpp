@@ -63,17 +63,10 @@ void ScreenTour::noteTurns(ContactSheet::Shot& shot) {
   turns.longestLabel = all.longestLabel;
   turns.overLong = all.overLong;
   turns.waits = waitsLine(all);
-  for (const auto& turn : since.veryLong) {
-    std::string line = shot.step + ": " + turnLine(turn);
-    if (const auto* allowed = TourTurns::allowance(turn)) {
-      line += "  [allowed: " + std::string(allowed->why) + "]";
-    } else if (TourTurns::failsTheTour()) {
-      shot.findings.push_back("slow turn: " + turnLine(turn));
-    } else {
-      line += "  [reported only: a debug or sanitizer build]";
-    }
-    turns.slow.push_back(std::move(line));
-  }
+  // How long a turn took depends on the machine: a figure on the sheet. Which calls the main thread
+  // waited for does not: one the list does not allow is a finding of the step.
+  for (const auto& turn : since.veryLong) turns.slow.push_back(shot.step + ": " + turnLine(turn));
+  for (auto& line : TourTurns::unallowed(since.heldWaits)) shot.findings.push_back(std::move(line));
   shotTurns_.reset();
 }
 

@@ -3,9 +3,9 @@
 // <folder>/<profile>/NN-step.png, inspects what shows (ScreenInspector, with the picture names missed
 // during the step) and, at the end, writes the shots and the contact sheet (ContactSheet). Each
 // finding becomes a line "profile  step  class  what". It also keeps the main loop's turns (the turn
-// monitor must be on to see any): each shot's since the shot before, and the whole walk's. A turn
-// over 200 ms that is none of the allowed waits (TourTurns) is a finding of its step where the build
-// checks turns. Main thread only.
+// monitor must be on to see any): each shot's since the shot before, and the whole walk's. A call to
+// the server the main thread waited for that is none of the allowed waits (TourTurns) is a finding of
+// its step; the turns' lengths are figures. Main thread only.
 
 #include <memory>
 #include <string>

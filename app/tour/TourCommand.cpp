@@ -55,13 +55,10 @@ void tourCommandPrintTurns(const ScreenTour& tour, const char* profile) {
               turns.overLong, turns.veryLong.size());
   const std::string waits = ScreenTour::waitsLine(turns);
   if (!waits.empty()) std::printf("%s  waits on the main thread, longest of each: %s\n", profile, waits.c_str());
-  for (const auto& turn : turns.veryLong) {
-    const auto* allowed = TourTurns::allowance(turn);
-    std::printf("%s  slow turn  %s  [%s]\n", profile, ScreenTour::turnLine(turn).c_str(),
-                allowed                       ? (std::string("allowed: ") + allowed->why).c_str()
-                : TourTurns::failsTheTour() ? "a finding"
-                                              : "reported only: a debug or sanitizer build");
-  }
+  for (const auto& turn : turns.veryLong)
+    std::printf("%s  slow turn  %s\n", profile, ScreenTour::turnLine(turn).c_str());
+  std::printf("%s  calls to the server waited for on the main thread: %zu, %zu not allowed\n", profile,
+              turns.heldWaits.size(), TourTurns::unallowed(turns.heldWaits).size());
 }
 
 }  // namespace

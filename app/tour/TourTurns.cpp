@@ -1,24 +1,10 @@
 #include "app/tour/TourTurns.h"
 
+#include <algorithm>
+
 #include "app/util/FileUploader.h"
 
 namespace app {
-
-namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define MARLUNE_TOUR_TURNS_SANITIZED 1
-#endif
-#endif
-
-#if defined(NDEBUG) && !defined(MARLUNE_TOUR_TURNS_SANITIZED)
-constexpr bool kTourTurnsChecked = true;
-#else
-constexpr bool kTourTurnsChecked = false;
-#endif
-
-}  // namespace
 
 const std::vector<TourTurns::AllowedWait>& TourTurns::allowedWaits() {
   static const std::vector<AllowedWait> waits = {
@@ -32,9 +18,10 @@ const std::vector<TourTurns::AllowedWait>& TourTurns::allowedWaits() {
       {"/v1/qa/question/isFavoriteQuestion", "the question detail asks whether it is collected"},
       {"/v1/qa/question/collect", "the question detail collects"},
       {"/v1/qa/question/cancelCollect", "the question detail stops collecting"},
+      {"/v1/qa/question/share", "the question detail and the question editor share to the micro-blog"},
       {"/v1/qa/question/add", "the question editor asks"},
       {"/v1/qa/question/update", "the question editor changes the question"},
-      {"/v1/qa/question/getTopicName", "the question editor reads the topics"},
+      {"/v1/qa/question/getTopicName", "the question detail and the question editor read the topics"},
       {"/v1/qa/questiontopic/getByContent", "a topic link looks its topic up"},
       {"/v1/qa/answer/checkAnswered", "the question detail asks whether the learner answered"},
       {"/v1/qa/answer/add", "the answer editor answers"},
@@ -64,25 +51,31 @@ const std::vector<TourTurns::AllowedWait>& TourTurns::allowedWaits() {
   return waits;
 }
 
-const TourTurns::AllowedWait* TourTurns::allowance(const pf::LongTurn& turn) {
-  double allowed = 0;
-  const AllowedWait* longest = nullptr;
-  double longestSeconds = 0;
-  for (const auto& wait : turn.waits) {
-    for (const auto& entry : allowedWaits()) {
-      if (wait.name != entry.name) continue;
-      allowed += wait.seconds;
-      if (wait.seconds > longestSeconds) {
-        longest = &entry;
-        longestSeconds = wait.seconds;
-      }
+std::vector<std::string> TourTurns::unallowed(const std::vector<pf::HeldWait>& seen,
+                                              const std::vector<AllowedWait>& allowed) {
+  struct Unallowed {
+    const pf::HeldWait* first;
+    long times;
+  };
+  std::vector<Unallowed> found;
+  for (const auto& wait : seen) {
+    const bool listed =
+        std::ranges::any_of(allowed, [&](const AllowedWait& entry) { return wait.name == entry.name; });
+    if (listed) continue;
+    auto known = std::ranges::find_if(found, [&](const Unallowed& u) { return u.first->name == wait.name; });
+    if (known == found.end()) {
+      found.push_back({&wait, 1});
+    } else {
+      ++known->times;
     }
   }
-  return longest && turn.seconds - allowed <= pf::TurnMonitor::kVeryLongTurn ? longest : nullptr;
-}
-
-bool TourTurns::failsTheTour() {
-  return kTourTurnsChecked;
+  std::vector<std::string> lines;
+  for (const auto& u : found) {
+    lines.push_back("main-thread wait not allowed: " + u.first->name + " (" + std::to_string(u.times) +
+                    (u.times == 1 ? " time" : " times") + ", first in " +
+                    (u.first->turn.empty() ? std::string("no turn") : u.first->turn) + ")");
+  }
+  return lines;
 }
 
 }  // namespace app

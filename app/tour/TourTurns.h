@@ -1,10 +1,9 @@
 #pragma once
-// Which long turns of the main loop the tour lets pass: the screens that wait for the server on the
-// main thread by their design (the exam paper loaded before the exam opens, a submission, a follow)
-// hold the turn for the whole call. Such a turn passes when the named waits of the table below take
-// all of it but kVeryLongTurn; any other turn over kVeryLongTurn is a finding, in an optimised build
-// without sanitizers only: a sanitizer or debug build (CI's) runs several times slower on a loaded
-// machine, so there the turns are reported and nothing fails on them.
+// Which calls to the server the main thread may wait for: the screens that wait on purpose (the exam
+// paper loaded before the exam opens, a submission, the Q&A calls, a blog post, a follow) hold the
+// turn for the whole call. Every other call waited for on the main thread is a finding of the tour,
+// however quick, in every build: the check counts the calls (the turn monitor's held waits), not how
+// long the turn took, so a slow or loaded machine neither hides nor makes one.
 
 #include <string>
 #include <vector>
@@ -22,11 +21,10 @@ class TourTurns {
   };
 
   static const std::vector<AllowedWait>& allowedWaits();
-  // The allowed wait that takes most of the turn when the table's waits leave no more than
-  // kVeryLongTurn of it; nullptr otherwise.
-  static const AllowedWait* allowance(const pf::LongTurn& turn);
-  // Whether a turn over kVeryLongTurn that is no allowed wait fails the tour in this build.
-  static bool failsTheTour();
+  // One finding per call name the list does not allow, in the order first seen:
+  // "main-thread wait not allowed: NAME (N time(s), first in TURN)".
+  static std::vector<std::string> unallowed(const std::vector<pf::HeldWait>& seen,
+                                            const std::vector<AllowedWait>& allowed = allowedWaits());
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <typeinfo>
 
 #include "core/http/BandwidthMeter.h"
@@ -17,6 +18,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 
@@ -102,6 +105,13 @@ std::string HttpRequest::runLoopMode() const {
 // ---- starting ----
 
 void HttpRequest::startSynchronous() {
+  // The main thread waits for the whole exchange: named by its path (no query, which may carry
+  // secrets) so the turn monitor sees it; a caller's own name for the call, started first, wins.
+  std::optional<pf::TurnMonitor::Wait> wait;
+  if (pf::TurnMonitor::enabled() && pf::RunLoop::isMainThread()) {
+    const auto address = url();
+    wait.emplace(address ? address->encodedPath() : std::string("(no address)"));
+  }
   std::shared_ptr<pf::RunLoop> loop = pf::RunLoop::current();
   isSynchronous = true;
   runPlace_.set(RunPlace{loop, kSynchronousMode});

@@ -108,6 +108,7 @@ void TurnFigures::add(const TurnFigures& other) {
   overLong += other.overLong;
   veryLong.insert(veryLong.end(), other.veryLong.begin(), other.veryLong.end());
   for (const auto& [name, seconds] : other.longestWaits) longestWaits[name] = std::max(longestWaits[name], seconds);
+  heldWaits.insert(heldWaits.end(), other.heldWaits.begin(), other.heldWaits.end());
 }
 
 std::atomic<bool> TurnMonitor::enabled_{turnMonitorFromEnvironment()};
@@ -137,20 +138,22 @@ TurnMonitor::Turn::~Turn() {
 }
 
 TurnMonitor::Wait::Wait(std::string name) {
-  auto* running = enabled() ? turnMonitorRunning() : nullptr;
-  if (!running) return;
+  if (!enabled()) return;
   entered_ = true;
   if (turnMonitorState().waitDepth++ > 0) return;
   counted_ = true;
+  auto* running = turnMonitorRunning();
+  const HeldWait held{name, running ? turnMonitorLabel(*running) : ""};
+  for (auto* tally : turnMonitorState().tallies) tally->countWait(held);
   name_ = std::move(name);
   start_ = turnMonitorNow();
-  turn_ = running->part;
+  turn_ = running ? running->part : 0;
 }
 
 TurnMonitor::Wait::~Wait() {
   if (!entered_) return;
   --turnMonitorState().waitDepth;
-  if (!counted_) return;
+  if (!counted_ || turn_ == 0) return;
   auto* running = turnMonitorRunning();
   if (running && running->part == turn_) running->waits.push_back({std::move(name_), turnMonitorNow() - start_});
 }

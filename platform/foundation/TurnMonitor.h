@@ -10,8 +10,10 @@
 //
 // Off by default; when off, the loop only reads a flag. MARLUNE_TURN_MONITOR=1 in the environment or
 // setEnabled(true) turns it on (tests, the tour and the benchmarks do). What it finds goes to every
-// live Tally: the number of turns, the longest with its label, the count over kLongTurn and each turn
-// over kVeryLongTurn with its label and the named waits it held.
+// live Tally: the number of turns, the longest with its label, the count over kLongTurn, each turn
+// over kVeryLongTurn with its label and the named waits it held, and every named wait on the main
+// thread however short, with the turn that held it: which calls the main thread waits for does not
+// depend on how fast the machine is.
 //
 // A nested run that lets other work in (a modal alert's wait) ends the turn around it: the part before
 // and the part after count as turns of their own. A nested run in a private mode (a synchronous
@@ -35,6 +37,12 @@ struct TurnWait {
   double seconds = 0;
 };
 
+// A named wait on the main thread and the label of the turn it held ("" outside any turn).
+struct HeldWait {
+  std::string name;
+  std::string turn;
+};
+
 struct LongTurn {
   std::string label;
   double seconds = 0;
@@ -50,6 +58,7 @@ struct TurnFigures {
   long overLong = 0;                // turns over kLongTurn
   std::vector<LongTurn> veryLong;   // turns over kVeryLongTurn, in order
   std::map<std::string, double> longestWaits;  // the longest of each named wait, in any turn
+  std::vector<HeldWait> heldWaits;  // every named wait, in the order they started, in a turn or not
 
   // Adds another run's figures (a step's to the whole walk's).
   void add(const TurnFigures& other);
@@ -77,8 +86,9 @@ class TurnMonitor {
     bool opened_ = false;
   };
 
-  // A wait the running turn holds on purpose (a call the screen waits for), named so a check can
-  // tell it from other work. Only the outermost of nested waits counts.
+  // A wait the main thread holds (a call to the server it waits for), named so a check can tell
+  // which calls wait there. Each counts when it starts, in a turn or outside any; only the outermost
+  // of nested waits counts.
   class Wait {
    public:
     explicit Wait(std::string name);
@@ -120,6 +130,8 @@ class TurnMonitor {
     // Counts a turn that ended (the monitor calls it); the label is made only when it is kept.
     void count(double seconds, double cpuSeconds, const std::function<const std::string&()>& label,
                const std::vector<TurnWait>& waits);
+    // Counts a wait that started (the monitor calls it).
+    void countWait(const HeldWait& wait) { figures_.heldWaits.push_back(wait); }
 
    private:
     TurnFigures figures_;

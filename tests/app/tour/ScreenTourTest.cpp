@@ -9,10 +9,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/tour/ContactSheet.h"
 #include "app/tour/ScreenTour.h"
-#include "app/tour/TourTurns.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -79,9 +79,10 @@ TEST(ScreenTourTest, EachStepHasItsPictureAndItsOwnFindings) {
   pf::Bundle::setMainBundlePath("");
 }
 
-// Catches: a slow turn charged to the wrong step or lost, and the walk's figures missing from the
-// record the page is made from.
-TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
+// Catches: a slow turn charged to the wrong step or lost, the walk's figures missing from the record
+// the page is made from, a quick call off the list passing because its turn was short, and a slow
+// turn that waited for a listed call made a finding.
+TEST(ScreenTourTest, EachShotCarriesTheTurnsAndTheCallsSinceTheShotBefore) {
   pf::RunLoop::setMainThread();
   const bool wasOn = pf::TurnMonitor::enabled();
   pf::TurnMonitor::setEnabled(true);
@@ -93,12 +94,12 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
   auto loop = pf::RunLoop::main();
 
   ScreenTour tour(folder.path(), "phone");
-  loop->post([] {});
+  loop->post([] { pf::TurnMonitor::Wait wait("/v1/not/allowed"); });
   loop->runUntil(pf::Clock::now());
   tour.shoot("quick", screen, window);
   loop->post([] {
     // Real time: on a loaded machine the turn only gets longer.
-    pf::TurnMonitor::Wait wait("/v1/not/allowed");
+    pf::TurnMonitor::Wait wait("/v1/ems/paper/batchSubmit");
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     while (std::chrono::steady_clock::now() < until) {
     }
@@ -108,6 +109,12 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
   pf::TurnMonitor::setEnabled(wasOn);
 
   ASSERT_EQ(tour.shots().size(), 2u);
+  ASSERT_EQ(tour.shots()[0].findings.size(), 1u);
+  EXPECT_EQ(tour.shots()[0].findings[0].rfind(
+                "main-thread wait not allowed: /v1/not/allowed (1 time, first in ", 0),
+            0u)
+      << tour.shots()[0].findings[0];
+  EXPECT_EQ(tour.shots()[1].findings, std::vector<std::string>{});
   EXPECT_EQ(tour.shots()[0].turns.overLong, 0);
   EXPECT_EQ(tour.shots()[1].turns.overLong, 1);
   EXPECT_GE(tour.shots()[1].turns.longest, 0.25);
@@ -117,12 +124,10 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsSinceTheShotBefore) {
   EXPECT_EQ(sections[0].shots, tour.shots());
   EXPECT_GE(sections[0].turns.count, 2);
   EXPECT_EQ(sections[0].turns.overLong, 1);
-  EXPECT_EQ(sections[0].turns.waits.rfind("/v1/not/allowed ", 0), 0u) << sections[0].turns.waits;
+  EXPECT_NE(sections[0].turns.waits.find("/v1/ems/paper/batchSubmit "), std::string::npos)
+      << sections[0].turns.waits;
   ASSERT_EQ(sections[0].turns.slow.size(), 1u);
   EXPECT_EQ(sections[0].turns.slow[0].rfind("slow: ", 0), 0u) << sections[0].turns.slow[0];
-  // Only a build that checks turns makes a slow one a finding; the others say they only report it.
-  EXPECT_EQ(tour.shots()[1].findings.empty(), !TourTurns::failsTheTour());
-  EXPECT_EQ(sections[0].turns.slow[0].find("reported only") != std::string::npos, !TourTurns::failsTheTour());
   std::ifstream in(folder.file("index.html"));
   std::stringstream page;
   page << in.rdbuf();

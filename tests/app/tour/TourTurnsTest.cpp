@@ -1,8 +1,10 @@
-// Which slow turns the tour lets pass: those the screens' own waits for the server fill.
+// Which calls to the server the main thread may wait for: those the list names, counted by call and
+// not by how long they took.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/tour/TourTurns.h"
 
@@ -10,32 +12,38 @@ namespace app {
 
 namespace tour_turns_test {
 
-// Catches: a slow turn passed because it also held a wait, work around an allowed wait beyond the
-// bound passed, a wait the table does not name passed, and the waits of one turn not added up.
-TEST(TourTurnsTest, ATurnPassesOnlyWhenAllowedWaitsTakeAllButTheBound) {
+// Catches: a call the list does not name passing, a listed call flagged, a name that only begins
+// like a listed one passing, repeats of one call reported apart or miscounted, and the first turn
+// that waited lost.
+TEST(TourTurnsTest, EachCallTheListDoesNotNameIsOneFinding) {
   struct Case {
     const char* what;
-    pf::LongTurn turn;
-    const char* allowedAs;  // the table's name, or nullptr
+    std::vector<pf::HeldWait> seen;
+    std::vector<std::string> findings;
   };
   const Case cases[] = {
-      {"the paper load fills it", {"touch ended", 0.5, {{"/v1/ems/paper/loadPapers", 0.45}}}, "/v1/ems/paper/loadPapers"},
-      {"300 ms besides the wait", {"touch ended", 0.5, {{"/v1/ems/paper/loadPapers", 0.2}}}, nullptr},
-      {"a wait not in the table", {"touch ended", 0.5, {{"/v1/lcms/courseinfo/loadCourseInfoList", 0.48}}}, nullptr},
-      {"no wait at all", {"BlgPageLoader.cpp:34", 0.3, {}}, nullptr},
-      {"two waits together",
-       {"touch ended", 0.5, {{"/v1/ems/paper/getLastPaper", 0.15}, {"/v1/ems/paper/loadPapers", 0.2}}},
-       "/v1/ems/paper/loadPapers"},
+      {"nothing waited for", {}, {}},
+      {"listed calls only",
+       {{"/v1/ems/paper/loadPapers", "touch ended"},
+        {"/v1/qa/question/share", "touch ended"},
+        {"picture upload", ""}},
+       {}},
+      {"one call off the list",
+       {{"/v1/ems/paper/batchSubmit", "touch ended"},
+        {"/v1/lcms/courseinfo/loadCourseInfoList", "CmsView.cpp:40"}},
+       {"main-thread wait not allowed: /v1/lcms/courseinfo/loadCourseInfoList (1 time, first in "
+        "CmsView.cpp:40)"}},
+      {"a longer name than a listed one",
+       {{"/v1/qa/question/getTopicNames", "key Return"}},
+       {"main-thread wait not allowed: /v1/qa/question/getTopicNames (1 time, first in key Return)"}},
+      {"repeats, outside a turn first",
+       {{"/captions/unit.srt", ""}, {"/v1/qsm/survey/list", "a"}, {"/captions/unit.srt", "b"}},
+       {"main-thread wait not allowed: /captions/unit.srt (2 times, first in no turn)",
+        "main-thread wait not allowed: /v1/qsm/survey/list (1 time, first in a)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto* allowed = TourTurns::allowance(c.turn);
-    if (!c.allowedAs) {
-      EXPECT_EQ(allowed, nullptr);
-    } else {
-      ASSERT_NE(allowed, nullptr);
-      EXPECT_EQ(std::string(allowed->name), c.allowedAs);
-    }
+    EXPECT_EQ(TourTurns::unallowed(c.seen), c.findings);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "core/http/RequestThread.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/VirtualClock.h"
 #include "platform/net/HostResolver.h"
 #include "tests/core/http/HttpEngineFixture.h"
@@ -99,6 +100,23 @@ TEST_F(HttpRequestRunningTest, ASynchronousRequestOnAWorkerReportsToTheMainThrea
   ASSERT_TRUE(runMainUntil([&] { return delegate->ended(); }));
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"started", "headers", "finished"}));
   for (const auto& thread : delegate->threads) EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+// Catches: a synchronous request that holds the main thread unseen by the turn monitor (so the tour
+// could not tell which calls the main thread waits for), its query, which may carry a secret, in the
+// name, and a worker's request counted as the main thread's.
+TEST_F(HttpRequestRunningTest, ASynchronousRequestOnTheMainThreadIsAWaitNamedByItsPath) {
+  server.route("/page", text(200, "hello"));
+  const bool wasOn = pf::TurnMonitor::enabled();
+  pf::TurnMonitor::setEnabled(true);
+  pf::TurnMonitor::Tally tally;
+  get("/page?token=secret")->startSynchronous();
+  std::thread([&] { get("/page?on=worker")->startSynchronous(); }).join();
+  pf::TurnMonitor::setEnabled(wasOn);
+
+  std::vector<std::string> names;
+  for (const auto& held : tally.figures().heldWaits) names.push_back(held.name);
+  EXPECT_EQ(names, std::vector<std::string>{"/page"});
 }
 
 // Asks another thread whether the request has ended, from inside the start report, and waits (bounded)

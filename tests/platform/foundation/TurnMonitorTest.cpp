@@ -158,4 +158,30 @@ TEST_F(TurnMonitorTest, AVeryLongTurnKeepsItsNamedWaitsAndTheEventItHandled) {
   EXPECT_EQ(tally.figures().longestWaits.at("/v1/paper"), turn.waits[0].seconds);
 }
 
+// Catches: a quick wait missed because its turn was short, a wait outside any turn missed, a nested
+// wait counted beside the one that holds it, and a wait charged to the wrong turn.
+TEST_F(TurnMonitorTest, EveryWaitIsHeldWithItsTurnHoweverShort) {
+  TurnMonitor::Tally tally;
+  loop->post([] {
+    TurnMonitor::Turn event("touch ended");
+    TurnMonitor::Wait wait("/v1/quick");
+    TurnMonitor::Wait inner("/v1/inner");
+  });
+  runPosted();
+  { TurnMonitor::Wait outside("/v1/outside"); }
+  const int postedAt = __LINE__ + 1;
+  loop->post([] { TurnMonitor::Wait wait("/v1/quick"); });
+  runPosted();
+
+  const auto& held = tally.figures().heldWaits;
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].name, "/v1/quick");
+  EXPECT_THAT(held[0].turn, HasSubstr("> touch ended"));
+  EXPECT_EQ(held[1].name, "/v1/outside");
+  EXPECT_EQ(held[1].turn, "");
+  EXPECT_EQ(held[2].name, "/v1/quick");
+  EXPECT_THAT(held[2].turn, HasSubstr(turnMonitorTestSite(postedAt)));
+  EXPECT_EQ(tally.figures().veryLong.size(), 0u);
+}
+
 }  // namespace
