@@ -128,6 +128,7 @@ void AnsQuesDetailViewController::makeEditor() {
 }
 
 void AnsQuesDetailViewController::closeEditor() {
+  if (ansTabBar) ansTabBar->clearSelection();
   if (!disV) return;
   disV->setHidden(true);
   disV->removeFromSuperview();
@@ -148,6 +149,7 @@ void AnsQuesDetailViewController::ansTabBarDidSelectedItemAtIndex(int index) {
   if (!question) return;
   if (index == kAnswerItem && ansService->answerStatusOfQuestion(question->questionId)) {
     showResult(kAlreadyAnswered, 0.5);
+    if (ansTabBar) ansTabBar->clearSelection();
     return;
   }
   if (index == kCollectItem) {
@@ -259,6 +261,7 @@ void AnsQuesDetailViewController::collectQuestion() {
   requestResultPrompt = prompt;
   showResult(prompt, 0.8);
   checkQuestionIsCollected();
+  if (ansTabBar) ansTabBar->clearSelection();
 }
 
 bool AnsQuesDetailViewController::checkQuestionIsCollected() {

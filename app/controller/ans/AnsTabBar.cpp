@@ -43,6 +43,10 @@ void AnsTabBar::setCurrentItemTag(int tag) {
     if (item->tag() != tag) changeSubItemsStateOfItem(*item, kStateNormal);
 }
 
+void AnsTabBar::clearSelection() {
+  for (const auto& item : items) changeSubItemsStateOfItem(*item, kStateNormal);
+}
+
 void AnsTabBar::itemTouchDown(const pf::ObjectPtr& sender) {
   auto item = std::dynamic_pointer_cast<pf::Button>(sender);
   if (item && item->tag() == currentItemTag_) changeSubItemsStateOfItem(*item, kStateHighlighted);

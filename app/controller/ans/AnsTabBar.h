@@ -40,6 +40,8 @@ class AnsTabBar : public pf::View {
 
   int currentItemTag() const { return currentItemTag_; }
   void setCurrentItemTag(int tag);
+  // Every item shows normal again: the action its tap started is over.
+  void clearSelection();
   void setItemTitle(const std::string& title, int index);
   void changeSubItemsStateOfItem(pf::Button& item, int state);
 

@@ -164,7 +164,7 @@ bool CommonService::netIsWifi() {
 }
 
 bool CommonService::isOnline() {
-  return CommonUtil::isOnline();
+  return CommonUtil::linkIsUp();
 }
 
 std::shared_ptr<VelkSetting> CommonService::downloadPromptRow() {

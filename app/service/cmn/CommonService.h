@@ -68,6 +68,8 @@ class CommonService : public BaseService {
   // from: this desktop client's, on the phone and the tablet profile alike.
   std::string getClientType();
   bool netIsWifi();
+  // A link is up (Wi-Fi or the mobile network), whatever was last learned of the server: a transfer
+  // the learner asks for tries it.
   bool isOnline();
 
   // Whether to ask before downloading over the mobile network; YES until switched.

@@ -635,8 +635,8 @@ bool CourseService::addReplyForCourseComment(const std::shared_ptr<Discuss>& com
   return commentService_->replyCourse(content, comment->idPath, courseId) != nullptr;
 }
 
-bool CourseService::hasPurview(const std::optional<std::string>& courseId) {
-  return courseInfoService_->hasPurview(courseId);
+bool CourseService::hasPurview(const std::optional<std::string>& courseId, pf::ErrorPtr* failure) {
+  return courseInfoService_->hasPurview(courseId, failure);
 }
 
 // ---- pass rate and badge ----

@@ -152,7 +152,8 @@ class CourseService : public BaseService {
   bool addReplyForCourseComment(const std::shared_ptr<Discuss>& comment,
                                 const std::optional<std::string>& content,
                                 const std::optional<std::string>& courseId);
-  bool hasPurview(const std::optional<std::string>& courseId);
+  // With failure given, a failure is left there for the caller to tell instead of the delegate.
+  bool hasPurview(const std::optional<std::string>& courseId, pf::ErrorPtr* failure = nullptr);
 
   // ---- pass rate and badge ----
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/service/cmn/ValueLists.h"
+#include "core/open/ServerReach.h"
 #include "core/util/FileTool.h"
 
 namespace app {
@@ -27,10 +28,11 @@ void DownloadReports::started(const HttpRequest::Ptr& request) {
 }
 
 void DownloadReports::headReceived(const HttpRequest::Ptr& request) {
+  const bool succeeded = DownloadQueue::succeeded(request->responseStatusCode);
+  if (const auto url = request->url(); succeeded && url) ServerReach::markAnsweredFrom(*url);
   const Record record = recordOfRequest(*request);
   if (!record) return;
-  const unsigned long long size =
-      DownloadQueue::succeeded(request->responseStatusCode) ? DownloadQueue::wholeFileSize(*request) : 0;
+  const unsigned long long size = succeeded ? DownloadQueue::wholeFileSize(*request) : 0;
   if (record->totalSize < size) {
     // Only the total is raised: a finish stored meanwhile stays as it is.
     hooks_.storeLater(

@@ -108,9 +108,11 @@ bool OpenCourseInfoService::removeSelectedCourse(const std::optional<std::string
   return ServiceManager::performRemoteMethod(kRemoveSelectedCoursePath, params, "c", delegate()).boolValue();
 }
 
-bool OpenCourseInfoService::hasPurview(const std::optional<std::string>& courseId) {
+bool OpenCourseInfoService::hasPurview(const std::optional<std::string>& courseId, pf::ErrorPtr* failure) {
   ServiceManager::ParamDic params{{"courseId", openText(courseId)}};
-  return ServiceManager::performRemoteMethod(kHasPurviewPath, params, "c", delegate()).boolValue();
+  return ServiceManager::performRemoteMethod(kHasPurviewPath, params, "c", failure ? nullptr : delegate(),
+                                             failure)
+      .boolValue();
 }
 
 }  // namespace app

@@ -60,8 +60,9 @@ class OpenCourseInfoService : public OpenService {
                                                   const std::optional<pf::Date>& startTime,
                                                   const std::optional<pf::Date>& endTime);
   bool removeSelectedCourse(const std::optional<std::string>& courseId);
-  // The user may study the course.
-  bool hasPurview(const std::optional<std::string>& courseId);
+  // The user may study the course. With failure given, a failure is left there for the caller to tell
+  // and the delegate hears nothing of it.
+  bool hasPurview(const std::optional<std::string>& courseId, pf::ErrorPtr* failure = nullptr);
 };
 
 }  // namespace app

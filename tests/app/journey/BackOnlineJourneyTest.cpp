@@ -211,6 +211,37 @@ TEST_F(BackOnlineJourneyTest, APullTriesTheServerOnceTheLinkWorks) {
   }
 }
 
+// Faults caught: back online after a pull elsewhere, the catalogue loaded at the offline sign-in
+// showing "暂无数据" until the learner pulls it.
+TEST_F(BackOnlineJourneyTest, BackOnlineTheCatalogueLoadsWhenItShows) {
+  const PulledList mine{"my courses", "我的课程", nullptr, "CmsMyTableViewController", nullptr};
+  constexpr char kCataloguePath[] = "/v1/lcms/courseinfo/loadCourseInfoList";
+  JourneyScreen screen(window);
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  pointAt(server->host());
+  signInAgain(screen);
+  pointAt(refusing.host());
+  signInAgain(screen);
+  ASSERT_FALSE(CommonUtil::isOnline());
+  auto list = open(screen, mine);
+  ASSERT_TRUE(list) << "the list did not show offline";
+  auto catalogue =
+      std::dynamic_pointer_cast<BaseTableViewController>(findFrom(root, "CmsAllTableViewController"));
+  ASSERT_TRUE(catalogue) << "the catalogue is made with the module";
+  ASSERT_EQ(rowsOf(*catalogue), 0) << "offline the catalogue has nothing";
+
+  pointAt(server->host());
+  pull(screen, *list);
+  ASSERT_TRUE(CommonUtil::isOnline());
+  const size_t calls = server->calls(kCataloguePath).size();
+  ASSERT_TRUE(screen.tapText("全部课程"));
+  settle();
+  screen.waitFor([&] { return !catalogue->isRefreshing(); });
+  EXPECT_EQ(server->calls(kCataloguePath).size(), calls + 1) << "the catalogue asked the server once";
+  EXPECT_GT(rowsOf(*catalogue), 0) << "the catalogue stays empty until pulled";
+}
+
 // A call of a screen the learner asks for: the list whose module the screen lives in, the screen, the
 // learner's act on it, the call it makes and whether the screen shows the server's answer.
 struct LearnerCall {

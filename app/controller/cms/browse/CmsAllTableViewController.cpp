@@ -5,6 +5,7 @@
 #include "app/model/cmn/Page.h"
 #include "app/service/cms/CourseService.h"
 #include "core/open/OpenError.h"
+#include "core/util/CommonUtil.h"
 
 namespace app {
 
@@ -20,13 +21,20 @@ void CmsAllTableViewController::viewDidLoad() {
 
 bool CmsAllTableViewController::refreshData() {
   if (!CmsCourseTableViewController::refreshData()) return false;
-  if (!refreshCallsServer()) {
+  skippedOffline_ = !refreshCallsServer();
+  if (skippedOffline_) {
     refreshDataComplete();
     return true;
   }
   fetchPage(refreshRequest(currentPage), true,
             [](CourseService& service, const std::shared_ptr<Page>& page) { return service.getAllCourseWithPage(page); });
   return true;
+}
+
+void CmsAllTableViewController::loadIfSkippedOffline() {
+  if (!skippedOffline_ || !CommonUtil::isOnline()) return;
+  willBeginRefreshData();
+  refreshData();
 }
 
 bool CmsAllTableViewController::loadMore() {

@@ -47,6 +47,7 @@ void CmsAllViewController::viewDidLoad() {
 void CmsAllViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   if (auto root = allCourseDelegate.lock()) root->enableAppNavigatorView();
+  if (auto list = allCoursetableViewCon.lock()) list->loadIfSkippedOffline();
 }
 
 void CmsAllViewController::updateTitleWithNum(long long num) {

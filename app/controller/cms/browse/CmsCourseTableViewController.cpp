@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "app/controller/cmn/PagedRowWindow.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/browse/CmsAllCell.h"
 #include "app/controller/cms/browse/CmsCourseTableViewDelegate.h"
 #include "app/controller/cms/browse/CmsMyCell.h"
-#include "app/controller/cmn/PagedRowWindow.h"
 #include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "app/model/cmn/Page.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/CourseSyncService.h"
+#include "app/service/cms/OpenCourseInfoService.h"
 #include "app/util/ViewUtil.h"
+#include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/ui/application/Device.h"
@@ -152,10 +155,7 @@ void CmsCourseTableViewController::openCatalogueCourse(const std::shared_ptr<Cou
     Opening opening;
     opening.selected = service.hasSelectedCourse(courseId);
     if (*opening.selected) {
-      if (online && !service.hasPurview(courseId)) {
-        opening.message = kRestricted;
-        return opening;
-      }
+      if (online && !passesPurview(service, courseId, opening)) return opening;
       opening.course = service.getCourseViewInfoWithCourseID(courseId);
     } else {
       // The units are listed for a snapshot of the row; the row itself is only touched on main.
@@ -165,6 +165,16 @@ void CmsCourseTableViewController::openCatalogueCourse(const std::shared_ptr<Cou
       service.updateCourseLastModifyTimeWithCourseID(courseId);
     return opening;
   });
+}
+
+bool CmsCourseTableViewController::passesPurview(CourseService& service,
+                                                 const std::optional<std::string>& courseId,
+                                                 Opening& opening) {
+  pf::ErrorPtr failure;
+  if (service.hasPurview(courseId, &failure)) return true;
+  opening.purviewFailure = failure;
+  if (!failure || !OpenError::isServerUnreachable(*failure)) opening.message = kRestricted;
+  return false;
 }
 
 void CmsCourseTableViewController::openCourse(const std::shared_ptr<CourseViewInfo>& row, int viewType,
@@ -186,6 +196,10 @@ void CmsCourseTableViewController::finishOpening(const std::shared_ptr<CourseVie
                                                  const Opening& opening) {
   opening_ = false;
   if (opening.selected) row->selected = *opening.selected;
+  if (const auto& failure = opening.purviewFailure) {
+    if (OpenError::isServerUnreachable(*failure)) return ScreenErrors::showFirstCause(*this, failure);
+    onError(failure, OpenCourseInfoService::kHasPurviewPath);
+  }
   if (opening.message) {
     showErrorInfoWithMessage(*opening.message);
     return;

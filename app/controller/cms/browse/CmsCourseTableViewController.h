@@ -79,9 +79,16 @@ class CmsCourseTableViewController : public BaseTableViewController {
     std::optional<std::vector<std::shared_ptr<ScoViewInfo>>> units;
     // Whether the learner holds the course, when the check asked.
     std::optional<bool> selected;
+    // The permission check's failure, told on the main queue.
+    pf::ErrorPtr purviewFailure;
   };
   using OpeningCheck = std::function<Opening(CourseService&)>;
 
+  // The server's permission check, off the main thread: YES when the learner may study the course. A
+  // refusal leaves "该课程已受限！"; a check the server never answered is no refusal and leaves only its
+  // failure, which says the server could not be reached.
+  static bool passesPurview(CourseService& service, const std::optional<std::string>& courseId,
+                            Opening& opening);
   // The row at the index path, null outside the rows and for a row whose data is not held.
   std::shared_ptr<CourseViewInfo> rowAt(const pf::IndexPath& indexPath) const;
   // The catalogue's rule: desktop-only standards refused; a selected course opens as the learner's

@@ -116,10 +116,7 @@ void CmsMyTableViewController::openOwnCourse(const std::shared_ptr<CourseViewInf
   auto snapshot = std::make_shared<CourseViewInfo>(*row);
   openCourse(row, CmsDetailViewController::kViewTypeMyCourses, [=](CourseService& service) {
     Opening opening;
-    if (online && !service.hasPurview(courseId)) {
-      opening.message = kRestricted;
-      return opening;
-    }
+    if (online && !passesPurview(service, courseId, opening)) return opening;
     opening.units = service.getScoViewInfosWithCourseViewInfo(snapshot, true).value_or(CourseService::ScoViews{});
     if (!opening.units->empty()) service.updateCourseLastModifyTimeWithCourseID(courseId);
     return opening;

@@ -185,10 +185,11 @@ void CmsDetailViewController::downloadFinishedRequest(const HttpRequest::Ptr&, c
   reloadDownloadTabIfShown();
 }
 
-void CmsDetailViewController::downloadFailedRequest(const HttpRequest::Ptr&, const Unit& scoId, const pf::ErrorPtr&) {
+void CmsDetailViewController::downloadFailedRequest(const HttpRequest::Ptr& request, const Unit& scoId,
+                                                    const pf::ErrorPtr&) {
   refreshDownloadBadge();
   reloadDownloadTabIfShown();
-  CmsDownloadFailureNotice::show(*this, scoId);
+  CmsDownloadFailureNotice::show(*this, scoId, request);
 }
 
 void CmsDetailViewController::downloadHasBeenRemovedRequest(const HttpRequest::Ptr&, const Unit& scoId, int,

@@ -523,10 +523,10 @@ void CmsDownloadCourseViewController::selectedMoreChapter() {
 
 void CmsDownloadCourseViewController::downloadStartedRequest(const HttpRequest::Ptr&, const Unit&) { refreshCounts(); }
 void CmsDownloadCourseViewController::downloadRefreshDownloadedProgress() { reloadTableSoon(); }
-void CmsDownloadCourseViewController::downloadFailedRequest(const HttpRequest::Ptr&, const Unit& scoId,
-                                                            const pf::ErrorPtr&) {
+void CmsDownloadCourseViewController::downloadFailedRequest(const HttpRequest::Ptr& request,
+                                                            const Unit& scoId, const pf::ErrorPtr&) {
   reloadTableSoon();
-  CmsDownloadFailureNotice::show(*this, scoId);
+  CmsDownloadFailureNotice::show(*this, scoId, request);
 }
 void CmsDownloadCourseViewController::downloadPausedRequest(const HttpRequest::Ptr&, const Unit&) { reloadTableSoon(); }
 void CmsDownloadCourseViewController::downloadWaitRequest(const HttpRequest::Ptr&, const Unit&) { reloadTableSoon(); }

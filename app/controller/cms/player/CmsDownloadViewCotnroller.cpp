@@ -214,10 +214,11 @@ void CmsDownloadViewCotnroller::downloadFinishedRequest(const HttpRequest::Ptr&,
   tableView()->reloadData();
 }
 
-void CmsDownloadViewCotnroller::downloadFailedRequest(const HttpRequest::Ptr&, const Unit& scoId, const pf::ErrorPtr&) {
+void CmsDownloadViewCotnroller::downloadFailedRequest(const HttpRequest::Ptr& request, const Unit& scoId,
+                                                      const pf::ErrorPtr&) {
   resetRightBadgeNumber();
   tableView()->reloadData();
-  CmsDownloadFailureNotice::show(*this, scoId);
+  CmsDownloadFailureNotice::show(*this, scoId, request);
 }
 
 void CmsDownloadViewCotnroller::downloadHasBeenRemovedRequest(const HttpRequest::Ptr&, const Unit& scoId, int,

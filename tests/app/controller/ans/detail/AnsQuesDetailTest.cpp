@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "app/components/richlabel/RichLabel.h"
 #include "app/controller/ans/AnsQuesAnswerCell.h"
@@ -134,6 +135,48 @@ TEST_F(AnsQuesDetailTest, AnAnswerRaisesTheCountHereAndInTheListAndAnEmptyOneSen
   auto count = std::dynamic_pointer_cast<AnsQuesAnswerCountCell>(
       detail->qesDVC->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
   EXPECT_EQ(count->answerCountLabel.lock()->text(), std::to_string(before + 1) + "个答案");
+}
+
+// Faults caught: a bar item left lit (selected) once its action is over, so 回答 still looks pressed
+// after the answer was saved.
+TEST_F(AnsQuesDetailTest, NoBarItemStaysLitOnceItsActionIsOver) {
+  struct Case {
+    const char* name;
+    const char* question;
+    int item;
+    std::function<void(AnsQuesDetailViewController&)> finish;
+  };
+  const auto type = [this](const char* text) {
+    return [this, text](AnsQuesDetailViewController& detail) {
+      typeInto(detail.disV->editView.lock(), text);
+      tapLeft(*detail.disV);
+    };
+  };
+  const Case cases[] = {
+      {"answer cancelled", "QA-004", 0,
+       [this](AnsQuesDetailViewController& detail) { tapRight(*detail.disV); }},
+      {"answer saved", "QA-004", 0, type("先看视频再做练习。")},
+      {"share sent", "QA-004", 1, type("推荐大家看看")},
+      {"collect", "QA-004", 2, {}},
+      {"already answered", "QA-002", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto detail = openDetail(c.question);
+    tapBarItem(*detail->ansTabBar, c.item);
+    if (c.finish) {
+      ASSERT_TRUE(showing(detail->disV));
+      c.finish(*detail);
+    }
+    settle();
+    for (int tag = 100; tag < 400; ++tag) {
+      auto part = std::dynamic_pointer_cast<pf::Button>(detail->ansTabBar->viewWithTag(tag));
+      if (!part || tag % 100 == 3) continue;
+      EXPECT_FALSE(part->isSelected() || part->isHighlighted()) << "item " << tag / 100 - 1 << " still lit";
+    }
+    root->popViewControllerAnimated(false);
+    settle();
+  }
 }
 
 // Faults caught: an emptied share sent or its editor closed; a failed share reported as shared.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -13,12 +14,14 @@
 #include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseSyncService.h"
+#include "core/open/ServiceManager.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/controls/TabBar.h"
 #include "platform/ui/events/TouchInjector.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+#include "tests/app/support/RefusingPort.h"
 #include "tools/devserver/Answers.h"
 
 namespace app {
@@ -162,6 +165,37 @@ TEST_F(CmsMyCoursesJourneyTest, TheLearnersOpenRule) {
   EXPECT_EQ(callsTo(kPurviewPath), purviewCalls) << "offline the check is skipped";
   EXPECT_TRUE(std::dynamic_pointer_cast<CmsDetailViewController>(tabStack(1)->topViewController()));
   EXPECT_EQ(idsOf(*myList()).front(), "CRS-004");
+}
+
+// Faults caught: a permission check the server never answered (it went away after an online sign-in)
+// told as a refusal ("该课程已受限！" after "无法连接服务器！"), and such a course opened anyway.
+TEST_F(CmsMyCoursesJourneyTest, APermissionCheckWithoutAnAnswerSaysOnlyThatTheServerIsOutOfReach) {
+  ASSERT_TRUE(signIn());
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  ServiceConfiguration configuration = *ServiceManager::configuration();
+  configuration.baseUrl = refusing.host();
+  ServiceManager::initConfiguration(configuration);
+  const struct {
+    const char* name;
+    size_t tab;
+    std::function<std::shared_ptr<CmsCourseTableViewController>()> list;
+    const char* courseId;
+  } cases[] = {
+      {"my courses", 1, [this] { return myList(); }, "CRS-004"},
+      {"catalogue, a course he holds", 0, [this] { return allList(); }, "CRS-001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pickTab(c.tab);
+    auto list = c.list();
+    ASSERT_TRUE(list);
+    const size_t stacked = tabStack(c.tab)->viewControllers().size();
+    openCourse(list, c.courseId);
+    EXPECT_TRUE(waitForBox("无法连接服务器！"));
+    EXPECT_FALSE(waitForBox(CmsCourseTableViewController::kRestricted, 4)) << "no answer is no refusal";
+    EXPECT_EQ(tabStack(c.tab)->viewControllers().size(), stacked) << "opened without its check";
+  }
 }
 
 // Faults caught: an offline pull leaving the spinner on or an offline sign-in showing nothing, and a

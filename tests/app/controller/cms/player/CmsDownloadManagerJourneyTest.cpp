@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
@@ -30,12 +31,16 @@
 #include "app/service/cms/CoursePlayerService.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/http/HttpRequest.h"
+#include "core/open/ServerReach.h"
+#include "core/open/ServiceManager.h"
+#include "core/util/CommonUtil.h"
 #include "platform/net/ReachabilityFlags.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/NavigationItem.h"
 #include "platform/ui/views/ProgressView.h"
 #include "tests/app/controller/cms/player/CmsPlayerJourneyTest.h"
 #include "tests/app/support/DownloadManagerTabs.h"
+#include "tests/app/support/RefusingPort.h"
 #include "tests/app/support/SqliteStatementCounter.h"
 #include "tools/devserver/Answers.h"
 
@@ -137,6 +142,121 @@ class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
 
   std::shared_ptr<pf::TabBarController> tabs;
 };
+
+// Where the server is when the learner acts, an offline sign-in behind him.
+enum class ServerWas { NoLink, Refusing, Back };
+
+// Catches: after an offline sign-in, with the link up and the server back, a download started in the
+// course's tab or resumed in the manager refused as "无网络连接" with nothing tried; a server still
+// out of reach told as a network that is down; a transfer the server answered leaving the app offline;
+// and a tap without a link that reaches the server anyway.
+TEST_F(CmsDownloadManagerJourneyTest, AfterAnOfflineSignInADownloadTriesTheServerOnceTheLinkWorks) {
+  const struct {
+    const char* name;
+    bool resume;
+    ServerWas server;
+    const char* scoId;
+  } cases[] = {
+      {"start, no link", false, ServerWas::NoLink, "SCO-001-02"},
+      {"start, server refusing", false, ServerWas::Refusing, "SCO-001-03"},
+      {"start, server back", false, ServerWas::Back, "SCO-001-05"},
+      {"resume, no link", true, ServerWas::NoLink, "SCO-004-01"},
+      {"resume, server refusing", true, ServerWas::Refusing, "SCO-004-02"},
+      {"resume, server back", true, ServerWas::Back, "SCO-004-G1"},
+  };
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  const auto pointAt = [](const std::string& host) {
+    ServiceConfiguration configuration = *ServiceManager::configuration();
+    configuration.baseUrl = host;
+    ServiceManager::initConfiguration(configuration);
+  };
+  const auto courseOf = [](const std::string& scoId) {
+    return courseNamed(scoId.substr(4, 3) == "001" ? "CRS-001" : "CRS-004");
+  };
+  auto service = DownloadService::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto course = courseOf(c.scoId);
+    ASSERT_TRUE(course && course->selected);
+    auto unit = unitOf(*course, c.scoId);
+    ASSERT_TRUE(unit);
+    const auto asked = std::make_shared<std::atomic<int>>(0);
+    const std::string path = std::string("/counted/") + c.scoId + ".mp4";
+    server->route(path, [asked, file = devserver::answers::ranged(std::string(64 * 1024, 'v'))](
+                            devserver::Exchange& exchange) {
+      ++*asked;
+      file(exchange);
+    });
+    unit->videoUrl = c.server == ServerWas::Refusing ? "http://" + refusing.host() + path : server->url(path);
+    if (c.resume) {
+      auto paused = service->scoDownloadInfoWithScoInfoReference(unit);
+      ASSERT_TRUE(paused && paused->downloadUrlStr);
+      paused->downloadState = DownloadInfo::kPaused;
+      ASSERT_TRUE(VelkDBHelper::instance()->saveOrUpdateObject(paused));
+      service->getDownloadInfos();
+    }
+
+    ServerReach::markOutOfReach();
+    pointAt(c.server == ServerWas::Refusing ? refusing.host() : server->host());
+    setOnline(c.server != ServerWas::NoLink);
+    const size_t alertsBefore = alerts.size();
+    std::shared_ptr<pf::ViewController> screen;
+    if (c.resume) {
+      auto manager = openManager();
+      screen = manager;
+      const long row = rowOfUnit(*manager, c.scoId);
+      ASSERT_GE(row, 0);
+      tapRow(*table(*manager), row);
+    } else {
+      root = std::make_shared<pf::NavigationController>(std::make_shared<BaseViewController>());
+      window->setRootViewController(root);
+      auto tab = std::make_shared<CmsDownloadViewCotnroller>();
+      tab->setCourseViewInfo(course);
+      root->pushViewController(tab, false);
+      runFor(0.3);
+      screen = tab;
+      tab->startDownloadSco(unit);
+    }
+    const std::string noServer = "“" + unit->scoName.value_or("") + "”" +
+                                 CmsDownloadFailureNotice::kFailedState + "：" +
+                                 CmsDownloadFailureNotice::kNoServer;
+    const auto shows = [&](const std::string& text) {
+      const auto shown = boxes();
+      return std::find(shown.begin(), shown.end(), text) != shown.end();
+    };
+    std::vector<std::string> asks(alerts.begin() + static_cast<long>(alertsBefore), alerts.end());
+    switch (c.server) {
+      case ServerWas::NoLink:
+        runFor(0.5);
+        asks.assign(alerts.begin() + static_cast<long>(alertsBefore), alerts.end());
+        EXPECT_EQ(asks, std::vector<std::string>{CmsDownloadViewCotnroller::kOffline});
+        EXPECT_EQ(*asked, 0) << "no link, no transfer";
+        EXPECT_TRUE(ServerReach::outOfReach());
+        break;
+      case ServerWas::Refusing:
+        EXPECT_TRUE(waitFor([&] { return shows(noServer); }))
+            << "the failure did not say the server was out of reach";
+        asks.assign(alerts.begin() + static_cast<long>(alertsBefore), alerts.end());
+        EXPECT_TRUE(asks.empty()) << "the link works: " << (asks.empty() ? "" : asks.front());
+        EXPECT_TRUE(ServerReach::outOfReach()) << "nobody answered";
+        break;
+      case ServerWas::Back:
+        EXPECT_TRUE(waitFor([&] { return *asked > 0 && !ServerReach::outOfReach(); }))
+            << "the transfer never reached the server, or its answer left the app offline";
+        asks.assign(alerts.begin() + static_cast<long>(alertsBefore), alerts.end());
+        EXPECT_TRUE(asks.empty()) << "the link works: " << (asks.empty() ? "" : asks.front());
+        EXPECT_TRUE(CommonUtil::isOnline());
+        EXPECT_FALSE(shows(noServer));
+        break;
+    }
+    service->pauseDownloadingSco(std::string(c.scoId));
+    runFor(0.3);
+    pointAt(server->host());
+    setOnline(true);
+    ServerReach::markAnswered();
+  }
+}
 
 // Catches: an empty manager without its prompt, a tap that neither pauses nor resumes, a resume
 // offline or on a cellular link without asking, and a missing unit that can be resumed forever.
