@@ -178,14 +178,14 @@ bool styleEndsInUrl(std::string_view text) {
 }
 
 // A string or an address with each "/*" in it written so that the engine, which takes "/*" for a
-// comment wherever it stands, reads it as it is: "*" escaped in a string, and percent-encoded in an
-// address, whose escapes the engine does not read.
+// comment wherever it stands, reads it as it is: "*" escaped by its code in a string, and
+// percent-encoded in an address, whose escapes the engine does not read.
 std::string styleOpenerHidden(std::string_view token, bool address) {
   std::string out;
   for (std::size_t at = token.find("/*"), from = 0;; at = token.find("/*", from)) {
     out.append(token.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
     if (at == std::string_view::npos) return out;
-    out += address ? "/%2A" : "/\\*";
+    out += address ? "/%2A" : "/\\2a ";
     from = at + 2;
   }
 }

@@ -318,7 +318,7 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
       {"\"/*\" in a string",
        {},
        "p::before { content: \"/*\" } .desk { display: none }",
-       {"PHONE"},
+       {"/*PHONE"},
        {"DESK"}},
       {"@import in a comment",
        {{"big.css", sheetsPadding(bound * 3 / 4)},
@@ -328,12 +328,12 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        {"DESK"}},
       {"an escaped space ending a selector",
        {},
-       ".note\\ { display: none } .desk { display: none }",
-       {"PHONE", "NOTE"},
-       {"DESK"}},
+       ".desk\\ { display: none } .note\\ , .phone { display: none }",
+       {"DESK", "NOTE"},
+       {"PHONE"}},
       {"an escaped space ending a value",
        {},
-       ".desk { font-family: x\\ ; display: none }",
+       ":root { --font: x\\ ; --hide: none } .desk { display: var(--hide) }",
        {"PHONE"},
        {"DESK"}},
       {"a name glued to \"&\"",
@@ -398,6 +398,24 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
     for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
     for (const auto& word : c.hidden) EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
     EXPECT_EQ(text.find(pf::PageDocument::kCutShortNote) != std::string::npos, c.cut) << text;
+  }
+}
+
+// An escaped space ending a selector or a value is part of the name: the text handed on keeps it,
+// or its backslash would escape the "{", "," or ";" after it.
+TEST(PageStyleTextTest, AnEscapedSpaceEndingANameIsKept) {
+  const struct {
+    std::string css, kept;
+  } cases[] = {
+      {".a\\ {color:red}", ".a\\ {"},
+      {".a\\ , .b {color:red}", ".a\\ , .b{"},
+      {".x { font-family: a\\ ; color: red }", "font-family: a\\ ;"},
+      {".x { & .a\\  { color: red } }", ".x .a\\ {"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    pf::PageStyleText::CustomProperties custom;
+    EXPECT_NE(pf::PageStyleText::sheet(c.css, custom).find(c.kept), std::string::npos);
   }
 }
 
