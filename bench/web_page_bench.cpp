@@ -9,7 +9,8 @@
 // - Hostile pages (nested tables, floats, one paragraph of 8 MB): what the web view's worker does with
 //   them (the bounds pre-pass, the document, one layout within the time budget) in time and in peak
 //   memory above what the process held before, and whether the bounds cut the page (a 169-byte sheet
-//   nesting "&" in "&" nine deep among them); and the same
+//   nesting "&" in "&" nine deep and a 691-byte one whose custom properties double 22 levels deep
+//   among them); and the same
 //   pages loaded, shown and drawn at their top and end through the web view: the longest turn of the
 //   main loop and the most CPU the main thread spent in one turn.
 
@@ -398,6 +399,16 @@ std::string hostileNesting() {
   return html;
 }
 
+// The 691-byte page: custom properties each naming the one before twice, 22 levels deep.
+std::string hostileVariables() {
+  std::string css = ":root{--v0:red;";
+  for (int i = 1; i <= 22; ++i)
+    css += " --v" + std::to_string(i) + ":var(--v" + std::to_string(i - 1) + ") var(--v" + std::to_string(i - 1) + ");";
+  std::string html = "<style>" + css + "}p{font-family:var(--v22)}</style><p>Variables</p>";
+  while (html.size() < 691) html += ".";
+  return html;
+}
+
 long peakKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -408,7 +419,7 @@ long peakKilobytes() {
 const std::string& hostilePage(int index) {
   static const std::vector<std::string> pages = {hostileTables(17), hostileTables(18), hostileTables(20),
                                                  hostileFloats(1000), hostileFloats(2000), hostileFloats(4000),
-                                                 hostileParagraph(), hostileNesting()};
+                                                 hostileParagraph(), hostileNesting(), hostileVariables()};
   return pages.at(static_cast<std::size_t>(index));
 }
 
@@ -504,8 +515,9 @@ BENCHMARK(BM_WebViewScrollFrame)->Apply(bench::configure);
 BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
 BENCHMARK(BM_NestedSheetPage)->Apply(bench::configure);
 BENCHMARK(BM_PlainSheetPage)->Apply(bench::configure);
-// 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph; "&" nine deep.
-BENCHMARK(BM_HostilePage)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph; "&" nine deep;
+// variables doubling 22 levels deep.
+BENCHMARK(BM_HostilePage)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HostilePagesMainThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -47,6 +47,49 @@ bool pageFileWithinFolder(const std::string& path, const std::string& pagePath) 
   return std::mismatch(folder->begin(), folder->end(), target->begin(), target->end()).first == folder->end();
 }
 
+// The end of the comment, string or escape starting at `at` in a sheet; `at` when none starts there.
+// What stands inside one is no rule.
+std::size_t pageSkippedInSheet(const std::string& sheet, std::size_t at) {
+  if (sheet[at] == '\\') return std::min(at + 2, sheet.size());
+  if (sheet.compare(at, 2, "/*") == 0) {
+    const auto end = sheet.find("*/", at + 2);
+    return end == std::string::npos ? sheet.size() : end + 2;
+  }
+  const char quote = sheet[at];
+  if (quote != '"' && quote != '\'') return at;
+  for (std::size_t i = at + 1; i < sheet.size(); ++i) {
+    if (sheet[i] == '\\')
+      ++i;
+    else if (sheet[i] == quote || sheet[i] == '\n')
+      return i + 1;
+  }
+  return sheet.size();
+}
+
+struct PageImport {
+  std::string address;
+  // Just past the address.
+  std::size_t end;
+};
+
+// The address an "@import" names, read from just after the keyword; none when the sheet ends first.
+std::optional<PageImport> pageImportAt(const std::string& sheet, std::size_t at) {
+  auto from = sheet.find_first_not_of(" \t\n\r\f", at);
+  if (from == std::string::npos) return std::nullopt;
+  if (sheet.compare(from, 4, "url(") == 0) from = sheet.find_first_not_of(" \t\n\r\f", from + 4);
+  if (from == std::string::npos) return std::nullopt;
+  const char quote = sheet[from];
+  std::size_t to;
+  if (quote == '"' || quote == '\'') {
+    ++from;
+    to = sheet.find(quote, from);
+  } else {
+    to = sheet.find_first_of(") \t\n;", from);
+  }
+  if (to == std::string::npos) return std::nullopt;
+  return PageImport{sheet.substr(from, to - from), to + 1};
+}
+
 }  // namespace
 
 std::string PageAddress::filePathOf(const std::string& url) {
@@ -90,21 +133,17 @@ bool PageAddress::showsInPage(const std::string& url) {
 
 std::vector<std::string> PageAddress::importsOf(const std::string& sheet) {
   std::vector<std::string> imports;
-  for (auto at = sheet.find("@import"); at != std::string::npos; at = sheet.find("@import", at + 1)) {
-    auto from = sheet.find_first_not_of(" \t\n\r\f", at + 7);
-    if (from == std::string::npos) break;
-    if (sheet.compare(from, 4, "url(") == 0) from = sheet.find_first_not_of(" \t\n\r\f", from + 4);
-    if (from == std::string::npos) break;
-    const char quote = sheet[from];
-    std::size_t to;
-    if (quote == '"' || quote == '\'') {
-      ++from;
-      to = sheet.find(quote, from);
+  for (std::size_t at = 0; at < sheet.size();) {
+    if (const std::size_t end = pageSkippedInSheet(sheet, at); end != at) {
+      at = end;
+    } else if (sheet.compare(at, 7, "@import") == 0) {
+      const auto import = pageImportAt(sheet, at + 7);
+      if (!import) break;
+      imports.push_back(import->address);
+      at = import->end;
     } else {
-      to = sheet.find_first_of(") \t\n;", from);
+      ++at;
     }
-    if (to == std::string::npos) break;
-    imports.push_back(sheet.substr(from, to - from));
   }
   return imports;
 }

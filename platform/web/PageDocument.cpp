@@ -6,7 +6,10 @@
 #include <set>
 #include <string_view>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/CairoHandle.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/Image.h"
 #include "platform/web/PageBoundedElements.h"
 #include "platform/web/PageContainer.h"
 #include "platform/web/PageLayoutBudget.h"
@@ -200,8 +203,12 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   custom.declared = source.customProperties.declared;
   custom.lateProperties = source.customProperties.lateProperties;
   custom.lengthProperties = source.customProperties.lengthProperties;
+  custom.values = source.customProperties.values;
+  custom.valueBytes = source.customProperties.valueBytes;
+  custom.substitutedBytes = source.customProperties.substitutedBytes;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
-  custom.rules += source.customProperties.rules;
+  custom.rules.insert(custom.rules.end(), source.customProperties.rules.begin(),
+                      source.customProperties.rules.end());
   impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
   // Nested rules left out of a sheet cut the page short as elements past the bounds do.
   impl_->sourceCut = source.cutShort || source.customProperties.rulesLeftOut || custom.rulesLeftOut;
@@ -240,8 +247,10 @@ void PageDocument::layOut(int width, int viewportHeight) {
   const bool mediaChanged = impl_->document->media_changed();
   if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
   if (!impl_->document) return;
+  // The budget covers putting the page's var() in place as well as laying it out.
+  impl_->budget.start(impl_->layoutSeconds);
   if (mediaChanged || !impl_->marginsCollapsed) {
-    impl_->variables.resolve(*impl_->document->root());
+    impl_->variables.resolve(*impl_->document->root(), impl_->budget);
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     PageOffsets::settle(*impl_->document->root());
@@ -249,7 +258,6 @@ void PageDocument::layOut(int width, int viewportHeight) {
     PageListNumbers::number(*impl_->document->root());
     impl_->marginsCollapsed = true;
   }
-  impl_->budget.start(impl_->layoutSeconds);
   impl_->document->render(impl_->width);
   if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
     impl_->document->render(impl_->width);

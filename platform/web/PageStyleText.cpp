@@ -45,6 +45,9 @@ constexpr int kStyleMaxNesting = 16;
 constexpr std::size_t kStyleUnfoldFactor = 4;
 constexpr std::size_t kStyleUnfoldSlack = 1 << 10;
 
+// Passes over the custom properties that settle what each may grow to (see CustomProperties::sheet).
+constexpr int kStyleMaxSettlingPasses = 32;
+
 constexpr char kStyleTrue[] = "(min-width: 0px)";
 constexpr char kStyleFalse[] = "(max-width: -1px)";
 
@@ -64,9 +67,47 @@ std::string styleLower(std::string_view text) {
   return lower;
 }
 
+// What a value grows to once each var(name) in it (as the engine reads them) takes `bytesOf(name)`;
+// just past the bound when past it.
+template <typename BytesOf>
+std::size_t styleGrownBytes(std::string_view value, const BytesOf& bytesOf) {
+  constexpr std::size_t past = PageStyleText::CustomProperties::kMaxSubstitutedBytes + 1;
+  std::size_t bytes = 0, from = 0;
+  for (std::size_t at = value.find("var("); at != std::string_view::npos; at = value.find("var(", from)) {
+    const std::size_t close = value.find(')', at);
+    if (close == std::string_view::npos) break;
+    bytes = std::min(past, bytes + (at - from) + bytesOf(std::string(value.substr(at + 4, close - at - 4))));
+    from = close + 1;
+  }
+  return std::min(past, bytes + (value.size() - from));
+}
+
+// What the custom property may grow to as far as the declarations read so far tell, after this one.
+std::size_t styleNoteValue(PageStyleText::CustomProperties& custom, const std::string& name,
+                           const std::string& value) {
+  custom.values[name].push_back(value);
+  const std::size_t bytes = styleGrownBytes(value, [&](const std::string& other) {
+    const auto known = custom.valueBytes.find(other);
+    return known == custom.valueBytes.end() ? std::size_t(0) : known->second;
+  });
+  auto& most = custom.valueBytes[name];
+  most = std::max(most, bytes);
+  return bytes;
+}
+
+// Whether the character at `at` is escaped: an odd run of backslashes stands before it.
+bool styleIsEscaped(std::string_view text, std::size_t at) {
+  std::size_t backslashes = 0;
+  while (backslashes < at && text[at - backslashes - 1] == '\\') ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+// White space off both ends; an escaped space at the end is part of a name and stays, or its
+// backslash would escape what comes after it.
 std::string_view styleTrimmed(std::string_view text) {
   while (!text.empty() && styleIsSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && styleIsSpace(text.back())) text.remove_suffix(1);
+  while (!text.empty() && styleIsSpace(text.back()) && !styleIsEscaped(text, text.size() - 1))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -84,11 +125,31 @@ std::size_t styleSkipQuoted(std::string_view css, std::size_t at) {
   return css.size();
 }
 
-// The end of the string, comment or escape starting at `at`; `at` itself when none starts there.
-// What stands inside one is neither a bracket nor a stop.
+// The end of an unquoted url(...) starting at `at`, past its close (or the text's end); `at` itself
+// when none starts there. Its address is read as written: "/*" or a quote in it is part of it.
+std::size_t styleSkipUrl(std::string_view css, std::size_t at) {
+  const auto lowerIs = [&](std::size_t i, char c) { return i < css.size() && (css[i] | 0x20) == c; };
+  const bool url = lowerIs(at, 'u') && lowerIs(at + 1, 'r') && lowerIs(at + 2, 'l') && at + 3 < css.size() &&
+                   css[at + 3] == '(' && (at == 0 || !styleIsNameChar(css[at - 1]));
+  if (!url) return at;
+  std::size_t i = at + 4;
+  while (i < css.size() && styleIsSpace(css[i])) ++i;
+  if (i < css.size() && (css[i] == '"' || css[i] == '\'')) return at;
+  for (; i < css.size(); ++i) {
+    if (css[i] == '\\')
+      ++i;
+    else if (css[i] == ')')
+      return i + 1;
+  }
+  return css.size();
+}
+
+// The end of the string, comment, unquoted address or escape starting at `at`; `at` itself when none
+// starts there. What stands inside one is neither a bracket nor a stop.
 std::size_t styleOpaqueEnd(std::string_view css, std::size_t at) {
   if (css[at] == '\\') return std::min(at + 2, css.size());
   if (css[at] == '"' || css[at] == '\'' || css.compare(at, 2, "/*") == 0) return styleSkipQuoted(css, at);
+  if (css[at] == 'u' || css[at] == 'U') return styleSkipUrl(css, at);
   return at;
 }
 
@@ -110,6 +171,28 @@ std::size_t styleFindTopLevel(std::string_view css, std::size_t at, std::string_
   return css.size();
 }
 
+// Whether the text ends in "url(" and white space: a string that follows is an address.
+bool styleEndsInUrl(std::string_view text) {
+  while (!text.empty() && styleIsSpace(text.back())) text.remove_suffix(1);
+  return text.size() >= 4 && styleLower(text.substr(text.size() - 4)) == "url(";
+}
+
+// A string or an address with each "/*" in it written so that the engine, which takes "/*" for a
+// comment wherever it stands, reads it as it is: "*" escaped by its code in a string, and
+// percent-encoded in an address, whose escapes the engine does not read.
+std::string styleOpenerHidden(std::string_view token, bool address) {
+  std::string out;
+  for (std::size_t at = token.find("/*"), from = 0;; at = token.find("/*", from)) {
+    out.append(token.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return out;
+    out += address ? "/%2A" : "/\\2a ";
+    from = at + 2;
+  }
+}
+
+// A comment separates tokens and is nothing else: it becomes a space only where the text on its two
+// sides would otherwise read as one name, number or function (".a/**/.b" stays one compound
+// selector, "1px/**/solid" two values, "and/**/(" a word and a bracket).
 std::string styleWithoutComments(std::string_view css) {
   std::string out;
   for (std::size_t at = 0; at < css.size();) {
@@ -117,10 +200,13 @@ std::string styleWithoutComments(std::string_view css) {
     if (end == at) {
       out += css[at++];
     } else if (css.compare(at, 2, "/*") == 0) {
-      out += ' ';
+      const bool glues = !out.empty() && styleIsNameChar(out.back()) && end < css.size() &&
+                         (styleIsNameChar(css[end]) || css[end] == '(' || css[end] == '\\');
+      if (glues) out += ' ';
       at = end;
     } else {
-      out.append(css, at, end - at);
+      const bool string = css[at] == '"' || css[at] == '\'';
+      out += styleOpenerHidden(css.substr(at, end - at), !string || styleEndsInUrl(out));
       at = end;
     }
   }
@@ -285,12 +371,22 @@ std::vector<std::size_t> styleAmpersands(std::string_view selector) {
   return at;
 }
 
+// Whether a name follows an "&" straight away ("&-title"): a type selector after it in the same
+// compound, which CSS does not allow, rather than a suffix of the outer selector's last name.
+bool styleNameAfterAmpersand(std::string_view selector, const std::vector<std::size_t>& ampersands) {
+  return std::any_of(ampersands.begin(), ampersands.end(), [&](std::size_t at) {
+    return at + 1 < selector.size() && (styleIsNameChar(selector[at + 1]) || selector[at + 1] == '\\');
+  });
+}
+
 // A nested rule's selector made whole: "&" stands for the outer selector, and one without it is
 // within what the outer one matches. Counted before it is made: nullopt when its text would be longer
-// than `room`.
+// than `room`; no selector when one of the list is invalid, which drops the rule.
 std::optional<StyleSelectors> styleNestedSelectors(const StyleSelectors& outer, std::string_view nested,
                                                    std::size_t room) {
   const StyleSelectors inner(nested);
+  for (const auto& selector : inner.list)
+    if (styleNameAfterAmpersand(selector, styleAmpersands(selector))) return StyleSelectors();
   std::size_t size = 0;
   for (const auto& selector : inner.list) {
     const std::size_t ampersands = styleAmpersands(selector).size();
@@ -321,8 +417,16 @@ std::optional<StyleSelectors> styleNestedSelectors(const StyleSelectors& outer, 
 }
 
 struct StyleDeclarations {
-  std::string custom;
+  std::vector<std::pair<std::string, std::string>> custom;
   std::string plain;
+
+  // The custom properties that stay in place, those past the bound left out, then the rest.
+  std::string inPlace(PageStyleText::CustomProperties& properties) const {
+    std::string text;
+    for (const auto& [name, value] : custom)
+      if (properties.admitsInPlace(name, value)) text += name + ":" + value + ";";
+    return text + plain;
+  }
 };
 
 StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::CustomProperties& custom) {
@@ -347,7 +451,8 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
     if (!customProperty) styleNoteLengths(lowerName, value, custom.lengthProperties);
     if (customProperty) custom.declared.insert(lowerName);
-    if (customProperty) split.custom += lowerName + ":" + value + ";";
+    if (customProperty) split.custom.emplace_back(lowerName, value);
+    else if (!late && !custom.admitsUse(value)) continue;
     else if (std::string sides = styleSidesOf(std::string(name), value); !sides.empty()) split.plain += sides;
     else split.plain += std::string(name) + ":" + value + ";";
   }
@@ -441,7 +546,10 @@ class StyleRuleReader {
                        styleRule(selectors, false, depth + 1) + "}";
       } else if (prelude.rfind('@', 0) == 0) {
         skipBlock();
-      } else if (const auto nested = styleNestedSelectors(selectors, prelude, unfoldRoom_)) {
+      } else if (const auto nested = styleNestedSelectors(selectors, prelude, unfoldRoom_);
+                 nested && nested->list.empty()) {
+        skipBlock();
+      } else if (nested) {
         unfoldRoom_ -= nested->textSize();
         nestedRules += styleRule(*nested, hoists, depth + 1);
       } else {
@@ -461,8 +569,9 @@ class StyleRuleReader {
 
   std::string declarationsOf(const std::string& selector, std::string_view text, bool hoists) {
     StyleDeclarations split = styleSplitDeclarations(text, custom_);
-    if (!hoists || selector.rfind('@', 0) == 0) return split.custom + split.plain;
-    if (!split.custom.empty()) custom_.rules += selector + "{" + split.custom + "}\n";
+    if (!hoists || selector.rfind('@', 0) == 0) return split.inPlace(custom_);
+    for (const auto& [name, value] : split.custom) styleNoteValue(custom_, name, value);
+    if (!split.custom.empty()) custom_.rules.push_back({selector, std::move(split.custom)});
     return split.plain;
   }
 
@@ -500,8 +609,7 @@ std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom)
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {
-  StyleDeclarations split = styleSplitDeclarations(css, custom);
-  return split.custom + split.plain;
+  return styleSplitDeclarations(css, custom).inPlace(custom);
 }
 
 std::string PageStyleText::mediaList(std::string_view media) {
@@ -519,14 +627,73 @@ std::string PageStyleText::mediaList(std::string_view media) {
   return out;
 }
 
+bool PageStyleText::CustomProperties::admitsInPlace(const std::string& name, const std::string& value) {
+  const std::size_t bytes = styleNoteValue(*this, name, value);
+  if (bytes > kMaxSubstitutedBytes - std::min(substitutedBytes, kMaxSubstitutedBytes)) return false;
+  substitutedBytes += bytes;
+  return true;
+}
+
+bool PageStyleText::CustomProperties::admitsUse(std::string_view value) const {
+  return styleGrownBytes(value, [this](const std::string& name) {
+           const auto known = valueBytes.find(name);
+           return known == valueBytes.end() ? std::size_t(0) : known->second;
+         }) <= kMaxSubstitutedBytes;
+}
+
 std::string PageStyleText::CustomProperties::sheet() const {
+  // What each name may grow to now that every declaration is known: a name declared after one naming
+  // it grows that one too. A chain written backwards settles a level a pass; one longer than the
+  // passes is taken as past the bound.
+  std::map<std::string, std::size_t> bytes = valueBytes;
+  const auto bytesOf = [&bytes](const std::string& name) {
+    const auto known = bytes.find(name);
+    return known == bytes.end() ? std::size_t(0) : known->second;
+  };
+  const auto grown = [&](const std::string& name) {
+    std::size_t most = 0;
+    if (const auto named = values.find(name); named != values.end())
+      for (const auto& value : named->second) most = std::max(most, styleGrownBytes(value, bytesOf));
+    if (const auto fallback = fallbacks.find(name); fallback != fallbacks.end())
+      most = std::max(most, styleGrownBytes(fallback->second, bytesOf));
+    return most;
+  };
+  std::set<std::string> growing;
+  for (int pass = 0; pass < kStyleMaxSettlingPasses; ++pass) {
+    growing.clear();
+    const auto settle = [&](const std::string& name) {
+      if (const std::size_t most = grown(name); most > bytesOf(name)) {
+        bytes[name] = most;
+        growing.insert(name);
+      }
+    };
+    for (const auto& named : values) settle(named.first);
+    for (const auto& named : fallbacks) settle(named.first);
+    if (growing.empty()) break;
+  }
+  for (const auto& name : growing) bytes[name] = kMaxSubstitutedBytes + 1;
+  // Each declaration within what the values already kept leave.
+  std::size_t total = substitutedBytes;
+  const auto admits = [&](const std::string& value) {
+    const std::size_t grows = styleGrownBytes(value, bytesOf);
+    if (grows > kMaxSubstitutedBytes - std::min(total, kMaxSubstitutedBytes)) return false;
+    total += grows;
+    return true;
+  };
   std::string text;
   if (!fallbacks.empty()) {
     text = "\nhtml{";
-    for (const auto& [name, value] : fallbacks) text += name + ":" + value + ";";
+    for (const auto& [name, value] : fallbacks)
+      if (admits(value)) text += name + ":" + value + ";";
     text += "}\n";
   }
-  return text + rules;
+  for (const auto& rule : rules) {
+    text += rule.selector + "{";
+    for (const auto& [name, value] : rule.declarations)
+      if (admits(value)) text += name + ":" + value + ";";
+    text += "}\n";
+  }
+  return text;
 }
 
 }  // namespace pf

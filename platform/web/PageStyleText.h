@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -33,11 +35,34 @@ class PageStyleText {
     // Plain properties holding a length the engine reads wrong, put right by PageLengths, and
     // "box-sizing" when a sheet sets it to border-box.
     std::set<std::string> lengthProperties;
-    // Rules holding only custom-property declarations, in the order met.
-    std::string rules;
+    // A rule holding only custom-property declarations (name and value).
+    struct Rule {
+      std::string selector;
+      std::vector<std::pair<std::string, std::string>> declarations;
+    };
+    // Such rules, in the order met.
+    std::vector<Rule> rules;
     // Nested rules were left out: their selectors unfolded past a small multiple of the sheet's size.
     bool rulesLeftOut = false;
-    // The fallbacks as values on the root, then the rules: to go after the user-agent sheet.
+    // Every value declared for each custom property, and the most bytes each may grow to once its
+    // var() are put in place, as far as the declarations read so far tell.
+    std::map<std::string, std::vector<std::string>> values;
+    std::map<std::string, std::size_t> valueBytes;
+    // What the custom-property values left in place grow to, together.
+    std::size_t substitutedBytes = 0;
+
+    // What a page's custom properties may grow to once each var() is put in place, all values
+    // together and so each one (about what a browser lets one value grow to): values naming others
+    // can double at every level. A declaration past it is invalid, as in a browser past its bound.
+    static constexpr std::size_t kMaxSubstitutedBytes = 1 << 20;
+
+    // Records a declaration of a custom property that stays in place (in @media, in a style
+    // attribute); false when it is invalid as it would grow past the bound.
+    bool admitsInPlace(const std::string& name, const std::string& value);
+    // Whether a value a property reads would stay within the bound once its var() are put in place.
+    bool admitsUse(std::string_view value) const;
+    // The fallbacks as values on the root, then the rules, without the declarations that would grow
+    // past the bound now that every declaration is known: to go after the user-agent sheet.
     std::string sheet() const;
   };
 

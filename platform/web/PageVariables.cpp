@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageStyleText.h"
 
 namespace pf {
@@ -94,11 +95,12 @@ std::size_t variablesComma(std::string_view text) {
 PageVariables::PageVariables(std::set<std::string> declared, std::set<std::string> properties)
     : declared_(std::move(declared)), properties_(std::move(properties)) {}
 
-void PageVariables::resolve(litehtml::element& root) const {
-  if (!properties_.empty()) resolve(root, false);
+void PageVariables::resolve(litehtml::element& root, PageLayoutBudget& budget) const {
+  if (!properties_.empty()) resolve(root, false, budget);
 }
 
-void PageVariables::resolve(litehtml::element& element, bool parentChanged) const {
+void PageVariables::resolve(litehtml::element& element, bool parentChanged, PageLayoutBudget& budget) const {
+  if (budget.spent()) return budget.leftOut();
   const char* tag = element.get_tagName();
   bool changed = false;
   if (tag && *tag) {
@@ -118,7 +120,7 @@ void PageVariables::resolve(litehtml::element& element, bool parentChanged) cons
   // Children read what they inherit from their parent as they are styled again.
   if (changed || parentChanged) element.parse_styles(true);
   for (std::size_t i = 0; i < element.get_children_count(); ++i)
-    resolve(*element.get_child(static_cast<int>(i)), changed || parentChanged);
+    resolve(*element.get_child(static_cast<int>(i)), changed || parentChanged, budget);
 }
 
 // The value with each late var() in place; "" when one has neither a value nor a fallback.
@@ -143,6 +145,8 @@ std::string PageVariables::valueOf(const litehtml::element& element, const std::
       part = valueOf(element, std::string(variablesTrimmed(inner.substr(comma + 1))), depth + 1);
     if (part.empty()) return {};
     out += part;
+    // Past what substitution may make of a value the property is invalid.
+    if (out.size() > PageStyleText::CustomProperties::kMaxSubstitutedBytes) return {};
     from = close + 1;
   }
   return out.append(text, from);

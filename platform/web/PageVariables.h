@@ -14,16 +14,20 @@
 
 namespace pf {
 
+class PageLayoutBudget;
+
 class PageVariables {
  public:
   // `declared`: every custom property the page declares; `properties`: those holding a late var().
   PageVariables(std::set<std::string> declared, std::set<std::string> properties);
 
   // Once the styles are computed (and again whenever they are recomputed), parents before children.
-  void resolve(litehtml::element& root) const;
+  // Within the layout's budget: past it the elements left keep their var() (which the engine does
+  // not read) and are left out.
+  void resolve(litehtml::element& root, PageLayoutBudget& budget) const;
 
  private:
-  void resolve(litehtml::element& element, bool parentChanged) const;
+  void resolve(litehtml::element& element, bool parentChanged, PageLayoutBudget& budget) const;
   std::string valueOf(const litehtml::element& element, const std::string& text, int depth) const;
 
   std::set<std::string> declared_;

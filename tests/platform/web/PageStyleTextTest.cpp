@@ -173,6 +173,54 @@ long sheetsPeakKilobytes() {
   return 0;
 }
 
+// ":root{--v0:red; --v1:var(--v0) var(--v0); ...}": each level's value is twice the one before.
+std::string sheetsDoubledVariables(int levels, const std::string& first) {
+  std::string css = ":root{--v0:" + first + ";";
+  for (int i = 1; i <= levels; ++i) {
+    const std::string before = "var(--v" + std::to_string(i - 1) + ")";
+    css += "--v" + std::to_string(i) + ":" + before + " " + before + ";";
+  }
+  return css + "}";
+}
+
+// A value that doubles at every level is cut off where it would pass what a browser lets a value
+// grow to: the variable is then invalid, so a var() of it takes its fallback, or the property is
+// inherited; the page is laid out within its budget and little memory, whatever property reads the
+// variable. Values that only name each other, however deeply, are whole.
+TEST(PageStyleTextTest, CustomPropertiesThatDoubleAtEveryLevelAreCutOff) {
+  std::string chain = ":root{--c0:#c00;";
+  for (int i = 1; i <= 40; ++i)
+    chain += "--c" + std::to_string(i) + ":var(--c" + std::to_string(i - 1) + ");";
+  chain += "}";
+  const struct {
+    const char* what;
+    std::string css;
+  } cases[] = {
+      {"a fallback taken", sheetsDoubledVariables(22, "#000") + "p{color:var(--v22, #c00)}"},
+      {"inherited", sheetsDoubledVariables(22, "#000") + "p{color:var(--v22)}"},
+      {"in a font family", sheetsDoubledVariables(22, "serif") + "p{font-family:var(--v22);color:#c00}"},
+      {"in a shorthand",
+       sheetsDoubledVariables(22, "#000") + "p{border-left:40px solid var(--v22);color:#c00}"},
+      {"in generated content",
+       sheetsDoubledVariables(22, "'ab'") + "p::before{content:var(--v22)}p{color:#c00}"},
+      {"forty levels naming the one before", chain + "p{color:var(--c40)}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string html =
+        "<style>" + c.css + "</style><div style='color:#c00'><p id=p>XXXXXXXXXX</p></div>";
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = sheetsPeakKilobytes();
+    const auto styled = styledPage(html);
+    const long megabytes = (sheetsPeakKilobytes() - before) / 1024;
+    const auto [red, dark] = styledInk(styled, "#p");
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(dark, 0);
+    EXPECT_FALSE(styled.page->cutShort());
+    EXPECT_LT(megabytes, 100);
+  }
+}
+
 // A lecture read from a folder of its own as the web view reads it, its linked and imported sheets
 // fetched from beside it, laid out at 500 px: the text a learner sees.
 std::string sheetsShownText(const std::map<std::string, std::string>& files, const std::string& html,
@@ -261,6 +309,42 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        "/* base */ @import 'hide.css';",
        {"PHONE"},
        {"DESK"}},
+      {"a comment inside a compound selector",
+       {},
+       "p/* x */.desk, .x/**/.y { display: none }",
+       {"PHONE"},
+       {"DESK"}},
+      {"\"/*\" in an unquoted address",
+       {},
+       ".x { background: url(img/*x*/a.png) } .y { background: url(a/*b.png) } .desk { display: none }",
+       {"PHONE"},
+       {"DESK"}},
+      {"\"/*\" in a string",
+       {},
+       "p::before { content: \"/*\" } .desk { display: none }",
+       {"/*PHONE"},
+       {"DESK"}},
+      {"@import in a comment",
+       {{"big.css", sheetsPadding(bound * 3 / 4)},
+        {"theme.css", sheetsPadding(bound / 2) + ".desk { display: none }"}},
+       "/* @import 'big.css'; */ @import 'theme.css';",
+       {"PHONE"},
+       {"DESK"}},
+      {"an escaped space ending a selector",
+       {},
+       ".desk\\ { display: none } .note\\ , .phone { display: none }",
+       {"DESK", "NOTE"},
+       {"PHONE"}},
+      {"an escaped space ending a value",
+       {},
+       ":root { --font: x\\ ; --hide: none } .desk { display: var(--hide) }",
+       {"PHONE"},
+       {"DESK"}},
+      {"a name glued to \"&\"",
+       {},
+       ".ph { &one { display: none } } body { & .desk { display: none } }",
+       {"PHONE"},
+       {"DESK"}},
       {"a backslash outside a string",
        {},
        "p { font-family: a\\'b }\n@media (prefers-color-scheme: light) { .desk { display: none } }",
@@ -318,6 +402,24 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
     for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << " in " << text;
     for (const auto& word : c.hidden) EXPECT_EQ(text.find(word), std::string::npos) << word << " in " << text;
     EXPECT_EQ(text.find(pf::PageDocument::kCutShortNote) != std::string::npos, c.cut) << text;
+  }
+}
+
+// An escaped space ending a selector or a value is part of the name: the text handed on keeps it,
+// or its backslash would escape the "{", "," or ";" after it.
+TEST(PageStyleTextTest, AnEscapedSpaceEndingANameIsKept) {
+  const struct {
+    std::string css, kept;
+  } cases[] = {
+      {".a\\ {color:red}", ".a\\ {"},
+      {".a\\ , .b {color:red}", ".a\\ , .b{"},
+      {".x { font-family: a\\ ; color: red }", "font-family: a\\ ;"},
+      {".x { & .a\\  { color: red } }", ".x .a\\ {"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    pf::PageStyleText::CustomProperties custom;
+    EXPECT_NE(pf::PageStyleText::sheet(c.css, custom).find(c.kept), std::string::npos);
   }
 }
 
