@@ -17,6 +17,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MutexLock.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 
@@ -63,7 +64,7 @@ pf::ErrorPtr HttpRequest::errorOfThrow(const std::exception_ptr& thrown) {
   } catch (const pf::ContractViolation& e) {
     return exceptionError(e.name(), e.what());
   } catch (const std::exception& e) {
-    return exceptionError(typeid(e).name(), e.what());
+    return exceptionError(pf::readableTypeName(typeid(e)), e.what());
   } catch (...) {
     return exceptionError("unknown exception", "");
   }
