@@ -41,10 +41,30 @@ void HttpRequest::runAfterStep(const std::function<void()>& work) {
 
 void HttpRequest::failWithThrow(const std::exception_ptr& thrown) {
   try {
-    failWithError(errorOfThrow(thrown));
+    const pf::ErrorPtr failure = errorOfThrow(thrown);
+    StepLock lock(*this);
+    // Its end is told already: what throws later changes nothing for whoever waits on it.
+    if (ended_) return logThrow(*failure, "after the request ended");
+    logThrow(*failure, "failing the request");
+    failWithErrorLocked(failure);
   } catch (...) {
     pf::Log::write("HttpRequest: a request could not be failed after its step threw");
   }
+}
+
+void HttpRequest::failUnreportedFinishWithThrow(const std::exception_ptr& thrown) {
+  try {
+    const pf::ErrorPtr failure = errorOfThrow(thrown);
+    logThrow(*failure, "before its finish was told, failing the request");
+    failWithError(failure);
+  } catch (...) {
+    pf::Log::write("HttpRequest: a request could not be failed after its step threw");
+  }
+}
+
+void HttpRequest::logThrow(const pf::Error& failure, const char* outcome) {
+  pf::logf("HttpRequest: work of a step threw %@ (%@), %@", failure.localizedDescription(),
+           failure.failureReason().value_or(""), outcome);
 }
 
 void HttpRequest::deferLocked(std::function<void()> work) {

@@ -568,9 +568,13 @@ class HttpRequest : public pf::Operation {
   void deferLocked(std::function<void()> work) REQUIRES(mutex_);
   // One item of a step's after-list: a throw fails the request instead of ending the program.
   void runAfterStep(const std::function<void()>& work) EXCLUDES(mutex_);
-  // Code 10, naming what was thrown.
+  // Code 10, naming what was thrown by its type's source name, with its words as the failure reason.
   static pf::ErrorPtr errorOfThrow(const std::exception_ptr& thrown);
+  // A throw fails a request that has not ended; once ended it is only logged: a request ends once.
   void failWithThrow(const std::exception_ptr& thrown) EXCLUDES(mutex_);
+  // A finish gate that threw before telling the finish: the request ended without a word, and fails.
+  void failUnreportedFinishWithThrow(const std::exception_ptr& thrown) EXCLUDES(mutex_);
+  static void logThrow(const pf::Error& failure, const char* outcome);
   // Runs the gate past the step; other threads waiting in hasEnded are let go however it ends.
   void runFinishGate(const ReportGate& gate, const BasicBlock& report) EXCLUDES(mutex_);
 

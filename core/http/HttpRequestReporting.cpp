@@ -146,7 +146,7 @@ void HttpRequest::runFinishGate(const ReportGate& gate, const BasicBlock& report
     });
   } catch (...) {
     // Failed before anyone hears of it; a finish already told stands.
-    if (!*reported) return failWithThrow(std::current_exception());
+    if (!*reported) return failUnreportedFinishWithThrow(std::current_exception());
     pf::Log::write("HttpRequest: a finish report gate threw after reporting");
   }
 }

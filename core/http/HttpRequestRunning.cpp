@@ -20,6 +20,7 @@
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TurnMonitor.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/net/HttpMessage.h"
 #include "platform/net/HttpReadStream.h"
 
@@ -66,7 +67,7 @@ pf::ErrorPtr HttpRequest::errorOfThrow(const std::exception_ptr& thrown) {
   } catch (const pf::ContractViolation& e) {
     return exceptionError(e.name(), e.what());
   } catch (const std::exception& e) {
-    return exceptionError(typeid(e).name(), e.what());
+    return exceptionError(pf::readableTypeName(typeid(e)), e.what());
   } catch (...) {
     return exceptionError("unknown exception", "");
   }

@@ -3,10 +3,12 @@
 // concurrent queues (the shared thread pool, by priority), and private serial or concurrent queues
 // that run on the pool one block at a time, or side by side with barriers running alone.
 //
-// sync runs the block on the calling thread (its thread-local state stays valid) once every block
-// queued before it has finished, and keeps later blocks waiting until it returns. A sync that could
-// only deadlock (into a private queue the thread is already running a block of, or into the main
-// queue from the main thread) throws ContractViolation instead.
+// sync returns once the block has run, throwing what it threw. Into the main queue the block runs on
+// the main thread while the caller waits; into any other queue it runs on the calling thread (its
+// thread-local state stays valid), on a private queue in its turn: after the blocks queued before it
+// that it may not run beside, holding back later ones the same way until it returns. A sync that could
+// only deadlock (into a private queue the thread is already running a block of, or into the main queue
+// from the main thread) throws ContractViolation instead.
 // Thread rules: every member works from any thread; a private queue's waiting blocks and counts are
 // guarded by mutex_. Queues are owned by shared_ptr; a queue stays alive while it has blocks to run.
 

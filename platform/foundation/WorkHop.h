@@ -25,17 +25,21 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/foundation/CallSite.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TypeName.h"
 
 namespace pf {
 
-// What hopped work threw.
+// What hopped work threw: its words and its type's name, for the log; a person is told in the
+// words of whatever failed.
 struct HopFailure {
   std::string description;
+  std::string typeName;
 };
 
 template <typename Owner>
@@ -103,11 +107,12 @@ class WorkHop {
           value.emplace(work());
         }
       } catch (const std::exception& e) {
-        failure = HopFailure{e.what()};
+        failure = HopFailure{e.what(), readableTypeName(typeid(e))};
       } catch (...) {
-        failure = HopFailure{"work off the main thread failed"};
+        failure = HopFailure{"work off the main thread failed", "an unknown type"};
       }
-      if (failure) logf("Work handed off the main thread failed: %s", failure->description);
+      if (failure)
+        logf("Work handed off the main thread failed: %s: %s", failure->typeName, failure->description);
     }
 
     template <typename Reply, typename Failed>

@@ -1,8 +1,8 @@
 #include "app/controller/ans/AnsBaseTableViewController.h"
 
 #include "app/controller/cmn/CmnWaitPromptView.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/cmn/Page.h"
-#include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
@@ -102,8 +102,8 @@ void AnsBaseTableViewController::load(int type, std::shared_ptr<Page> page) {
              }
              list.finishLoad(type);
            },
-           [type](AnsBaseTableViewController& list, const pf::HopFailure& failure) {
-             list.onError(OpenError::serviceErrorWithMsg(failure.description), {});
+           [type](AnsBaseTableViewController& list, const pf::HopFailure&) {
+             list.onError(ScreenErrors::failedLoad(), {});
              list.finishLoad(type);
            });
 }

@@ -4,12 +4,13 @@
 #include "app/controller/ans/AnsQuesViewController.h"
 #include "app/controller/ans/AnsTopicViewController.h"
 #include "app/controller/cmn/CmnNaviBtnItem.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/ans/QuestionUser.h"
 #include "app/model/lgn/User.h"
 #include "app/service/ans/AnsService.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/util/ViewUtil.h"
-#include "core/open/OpenError.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
@@ -85,8 +86,8 @@ void AnsPesnViewController::getMessageCount() {
              page.userQAInfo = info;
              page.showCounts();
            },
-           [](AnsPesnViewController& page, const pf::HopFailure& failure) {
-             page.onError(OpenError::serviceErrorWithMsg(failure.description), {});
+           [](AnsPesnViewController& page, const pf::HopFailure&) {
+             page.onError(ScreenErrors::failedLoad(), {});
              page.userQAInfo = nullptr;
              page.showCounts();
            });

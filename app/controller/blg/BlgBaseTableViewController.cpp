@@ -2,9 +2,9 @@
 
 #include "app/controller/blg/BlgPageLoader.h"
 #include "app/controller/cmn/PagedRowWindow.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/cmn/Page.h"
 #include "app/util/ViewUtil.h"
-#include "core/open/OpenError.h"
 #include "platform/ui/views/TableViewCell.h"
 
 namespace app {
@@ -83,8 +83,8 @@ void BlgBaseTableViewController::loadPage(bool more) {
     }
     if (window) window->follow();
   };
-  auto failed = [weak](const pf::HopFailure& failure) {
-    if (auto self = weak.lock()) self->onError(OpenError::serviceErrorWithMsg(failure.description), {});
+  auto failed = [weak](const pf::HopFailure&) {
+    if (auto self = weak.lock()) self->onError(ScreenErrors::failedLoad(), {});
   };
   if (more) {
     pageLoader->loadMore(std::move(fetch), std::move(apply), std::move(done), std::move(failed));

@@ -6,7 +6,6 @@
 #include "app/controller/cmn/TableFooterView.h"
 #include "app/service/cmn/SystemLogRecordSevice.h"
 #include "app/util/ViewUtil.h"
-#include "core/open/OpenError.h"
 #include "core/open/OpenService.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
@@ -102,10 +101,9 @@ void BaseTableViewController::refreshDataComplete() {
   }
 }
 
-void BaseTableViewController::tellFailure(const OpenService& service, const pf::HopFailure& failure,
+void BaseTableViewController::tellFailure(const OpenService& service, const pf::HopFailure&,
                                           const std::string& requestUri) {
-  if (auto listener = service.delegate())
-    listener->onError(OpenError::serviceErrorWithMsg(failure.description), requestUri);
+  if (auto listener = service.delegate()) listener->onError(ScreenErrors::failedLoad(), requestUri);
 }
 
 void BaseTableViewController::loadMoreCompleted() {

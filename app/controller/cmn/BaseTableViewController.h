@@ -54,7 +54,8 @@ class BaseTableViewController : public pf::TableViewController, public ServiceDe
   void refreshDataComplete();
   void loadMoreCompleted();
   // Work of the service's that threw is told as its failed calls are: its delegate hears it, as of
-  // the call at requestUri when the screen tells its calls apart.
+  // the call at requestUri when the screen tells its calls apart, with "加载失败" where the screen shows
+  // a cause (what was thrown is in the log, not for the learner).
   static void tellFailure(const OpenService& service, const pf::HopFailure& failure,
                           const std::string& requestUri = {});
 

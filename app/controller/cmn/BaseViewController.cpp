@@ -2,7 +2,6 @@
 
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cmn/SystemLogRecordSevice.h"
-#include "core/open/OpenError.h"
 #include "platform/foundation/WorkHop.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
@@ -123,13 +122,14 @@ void BaseViewController::onError(const pf::ErrorPtr& error, const std::string&) 
   ScreenErrors::showFirstCause(*this, error);
 }
 
-void BaseViewController::showFailure(const pf::HopFailure& failure) {
-  onError(OpenError::serviceErrorWithMsg(failure.description), {});
+void BaseViewController::showFailure(const std::string& words) {
+  showErrorInfoWithMessage(words);
 }
 
-ProgressHUD::Failed BaseViewController::failureTold() {
-  return [weak = std::weak_ptr<BaseViewController>(sharedAs<BaseViewController>())](const pf::HopFailure& failure) {
-    if (auto self = weak.lock()) self->showFailure(failure);
+ProgressHUD::Failed BaseViewController::failureTold(std::string words) {
+  return [weak = std::weak_ptr<BaseViewController>(sharedAs<BaseViewController>()),
+          words = std::move(words)](const pf::HopFailure&) {
+    if (auto self = weak.lock()) self->showFailure(words);
   };
 }
 

@@ -66,10 +66,11 @@ class BaseViewController : public pf::ViewController, public ServiceDelegate, pu
   // A self-hiding box on the screen's window; the delegate, if any, hears when it has gone.
   void showErrorInfoWithMessage(const std::string& message, std::weak_ptr<ProgressHUDDelegate> delegate = {});
   void backToLoginViewController();
-  // Tells the failure of work handed off the main thread, as this screen tells a failed call.
-  void showFailure(const pf::HopFailure& failure);
+  // Tells the failure of work handed off the main thread in the screen's words for the call that failed
+  // (what was thrown is in the log, not for the learner).
+  void showFailure(const std::string& words);
   // The same for work run under an overlay, while the screen lives.
-  ProgressHUD::Failed failureTold();
+  ProgressHUD::Failed failureTold(std::string words);
 
   static void declareProperties(pf::ClassBuilder<BaseViewController>& b);
 

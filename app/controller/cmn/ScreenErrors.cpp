@@ -38,6 +38,10 @@ std::shared_ptr<ToastLine::Hold> ScreenErrors::holdBoxes(pf::ViewController& scr
   return window ? std::make_shared<ToastLine::Hold>(window) : nullptr;
 }
 
+pf::ErrorPtr ScreenErrors::failedLoad() {
+  return OpenError::serviceErrorWithMsg(kLoadFailed);
+}
+
 void ScreenErrors::showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error) {
   if (!error) return;
   const auto info = OpenError::firstOrDefaultErrorInfo(*error);

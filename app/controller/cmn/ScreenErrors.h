@@ -29,6 +29,7 @@ class ScreenErrors {
   static constexpr char kLoginScreenClass[] = "LoginViewController";
   // A call wanted while the device has no link.
   static constexpr char kNoNetwork[] = "当前网络不可用";
+  static constexpr char kLoadFailed[] = "加载失败";
 
   // A text-only box on the screen's window (the key window when the screen shows in none) that hides
   // itself after 1.5 seconds.
@@ -40,6 +41,9 @@ class ScreenErrors {
   static void showReadableMessage(pf::ViewController& screen, const std::string& message);
   // Boxes asked for while the hold lives wait until it has gone (a spinner shows over the screen).
   static std::shared_ptr<ToastLine::Hold> holdBoxes(pf::ViewController& screen);
+  // A load that failed on this side (its work threw), for a screen's onError as a failed call is: one
+  // record whose cause is "加载失败".
+  static pf::ErrorPtr failedLoad();
   // The first error record's cause in a box; nothing for an error without records.
   static void showFirstCause(pf::ViewController& screen, const pf::ErrorPtr& error);
   // For "open.session.expired": shows the box, runs backToLogin once it hid (the block keeps the

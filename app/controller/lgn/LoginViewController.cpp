@@ -60,25 +60,34 @@ void LoginViewController::viewDidLoad() {
   }
   serverHint = std::make_shared<pf::Label>();
   serverHint->setNumberOfLines(0);
-  serverHint->setFont(pf::Font::systemFont(pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad
-                                               ? kHintFontSizePad
-                                               : kHintFontSize));
+  serverHint->setLineBreakMode(pf::LineBreakMode::wordWrap);
   serverHint->setTextColor(pf::Color::fromRgba(0.55, 0.1, 0.1, 1));
   serverHint->setBackgroundColor(pf::Color::clear());
   serverHint->setHidden(true);
   view()->addSubview(serverHint);
 }
 
-// Under the lowest of the form's views, across the screen but for a margin, as tall as the text.
+// Under the lowest of the form's views, across the screen but for a margin, as tall as the text. The
+// instruction is read whole: where it does not fit above the screen's bottom in the usual type (a long
+// home folder in the file's path), the type gets smaller, down to a size still read with ease.
 void LoginViewController::showServerHint(const std::string& hint) {
   double top = 0;
   for (const std::shared_ptr<pf::View>& part : {std::static_pointer_cast<pf::View>(loginBtn.lock()),
                                                 std::static_pointer_cast<pf::View>(checkImgView.lock())})
     if (part) top = std::max(top, part->convertRectToView(part->bounds(), view().get()).maxY());
-  const double width = view()->bounds().width() - 2 * kHintMargin;
+  const pf::Rect bounds = view()->bounds();
+  const double width = bounds.width() - 2 * kHintMargin;
+  const double room = bounds.height() - top - 2 * kHintMargin;
+  const bool pad = pf::Device::currentDevice().userInterfaceIdiom() == pf::Device::Idiom::Pad;
+  const double smallest = pad ? kHintSmallestFontSizePad : kHintSmallestFontSize;
   serverHint->setText(hint);
-  const pf::Size fits = serverHint->sizeThatFits({width, view()->bounds().height()});
-  serverHint->setFrame(pf::Rect(kHintMargin, top + kHintMargin, width, std::ceil(fits.height)));
+  double height = 0;
+  for (double size = pad ? kHintFontSizePad : kHintFontSize; size >= smallest; size -= kHintFontStep) {
+    serverHint->setFont(pf::Font::systemFont(size));
+    height = std::ceil(serverHint->sizeThatFits({width, room}).height);
+    if (height <= room) break;
+  }
+  serverHint->setFrame(pf::Rect(kHintMargin, top + kHintMargin, width, height));
   serverHint->setHidden(false);
 }
 
@@ -157,7 +166,7 @@ void LoginViewController::loginWithCorpcode(const std::string& corp, const std::
         hud->removeFromSuperview();
         if (auto self = weak.lock()) self->finishLogin(*signedIn, UserName);
       },
-      failureTold());
+      failureTold(LoginService::kLoginFailedMessage));
 }
 
 // The remember box belongs to the user as stored (the server's spelling of the name), which is the

@@ -43,6 +43,10 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   static constexpr char kPostLoginScreenClass[] = "SynDataViewController";
   static constexpr double kHintFontSize = 12;
   static constexpr double kHintFontSizePad = 20;
+  // The hint's type shrinks by steps to fit, never below these.
+  static constexpr double kHintSmallestFontSize = 9;
+  static constexpr double kHintSmallestFontSizePad = 14;
+  static constexpr double kHintFontStep = 0.5;
   static constexpr double kHintMargin = 10;
 
   LoginViewController();

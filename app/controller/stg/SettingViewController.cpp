@@ -157,7 +157,7 @@ void SettingViewController::synchronise() {
         hud->removeFromSuperview();
         boxesWait.reset();
       },
-      failureTold());
+      failureTold(kSyncFailed));
 }
 
 void SettingViewController::clearCache() {

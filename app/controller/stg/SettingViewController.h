@@ -38,6 +38,8 @@ class SettingViewController : public BaseViewController,
   static constexpr char kTitle[] = "更多设置";
   static constexpr char kCellClass[] = "SettingViewCell";
   static constexpr char kSyncing[] = "同步中，请稍候...";
+  // A sync that failed on this side, in the words the course list uses for a failed sync.
+  static constexpr char kSyncFailed[] = "同步失败!";
   static constexpr char kCacheCleared[] = "清除成功";
   static constexpr char kNoCache[] = "暂无缓存文件";
   static constexpr char kLogoutTitleFormat[] = "退出帐户：%@";

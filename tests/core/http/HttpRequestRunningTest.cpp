@@ -9,8 +9,10 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
+#include "core/http/HttpDownloadCache.h"
 #include "core/http/RequestThread.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -24,6 +26,7 @@ namespace core {
 
 namespace {
 
+using devserver::answers::basicChallenge;
 using devserver::answers::redirect;
 using devserver::answers::text;
 
@@ -638,6 +641,156 @@ TEST_F(HttpRequestRunningTest, ASlowNameLookupHoldsUpOnlyItsOwnRequest) {
   EXPECT_FALSE(slowEndedFirst);
   EXPECT_TRUE(slowEnded);
   EXPECT_EQ(body(*slow), "page");
+}
+
+// Holds the request's question between two attempts (where to go next, which credentials) until the
+// test lets it answer.
+class HoldingDelegate : public RecordingDelegate {
+ public:
+  bool implements(Optional operation) const override {
+    return operation == Optional::WillRedirect || operation == Optional::AuthenticationNeeded;
+  }
+  using RecordingDelegate::request;
+  void request(const HttpRequest::Ptr& request, const pf::Url& willRedirectToURL) override {
+    answer = [request, willRedirectToURL] { request->redirectToURL(willRedirectToURL); };
+  }
+  void authenticationNeededForRequest(const HttpRequest::Ptr& request) override {
+    answer = [request] {
+      request->username.set("ann");
+      request->password.set("pw");
+      request->retryUsingSuppliedCredentials();
+    };
+  }
+  std::function<void()> answer;
+};
+
+// Lets the request thread handle everything posted to it so far.
+void waitForTheRequestThread() {
+  std::promise<void> handled;
+  RequestThread::runLoop()->post([&] { handled.set_value(); });
+  handled.get_future().wait();
+}
+
+// A cancel while the request waits between attempts for its delegate ends it: "failed" once, code 4,
+// and the delegate's late answer sends nothing and moves it nowhere. Faults caught: the cancel ignored
+// because the request looks complete between attempts (the spinner turning for good), the cancelled
+// request following the late answer to the redirect's address or back with the credentials.
+TEST_F(HttpRequestRunningTest, ACancelBetweenAttemptsEndsTheRequestOnceAndTheLateAnswerGoesNowhere) {
+  server.route("/moved", redirect(302, "/target"));
+  server.route("/target", text(200, "target"));
+  server.route("/locked", basicChallenge("Courses", "ann", "pw", "opened"));
+  const struct {
+    const char* name;
+    const char* path;
+  } cases[] = {
+      {"a redirect waiting for its confirmation", "/moved"},
+      {"a credential question waiting for its answer", "/locked"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto delegate = std::make_shared<HoldingDelegate>();
+    auto request = get(c.path);
+    request->setDelegate(delegate);
+    request->startAsynchronous();
+    ASSERT_TRUE(runMainUntil([&] { return delegate->answer != nullptr; }, 60));
+    const std::size_t sent = server.requests().size();
+
+    request->cancel();
+    EXPECT_TRUE(runMainUntil([&] { return delegate->ended(); }, 60)) << "the cancel was ignored";
+    delegate->answer();
+    waitForTheRequestThread();
+    waitForTheRequestThread();
+    runMainUntil([] { return false; }, 0.3);
+
+    EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "failed"), 1);
+    EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "finished"), 0);
+    EXPECT_EQ(errorCode(*request), 4);
+    EXPECT_EQ(server.requests().size(), sent) << "the late answer sent the cancelled request on";
+    ASSERT_TRUE(request->url());
+    EXPECT_EQ(request->url()->path(), c.path) << "the cancelled request moved to the redirect's address";
+    EXPECT_TRUE(request->isFinished());
+  }
+}
+
+// Asked whether it confirms redirects, it throws.
+class ThrowingConfirmer : public RecordingDelegate {
+ public:
+  bool implements(Optional operation) const override {
+    if (operation == Optional::WillRedirect) throw std::runtime_error("the confirmer broke");
+    return false;
+  }
+};
+
+// Work a step leaves for after its lock is other code (a delegate asked about a redirect, the
+// operation's completion). A throw from it fails a request that has not ended, once, with code 10
+// naming the exception's type as written and its words as the reason, and the work after it still
+// runs; once the request has ended, the throw is logged and nothing more is reported. Faults caught:
+// the throw ending the program, a finished request then reported failed too, a mangled type name.
+TEST_F(HttpRequestRunningTest, AThrowFromWorkAfterAStepEndsTheRequestOnce) {
+  auto cache = std::make_shared<HttpDownloadCache>();
+  cache->setStoragePath(home.file("cache"));
+  {
+    // A stored redirect: the request follows it from the cache, asking its delegate after the step.
+    auto answered = HttpRequest::requestWithURL(pf::Url::parse(server.url("/moved")), cache, 0);
+    answered->responseStatusCode = 302;
+    answered->responseHeaders.set(pf::Dictionary{{"Location", "/target"}});
+    answered->rawResponseData.set(pf::Data());
+    answered->complete = true;
+    cache->storeResponseForRequest(*answered, 0);
+  }
+  server.route("/page", text(200, "hello"));
+  const struct {
+    const char* name;
+    std::function<HttpRequest::Ptr(std::shared_ptr<RecordingDelegate>&)> make;
+    std::vector<std::string> ends;
+    long error;
+    const char* logged;
+  } cases[] = {
+      {"a delegate asked to confirm a redirect, before the end",
+       [&](std::shared_ptr<RecordingDelegate>& delegate) {
+         delegate = std::make_shared<ThrowingConfirmer>();
+         return HttpRequest::requestWithURL(pf::Url::parse(server.url("/moved")), cache,
+                                            HttpDownloadCache::kUseStoredWhenAny);
+       },
+       {"failed"},
+       10,
+       "std::runtime_error (the confirmer broke), failing the request"},
+      {"the operation's completion, after the finish",
+       [&](std::shared_ptr<RecordingDelegate>& delegate) {
+         delegate = std::make_shared<RecordingDelegate>();
+         auto request = get("/page");
+         request->pf::Operation::setCompletionBlock([] { throw std::runtime_error("the completion broke"); });
+         return request;
+       },
+       {"finished"},
+       0,
+       "std::runtime_error (the completion broke), after the request ended"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pf::Log::Capture log;
+    std::shared_ptr<RecordingDelegate> delegate;
+    auto request = c.make(delegate);
+    request->setDelegate(delegate);
+    request->startAsynchronous();
+    const auto ends = [&] {
+      std::vector<std::string> found;
+      std::copy_if(delegate->events.begin(), delegate->events.end(), std::back_inserter(found),
+                   [](const std::string& event) { return event == "finished" || event == "failed"; });
+      return found;
+    };
+    EXPECT_TRUE(runMainUntil([&] { return request->isFinished() && ends().size() >= c.ends.size(); }, 60))
+        << "the work after the throw did not run";
+    waitForTheRequestThread();
+    runMainUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(log.contains(c.logged));
+    EXPECT_EQ(ends(), c.ends);
+    EXPECT_EQ(errorCode(*request), c.error);
+    if (c.error) {
+      EXPECT_EQ(request->error.get()->localizedDescription(), "std::runtime_error");
+      EXPECT_EQ(request->error.get()->failureReason(), std::optional<std::string>("the confirmer broke"));
+    }
+  }
 }
 
 class ConfirmingDelegate : public RecordingDelegate {

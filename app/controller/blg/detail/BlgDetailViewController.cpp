@@ -90,8 +90,11 @@ void BlgDetailViewController::loadDataOnline() {
   if (!blog) return;
   pf::WorkHop<BlgDetailViewController>(sharedAs<BlgDetailViewController>())
       .run([service = blogService, blogId = blog->blogId] { return service->getBlogWithBlogID(blogId); },
-           [](BlgDetailViewController& screen, const std::shared_ptr<Blog>& fresh) { screen.showFresh(fresh); },
-           [](BlgDetailViewController& screen, const pf::HopFailure& failure) { screen.showFailure(failure); });
+           [](BlgDetailViewController& screen, const std::shared_ptr<Blog>& fresh) {
+             screen.showFresh(fresh);
+           },
+           // Silent as a failed load of the blog is; the log has what was thrown.
+           [](BlgDetailViewController&, const pf::HopFailure&) {});
 }
 
 void BlgDetailViewController::showFresh(const std::shared_ptr<Blog>& fresh) {

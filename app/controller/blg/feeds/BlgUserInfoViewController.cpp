@@ -113,7 +113,7 @@ void BlgUserInfoViewController::loadUserDetail(bool learnerAsked) {
         self->setUserStatistics(*answer);
         self->loadUserInfo();
       },
-      failureTold());
+      failureTold(ScreenErrors::kLoadFailed));
 }
 
 void BlgUserInfoViewController::loadUserInfo() {

@@ -1,6 +1,7 @@
 #include "app/controller/cms/browse/CmsCategoryViewController.h"
 
 #include "app/components/stackedpanels/StackedPanelsController.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/browse/CmsCategoryMenuTableViewController.h"
 #include "app/controller/cms/browse/CmsCategoryMenuViewController.h"
 #include "app/controller/cms/browse/UIViewExt.h"
@@ -74,7 +75,7 @@ void CmsCategoryViewController::loadData() {
         if (auto self = weak.lock()) self->showTree(*root);
         hud->removeFromSuperview();
       },
-      failureTold());
+      failureTold(ScreenErrors::kLoadFailed));
 }
 
 void CmsCategoryViewController::showTree(const std::shared_ptr<Category>& root) {

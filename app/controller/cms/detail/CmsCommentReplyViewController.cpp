@@ -1,13 +1,13 @@
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 
 #include "app/controller/cmn/CmnNaviBtnItem.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/Discuss.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/CourseService.h"
 #include "app/service/cms/OpenDiscussService.h"
 #include "core/db/VelkSetting.h"
-#include "core/open/OpenError.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Utf16.h"
@@ -176,9 +176,8 @@ void CmsCommentReplyViewController::distribute() {
           [content](CmsCommentReplyViewController& editor, const CmsReplyPostOutcome& outcome) {
             editor.endPost(outcome.success, outcome.posted, content);
           },
-          [content, key, path](CmsCommentReplyViewController& editor, const pf::HopFailure& failure) {
+          [content, key](CmsCommentReplyViewController& editor, const pf::HopFailure&) {
             editor.keepDraft(key, content);
-            editor.onError(OpenError::serviceErrorWithMsg(failure.description), path);
             editor.endPost(false, nullptr, content);
           });
 }

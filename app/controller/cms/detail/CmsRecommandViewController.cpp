@@ -3,6 +3,7 @@
 #include "app/controller/cmn/NodataBgView.h"
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/detail/CmsDetailViewController.h"
+#include "app/model/cms/CourseStandard.h"
 #include "app/model/cms/CourseViewInfo.h"
 #include "app/model/cms/PopularizeResource.h"
 #include "app/service/cms/CourseService.h"
@@ -72,7 +73,7 @@ void CmsRecommandViewController::refreshData() {
             if (auto resource = row.objectAs<PopularizeResource>()) self->resourceArr.push_back(resource);
         if (!self->resourceArr.empty()) self->showPages();
       },
-      failureTold());
+      failureTold(ScreenErrors::kLoadFailed));
 }
 
 void CmsRecommandViewController::showPages() {
@@ -151,7 +152,7 @@ void CmsRecommandViewController::pressedBtnWithTag(long tag) {
                              standard == std::optional<std::string>("ONLINEDOC");
         self->showErrorInfoWithMessage(webOnly ? "该课程不支持移动端学习" : "获取章节失败！");
       },
-      failureTold());
+      failureTold(CourseStandard::kNoUnitsMessage));
 }
 
 void CmsRecommandViewController::onError(const pf::ErrorPtr& error, const std::string& requestUri) {

@@ -1,8 +1,10 @@
 // Screens whose work off the main thread throws end it as a failed call: the overlay or spinner goes,
-// the failure's text is in the box, and the next try, the service mended, works.
+// the box says it in the screen's words (what was thrown goes to the log), and the next try, the
+// service mended, works.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -11,10 +13,12 @@
 
 #include "app/controller/blg/detail/BlgDetailViewClasses.h"
 #include "app/controller/blg/detail/BlgDetailViewController.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/stg/SettingViewController.h"
 #include "app/controller/stg/StgViewClasses.h"
 #include "app/model/blg/Blog.h"
 #include "app/service/blg/BlgService.h"
+#include "platform/foundation/Log.h"
 #include "tests/app/controller/cms/detail/CmsDetailJourneyTest.h"
 
 namespace app {
@@ -57,6 +61,8 @@ struct HandedOffScreen {
   std::function<void(HandedOffWorkFailureJourneyTest&)> start;
   std::function<bool(HandedOffWorkFailureJourneyTest&)> busy;
   std::function<bool(HandedOffWorkFailureJourneyTest&)> worked;
+  // What the box says of the failure; none where the screen fails silently.
+  std::optional<std::string> words;
 };
 
 void PrintTo(const HandedOffScreen& screen, std::ostream* out) {
@@ -101,19 +107,27 @@ class HandedOffWorkFailureJourneyTest : public CmsDetailJourneyTest,
 };
 
 // Faults caught: the sync overlay left up for good ("同步中" over the screen), the study tab's spinner
-// never stopping, the brief's and the post's answers dropped without a word, the program ended by the
-// throw; and, after any of them, a screen that takes no further try.
+// never stopping, the brief's answer dropped without a word, the program ended by the throw, the
+// exception's English words in the learner's box, the log without them or their type; and, after any
+// of them, a screen that takes no further try.
 TEST_P(HandedOffWorkFailureJourneyTest, WorkThatThrowsEndsAsAFailedCallAndTheNextTryWorks) {
   const HandedOffScreen& screen = GetParam();
   screen.open(*this);
   ASSERT_FALSE(HasFatalFailure());
   waitForNoBox();
   screen.service(*this, true);
+  const pf::Log::Capture log;
   screen.start(*this);
-  EXPECT_TRUE(waitForBox(kThrown)) << "the failure is told";
-  loop->runUntilTrue([&] { return !screen.busy(*this); }, 10);
+  if (screen.words) {
+    EXPECT_TRUE(waitForBox(*screen.words))
+        << "the failure is told in the screen's words, not " << boxText().value_or("no box");
+  }
+  loop->runUntilTrue([&] { return !screen.busy(*this) && log.contains(kThrown); }, 10);
   EXPECT_FALSE(screen.busy(*this)) << "the overlay or spinner went with the failure";
   EXPECT_FALSE(screen.worked(*this));
+  EXPECT_TRUE(log.contains(std::string("std::runtime_error: ") + kThrown))
+      << "what was thrown and its type are logged";
+  if (!screen.words) EXPECT_FALSE(boxText()) << "a failed load of the post is silent";
 
   waitForNoBox();
   screen.service(*this, false);
@@ -136,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](HandedOffWorkFailureJourneyTest& t) { t.settings->pressedTheBtnWithTag(SettingViewController::kSync); },
             [](HandedOffWorkFailureJourneyTest& t) { return t.overlayOnScreen(); },
-            [](HandedOffWorkFailureJourneyTest& t) { return t.syncsSent() == t.syncsBefore + 1; }},
+            [](HandedOffWorkFailureJourneyTest& t) { return t.syncsSent() == t.syncsBefore + 1; },
+            SettingViewController::kSyncFailed},
         HandedOffScreen{
             "StudyTab", [](HandedOffWorkFailureJourneyTest& t) { t.course = t.openCourse("CRS-001"); },
             [](HandedOffWorkFailureJourneyTest& t, bool broken) {
@@ -153,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
             [](HandedOffWorkFailureJourneyTest& t) { return t.course->studyTab()->isRefreshing(); },
             [](HandedOffWorkFailureJourneyTest& t) {
               return !t.course->studyTab()->courseViewInfo()->scoInfoList.empty();
-            }},
+            },
+            ScreenErrors::kLoadFailed},
         HandedOffScreen{
             "BriefTab",
             [](HandedOffWorkFailureJourneyTest& t) {
@@ -171,24 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
               t.course->briefTab()->setCourseViewInfo(t.course->briefTab()->courseViewInfo());
             },
             [](HandedOffWorkFailureJourneyTest& t) { return t.course->briefTab()->pendingBriefReads() != 0; },
-            [](HandedOffWorkFailureJourneyTest& t) { return t.course->briefTab()->brief.has_value(); }},
-        HandedOffScreen{
-            "Post",
-            [](HandedOffWorkFailureJourneyTest& t) {
-              t.post = t.pushScreen<BlgDetailViewController>();
-              t.post->blog = BlgService().getBlogWithBlogID("WB-004");
-              t.postShown = t.post->blog;
-            },
-            [](HandedOffWorkFailureJourneyTest& t, bool broken) {
-              const auto delegate = t.post->blogService->delegate();
-              t.post->blogService =
-                  broken ? std::make_shared<ThrowingBlogService>(delegate) : std::make_shared<BlgService>(delegate);
-            },
-            [](HandedOffWorkFailureJourneyTest& t) { t.post->loadDataOnline(); },
-            [](HandedOffWorkFailureJourneyTest&) { return false; },
-            [](HandedOffWorkFailureJourneyTest& t) {
-              return t.post->blog && t.post->blog != t.postShown && t.post->blog->blogId == std::string("WB-004");
-            }}),
+            [](HandedOffWorkFailureJourneyTest& t) { return t.course->briefTab()->brief.has_value(); },
+            ScreenErrors::kLoadFailed},
+        HandedOffScreen{"Post",
+                        [](HandedOffWorkFailureJourneyTest& t) {
+                          t.post = t.pushScreen<BlgDetailViewController>();
+                          t.post->blog = BlgService().getBlogWithBlogID("WB-004");
+                          t.postShown = t.post->blog;
+                        },
+                        [](HandedOffWorkFailureJourneyTest& t, bool broken) {
+                          const auto delegate = t.post->blogService->delegate();
+                          t.post->blogService = broken ? std::make_shared<ThrowingBlogService>(delegate)
+                                                       : std::make_shared<BlgService>(delegate);
+                        },
+                        [](HandedOffWorkFailureJourneyTest& t) { t.post->loadDataOnline(); },
+                        [](HandedOffWorkFailureJourneyTest&) { return false; },
+                        [](HandedOffWorkFailureJourneyTest& t) {
+                          return t.post->blog && t.post->blog != t.postShown &&
+                                 t.post->blog->blogId == std::string("WB-004");
+                        },
+                        std::nullopt}),
     [](const ::testing::TestParamInfo<HandedOffScreen>& info) { return info.param.name; });
 
 }  // namespace handed_off_work_failure_test

@@ -1,5 +1,5 @@
 // A list whose load throws on its worker ends the refresh as a failed call does: the spinner stops,
-// the rows go, the empty-list view shows and the failure's text is in the box.
+// the rows go, the empty-list view shows and the box says "加载失败"; what was thrown is in the log.
 
 #include <functional>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/cmn/NodataBgView.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/ems/EmsAllTableViewController.h"
 #include "app/controller/ems/EmsAllViewController.h"
 #include "app/controller/ems/EmsViewClasses.h"
@@ -17,6 +18,7 @@
 #include "app/controller/qsm/QsmViewClasses.h"
 #include "app/service/ems/ExamService.h"
 #include "app/service/qsm/QsmService.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 
@@ -77,6 +79,7 @@ TEST_P(ListRefreshFailureJourneyTest, AThrowingLoadStopsTheSpinnerAndShowsTheFai
   ASSERT_GT(list->tableView()->numberOfRowsInSection(0), 0);
   GetParam().breakService(*list);
 
+  const pf::Log::Capture log;
   list->willBeginRefreshData();
   ASSERT_TRUE(list->refreshData());
   EXPECT_TRUE(list->refreshControl()->isRefreshing());
@@ -86,7 +89,8 @@ TEST_P(ListRefreshFailureJourneyTest, AThrowingLoadStopsTheSpinnerAndShowsTheFai
   EXPECT_FALSE(list->refreshControl()->isRefreshing());
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 0);
   EXPECT_FALSE(list->nodataBgView()->isHidden());
-  EXPECT_EQ(boxText(), kThrown);
+  EXPECT_EQ(boxText(), ScreenErrors::kLoadFailed) << "the learner's words, not the exception's";
+  EXPECT_TRUE(log.contains(std::string("std::runtime_error: ") + kThrown));
   // The next pull is taken.
   EXPECT_TRUE(list->refreshData());
   loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);

@@ -9,13 +9,16 @@
 #include "app/service/cms/CourseSyncService.h"
 #include "app/service/cmn/ServerSettings.h"
 #include "app/service/lgn/LoginService.h"
+#include "app/tour/ScreenInspector.h"
 #include "app/util/SettingsFile.h"
 #include "core/open/ServiceManager.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tests/app/support/RefusingPort.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/Answers.h"
 
 namespace app {
@@ -295,6 +298,61 @@ TEST_F(LoginJourneyTest, AServerWrittenIntoTheSettingsFileIsTriedAtTheNextAttemp
   ASSERT_TRUE(file.setValue("server", server->host(), nullptr));
   signIn("learner", "learner123", false);
   EXPECT_EQ(stack(), kSignedIn) << "on the stand-in written last";
+}
+
+// The server hint is read whole at the phone's size: each of its three texts, naming the settings file
+// under a long home folder, lies between the login button and the window's bottom with nothing cut, in
+// type no smaller than the hint's floor. Fault caught: the hint sized to its text with no bound from the
+// room left, its last line ("…地址") under the window's bottom.
+TEST_F(LoginJourneyTest, TheServerHintIsReadWholeUnderTheFormForEachOfItsTexts) {
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  const std::string usualHome = pf::Sandbox::home();
+  const pf_test::TemporaryFolder homes;
+  enum class Named { Nothing, File, Variable };
+  const struct {
+    const char* what;
+    Named named;
+    const char* words;
+  } cases[] = {
+      {"no server named", Named::Nothing, "marlune-devserver --open"},
+      {"the server named in the settings file", Named::File, "里写 server = 地址"},
+      {"the server named by the environment", Named::Variable, "MARLUNE_SERVER_HOST"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A device whose home folder has a long name.
+    pf::Sandbox::setHome(homes.file(std::string("home-of-a-learner-with-a-rather-long-name-") + c.what));
+    auto login = relaunchToLogin();
+    pointAt(refusing.host());
+    if (c.named == Named::File)
+      ASSERT_TRUE(SettingsFile::standard().setValue("server", refusing.host(), nullptr));
+    if (c.named == Named::Variable) setenv("MARLUNE_SERVER_HOST", refusing.host().c_str(), 1);
+    signIn("visitor", "visitor123", false);
+    unsetenv("MARLUNE_SERVER_HOST");
+
+    const auto hint = login->serverHint;
+    ASSERT_TRUE(hint);
+    ASSERT_FALSE(hint->isHidden());
+    const std::string text = hint->text().value_or("");
+    EXPECT_NE(text.find(c.words), std::string::npos) << text;
+    if (c.named != Named::Variable)
+      EXPECT_NE(text.find(SettingsFile::standard().path()), std::string::npos) << text;
+    const pf::Rect shown = hint->convertRectToView(hint->bounds(), nullptr);
+    const pf::Rect button =
+        login->loginBtn.lock()->convertRectToView(login->loginBtn.lock()->bounds(), nullptr);
+    EXPECT_GE(shown.minY(), button.maxY()) << "under the form";
+    EXPECT_LE(shown.maxY(), window->bounds().height()) << "the hint's last line is under the window's bottom";
+    EXPECT_EQ(ScreenInspector::cutText(*hint), std::nullopt) << text;
+    EXPECT_GE(hint->font()->pointSize(), LoginViewController::kHintSmallestFontSize);
+    if (c.named == Named::File) {
+      pf::HeadlessHost host(window);
+      host.render();
+      writeSnapshot(host, "login-hint-phone.png");
+    }
+  }
+  pf::Sandbox::setHome(usualHome);
+  relaunchToLogin();
 }
 
 // Fault caught: study made after signing in with the server out of reach never reaching it at the

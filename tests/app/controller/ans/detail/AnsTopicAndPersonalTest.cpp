@@ -15,6 +15,7 @@
 #include "app/controller/ans/AnsTopicTabBar.h"
 #include "app/controller/ans/AnsTopicViewCell.h"
 #include "app/controller/ans/AnsTopicViewController.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/ans/QuestionTopic.h"
 #include "app/service/ans/AnsService.h"
 #include "platform/ui/controllers/TabBarController.h"
@@ -146,7 +147,7 @@ TEST_F(AnsTopicAndPersonalTest, ACountReadThatThrowsEndsAsAFailedOne) {
   ASSERT_EQ(page->collectCountLabel.lock()->text(), "1");
   page->answerService = std::make_shared<ThrowingUserInfo>(page->sharedAs<ServiceDelegate>());
   page->getMessageCount();
-  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == "no counts today"; }, 10));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 10));
   settle();
   EXPECT_FALSE(page->userQAInfo);
   EXPECT_EQ(page->collectCountLabel.lock()->text(), "0");

@@ -21,6 +21,7 @@
 #include "app/controller/ans/AnsTabBarDelegate.h"
 #include "app/controller/cmn/CmnWaitPromptView.h"
 #include "app/controller/cmn/NodataBgView.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/model/ans/QaQuestion.h"
 #include "app/service/ans/AnsService.h"
 #include "platform/ui/controls/BarButtonItem.h"
@@ -154,7 +155,7 @@ TEST_F(AnsQuestionListTest, ALoadWhoseCallThrowsEndsAsAFailedOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.load);
     ASSERT_TRUE(((*list).*c.start)());
-    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == "the index is gone"; }, 10));
+    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 10));
     waitForLoads();
     EXPECT_FALSE(list->isRefreshing());
     EXPECT_FALSE(list->isLoadingMore());

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/controller/cmn/CmnWaitPromptView.h"
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/detail/CmsCommentCell.h"
 #include "app/controller/cms/detail/CmsCommentDetailViewController.h"
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
@@ -100,7 +101,7 @@ TEST_F(CmsCommentJourneyTest, APageWhoseReadThrowsEndsAsAFailedOne) {
   ASSERT_TRUE(tab->loadMore());
   loop->runUntilTrue([&] { return !tab->isLoadingMore(); }, 20);
   EXPECT_FALSE(tab->isLoadingMore());
-  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == "the store went away"; }, 10));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 10));
   EXPECT_EQ(tab->comments.size(), 20u);
 
   tab->waitView->show();
@@ -267,7 +268,7 @@ TEST_F(CmsCommentJourneyTest, APostWhoseCallThrowsEndsAsAFailedOne) {
        [](CmsCommentReplyViewController& editor) {
          editor.courseServer = std::make_shared<ThrowingCommentPosts>(editor.sharedAs<ServiceDelegate>());
        },
-       "the comment went nowhere"},
+       CmsCommentReplyViewController::kPostFailed},
       {"reply",
        [&] {
          tapRow(*tab->tableView(), 0);
@@ -280,7 +281,7 @@ TEST_F(CmsCommentJourneyTest, APostWhoseCallThrowsEndsAsAFailedOne) {
        [](CmsCommentReplyViewController& editor) {
          editor.discussServer = std::make_shared<ThrowingReplyPosts>(editor.sharedAs<ServiceDelegate>());
        },
-       "the reply went nowhere"},
+       CmsCommentReplyViewController::kPostFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -290,7 +291,14 @@ TEST_F(CmsCommentJourneyTest, APostWhoseCallThrowsEndsAsAFailedOne) {
     const std::string text = std::string("断线前写下的") + c.kind;
     type(*editor, text);
     editor->distribute();
-    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == c.message; }, 10));
+    // The editor's own overlay says it, and no box tells the exception's words.
+    EXPECT_TRUE(loop->runUntilTrue(
+        [&] {
+          const auto overlay = ProgressHUD::HUDForView(*editor->view());
+          return overlay && overlay->labelText() == c.message;
+        },
+        10));
+    EXPECT_FALSE(boxText()) << *boxText();
     loop->runUntilTrue([&] { return !editor->isPosting(); }, 20);
     EXPECT_FALSE(editor->isPosting());
     EXPECT_EQ(editor->commentReplyView.lock()->text(), text);

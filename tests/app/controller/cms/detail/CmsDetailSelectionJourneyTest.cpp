@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/detail/CmsCommentReplyViewController.h"
 #include "app/controller/cms/detail/CmsStudySelCosCell.h"
 #include "app/controller/cms/detail/CmsStudyUnSelCell.h"
@@ -85,7 +86,7 @@ TEST_F(CmsDetailSelectionJourneyTest, ASelectionWhoseWorkThrowsTakesTheOverlayDo
   tapRight(*detail);
   loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 20);
   EXPECT_FALSE(study->isRequestingEditSelectingCourse);
-  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == kThrown; }, 10));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 10));
   settleDetail();
   EXPECT_FALSE(study->progressHUD->isShowing());
   EXPECT_FALSE(detail->courseViewInfo()->selected);
