@@ -80,6 +80,32 @@ double pageInlinePictureScale(const std::vector<PageSource::InlinePicture>& pict
   return area > 0 ? std::clamp(std::sqrt(kPageInlinePixels / area), 1.0, 2.0) : 2.0;
 }
 
+// The font each inline picture's element has from the page's styles, by its address. Walked
+// without recursion: the page may be deep.
+std::map<std::string, PageSvg::InheritedFont> pageInheritedFonts(
+    const litehtml::document::ptr& document, const std::map<std::string, PageContainer::Picture>& pictures) {
+  std::map<std::string, PageSvg::InheritedFont> fonts;
+  if (!document || !document->root()) return fonts;
+  std::vector<litehtml::element::ptr> pending{document->root()};
+  while (!pending.empty()) {
+    const auto element = pending.back();
+    pending.pop_back();
+    const char* tag = element->get_tagName();
+    const char* src = tag && std::string_view(tag) == "img" ? element->get_attr("src") : nullptr;
+    if (src && pictures.count(src)) {
+      const char* family = element->get_style_property("font-family", true);
+      PageSvg::InheritedFont font;
+      // A family still naming a var() is put in place only at layout: the drawing's own is kept.
+      if (family && std::string_view(family).find("var(") == std::string_view::npos) font.family = family;
+      font.size = element->get_font_size();
+      fonts[src] = font;
+    }
+    for (std::size_t i = 0; i < element->get_children_count(); ++i)
+      pending.push_back(element->get_child(static_cast<int>(i)));
+  }
+  return fonts;
+}
+
 Rect pageRectOf(const litehtml::position& box) {
   return Rect(box.x, box.y, box.width, box.height);
 }
@@ -222,20 +248,36 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
                         });
   if (usesVars) impl_->sourceUsingVars = source.html;
   impl_->container.setStyleSheets(std::move(styleSheets));
-  // Drawn within one budget for the page: past it a picture keeps its box empty.
-  const double scale = pageInlinePictureScale(source.inlinePictures);
-  double pixels = 0;
+  // Read with the inline pictures' boxes first, then drawn in the font of the place each stands in.
   for (std::size_t i = 0; i < source.inlinePictures.size(); ++i) {
     const auto& picture = source.inlinePictures[i];
-    std::shared_ptr<const Image> image;
-    if (!picture.svg.empty() && pixels + double(picture.width) * picture.height <= kPageInlinePixels)
-      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), scale);
-    if (image) pixels += double(image->bitmap()->width()) * image->bitmap()->height();
     impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = {
-        image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed, image,
-        Size(picture.width, picture.height)};
+        PageContainer::PictureState::Failed, nullptr, Size(picture.width, picture.height)};
   }
   impl_->read(source.html);
+  drawInlinePictures(source.inlinePictures);
+}
+
+void PageDocument::drawInlinePictures(const std::vector<PageSource::InlinePicture>& pictures) {
+  if (pictures.empty()) return;
+  const auto fonts = pageInheritedFonts(impl_->document, impl_->inlinePictures);
+  // Drawn within one budget for the page: past it a picture keeps its box empty.
+  const double scale = pageInlinePictureScale(pictures);
+  double pixels = 0;
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const auto& picture = pictures[i];
+    const std::string address = PageSource::inlinePictureAddress(i);
+    const auto font = fonts.find(address);
+    std::shared_ptr<const Image> image;
+    if (!picture.svg.empty() && pixels + double(picture.width) * picture.height <= kPageInlinePixels)
+      image = PageSvg::picture(picture.svg, Size(picture.width, picture.height), scale,
+                               font == fonts.end() ? PageSvg::InheritedFont() : font->second);
+    if (image) pixels += double(image->bitmap()->width()) * image->bitmap()->height();
+    auto& entry = impl_->inlinePictures[address];
+    entry.state = image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed;
+    entry.image = image;
+    impl_->container.pictures()[address] = entry;
+  }
 }
 
 PageDocument::~PageDocument() = default;

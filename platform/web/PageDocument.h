@@ -65,6 +65,8 @@ class PageDocument {
   bool awaitsPictures() const;
 
  private:
+  // The page's inline pictures drawn once it is read, each in the font of its place in the page.
+  void drawInlinePictures(const std::vector<PageSource::InlinePicture>& pictures);
   void drawNote(GraphicsContext& context) const;
   std::optional<std::string> attributeAt(Point point, std::string_view tag, const char* attribute) const;
 

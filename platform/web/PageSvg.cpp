@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/graphics/CairoHandle.h"
@@ -47,6 +48,22 @@ GObjectRef<RsvgHandle> svgDocument(const std::string& svg) {
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr));
 }
 
+// The inherited font as a sheet of the user's origin on the root, which the document's own sheets
+// override; its root's own font attributes are kept by the selectors. A family that could end the
+// rule is left out.
+std::string svgInheritedSheet(const PageSvg::InheritedFont& font) {
+  std::string sheet;
+  if (!font.family.empty() && font.family.find_first_of("{};@<>\\\n") == std::string::npos)
+    sheet += ":root:not([font-family]){font-family:" + font.family + "}";
+  if (font.size > 0 && std::isfinite(font.size)) {
+    char size[64];
+    std::snprintf(size, sizeof size, ":root:not([font-size]){font-size:%.2fpx}",
+                  std::min(font.size, 10000.0));
+    sheet += size;
+  }
+  return sheet;
+}
+
 }  // namespace
 
 std::string PageSvg::svgName(const std::string& lowerName) {
@@ -69,10 +86,11 @@ std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double sca
         height <= 0)
       width = 300, height = 150;
   }
-  return picture(svg, Size(std::min(width, 10000.0), std::min(height, 10000.0)), scale);
+  return picture(svg, Size(std::min(width, 10000.0), std::min(height, 10000.0)), scale, {});
 }
 
-std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size, double scale) {
+std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size, double scale,
+                                              const InheritedFont& font) {
   // A large picture is drawn at the page's own pixels rather than not at all.
   if (size.width * size.height * scale * scale > kMaxPixels) scale = 1;
   const int width = static_cast<int>(std::ceil(size.width * scale));
@@ -80,6 +98,10 @@ std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size,
   if (width <= 0 || height <= 0 || static_cast<double>(width) * height > kMaxPixels) return nullptr;
   const GObjectRef<RsvgHandle> document = svgDocument(svg);
   if (!document.get()) return nullptr;
+  const std::string sheet = svgInheritedSheet(font);
+  if (!sheet.empty())
+    rsvg_handle_set_stylesheet(document.get(), reinterpret_cast<const guint8*>(sheet.data()), sheet.size(),
+                               nullptr);
   auto bitmap = Bitmap::create(width, height);
   bool drawn = false;
   {

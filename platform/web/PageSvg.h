@@ -24,9 +24,17 @@ class PageSvg {
   // The document drawn at the size its root names (CSS pixels; browsers' 300 by 150 when it names
   // none), `scale` pixels to one: for an SVG file a page shows as a picture.
   static std::shared_ptr<const Image> picture(const std::string& svg, double scale);
+  // The font an inline <svg> inherits from where it stands in the page: CSS's font-family and the
+  // size in CSS pixels. Empty where it inherits none.
+  struct InheritedFont {
+    std::string family;
+    double size = 0;
+  };
   // The document drawn at the size (CSS pixels) with `scale` pixels to one (one when that passes the
-  // budget); nullptr when it cannot be read or passes the budget at one pixel to one.
-  static std::shared_ptr<const Image> picture(const std::string& svg, Size size, double scale);
+  // budget), its text in `font` where it names none of its own; nullptr when it cannot be read or
+  // passes the budget at one pixel to one.
+  static std::shared_ptr<const Image> picture(const std::string& svg, Size size, double scale,
+                                              const InheritedFont& font);
 };
 
 }  // namespace pf

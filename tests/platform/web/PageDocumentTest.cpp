@@ -541,4 +541,58 @@ TEST(PageDocumentTest, InlineSvgIsSizedFromItsViewBox) {
   EXPECT_EQ(pageOnly(page, "#b").height(), 100);
 }
 
+// The width of the ink drawn in a box of the page: from its leftmost dark pixel to its rightmost.
+int pageInkWidth(const pf::Bitmap& drawn, const pf::Rect& box) {
+  int left = INT_MAX, right = -1;
+  for (int y = std::max(0, int(box.minY())); y < std::min(drawn.height(), int(box.maxY())); ++y)
+    for (int x = std::max(0, int(box.minX())); x < std::min(drawn.width(), int(box.maxX())); ++x)
+      if (const auto pixel = drawn.pixel(x, y); pixel.alpha > 128 && pixel.red < 128) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  return right < left ? 0 : right - left + 1;
+}
+
+// Text in an inline <svg> takes the font it inherits from its place in the page, unless the drawing
+// names its own: its ink is as wide as the same text in the font it should have.
+TEST(PageDocumentTest, InlineSvgTextInheritsThePagesFont) {
+  const struct {
+    const char* sheet;
+    const char* svg;
+    const char* expectedFont;
+  } cases[] = {
+      {"body{font:24px monospace}", "<svg id=s width=300 height=40><text x=0 y=30>iiiiiiii</text></svg>",
+       "24px monospace"},
+      {".d{font-size:12px} .d span{font-family:monospace}",
+       "<svg id=s width=300 height=40><text x=0 y=30>iiiiiiii</text></svg>", "12px monospace"},
+      {"body{font:24px monospace}",
+       "<svg id=s width=300 height=40 font-family=serif><text x=0 y=30>iiiiiiii</text></svg>", "24px serif"},
+      {"body{font:24px monospace}",
+       "<svg id=s width=300 height=40 font-size=12><text x=0 y=30>iiiiiiii</text></svg>", "12px monospace"},
+      {"body{font:24px monospace}",
+       "<svg id=s width=300 height=40 style='font-family:serif'><text x=0 y=30>iiiiiiii</text></svg>",
+       "24px serif"},
+      {"body{font:24px monospace}",
+       "<svg id=s width=300 height=40><text x=0 y=30 font-size=12>iiiiiiii</text></svg>", "12px monospace"},
+      {"body{font:24px monospace}",
+       "<svg id=s width=300 height=40><style>text{font-size:12px}</style><text x=0 "
+       "y=30>iiiiiiii</text></svg>",
+       "12px monospace"},
+      // A view box scales the inherited size with the drawing, as browsers do.
+      {"body{font:12px monospace}",
+       "<svg id=s width=300 height=40 viewBox='0 0 150 20'><text x=0 y=15>iiiiiiii</text></svg>",
+       "24px monospace"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sheet) + " " + c.svg);
+    auto page = pageOf(
+        std::string("<style>") + c.sheet + "</style><body style='margin:0'><div class=d><span>" + c.svg +
+        "</span></div><p id=ref style='margin:0;font:" + c.expectedFont + "'><span>iiiiiiii</span></p>");
+    const auto drawn = pageDrawn(*page, 320, 200);
+    const int expected = pageInkWidth(*drawn, pageOnly(*page, "#ref"));
+    ASSERT_GT(expected, 10);
+    EXPECT_NEAR(pageInkWidth(*drawn, pageOnly(*page, "#s")), expected, expected * 0.15);
+  }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ TEST(PageSvgCappedChild, DrawsAPictureItsPixelsDoNotFit) {
       "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>";
   // Room to read the document, none for its 32 MB of pixels.
   const AddressSpaceCap cap(16 << 20);
-  EXPECT_THROW(PageSvg::picture(svg, Size(1000, 2000), 2), std::bad_alloc);
+  EXPECT_THROW(PageSvg::picture(svg, Size(1000, 2000), 2, {}), std::bad_alloc);
 }
 
 #endif
