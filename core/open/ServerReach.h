@@ -8,8 +8,6 @@
 
 #include <atomic>
 
-#include "platform/net/Url.h"
-
 namespace core {
 
 class ServerReach {
@@ -19,9 +17,6 @@ class ServerReach {
   static void markOutOfReach();
   // The server answered a call (a refusal among them).
   static void markAnswered();
-  // A transfer was answered from the url's host and port: the server answered when they are its own
-  // (a unit's file on another host says nothing of the server).
-  static void markAnsweredFrom(const pf::Url& url);
 
  private:
   static std::atomic<bool> outOfReach_;

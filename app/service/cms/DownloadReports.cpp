@@ -1,12 +1,32 @@
 #include "app/service/cms/DownloadReports.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "app/service/cmn/ValueLists.h"
 #include "core/open/ServerReach.h"
+#include "core/open/ServiceManager.h"
 #include "core/util/FileTool.h"
+#include "platform/net/Url.h"
 
 namespace app {
+namespace {
+
+// Whether a transfer's answer came from the server's own host and port: a unit's file on another host
+// says nothing of the server.
+bool transferAnsweredByTheServer(const pf::Url& url) {
+  const auto configuration = ServiceManager::configuration();
+  if (!configuration) return false;
+  const auto server = pf::Url::parse("http://" + configuration->baseUrl);
+  const auto sameHost = [](const std::string& a, const std::string& b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+  };
+  return server && sameHost(server->host(), url.host()) && server->portOrDefault() == url.portOrDefault();
+}
+
+}  // namespace
 
 DownloadReports::Record DownloadReports::recordOfTransfer(const Text& scoId, const Text& sid) const {
   if (!scoId) return nullptr;
@@ -29,7 +49,8 @@ void DownloadReports::started(const HttpRequest::Ptr& request) {
 
 void DownloadReports::headReceived(const HttpRequest::Ptr& request) {
   const bool succeeded = DownloadQueue::succeeded(request->responseStatusCode);
-  if (const auto url = request->url(); succeeded && url) ServerReach::markAnsweredFrom(*url);
+  if (const auto url = request->url(); succeeded && url && transferAnsweredByTheServer(*url))
+    ServerReach::markAnswered();
   const Record record = recordOfRequest(*request);
   if (!record) return;
   const unsigned long long size = succeeded ? DownloadQueue::wholeFileSize(*request) : 0;
