@@ -75,10 +75,18 @@ class ChildProcess {
   }
 
   bool started() const { return pid_ > 0; }
-  bool running() const {
+  // Reaps the child once it has ended and forgets its pid, which the system may then give another
+  // process: a later kill9() must not reach that one.
+  bool running() {
     if (!started()) return false;
     int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    pid_t ended;
+    do {
+      ended = waitpid(pid_, &status, WNOHANG);
+    } while (ended < 0 && errno == EINTR);
+    if (ended == 0) return true;
+    pid_ = -1;
+    return false;
   }
   // Waits for the child's byte; false when the child ended first or the time ran out.
   bool waitReady(double seconds) {
