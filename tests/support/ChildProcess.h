@@ -75,6 +75,8 @@ class ChildProcess {
   }
 
   bool started() const { return pid_ > 0; }
+  // For a signal of the test's own choosing; -1 once the child has been reaped.
+  pid_t pid() const { return pid_; }
   // Reaps the child once it has ended and forgets its pid, which the system may then give another
   // process: a later kill9() must not reach that one.
   bool running() {
@@ -115,6 +117,18 @@ class ChildProcess {
     }
     kill9();
     return -1;
+  }
+  // Waits for the child to end however it ends, for as long as that takes: its raw wait status, -1
+  // when there was no child.
+  int waitStatus() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    pid_t ended;
+    do {
+      ended = waitpid(pid_, &status, 0);
+    } while (ended < 0 && errno == EINTR);
+    pid_ = -1;
+    return ended > 0 ? status : -1;
   }
   // SIGKILL and wait; true when the child was running and died of the signal.
   bool kill9() {

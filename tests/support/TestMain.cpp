@@ -10,6 +10,7 @@
 #include "platform/foundation/ThreadPool.h"
 #include "platform/foundation/TurnMonitor.h"
 #include "tests/support/CaseEnd.h"
+#include "tests/support/EndingSignal.h"
 
 namespace {
 
@@ -52,5 +53,6 @@ int main(int argc, char** argv) {
   // A block that throws on a pool thread broke a contract: stop at it rather than log it and pass.
   pf::ThreadPool::setEscapesEndProgram(true);
   testing::UnitTest::GetInstance()->listeners().Append(new WorkLeftInFlight);
+  testing::UnitTest::GetInstance()->listeners().Append(test_support::nameEndingSignals());
   return RUN_ALL_TESTS();
 }
