@@ -3,7 +3,9 @@
 // none ends before it starts, each shows at its own start, and their text is valid UTF-8. And one cue
 // list, made of the input's text, saved in UTF-8, UTF-16LE and UTF-16BE (each with a byte-order mark
 // and without) and GBK, reads as the same cues; GBK is asked of only where its bytes hold no UTF-8
-// character beyond ASCII (where they do, they may be UTF-8 as well).
+// character beyond ASCII (where they do, they may be UTF-8 as well) and no character beyond GB2312 whose
+// second byte is an ASCII letter (a high byte before a letter is how Western text reads: with few
+// characters, "續" is "Àm" as well).
 
 #include <iconv.h>
 
@@ -93,6 +95,20 @@ bool holdsWideUtf8(std::string_view bytes) {
   return false;
 }
 
+// A two-byte character of GBK whose second byte is an ASCII letter (GB18030's four-byte characters
+// have digits there).
+bool holdsLetterTrail(std::string_view gbk) {
+  const auto high = [](unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; };
+  for (std::size_t at = 0; at + 1 < gbk.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(gbk[at]);
+    if (!high(byte)) continue;
+    const auto second = static_cast<unsigned char>(gbk[at + 1]);
+    if (second >= 0x40 && second <= 0x7E) return true;
+    at += second >= '0' && second <= '9' ? 3 : 1;
+  }
+  return false;
+}
+
 void checkSameCues(const pf::Captions& expected, const std::string& bytes, const char* savedAs) {
   const pf::Captions read = pf::Captions::read(bytes);
   checkCues(read, savedAs);
@@ -127,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   // (A few code points do not come back from GBK as they went in: those texts are left out.)
   const auto gbk = converted(file, "UTF-8", "GB18030");
-  if (gbk && !holdsWideUtf8(*gbk) && converted(*gbk, "GB18030", "UTF-8") == file) checkSameCues(expected, *gbk, "GBK");
+  if (gbk && !holdsWideUtf8(*gbk) && !holdsLetterTrail(*gbk) && converted(*gbk, "GB18030", "UTF-8") == file)
+    checkSameCues(expected, *gbk, "GBK");
   return 0;
 }
