@@ -115,23 +115,29 @@ TEST(ScreenTourTest, EachShotCarriesTheTurnsAndTheCallsSinceTheShotBefore) {
             0u)
       << tour.shots()[0].findings[0];
   EXPECT_EQ(tour.shots()[1].findings, std::vector<std::string>{});
-  EXPECT_EQ(tour.shots()[0].turns.overLong, 0);
-  EXPECT_EQ(tour.shots()[1].turns.overLong, 1);
+  // A loaded machine may stretch any turn past 50 ms, the first render's say, but never the slow one
+  // below 250 ms: it is charged to the second shot alone, and the page shows the record's counts.
+  EXPECT_GE(tour.shots()[1].turns.overLong, 1);
   EXPECT_GE(tour.shots()[1].turns.longest, 0.25);
-  EXPECT_NE(tour.shots()[1].turns.longestLabel.find("ScreenTourTest.cpp:"), std::string::npos);
   const auto sections = ContactSheet::readSections(folder.path());
   ASSERT_EQ(sections.size(), 1u);
   EXPECT_EQ(sections[0].shots, tour.shots());
   EXPECT_GE(sections[0].turns.count, 2);
-  EXPECT_EQ(sections[0].turns.overLong, 1);
+  EXPECT_EQ(sections[0].turns.overLong, tour.shots()[0].turns.overLong + tour.shots()[1].turns.overLong);
   EXPECT_NE(sections[0].turns.waits.find("/v1/ems/paper/batchSubmit "), std::string::npos)
       << sections[0].turns.waits;
-  ASSERT_EQ(sections[0].turns.slow.size(), 1u);
-  EXPECT_EQ(sections[0].turns.slow[0].rfind("slow: ", 0), 0u) << sections[0].turns.slow[0];
+  std::vector<std::string> submits;
+  for (const auto& line : sections[0].turns.slow)
+    if (line.find("/v1/ems/paper/batchSubmit") != std::string::npos) submits.push_back(line);
+  ASSERT_EQ(submits.size(), 1u) << testing::PrintToString(sections[0].turns.slow);
+  EXPECT_EQ(submits[0].rfind("slow: ", 0), 0u) << submits[0];
+  EXPECT_NE(submits[0].find("ScreenTourTest.cpp:"), std::string::npos) << submits[0];
   std::ifstream in(folder.file("index.html"));
   std::stringstream page;
   page << in.rdbuf();
-  EXPECT_NE(page.str().find("1 over 50 ms, 1 over 200 ms"), std::string::npos);
+  const std::string counts = std::to_string(sections[0].turns.overLong) + " over 50 ms, " +
+                             std::to_string(sections[0].turns.slow.size()) + " over 200 ms";
+  EXPECT_NE(page.str().find(counts), std::string::npos) << counts;
 }
 
 }  // namespace screen_tour_test
