@@ -17,6 +17,7 @@
 #include "bench/support/LoopbackBench.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/MovieDecoding.h"
+#include "tests/support/HugePictureFlv.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ double processCpuSeconds() {
   return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
-// A small FLV (Sorenson H.263) whose picture headers are rewritten to claim 8216x25185.
+// A small FLV (Sorenson H.263) whose picture headers claim 8216x25185.
 bool makeTallFlv(const std::string& path) {
   const std::string small = path + ".small.flv";
   bench::Child ffmpeg =
@@ -36,28 +37,7 @@ bool makeTallFlv(const std::string& path) {
   if (!ffmpeg.started() || !ffmpeg.wait()) return false;
   std::ifstream in(small, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto setBits = [&bytes](std::size_t at, int count, unsigned value) {
-    for (int i = 0; i < count; ++i, ++at) {
-      const auto mask = static_cast<char>(0x80 >> (at % 8));
-      char& byte = bytes[at / 8];
-      byte = static_cast<char>((value >> (count - 1 - i)) & 1 ? byte | mask : byte & ~mask);
-    }
-  };
-  int patched = 0;
-  // Tags after the 9-byte header and the first back pointer; a video tag's data is a byte of codec,
-  // then the picture header: 17 bits of start code, 5 of version, 8 of time, 3 of size kind, the sizes.
-  for (std::size_t tag = 13; tag + 11 <= bytes.size();) {
-    const std::size_t size = static_cast<unsigned char>(bytes[tag + 1]) << 16 |
-                             static_cast<unsigned char>(bytes[tag + 2]) << 8 |
-                             static_cast<unsigned char>(bytes[tag + 3]);
-    if (bytes[tag] == 9 && tag + 11 + 1 + 9 <= bytes.size()) {
-      const std::size_t header = (tag + 12) * 8;
-      setBits(header + 33, 16, 8216);
-      setBits(header + 49, 16, 25185);
-      ++patched;
-    }
-    tag += 11 + size + 4;
-  }
+  const int patched = pf_test::claimHugePictures(bytes);
   std::ofstream(path, std::ios::binary) << bytes;
   return patched > 0;
 }

@@ -12,7 +12,6 @@
 #include "app/util/ViewUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/WorkHop.h"
-#include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Url.h"
 #include "platform/ui/application/Screen.h"

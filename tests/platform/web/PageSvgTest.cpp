@@ -5,15 +5,13 @@
 #include "platform/web/PageSvg.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <string>
 
 #include "platform/graphics/SparePixels.h"
+#include "tests/support/AddressSpaceCap.h"
 #include "tests/support/LeakCheckedChild.h"
 
 namespace pf {
@@ -24,28 +22,6 @@ namespace page_svg_test {
 #if defined(__SANITIZE_ADDRESS__) || defined(__has_feature) && __has_feature(address_sanitizer)
 
 constexpr char kCappedChild[] = "MARLUNE_SVG_CAPPED_CHILD";
-
-// Caps the process's address space at what it maps now and `room` more, for the scope.
-class AddressSpaceCap {
- public:
-  explicit AddressSpaceCap(rlim_t room) {
-    getrlimit(RLIMIT_AS, &saved_);
-    rlimit capped = saved_;
-    capped.rlim_cur = mappedBytes() + room;
-    setrlimit(RLIMIT_AS, &capped);
-  }
-  ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved_); }
-  AddressSpaceCap(const AddressSpaceCap&) = delete;
-  AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-
- private:
-  static rlim_t mappedBytes() {
-    rlim_t pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    return pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-  }
-  rlimit saved_{};
-};
 
 TEST(PageSvgTest, APictureWithNoMemoryForItsPixelsKeepsNothingOfItsDocument) {
   const int status =
@@ -59,7 +35,7 @@ TEST(PageSvgCappedChild, DrawsAPictureItsPixelsDoNotFit) {
   const std::string svg =
       "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>";
   // Room to read the document, none for its 32 MB of pixels.
-  const AddressSpaceCap cap(16 << 20);
+  const pf_test::AddressSpaceCap cap(16 << 20);
   EXPECT_THROW(PageSvg::picture(svg, Size(1000, 2000), 2, {}), std::bad_alloc);
 }
 
