@@ -84,7 +84,7 @@ bool Walkthrough::migrate() {
 
 bool Walkthrough::signIn() {
   LoginService login(delegate_);
-  const bool online = CommonService().isOnline();
+  const bool online = CommonService().linkIsUp();
   const bool signedIn = login.login(loginName_, password_, corpCode_);
   drainMainQueue();
   const auto user = CommonService().getCurrentUser();

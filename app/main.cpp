@@ -157,8 +157,8 @@ int runInWindow(const std::string& snapshot, const std::string& serverHost) {
   }
   // The desktop's chooser, opener, notifications and the guard of one window per data folder.
   pf::SessionBus::setEnabled(true);
-  // Before the display's libraries or GIO reach the bus: the connection every caller then shares never
-  // ends the program when the bus goes away.
+  // Before anything asks GIO for the session bus: the shared connection it then hands out never ends the
+  // program when the bus goes away. (The display's libraries keep bus connections of their own.)
   pf::SessionBus::takeSharedConnection();
   pf::DesktopNotifications::setApplication("Marlune", "com.tessavorn.marlune");
   // A display that does not open ends the launch before it holds the folder.

@@ -163,7 +163,7 @@ bool CommonService::netIsWifi() {
   return DeviceReachability::activeWLAN();
 }
 
-bool CommonService::isOnline() {
+bool CommonService::linkIsUp() {
   return CommonUtil::linkIsUp();
 }
 

@@ -70,7 +70,7 @@ class CommonService : public BaseService {
   bool netIsWifi();
   // A link is up (Wi-Fi or the mobile network), whatever was last learned of the server: a transfer
   // the learner asks for tries it.
-  bool isOnline();
+  bool linkIsUp();
 
   // Whether to ask before downloading over the mobile network; YES until switched.
   bool g3PromptStatus();

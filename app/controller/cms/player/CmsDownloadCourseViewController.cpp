@@ -391,7 +391,7 @@ void CmsDownloadCourseViewController::tapDownloading(size_t index) {
   if (state == 5) return;
   if (state != 1 && state != 4) return dServer->pauseDownloadingSco(record->scoId);
   if (!unit) return;
-  if (!commonServer->isOnline()) {
+  if (!commonServer->linkIsUp()) {
     pendingAlert_ = std::make_shared<pf::AlertView>(std::string("提示"), std::string(kOffline),
                                                     std::weak_ptr<pf::AlertViewDelegate>(), std::string("确定"));
     return pendingAlert_->show();

@@ -310,7 +310,7 @@ TEST_F(CommonServiceTest, TheNetworkStateOfTheDevice) {
   for (const auto& c : cases) {
     provider->setFlags(c.flags);
     EXPECT_EQ(common.netIsWifi(), c.wifi) << c.what;
-    EXPECT_EQ(common.isOnline(), c.online) << c.what;
+    EXPECT_EQ(common.linkIsUp(), c.online) << c.what;
   }
   pf::ReachabilityProvider::install(previous);
 }
