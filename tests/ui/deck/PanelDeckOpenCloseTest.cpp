@@ -147,6 +147,8 @@ TEST_F(PanelDeckOpenCloseTest, CornersRoundOnlyOnTheSidesWithPanels) {
   auto mask = std::dynamic_pointer_cast<pf::ShapeLayer>(deck->slidingControllerView()->layer()->mask());
   ASSERT_TRUE(mask);
   const pf::Rect bounds = deck->slidingControllerView()->bounds();
+  ASSERT_TRUE(mask->path());
+  ASSERT_TRUE(deck->shadowLayer()->shadowPath());
   EXPECT_EQ(*mask->path(), pf::Path::withRoundedRect(bounds, 1 | 4, {8, 8}));
   EXPECT_EQ(*deck->shadowLayer()->shadowPath(), *mask->path());
   // An animated change with no frame animation running takes 0.3 s.

@@ -98,8 +98,9 @@ TEST_F(BlgCommentListTest, PagesLoadInOrderAFailedPageIsAskedAgainAndRowsFitThei
   auto content = cell->contentLabel.lock();
   const double lineHeight = content->font()->lineHeight();
   EXPECT_GT(content->frame().height(), 2 * lineHeight) << "several lines";
-  EXPECT_DOUBLE_EQ(*list->heightForRowAtIndexPath(*table, path),
-                   content->frame().maxY() + 5 + cell->lineImgView.lock()->frame().height());
+  const auto height = list->heightForRowAtIndexPath(*table, path);
+  ASSERT_TRUE(height);
+  EXPECT_DOUBLE_EQ(*height, content->frame().maxY() + 5 + cell->lineImgView.lock()->frame().height());
   {
     pf::HeadlessHost host(window);
     writeSnapshot(host, "blg_comments" + suffix());

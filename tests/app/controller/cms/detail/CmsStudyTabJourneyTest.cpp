@@ -221,9 +221,11 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
     EXPECT_EQ(!cell->courseBriefView.lock()->isHidden(), c.described);
     if (!c.described) {
       const double top = pf::Application::kStatusBarHeight + 49 + 44 + 112;
-      EXPECT_DOUBLE_EQ(*brief->heightForRowAtIndexPath(*brief->tableView(), pf::IndexPath::forRow(1, 0)),
-                       pf::Screen::mainScreen().bounds().height() - top);
+      const auto height = brief->heightForRowAtIndexPath(*brief->tableView(), pf::IndexPath::forRow(1, 0));
+      ASSERT_TRUE(height) << c.course;
+      EXPECT_DOUBLE_EQ(*height, pf::Screen::mainScreen().bounds().height() - top);
     } else {
+      ASSERT_TRUE(brief->brief) << c.course << ": a described course has its brief";
       size_t none = 0;
       for (size_t at = brief->brief->find(CourseService::kEmptyBriefSection); at != std::string::npos;
            at = brief->brief->find(CourseService::kEmptyBriefSection, at + 1))
@@ -231,6 +233,7 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
       EXPECT_EQ(none, c.none);
     }
     if (c.course == std::string("CRS-002")) {
+      ASSERT_TRUE(brief->brief);
       EXPECT_NE(brief->brief->find("<b>按时交付</b> &amp; &lt;font color=&quot;red&quot;&gt;"),
                 std::string::npos);
       EXPECT_NE(
