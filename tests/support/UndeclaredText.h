@@ -36,6 +36,43 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
       {"GBK mixed with ASCII", encodedAs("GBK", "第一章 Introduction to SQL：课程简介 and notes, 2024 版"),
        "第一章 Introduction to SQL：课程简介 and notes, 2024 版"},
       {"UTF-8 Chinese with a stray byte", "第一讲概述\xA9课后练习", "第一讲概述" + fffd + "课后练习"},
+      {"UTF-8 Chinese", "中文页：第一讲", "中文页：第一讲"},
+      {"GBK with a byte GBK never uses", encodedAs("GBK", "课程") + "\xFF" + encodedAs("GBK", "简介"),
+       "课程" + fffd + "简介"},
+      // About one character in five beyond GB2312, whose second byte is often an ASCII letter.
+      {"Traditional saved as GBK", encodedAs("GBK", "課程簡介與學習目標"), "課程簡介與學習目標"},
+      {"a Traditional title saved as GBK", encodedAs("GBK", "資訊安全培訓：密碼與帳號管理"),
+       "資訊安全培訓：密碼與帳號管理"},
+      {"a Traditional cue saved as GBK", encodedAs("GBK", "請同學們在下週一之前完成作業。"),
+       "請同學們在下週一之前完成作業。"},
+      {"an English outline naming its teachers in GBK",
+       encodedAs("GBK", "Course outline: Introduction to Networks. Teachers: 王珺, 李玥; assistants 喆堃赟."),
+       "Course outline: Introduction to Networks. Teachers: 王珺, 李玥; assistants 喆堃赟."},
+      {"mostly English with a little GBK", encodedAs("GBK", "Chapter 2 — 课后练习 (answers on page 12)"),
+       "Chapter 2 — 课后练习 (answers on page 12)"},
+      // Too short for a detector to tell (it calls these Western or Greek): GBK, as a Chinese client reads.
+      {"one GBK character", encodedAs("GBK", "课"), "课"},
+      {"English and two GBK characters", encodedAs("GBK", "Unit 3: SQL 查询"), "Unit 3: SQL 查询"},
+      {"Big5", encodedAs("BIG5", "繁體中文講義：第一章 課程說明，本課程將介紹雲端運算的基本概念。"),
+       "繁體中文講義：第一章 課程說明，本課程將介紹雲端運算的基本概念。"},
+      {"Shift_JIS", encodedAs("SHIFT_JIS", "日本語の講義：第一章 はじめに。この講座では基本を学びます。"),
+       "日本語の講義：第一章 はじめに。この講座では基本を学びます。"},
+      {"EUC-KR", encodedAs("EUC-KR", "한국어 강의: 제1장 소개. 이 과정에서는 기본 개념을 배웁니다."),
+       "한국어 강의: 제1장 소개. 이 과정에서는 기본 개념을 배웁니다."},
+      {"KOI8-R", encodedAs("KOI8-R", "Лекция: глава первая, введение в предмет и цели курса."),
+       "Лекция: глава первая, введение в предмет и цели курса."},
+      {"Windows-1251", encodedAs("CP1251", "Лекция: глава первая, введение в предмет и цели курса."),
+       "Лекция: глава первая, введение в предмет и цели курса."},
+      {"Windows-1250", encodedAs("CP1250", "Přednáška: první kapitola, úvod do předmětu a cíle kurzu."),
+       "Přednáška: první kapitola, úvod do předmětu a cíle kurzu."},
+      {"Windows-1254", encodedAs("CP1254", "Ders notları: birinci bölüm, giriş ve öğrenme hedefleri."),
+       "Ders notları: birinci bölüm, giriş ve öğrenme hedefleri."},
+      // Short Western text whose accented letters stand side by side, as GBK would pair them.
+      {"short German", encodedAs("CP1252", "Größe: süß, Füße"), "Größe: süß, Füße"},
+      {"short Portuguese", encodedAs("CP1252", "Introdução à Formação"), "Introdução à Formação"},
+      // Western words that read as GBK without a break, and that a detector takes for Baltic.
+      {"Western words GBK reads", encodedAs("CP1252", "Coração, élève, blåbær"), "Coração, élève, blåbær"},
+      {"a few accented letters", encodedAs("CP1252", "Voilà, là où"), "Voilà, là où"},
   };
 }
 
