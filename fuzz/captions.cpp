@@ -2,10 +2,11 @@
 // encoding, and a subtitle track's dialogue text. Whatever the bytes, the cues come out in time order,
 // none ends before it starts, each shows at its own start, and their text is valid UTF-8. And one cue
 // list, made of the input's text, saved in UTF-8, UTF-16LE and UTF-16BE (each with a byte-order mark
-// and without) and GBK, reads as the same cues; GBK is asked of only where its bytes hold no UTF-8
-// character beyond ASCII (where they do, they may be UTF-8 as well) and no character beyond GB2312 whose
-// second byte is an ASCII letter (a high byte before a letter is how Western text reads: with few
-// characters, "續" is "Àm" as well).
+// and without) and GBK, reads as the same cues; GBK is asked of only where its bytes could be nothing
+// else: they hold no UTF-8 character beyond ASCII (where they do, they may be UTF-8 as well), no
+// character beyond GB2312 whose second byte is an ASCII letter and no Chinese inside a Latin word (how
+// Western text reads: with few characters, "續" is "Àm" as well), no user-defined character, and the
+// detector takes them for no other East Asian encoding.
 
 #include <iconv.h>
 
@@ -20,6 +21,7 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/media/Captions.h"
+#include "platform/web/EncodingDetector.h"
 
 namespace {
 
@@ -109,6 +111,35 @@ bool holdsLetterTrail(std::string_view gbk) {
   return false;
 }
 
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Characters beyond ASCII with an ASCII letter on either side ("Ação"), or a user-defined one.
+bool holdsLatinLookalike(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t start = at;
+    for (; at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80;) {
+      const auto c = pf::utf8::decode(text, at);
+      if (c.codePoint >= 0xE000 && c.codePoint <= 0xF8FF) return true;
+      at += c.size;
+    }
+    if (start > 0 && isAsciiLetter(text[start - 1]) && at < text.size() && isAsciiLetter(text[at])) return true;
+  }
+  return false;
+}
+
+bool detectedAsOtherEastAsian(const std::string& bytes) {
+  const std::string guess = pf::EncodingDetector::guess(bytes);
+  for (const char* other : {"BIG5", "SHIFT_JIS", "EUC-JP", "EUC-KR", "UHC"})
+    if (guess == other) return true;
+  return false;
+}
+
 void checkSameCues(const pf::Captions& expected, const std::string& bytes, const char* savedAs) {
   const pf::Captions read = pf::Captions::read(bytes);
   checkCues(read, savedAs);
@@ -143,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
   // (A few code points do not come back from GBK as they went in: those texts are left out.)
   const auto gbk = converted(file, "UTF-8", "GB18030");
-  if (gbk && !holdsWideUtf8(*gbk) && !holdsLetterTrail(*gbk) && converted(*gbk, "GB18030", "UTF-8") == file)
+  if (gbk && !holdsWideUtf8(*gbk) && !holdsLetterTrail(*gbk) && !holdsLatinLookalike(file) &&
+      !detectedAsOtherEastAsian(*gbk) && converted(*gbk, "GB18030", "UTF-8") == file)
     checkSameCues(expected, *gbk, "GBK");
   return 0;
 }

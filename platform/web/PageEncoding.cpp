@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/EncodingDetector.h"
 
 namespace pf {
 
@@ -19,8 +20,9 @@ struct EncodingLabel {
 };
 
 // Browsers' labels, by the iconv name of what browsers decode: GB2312 and GBK pages read as GB18030
-// (its superset), Big5 as Big5-HKSCS, Shift_JIS as Windows-31J, Latin-1 and ASCII as Windows-1252,
-// bare "UTF-16" as little-endian.
+// (its superset), Big5 as Big5-HKSCS, Shift_JIS as Windows-31J, EUC-KR as its superset Windows-949,
+// Latin-1 and ASCII as Windows-1252, Latin-5 as Windows-1254, Thai as Windows-874, bare "UTF-16" as
+// little-endian.
 constexpr EncodingLabel kEncodingLabels[] = {
     {"unicode-1-1-utf-8", "UTF-8"}, {"unicode11utf8", "UTF-8"}, {"unicode20utf8", "UTF-8"},
     {"utf-8", "UTF-8"}, {"utf8", "UTF-8"}, {"x-unicode20utf8", "UTF-8"},
@@ -44,16 +46,69 @@ constexpr EncodingLabel kEncodingLabels[] = {
     {"csisolatin2", "ISO-8859-2"}, {"iso-8859-2", "ISO-8859-2"}, {"iso-ir-101", "ISO-8859-2"},
     {"iso8859-2", "ISO-8859-2"}, {"iso88592", "ISO-8859-2"}, {"iso_8859-2", "ISO-8859-2"},
     {"iso_8859-2:1987", "ISO-8859-2"}, {"l2", "ISO-8859-2"}, {"latin2", "ISO-8859-2"},
+    {"csisolatin3", "ISO-8859-3"}, {"iso-8859-3", "ISO-8859-3"}, {"iso-ir-109", "ISO-8859-3"},
+    {"iso8859-3", "ISO-8859-3"}, {"iso88593", "ISO-8859-3"}, {"iso_8859-3", "ISO-8859-3"},
+    {"iso_8859-3:1988", "ISO-8859-3"}, {"l3", "ISO-8859-3"}, {"latin3", "ISO-8859-3"},
+    {"csisolatin4", "ISO-8859-4"}, {"iso-8859-4", "ISO-8859-4"}, {"iso-ir-110", "ISO-8859-4"},
+    {"iso8859-4", "ISO-8859-4"}, {"iso88594", "ISO-8859-4"}, {"iso_8859-4", "ISO-8859-4"},
+    {"iso_8859-4:1988", "ISO-8859-4"}, {"l4", "ISO-8859-4"}, {"latin4", "ISO-8859-4"},
+    {"csisolatincyrillic", "ISO-8859-5"}, {"cyrillic", "ISO-8859-5"}, {"iso-8859-5", "ISO-8859-5"},
+    {"iso-ir-144", "ISO-8859-5"}, {"iso8859-5", "ISO-8859-5"}, {"iso88595", "ISO-8859-5"},
+    {"iso_8859-5", "ISO-8859-5"}, {"iso_8859-5:1988", "ISO-8859-5"},
+    {"arabic", "ISO-8859-6"}, {"asmo-708", "ISO-8859-6"}, {"csiso88596e", "ISO-8859-6"},
+    {"csiso88596i", "ISO-8859-6"}, {"csisolatinarabic", "ISO-8859-6"}, {"ecma-114", "ISO-8859-6"},
+    {"iso-8859-6", "ISO-8859-6"}, {"iso-8859-6-e", "ISO-8859-6"}, {"iso-8859-6-i", "ISO-8859-6"},
+    {"iso-ir-127", "ISO-8859-6"}, {"iso8859-6", "ISO-8859-6"}, {"iso88596", "ISO-8859-6"},
+    {"iso_8859-6", "ISO-8859-6"}, {"iso_8859-6:1987", "ISO-8859-6"},
+    {"csisolatingreek", "ISO-8859-7"}, {"ecma-118", "ISO-8859-7"}, {"elot_928", "ISO-8859-7"},
+    {"greek", "ISO-8859-7"}, {"greek8", "ISO-8859-7"}, {"iso-8859-7", "ISO-8859-7"},
+    {"iso-ir-126", "ISO-8859-7"}, {"iso8859-7", "ISO-8859-7"}, {"iso88597", "ISO-8859-7"},
+    {"iso_8859-7", "ISO-8859-7"},
+    {"iso_8859-7:1987", "ISO-8859-7"}, {"sun_eu_greek", "ISO-8859-7"},
+    {"csiso88598e", "ISO-8859-8"}, {"csisolatinhebrew", "ISO-8859-8"}, {"hebrew", "ISO-8859-8"},
+    {"iso-8859-8", "ISO-8859-8"}, {"iso-8859-8-e", "ISO-8859-8"}, {"iso-ir-138", "ISO-8859-8"},
+    {"iso8859-8", "ISO-8859-8"}, {"iso88598", "ISO-8859-8"}, {"iso_8859-8", "ISO-8859-8"},
+    {"iso_8859-8:1988", "ISO-8859-8"}, {"visual", "ISO-8859-8"}, {"csiso88598i", "ISO-8859-8"},
+    {"iso-8859-8-i", "ISO-8859-8"}, {"logical", "ISO-8859-8"},
+    {"csisolatin6", "ISO-8859-10"}, {"iso-8859-10", "ISO-8859-10"}, {"iso-ir-157", "ISO-8859-10"},
+    {"iso8859-10", "ISO-8859-10"}, {"iso885910", "ISO-8859-10"}, {"l6", "ISO-8859-10"},
+    {"latin6", "ISO-8859-10"},
+    {"iso-8859-13", "ISO-8859-13"}, {"iso8859-13", "ISO-8859-13"}, {"iso885913", "ISO-8859-13"},
+    {"iso-8859-14", "ISO-8859-14"}, {"iso8859-14", "ISO-8859-14"}, {"iso885914", "ISO-8859-14"},
     {"csisolatin9", "ISO-8859-15"}, {"iso-8859-15", "ISO-8859-15"}, {"iso8859-15", "ISO-8859-15"},
     {"iso885915", "ISO-8859-15"}, {"iso_8859-15", "ISO-8859-15"}, {"l9", "ISO-8859-15"},
+    {"iso-8859-16", "ISO-8859-16"},
+    {"dos-874", "CP874"}, {"iso-8859-11", "CP874"}, {"iso8859-11", "CP874"}, {"iso885911", "CP874"},
+    {"tis-620", "CP874"}, {"windows-874", "CP874"},
     {"cp1250", "CP1250"}, {"windows-1250", "CP1250"}, {"x-cp1250", "CP1250"},
     {"cp1251", "CP1251"}, {"windows-1251", "CP1251"}, {"x-cp1251", "CP1251"},
+    {"cp1253", "CP1253"}, {"windows-1253", "CP1253"}, {"x-cp1253", "CP1253"},
+    {"cp1254", "CP1254"}, {"csisolatin5", "CP1254"}, {"iso-8859-9", "CP1254"}, {"iso-ir-148", "CP1254"},
+    {"iso8859-9", "CP1254"}, {"iso88599", "CP1254"}, {"iso_8859-9", "CP1254"}, {"iso_8859-9:1989", "CP1254"},
+    {"l5", "CP1254"}, {"latin5", "CP1254"}, {"windows-1254", "CP1254"}, {"x-cp1254", "CP1254"},
+    {"cp1255", "CP1255"}, {"windows-1255", "CP1255"}, {"x-cp1255", "CP1255"},
+    {"cp1256", "CP1256"}, {"windows-1256", "CP1256"}, {"x-cp1256", "CP1256"},
+    {"cp1257", "CP1257"}, {"windows-1257", "CP1257"}, {"x-cp1257", "CP1257"},
+    {"cp1258", "CP1258"}, {"windows-1258", "CP1258"}, {"x-cp1258", "CP1258"},
+    {"866", "IBM866"}, {"cp866", "IBM866"}, {"csibm866", "IBM866"}, {"ibm866", "IBM866"},
     {"cskoi8r", "KOI8-R"}, {"koi", "KOI8-R"}, {"koi8", "KOI8-R"}, {"koi8-r", "KOI8-R"}, {"koi8_r", "KOI8-R"},
     {"koi8-u", "KOI8-U"}, {"koi8-ru", "KOI8-U"},
+    {"csmacintosh", "MACINTOSH"}, {"mac", "MACINTOSH"}, {"macintosh", "MACINTOSH"},
+    {"x-mac-roman", "MACINTOSH"},
+    {"x-mac-cyrillic", "MAC-CYRILLIC"}, {"x-mac-ukrainian", "MAC-CYRILLIC"},
     {"csunicode", "UTF-16LE"}, {"iso-10646-ucs-2", "UTF-16LE"}, {"ucs-2", "UTF-16LE"}, {"unicode", "UTF-16LE"},
     {"unicodefeff", "UTF-16LE"}, {"utf-16", "UTF-16LE"}, {"utf-16le", "UTF-16LE"},
     {"unicodefffe", "UTF-16BE"}, {"utf-16be", "UTF-16BE"},
 };
+
+// The detector's names that are no browser label, for the encodings browsers read.
+constexpr EncodingLabel kDetectorNames[] = {{"uhc", "CP949"}, {"mac-cyrillic", "MAC-CYRILLIC"}};
+
+// The bytes beyond ASCII a text needs before the detector's word on a single-byte encoding counts.
+constexpr std::size_t kDetectorLeastEvidence = 6;
+
+// The encodings whose characters take two bytes and more, other than GB18030's.
+constexpr std::string_view kEastAsianEncodings[] = {"BIG5-HKSCS", "CP932", "EUC-JP", "CP949"};
 
 // Where a page's <meta> is looked for, as browsers prescan.
 constexpr std::size_t kEncodingPrescanBytes = 1024;
@@ -313,7 +368,28 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
   return out;
 }
 
-bool encodingIsGbkLead(unsigned char byte) {
+// The encoding the detector names, as browsers read it; "" where it cannot tell, where it names one no
+// browser reads, and where it names a Unicode one (those the text has been read as already).
+std::string encodingDetected(std::string_view bytes) {
+  std::string name = EncodingDetector::guess(bytes);
+  std::transform(name.begin(), name.end(), name.begin(), encodingLowerAscii);
+  for (const auto& known : kDetectorNames)
+    if (known.label == name) return known.encoding;
+  const std::string encoding = PageEncoding::named(name);
+  return encoding == PageEncoding::kUtf8 || encodingIsUtf16(encoding) ? "" : encoding;
+}
+
+bool encodingIsEastAsian(const std::string& encoding) {
+  return std::find(std::begin(kEastAsianEncodings), std::end(kEastAsianEncodings), encoding) !=
+         std::end(kEastAsianEncodings);
+}
+
+bool encodingIsPrivateUse(char32_t c) {
+  return c >= 0xE000 && c <= 0xF8FF;
+}
+
+bool encodingIsGbkLead(char c) {
+  const auto byte = static_cast<unsigned char>(c);
   return byte >= 0x81 && byte <= 0xFE;
 }
 
@@ -321,34 +397,59 @@ bool encodingIsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Chinese text in GBK is pairs of high bytes (or GB18030's four bytes, high and digit in turn).
-// Western text in Windows-1252 has its high bytes alone, mostly before an ASCII letter that GBK would
-// swallow as the second byte of a pair, and only now and then two together ("Größe"): the pairs must
-// be nine in ten of the high bytes that a pair or a letter follows, and most of the rest.
-bool encodingLooksLikeGbk(std::string_view bytes) {
-  std::size_t paired = 0, beforeLetter = 0, alone = 0;
-  for (std::size_t at = 0; at < bytes.size(); ++at) {
-    const unsigned char byte = static_cast<unsigned char>(bytes[at]);
-    // 0x80 is the euro sign in both.
-    if (byte <= 0x80) continue;
-    const std::string_view next = bytes.substr(at + 1, 3);
-    const unsigned char second = next.empty() ? 0 : static_cast<unsigned char>(next[0]);
-    if (!encodingIsGbkLead(byte)) {
-      ++alone;
-    } else if (next.size() == 3 && encodingIsDigit(next[0]) && encodingIsGbkLead(static_cast<unsigned char>(next[1])) &&
-               encodingIsDigit(next[2])) {
-      ++paired;
-      at += 3;
-    } else if (second >= 0x80 && second <= 0xFE) {
-      ++paired;
+bool encodingIsAsciiLetter(char c) {
+  const char lower = encodingLowerAscii(c);
+  return lower >= 'a' && lower <= 'z';
+}
+
+// Western letters read as GBK make characters no Chinese text is made of: a stretch of them whose
+// every second byte is ASCII ("é" before a letter: "élève"), or one inside a Latin word ("Ação").
+// Chinese comes in stretches with characters of GB2312 among them, beside blanks, digits and
+// punctuation or next to whole English words ("使用SQL查询").
+bool encodingGbkStretchesReadAsChinese(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (!encodingIsGbkLead(bytes[at])) {
       ++at;
-    } else if (second >= 0x40 && second <= 0x7E) {
-      ++beforeLetter;
-    } else {
-      ++alone;
+      continue;
     }
+    const std::size_t start = at;
+    bool asciiSeconds = true;
+    while (at < bytes.size() && encodingIsGbkLead(bytes[at])) {
+      const std::string_view next = bytes.substr(at + 1, 3);
+      if (next.size() == 3 && encodingIsDigit(next[0]) && encodingIsGbkLead(next[1]) &&
+          encodingIsDigit(next[2])) {
+        asciiSeconds = false;
+        at += 4;
+      } else {
+        asciiSeconds = asciiSeconds && !next.empty() && next[0] >= 0x40 && next[0] <= 0x7E;
+        at += 2;
+      }
+    }
+    at = std::min(at, bytes.size());
+    const bool afterLetter = start > 0 && encodingIsAsciiLetter(bytes[start - 1]);
+    const bool beforeLetter =
+        encodingIsAsciiLetter(bytes[at - 1]) || (at < bytes.size() && encodingIsAsciiLetter(bytes[at]));
+    if (asciiSeconds || (afterLetter && beforeLetter)) return false;
   }
-  return paired > 0 && 2 * paired >= 9 * beforeLetter && paired >= 2 * alone;
+  return true;
+}
+
+// Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
+// of the user-defined characters that Western letters side by side make ("üß"), and its stretches
+// of characters shaped as Chinese.
+bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
+  if (gbk.broken > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF'))) return false;
+  for (std::size_t at = 0; at < gbk.text.size();) {
+    const utf8::Character c = utf8::decode(gbk.text, at);
+    if (encodingIsPrivateUse(c.codePoint)) return false;
+    at += c.size;
+  }
+  return encodingGbkStretchesReadAsChinese(bytes);
+}
+
+std::size_t encodingBytesBeyondAscii(std::string_view bytes) {
+  const auto beyond = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  return static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), beyond));
 }
 
 }  // namespace
@@ -397,11 +498,26 @@ PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::stri
 
 PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   if (utf8::isValid(bytes)) return {std::string(bytes), kUtf8};
-  // UTF-8 with a stray byte here and there stays UTF-8; text that breaks more often than it reads is
-  // GBK where its high bytes come in pairs, else Western, as browsers fall back.
+  // UTF-8 with a stray byte here and there stays UTF-8.
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
   if (utf8.broken <= utf8.wide) return {std::move(utf8.text), kUtf8};
-  const std::string encoding = named(encodingLooksLikeGbk(bytes) ? "gbk" : "windows-1252");
+  std::string detected = encodingDetected(bytes);
+  const std::string gbk = named("gbk");
+  // Korean, Japanese and Big5 pairs read as GBK too: the detector's word on them wins where they read
+  // without a break.
+  if (encodingIsEastAsian(detected)) {
+    EncodingConverted read = encodingConverted(bytes, detected);
+    if (read.broken == 0) return {std::move(read.text), detected};
+  }
+  // Short texts and a few Chinese words among English leave the detector guessing any single-byte
+  // encoding, or none: a Chinese client reads GBK where it reads as Chinese.
+  EncodingConverted asGbk = encodingConverted(bytes, gbk);
+  if (detected == gbk ? asGbk.broken == 0 : encodingReadsAsGbk(bytes, asGbk))
+    return {std::move(asGbk.text), gbk};
+  // A few accented letters leave it guessing among the Latin encodings ("Voilà" as Baltic): Western,
+  // as browsers fall back, unless it had more to go on.
+  if (detected != gbk && encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) detected.clear();
+  const std::string encoding = detected.empty() ? named("windows-1252") : detected;
   return {encodingConverted(bytes, encoding).text, encoding};
 }
 

@@ -28,9 +28,11 @@ class PageEncoding {
   static std::string decodeStyleSheet(std::string_view bytes, std::string_view contentType,
                                       const std::string& pageEncoding);
 
-  // Text that names no encoding: UTF-8, unless its bytes break as UTF-8 more often than they read;
-  // then GBK where its high bytes come in pairs (Chinese office tools save in GBK, and their pages and
-  // captions seldom say so), else Windows-1252, as browsers read Western text that says nothing.
+  // Text that names no encoding: UTF-8 where it reads as UTF-8 but for a stray byte here and there;
+  // else Big5, Shift_JIS, EUC-JP or EUC-KR where the detector names it and it reads without a break;
+  // else GBK where it reads without a break (Chinese office tools save in GBK, their pages and captions
+  // seldom say so, and short texts leave the detector guessing); else what the detector names, or
+  // Windows-1252, as browsers read Western text that says nothing.
   static Decoded decodeUndeclared(std::string_view bytes);
   // The encoding a label names (case and surrounding blanks ignored); "" when none is known.
   static std::string named(std::string_view label);
