@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageSvg.h"
 
 namespace pf {
@@ -514,6 +515,9 @@ class PageBounder {
         xmlSetProp(node, attribute->name, BAD_CAST css.c_str());
       } else if (name == "media") {
         xmlSetProp(node, attribute->name, BAD_CAST PageStyleText::mediaList(value).c_str());
+      } else if (name == "id" || name == "class") {
+        const std::string names = name == "id" ? PageSelectorNames::id(value) : PageSelectorNames::classList(value);
+        if (names != value) xmlSetProp(node, attribute->name, BAD_CAST names.c_str());
       }
       attribute = next;
     }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/web/PageSelectorNames.h"
+
 namespace pf {
 
 namespace {
@@ -344,7 +346,7 @@ struct StyleSelectors {
     for (std::size_t at = 0; at <= text.size();) {
       const std::size_t end = styleFindTopLevel(text, at, ",");
       if (const auto selector = styleTrimmed(text.substr(at, end - at)); !selector.empty())
-        add(std::string(selector));
+        add(PageSelectorNames::selector(selector));
       at = end + 1;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/web/PageDocument.h"
 #include "platform/web/PageResources.h"
+#include "platform/web/PageSelectorNames.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ThreadCpuTime.h"
 
@@ -405,16 +407,18 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   }
 }
 
-// An escaped space ending a selector or a value is part of the name: the text handed on keeps it,
-// or its backslash would escape the "{", "," or ";" after it.
+// An escaped space ending a selector or a value is part of the name: the text handed on keeps it (in
+// a selector as the space of a name, PageSelectorNames), or its backslash would escape the "{", ","
+// or ";" after it.
 TEST(PageStyleTextTest, AnEscapedSpaceEndingANameIsKept) {
+  const std::string space = pf::PageSelectorNames::id(" ");
   const struct {
     std::string css, kept;
   } cases[] = {
-      {".a\\ {color:red}", ".a\\ {"},
-      {".a\\ , .b {color:red}", ".a\\ , .b{"},
+      {".a\\ {color:red}", ".a" + space + "{"},
+      {".a\\ , .b {color:red}", ".a" + space + ", .b{"},
       {".x { font-family: a\\ ; color: red }", "font-family: a\\ ;"},
-      {".x { & .a\\  { color: red } }", ".x .a\\ {"},
+      {".x { & .a\\  { color: red } }", ".x .a" + space + "{"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.css);
@@ -462,6 +466,42 @@ TEST(PageStyleTextTest, NestedSheetsUnfoldWithinASmallMultipleOfTheirSize) {
   EXPECT_LT(megabytes, 200);
   std::printf("a %zu-byte page nested 9 deep: %.3f s of CPU, peak %ld MB above before\n", html.size(),
               seconds, megabytes);
+}
+
+// A name with characters escaped in the sheet is matched as a browser matches it: utility-class
+// sheets write their responsive rules so. Each row hides its words and only them, as the reference
+// browser draws the same page at 500 px.
+TEST(PageStyleTextTest, EscapedNamesMatch) {
+  const struct {
+    std::string css;
+    std::vector<std::string> hidden;
+  } cases[] = {
+      {"#a\\ b { display: none }", {"AB"}},
+      {".md\\:hidden { display: none }", {"MD"}},
+      {"@media (max-width: 600px) { .md\\:hidden { display: none } }", {"MD"}},
+      {".w-1\\/2 { display: none }", {"HALF"}},
+      {".x\\31 0 { display: none }", {"X10"}},
+      {".\\31 0 { display: none }", {"TEN"}},
+      {".\\4e2d\\6587 { display: none }", {"ZH"}},
+      {".k.md\\:hidden, div > .w-1\\/2 { display: none }", {"MD", "HALF"}},
+      {"div { & .md\\:hidden { display: none } }", {"MD"}},
+      {"[id='a b'] { display: none }", {"AB"}},
+      {"[id=\"a b\"] { display: none } .md\\:x { display: none }", {"AB"}},
+  };
+  const std::vector<std::string> words = {"AB", "MD", "HALF", "X10", "TEN", "ZH", "PLAIN"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const std::string html = "<style>" + c.css +
+                             "</style><div><p id='a b'>AB</p><p class='md:hidden k'>MD</p><p class='w-1/2'>HALF</p>"
+                             "<p class=x10>X10</p><p class=10>TEN</p><p class=中文>ZH</p><p class='md a'>PLAIN</p></div>";
+    pf::PageDocument page(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html");
+    page.layOut(500, 900);
+    const std::string text = page.text();
+    for (const auto& word : words) {
+      const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), word) != c.hidden.end();
+      EXPECT_EQ(text.find(word) == std::string::npos, hidden) << word << " in " << text;
+    }
+  }
 }
 
 }  // namespace
