@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/foundation/Utf8.h"
+
 namespace pf {
 
 namespace {
@@ -15,33 +17,15 @@ bool selectorSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-void selectorAppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // One character of a name: as it is when a name holds it, else in the private-use plane. Nothing
 // for none.
 void selectorAppendNameChar(std::string& out, char32_t code) {
   constexpr char32_t kPrivatePlane = 0xF0000;
   if (code == 0) return;
   if (code >= 0x80 || selectorNameChar(static_cast<unsigned char>(code)))
-    selectorAppendUtf8(out, code);
+    utf8::append(out, code);
   else
-    selectorAppendUtf8(out, kPrivatePlane + code);
+    utf8::append(out, kPrivatePlane + code);
 }
 
 // A byte of UTF-8 text in a name: those of characters past ASCII stay as they are.
@@ -68,23 +52,6 @@ int selectorHexValue(char c) {
   return -1;
 }
 
-// The escape whose backslash stands at `at`: the character it stands for (U+FFFD for none a text
-// may hold), the backslash itself when it escapes a line break or nothing, or 0 when it escapes a
-// character past ASCII, which is then read as it is. `at` ends past what was read.
-char32_t selectorReadEscape(std::string_view text, std::size_t& at) {
-  ++at;
-  if (at >= text.size() || text[at] == '\n' || text[at] == '\r' || text[at] == '\f') return U'\\';
-  if (static_cast<unsigned char>(text[at]) >= 0x80) return 0;
-  if (selectorHexValue(text[at]) < 0) return static_cast<unsigned char>(text[at++]);
-  char32_t code = 0;
-  for (int digits = 0; digits < 6 && at < text.size() && selectorHexValue(text[at]) >= 0; ++digits)
-    code = code * 16 + static_cast<char32_t>(selectorHexValue(text[at++]));
-  if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') at += 2;
-  else if (at < text.size() && selectorSpace(text[at])) ++at;
-  const bool valid = code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-  return valid ? code : U'\uFFFD';
-}
-
 // The attribute selector whose "[" stands at `at`, written out up to its "]"; `at` ends past it.
 // The value of an id or class one is written as the attributes are.
 void selectorAppendAttribute(std::string& out, std::string_view text, std::size_t& at) {
@@ -107,7 +74,7 @@ void selectorAppendAttribute(std::string& out, std::string_view text, std::size_
       out += text[i++];
       if (c == '\\' && i < text.size()) out += text[i++];
     } else if (c == '\\') {
-      selectorAppendNameChar(out, selectorReadEscape(text, i));
+      selectorAppendNameChar(out, PageSelectorNames::escapedCharacter(text, i));
     } else if (name == "class" && selectorSpace(c)) {
       out += text[i++];
     } else {
@@ -118,6 +85,20 @@ void selectorAppendAttribute(std::string& out, std::string_view text, std::size_
 }
 
 }  // namespace
+
+char32_t PageSelectorNames::escapedCharacter(std::string_view text, std::size_t& at) {
+  ++at;
+  if (at >= text.size() || text[at] == '\n' || text[at] == '\r' || text[at] == '\f') return U'\\';
+  if (static_cast<unsigned char>(text[at]) >= 0x80) return 0;
+  if (selectorHexValue(text[at]) < 0) return static_cast<unsigned char>(text[at++]);
+  char32_t code = 0;
+  for (int digits = 0; digits < 6 && at < text.size() && selectorHexValue(text[at]) >= 0; ++digits)
+    code = code * 16 + static_cast<char32_t>(selectorHexValue(text[at++]));
+  if (at + 1 < text.size() && text[at] == '\r' && text[at + 1] == '\n') at += 2;
+  else if (at < text.size() && selectorSpace(text[at])) ++at;
+  const bool valid = code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  return valid ? code : U'\uFFFD';
+}
 
 std::string PageSelectorNames::id(std::string_view value) {
   return selectorNamesOf(value, false);
@@ -134,7 +115,7 @@ std::string PageSelectorNames::selector(std::string_view selector) {
   std::string out;
   for (std::size_t at = 0; at < selector.size();) {
     if (selector[at] == '\\') {
-      selectorAppendNameChar(out, selectorReadEscape(selector, at));
+      selectorAppendNameChar(out, PageSelectorNames::escapedCharacter(selector, at));
     } else if (selector[at] == '[') {
       selectorAppendAttribute(out, selector, at);
     } else {

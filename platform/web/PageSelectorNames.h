@@ -20,6 +20,11 @@ class PageSelectorNames {
   // cannot hold written as the attributes write it; the value an [id=...] or [class=...] selector
   // compares against likewise.
   static std::string selector(std::string_view selector);
+
+  // The character the escape whose backslash stands at `at` writes (U+FFFD for one no text may
+  // hold), the backslash itself when it escapes a line break or nothing, or 0 when it escapes a
+  // character past ASCII, which is then read as it is. `at` ends past what was read.
+  static char32_t escapedCharacter(std::string_view text, std::size_t& at);
 };
 
 }  // namespace pf

@@ -504,4 +504,35 @@ TEST(PageStyleTextTest, EscapedNamesMatch) {
   }
 }
 
+// Generated text is drawn as the reference browser draws it, whatever quotes, escapes, braces or
+// comment marks its strings hold, and the rules after it still apply.
+TEST(PageStyleTextTest, GeneratedTextIsDrawnAsWritten) {
+  const struct {
+    std::string content, drawn;
+  } cases[] = {
+      {"'*/'", "*/"},
+      {"\"\\\"/*\"", "\"/*"},
+      {"\"}\"", "}"},
+      {"\"/*abc*/ \"", "/*abc*/ "},
+      {"'a\"b'", "a\"b"},
+      {"\"a\\\\b\"", "a\\b"},
+      {"\"a\\x\"", "ax"},
+      {"\"\\4e2d\\6587\"", "中文"},
+      {"'{'", "{"},
+      {"\"a\" \"}\" 'b'", "a}b"},
+      {"\"a\\\nb\"", "ab"},
+      {"\"\\2a abc\"", "*abc"},
+      {"'it\\'s'", "it's"},
+      {"\"\\7d\\7b\"", "}{"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string html = "<style>p.x::before { content: " + c.content +
+                             " } .gone { display: none }</style><p class=x>X</p><p class=gone>GONE</p>";
+    pf::PageDocument page(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html");
+    page.layOut(500, 900);
+    EXPECT_EQ(page.text(), c.drawn + "X");
+  }
+}
+
 }  // namespace
