@@ -264,6 +264,18 @@ std::string sheetsPadding(std::size_t bytes) {
   return css;
 }
 
+// A page linking `count` plugin sheets and its theme last, which hides ".desk".
+std::pair<std::map<std::string, std::string>, std::string> sheetsPluginsAndTheme(std::size_t count) {
+  std::map<std::string, std::string> files{{"theme.css", ".desk { display: none }"}};
+  std::string links;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "plugin" + std::to_string(i);
+    files[name + ".css"] = "." + name + " { color: red }";
+    links += "<link rel=stylesheet href=" + name + ".css>";
+  }
+  return {files, links + "<link rel=stylesheet href=theme.css>"};
+}
+
 // Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
 // is white space wherever it stands, a nested @media applies as its query says, nesting that would
 // unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
@@ -271,6 +283,12 @@ std::string sheetsPadding(std::size_t bytes) {
 // page saying it is cut short.
 TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   const std::size_t bound = pf::PageLimits().maxStyleBytes;
+  const std::size_t count = pf::PageLimits().maxStyleSheets;
+  const auto [nineteenFiles, nineteenLinks] = sheetsPluginsAndTheme(19);
+  const auto [fortyFiles, fortyLinks] = sheetsPluginsAndTheme(39);
+  const auto [pastFiles, pastLinks] = sheetsPluginsAndTheme(count);
+  std::string emptyStyles;
+  for (std::size_t i = 0; i <= count; ++i) emptyStyles += "<style>\n</style>";
   const struct {
     const char* what;
     std::map<std::string, std::string> files;
@@ -387,6 +405,26 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        {"DESK", "NOTE"},
        true,
        "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><link rel=stylesheet href=c.css>"},
+      {"a comment inside @import's prelude",
+       {{"theme.css", ".desk { display: none }"}},
+       "@import /* theme */ url(theme.css);",
+       {"PHONE"},
+       {"DESK"}},
+      {"a comment glued to @import",
+       {{"theme.css", ".desk { display: none }"}},
+       "@import/**/\"theme.css\";",
+       {"PHONE"},
+       {"DESK"}},
+      {"comments around an imported string",
+       {{"theme.css", ".desk { display: none }"}},
+       "@import /* a */ 'theme.css' /* b */;",
+       {"PHONE"},
+       {"DESK"}},
+      {"nineteen plugin sheets and the theme last", nineteenFiles, "", {"PHONE"}, {"DESK"}, false, nineteenLinks},
+      {"thirty-nine plugin sheets and the theme last", fortyFiles, "", {"PHONE"}, {"DESK"}, false, fortyLinks},
+      {"sheets past the count, the theme last", pastFiles, "", {"PHONE", "DESK"}, {}, true, pastLinks},
+      {"more empty style elements than the count", {}, ".desk { display: none }", {"PHONE"}, {"DESK"}, false,
+       emptyStyles},
       {"a style element past the bound before the theme's",
        {},
        "",
