@@ -573,4 +573,35 @@ TEST(PageStyleTextTest, GeneratedTextIsDrawnAsWritten) {
   }
 }
 
+// A custom property whose value is a CSS-wide keyword: "initial" (given or inherited) leaves it
+// without a value, so var() takes its fallback; "inherit", "unset" and "revert" take the parent's
+// value, or none at the root. As the reference browser colours the same pages.
+TEST(PageStyleTextTest, CustomPropertiesOfACssWideKeyword) {
+  const struct {
+    std::string css;
+    bool fallback;
+  } cases[] = {
+      {"p { --x: inherit; color: var(--x, #c00) }", true},
+      {"p { --x: initial; color: var(--x, #c00) }", true},
+      {"p { --x: unset; color: var(--x, #c00) }", true},
+      {"div { --x: #000 } p { --x: inherit; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: initial; color: var(--x, #c00) }", true},
+      {"div { --x: #000 } p { --x: unset; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: revert; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: INHERIT; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: Initial ; color: var(--x, #c00) }", true},
+      {":root { --x: #000 } div { --x: initial } p { color: var(--x, #c00) }", true},
+      {":root { --x: #000 } div { --x: unset } p { color: var(--x, #c00) }", false},
+      {"div { --x: #000 } @media (min-width: 1px) { p { --x: initial } } p { color: var(--x, #c00) }", true},
+      {"div { --x: #000 }", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const std::string html = "<style>" + c.css + "</style><div style='color:#c00'><p id=p>XXXXXXXXXX</p></div>";
+    const auto [red, dark] = styledInk(styledPage(html), "#p");
+    EXPECT_EQ(red > 100, c.fallback) << red;
+    EXPECT_EQ(dark > 100, !c.fallback) << dark;
+  }
+}
+
 }  // namespace
