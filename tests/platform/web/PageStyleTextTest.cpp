@@ -223,6 +223,41 @@ TEST(PageStyleTextTest, CustomPropertiesThatDoubleAtEveryLevelAreCutOff) {
   }
 }
 
+// "--a0:var(--v16);--a1:var(--v16);...": `count` values of about 330 KB each once put in place.
+std::string sheetsManyLargeValues(int count) {
+  std::string css;
+  for (int i = 0; i < count; ++i) css += "--a" + std::to_string(i) + ":var(--v16);";
+  return css;
+}
+
+// Values each within what one may grow to are bounded together too: past the sum the rest are
+// invalid, wherever they are declared, and the page is made within little memory. (Without the sum,
+// 600 values of about 330 KB are put in place on every element that declares them.)
+TEST(PageStyleTextTest, CustomPropertiesAreBoundedTogether) {
+  const std::string chain = sheetsDoubledVariables(16, "'ab'");
+  const std::string many = sheetsManyLargeValues(600);
+  const struct {
+    const char* what;
+    std::string css, markup;
+  } cases[] = {
+      {"in a rule", chain + ":root{" + many + "}", "<div style='color:#c00'>"},
+      {"in @media", chain + "@media (min-width: 1px) { :root{" + many + "} }", "<div style='color:#c00'>"},
+      {"in a style attribute", chain, "<div style='color:#c00;" + many + "'>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string html = "<style>" + c.css + " p{color:var(--a599, #c00)}</style>" + c.markup +
+                             "<p id=p>XXXXXXXXXX</p></div>";
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = sheetsPeakKilobytes();
+    const auto styled = styledPage(html);
+    const long megabytes = (sheetsPeakKilobytes() - before) / 1024;
+    const auto [red, dark] = styledInk(styled, "#p");
+    EXPECT_GT(red, 100);
+    EXPECT_LT(megabytes, 100);
+  }
+}
+
 // A lecture read from a folder of its own as the web view reads it, its linked and imported sheets
 // fetched from beside it, laid out at 500 px: the text a learner sees.
 std::string sheetsShownText(const std::map<std::string, std::string>& files, const std::string& html,
