@@ -597,6 +597,7 @@ TEST(PageStyleTextTest, GeneratedTextIsDrawnAsWritten) {
       {"\"\\2a abc\"", "*abc"},
       {"'it\\'s'", "it's"},
       {"\"\\7d\\7b\"", "}{"},
+      {"'{ } a'", "{ } a"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
