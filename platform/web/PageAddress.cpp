@@ -72,10 +72,19 @@ struct PageImport {
   std::size_t end;
 };
 
-// The address an "@import" names, read from just after the keyword; none when the sheet ends first.
+// The first place from `at` that is neither white space nor a comment; npos when there is none.
+std::size_t pageSkipSpaceAndComments(const std::string& sheet, std::size_t at) {
+  for (at = sheet.find_first_not_of(" \t\n\r\f", at); at != std::string::npos && sheet.compare(at, 2, "/*") == 0;)
+    at = sheet.find_first_not_of(" \t\n\r\f", pageSkippedInSheet(sheet, at));
+  return at;
+}
+
+// The address an "@import" names, read from just after the keyword (comments are white space there);
+// none when the sheet ends first.
 std::optional<PageImport> pageImportAt(const std::string& sheet, std::size_t at) {
-  auto from = sheet.find_first_not_of(" \t\n\r\f", at);
+  auto from = pageSkipSpaceAndComments(sheet, at);
   if (from == std::string::npos) return std::nullopt;
+  // Inside url( a "/*" is part of an unquoted address.
   if (sheet.compare(from, 4, "url(") == 0) from = sheet.find_first_not_of(" \t\n\r\f", from + 4);
   if (from == std::string::npos) return std::nullopt;
   const char quote = sheet[from];

@@ -17,6 +17,7 @@
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageOffsets.h"
+#include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/PageSvg.h"
 #include "platform/web/PageVariables.h"
@@ -154,14 +155,16 @@ Rect pageBorderBoxOf(const litehtml::element& element) {
   return pageRectOf(box);
 }
 
-const litehtml::element* pageFindFragment(const litehtml::element& element, const std::string& name) {
-  const char* id = element.get_attr("id");
-  if (id && name == id) return &element;
+// `id`: the name as the element's id attribute holds it (PageSelectorNames).
+const litehtml::element* pageFindFragment(const litehtml::element& element, const std::string& name,
+                                          const std::string& id) {
+  const char* elementId = element.get_attr("id");
+  if (elementId && id == elementId) return &element;
   const char* tag = element.get_tagName();
   const char* anchorName = element.get_attr("name");
   if (tag && std::string_view(tag) == "a" && anchorName && name == anchorName) return &element;
   for (std::size_t i = 0; i < element.get_children_count(); ++i) {
-    if (auto found = pageFindFragment(*element.get_child(static_cast<int>(i)), name)) return found;
+    if (auto found = pageFindFragment(*element.get_child(static_cast<int>(i)), name, id)) return found;
   }
   return nullptr;
 }
@@ -371,7 +374,8 @@ std::optional<std::size_t> PageDocument::detailsAt(Point point) const {
 
 std::optional<double> PageDocument::fragmentTop(const std::string& fragment) const {
   if (!impl_->document || fragment.empty()) return std::nullopt;
-  const litehtml::element* found = pageFindFragment(*impl_->document->root(), fragment);
+  const litehtml::element* found =
+      pageFindFragment(*impl_->document->root(), fragment, PageSelectorNames::id(fragment));
   if (!found) return std::nullopt;
   return pageBorderBoxOf(*found).minY();
 }
@@ -379,7 +383,7 @@ std::optional<double> PageDocument::fragmentTop(const std::string& fragment) con
 std::vector<Rect> PageDocument::boxesOf(const std::string& selector) const {
   std::vector<Rect> boxes;
   if (!impl_->document) return boxes;
-  for (const auto& element : impl_->document->root()->select_all(selector))
+  for (const auto& element : impl_->document->root()->select_all(PageSelectorNames::selector(selector)))
     boxes.push_back(pageBorderBoxOf(*element));
   return boxes;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageSvg.h"
 
 namespace pf {
@@ -370,12 +371,14 @@ class PageBounder {
         name == "frameset" || name == "template")
       return false;
     if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cutContent();
-    if (name == "style" || (name == "link" && isStyleSheetLink(node))) {
+    std::string text = name == "style" ? pageTextOf(node) : std::string();
+    // An empty <style> is no sheet: it leaves nothing out.
+    const bool blank = text.find_first_not_of(" \t\n\r\f") == std::string::npos;
+    if ((name == "style" && !blank) || (name == "link" && isStyleSheetLink(node))) {
       // A sheet left out changes what the page shows: the page says it is cut short.
       if (++styleSheets_ > limits_.maxStyleSheets) return cutContent();
       if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
       if (name == "style") {
-        std::string text = pageTextOf(node);
         // Only what does not fit is left out: a small sheet after a large one still applies.
         if (text.size() > limits_.maxStyleBytes - styleBytes_) return cutContent();
         styleBytes_ += text.size();
@@ -514,6 +517,9 @@ class PageBounder {
         xmlSetProp(node, attribute->name, BAD_CAST css.c_str());
       } else if (name == "media") {
         xmlSetProp(node, attribute->name, BAD_CAST PageStyleText::mediaList(value).c_str());
+      } else if (name == "id" || name == "class") {
+        const std::string names = name == "id" ? PageSelectorNames::id(value) : PageSelectorNames::classList(value);
+        if (names != value) xmlSetProp(node, attribute->name, BAD_CAST names.c_str());
       }
       attribute = next;
     }

@@ -32,8 +32,9 @@ struct PageLimits {
   std::size_t maxAttributeBytes = 16 << 10;
   // Larger column and row spans are cut to this.
   int maxSpan = 64;
-  // Linked and embedded style sheets taken, in document order (imports counted too).
-  std::size_t maxStyleSheets = 16;
+  // Linked and embedded style sheets taken, in document order (imports counted too; an empty
+  // <style> is none). Pages of site builders link 20 to 40; their bytes are bounded below.
+  std::size_t maxStyleSheets = 64;
   // The text of all style sheets of a page together (selectors are matched against every element):
   // sheets past it are left out.
   std::size_t maxStyleBytes = 256 << 10;

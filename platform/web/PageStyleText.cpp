@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "platform/foundation/Utf8.h"
+#include "platform/web/PageSelectorNames.h"
 
 namespace pf {
 
@@ -190,6 +194,46 @@ std::string styleOpenerHidden(std::string_view token, bool address) {
   }
 }
 
+// A closed string as the engine reads it right: it reads strings only between double quotes, ends one
+// at any double quote (escaped or not) and a block at any "}", and reads no escape but one by a code.
+// The escapes are read here, and a quote, brace, backslash or control character is written by its
+// code; one not closed is left as it is.
+std::string styleEngineString(std::string_view token) {
+  const char quote = token.front();
+  if (token.size() < 2 || token.back() != quote || styleIsEscaped(token, token.size() - 1))
+    return std::string(token);
+  const std::string_view inner = token.substr(1, token.size() - 2);
+  std::string out = "\"";
+  for (std::size_t at = 0; at < inner.size();) {
+    char32_t code = static_cast<unsigned char>(inner[at]);
+    if (code == '\\' && at + 1 < inner.size() && (inner[at + 1] == '\n' || inner[at + 1] == '\f')) {
+      at += 2;  // a line continued
+      continue;
+    }
+    if (code == '\\' && inner.compare(at + 1, 2, "\r\n") == 0) {
+      at += 3;
+      continue;
+    }
+    if (code == '\\') {
+      code = PageSelectorNames::escapedCharacter(inner, at);
+      if (code == 0) continue;  // a character past ASCII, taken as it is next
+    } else if (code >= 0x80) {
+      out += inner[at++];
+      continue;
+    } else {
+      ++at;
+    }
+    if (code < 0x20 || code == 0x7F || code == '"' || code == '\\' || code == '{' || code == '}') {
+      char written[12];
+      std::snprintf(written, sizeof written, "\\%x ", static_cast<unsigned>(code));
+      out += written;
+    } else {
+      utf8::append(out, code);
+    }
+  }
+  return out + '"';
+}
+
 // A comment separates tokens and is nothing else: it becomes a space only where the text on its two
 // sides would otherwise read as one name, number or function (".a/**/.b" stays one compound
 // selector, "1px/**/solid" two values, "and/**/(" a word and a bracket).
@@ -206,7 +250,9 @@ std::string styleWithoutComments(std::string_view css) {
       at = end;
     } else {
       const bool string = css[at] == '"' || css[at] == '\'';
-      out += styleOpenerHidden(css.substr(at, end - at), !string || styleEndsInUrl(out));
+      const bool address = !string || styleEndsInUrl(out);
+      const std::string_view token = css.substr(at, end - at);
+      out += styleOpenerHidden(address ? std::string(token) : styleEngineString(token), address);
       at = end;
     }
   }
@@ -344,7 +390,7 @@ struct StyleSelectors {
     for (std::size_t at = 0; at <= text.size();) {
       const std::size_t end = styleFindTopLevel(text, at, ",");
       if (const auto selector = styleTrimmed(text.substr(at, end - at)); !selector.empty())
-        add(std::string(selector));
+        add(PageSelectorNames::selector(selector));
       at = end + 1;
     }
   }

@@ -11,7 +11,8 @@
 // property is known; one in a shorthand (which the engine splits as it reads it) stays for the
 // engine, its fallback becoming the name's value at the root (the first fallback met for a name);
 // names are lower case as the engine keeps declared ones, and a block declares its custom properties before
-// the rest. Any thread.
+// the rest. The engine reads strings only between double quotes and no escape but by a code: each
+// string is handed on so, and the names in selectors as PageSelectorNames writes them. Any thread.
 
 #include <map>
 #include <set>

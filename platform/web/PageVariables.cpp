@@ -1,5 +1,7 @@
 #include "platform/web/PageVariables.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -59,6 +61,28 @@ std::string_view variablesTrimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.remove_suffix(1);
   return text;
+}
+
+bool variablesIsKeyword(std::string_view value, std::string_view keyword) {
+  return value.size() == keyword.size() && std::equal(value.begin(), value.end(), keyword.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+// The custom property's value on the element, its own or inherited, a CSS-wide keyword read as CSS
+// reads it there: "initial" leaves it no value, "inherit", "unset" and "revert" take the parent's.
+// "" for none.
+std::string_view variablesCustomValue(const litehtml::element& element, const std::string& name) {
+  for (auto at = element.shared_from_this(); at; at = at->parent()) {
+    const char* value = at->get_style_property(name.c_str(), false);
+    const std::string_view trimmed = value ? variablesTrimmed(value) : std::string_view();
+    if (trimmed.empty()) continue;
+    if (variablesIsKeyword(trimmed, "initial")) return {};
+    const bool fromParent = variablesIsKeyword(trimmed, "inherit") || variablesIsKeyword(trimmed, "unset") ||
+                            variablesIsKeyword(trimmed, "revert") || variablesIsKeyword(trimmed, "revert-layer");
+    if (!fromParent) return trimmed;
+  }
+  return {};
 }
 
 // The end of the bracket opened just before `at`, past quotes; the text's size when it is not closed.
@@ -139,8 +163,7 @@ std::string PageVariables::valueOf(const litehtml::element& element, const std::
     const std::string name(variablesTrimmed(inner.substr(0, comma)));
     // A name the page never declares answers only with its fallback, whatever the root holds for
     // another var() of that name.
-    const char* value = declared_.count(name) ? element.get_style_property(name.c_str(), true) : nullptr;
-    std::string part(value ? variablesTrimmed(value) : std::string_view());
+    std::string part(declared_.count(name) ? variablesCustomValue(element, name) : std::string_view());
     if (part.empty() && comma != std::string_view::npos)
       part = valueOf(element, std::string(variablesTrimmed(inner.substr(comma + 1))), depth + 1);
     if (part.empty()) return {};

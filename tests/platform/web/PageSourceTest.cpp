@@ -84,7 +84,7 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
   for (std::size_t i = 0; i < limits.maxWords / 300 + 10; ++i) manyWords += "<p>" + pageRepeated("ab 字字 ", 100) + "</p>";
   manyWords += "<p>after</p>";
   std::string manySheets;
-  for (int i = 0; i < 30; ++i) manySheets += "<style>p{}</style><link rel=stylesheet href=s" + std::to_string(i) + ".css>";
+  for (std::size_t i = 0; i < limits.maxStyleSheets; ++i) manySheets += "<style>p{}</style><link rel=stylesheet href=s" + std::to_string(i) + ".css>";
   const struct {
     const char* what;
     std::string html;
@@ -155,7 +155,7 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
          EXPECT_EQ(s.styleSheetTexts.size(), limits.maxStyleSheets);
        }},
       {"a sheet after one of all the bytes",
-       "<style>" + std::string(limits.maxStyleBytes, ' ') + "</style><style>p{}</style>",
+       "<style>p{}" + std::string(limits.maxStyleBytes - 3, ' ') + "</style><style>p{}</style>",
        [&](const pf::PageSource& s) {
          EXPECT_TRUE(s.cutShort);
          EXPECT_EQ(s.styleSheetTexts.size(), 1u);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/web/PageDocument.h"
 #include "platform/web/PageResources.h"
+#include "platform/web/PageSelectorNames.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ThreadCpuTime.h"
 
@@ -221,6 +223,41 @@ TEST(PageStyleTextTest, CustomPropertiesThatDoubleAtEveryLevelAreCutOff) {
   }
 }
 
+// "--a0:var(--v16);--a1:var(--v16);...": `count` values of about 330 KB each once put in place.
+std::string sheetsManyLargeValues(int count) {
+  std::string css;
+  for (int i = 0; i < count; ++i) css += "--a" + std::to_string(i) + ":var(--v16);";
+  return css;
+}
+
+// Values each within what one may grow to are bounded together too: past the sum the rest are
+// invalid, wherever they are declared, and the page is made within little memory. (Without the sum,
+// 600 values of about 330 KB are put in place on every element that declares them.)
+TEST(PageStyleTextTest, CustomPropertiesAreBoundedTogether) {
+  const std::string chain = sheetsDoubledVariables(16, "'ab'");
+  const std::string many = sheetsManyLargeValues(600);
+  const struct {
+    const char* what;
+    std::string css, markup;
+  } cases[] = {
+      {"in a rule", chain + ":root{" + many + "}", "<div style='color:#c00'>"},
+      {"in @media", chain + "@media (min-width: 1px) { :root{" + many + "} }", "<div style='color:#c00'>"},
+      {"in a style attribute", chain, "<div style='color:#c00;" + many + "'>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string html = "<style>" + c.css + " p{color:var(--a599, #c00)}</style>" + c.markup +
+                             "<p id=p>XXXXXXXXXX</p></div>";
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = sheetsPeakKilobytes();
+    const auto styled = styledPage(html);
+    const long megabytes = (sheetsPeakKilobytes() - before) / 1024;
+    const auto [red, dark] = styledInk(styled, "#p");
+    EXPECT_GT(red, 100);
+    EXPECT_LT(megabytes, 100);
+  }
+}
+
 // A lecture read from a folder of its own as the web view reads it, its linked and imported sheets
 // fetched from beside it, laid out at 500 px: the text a learner sees.
 std::string sheetsShownText(const std::map<std::string, std::string>& files, const std::string& html,
@@ -262,6 +299,18 @@ std::string sheetsPadding(std::size_t bytes) {
   return css;
 }
 
+// A page linking `count` plugin sheets and its theme last, which hides ".desk".
+std::pair<std::map<std::string, std::string>, std::string> sheetsPluginsAndTheme(std::size_t count) {
+  std::map<std::string, std::string> files{{"theme.css", ".desk { display: none }"}};
+  std::string links;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = "plugin" + std::to_string(i);
+    files[name + ".css"] = "." + name + " { color: red }";
+    links += "<link rel=stylesheet href=" + name + ".css>";
+  }
+  return {files, links + "<link rel=stylesheet href=theme.css>"};
+}
+
 // Each page's sheets hide some of its words and show others at 500 px, as a browser does: a comment
 // is white space wherever it stands, a nested @media applies as its query says, nesting that would
 // unfold past the bounds is left out with the page saying it is cut short, the rules after it kept,
@@ -269,6 +318,12 @@ std::string sheetsPadding(std::size_t bytes) {
 // page saying it is cut short.
 TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   const std::size_t bound = pf::PageLimits().maxStyleBytes;
+  const std::size_t count = pf::PageLimits().maxStyleSheets;
+  const auto [nineteenFiles, nineteenLinks] = sheetsPluginsAndTheme(19);
+  const auto [fortyFiles, fortyLinks] = sheetsPluginsAndTheme(39);
+  const auto [pastFiles, pastLinks] = sheetsPluginsAndTheme(count);
+  std::string emptyStyles;
+  for (std::size_t i = 0; i <= count; ++i) emptyStyles += "<style>\n</style>";
   const struct {
     const char* what;
     std::map<std::string, std::string> files;
@@ -385,6 +440,26 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
        {"DESK", "NOTE"},
        true,
        "<link rel=stylesheet href=a.css><link rel=stylesheet href=b.css><link rel=stylesheet href=c.css>"},
+      {"a comment inside @import's prelude",
+       {{"theme.css", ".desk { display: none }"}},
+       "@import /* theme */ url(theme.css);",
+       {"PHONE"},
+       {"DESK"}},
+      {"a comment glued to @import",
+       {{"theme.css", ".desk { display: none }"}},
+       "@import/**/\"theme.css\";",
+       {"PHONE"},
+       {"DESK"}},
+      {"comments around an imported string",
+       {{"theme.css", ".desk { display: none }"}},
+       "@import /* a */ 'theme.css' /* b */;",
+       {"PHONE"},
+       {"DESK"}},
+      {"nineteen plugin sheets and the theme last", nineteenFiles, "", {"PHONE"}, {"DESK"}, false, nineteenLinks},
+      {"thirty-nine plugin sheets and the theme last", fortyFiles, "", {"PHONE"}, {"DESK"}, false, fortyLinks},
+      {"sheets past the count, the theme last", pastFiles, "", {"PHONE", "DESK"}, {}, true, pastLinks},
+      {"more empty style elements than the count", {}, ".desk { display: none }", {"PHONE"}, {"DESK"}, false,
+       emptyStyles},
       {"a style element past the bound before the theme's",
        {},
        "",
@@ -405,16 +480,18 @@ TEST(PageStyleTextTest, SheetsHideAndShowWhatTheySayAt500Px) {
   }
 }
 
-// An escaped space ending a selector or a value is part of the name: the text handed on keeps it,
-// or its backslash would escape the "{", "," or ";" after it.
+// An escaped space ending a selector or a value is part of the name: the text handed on keeps it (in
+// a selector as the space of a name, PageSelectorNames), or its backslash would escape the "{", ","
+// or ";" after it.
 TEST(PageStyleTextTest, AnEscapedSpaceEndingANameIsKept) {
+  const std::string space = pf::PageSelectorNames::id(" ");
   const struct {
     std::string css, kept;
   } cases[] = {
-      {".a\\ {color:red}", ".a\\ {"},
-      {".a\\ , .b {color:red}", ".a\\ , .b{"},
+      {".a\\ {color:red}", ".a" + space + "{"},
+      {".a\\ , .b {color:red}", ".a" + space + ", .b{"},
       {".x { font-family: a\\ ; color: red }", "font-family: a\\ ;"},
-      {".x { & .a\\  { color: red } }", ".x .a\\ {"},
+      {".x { & .a\\  { color: red } }", ".x .a" + space + "{"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.css);
@@ -462,6 +539,105 @@ TEST(PageStyleTextTest, NestedSheetsUnfoldWithinASmallMultipleOfTheirSize) {
   EXPECT_LT(megabytes, 200);
   std::printf("a %zu-byte page nested 9 deep: %.3f s of CPU, peak %ld MB above before\n", html.size(),
               seconds, megabytes);
+}
+
+// A name with characters escaped in the sheet is matched as a browser matches it: utility-class
+// sheets write their responsive rules so. Each row hides its words and only them, as the reference
+// browser draws the same page at 500 px.
+TEST(PageStyleTextTest, EscapedNamesMatch) {
+  const struct {
+    std::string css;
+    std::vector<std::string> hidden;
+  } cases[] = {
+      {"#a\\ b { display: none }", {"AB"}},
+      {".md\\:hidden { display: none }", {"MD"}},
+      {"@media (max-width: 600px) { .md\\:hidden { display: none } }", {"MD"}},
+      {".w-1\\/2 { display: none }", {"HALF"}},
+      {".x\\31 0 { display: none }", {"X10"}},
+      {".\\31 0 { display: none }", {"TEN"}},
+      {".\\4e2d\\6587 { display: none }", {"ZH"}},
+      {".k.md\\:hidden, div > .w-1\\/2 { display: none }", {"MD", "HALF"}},
+      {"div { & .md\\:hidden { display: none } }", {"MD"}},
+      {"[id='a b'] { display: none }", {"AB"}},
+      {"[id=\"a b\"] { display: none } .md\\:x { display: none }", {"AB"}},
+  };
+  const std::vector<std::string> words = {"AB", "MD", "HALF", "X10", "TEN", "ZH", "PLAIN"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const std::string html = "<style>" + c.css +
+                             "</style><div><p id='a b'>AB</p><p class='md:hidden k'>MD</p><p class='w-1/2'>HALF</p>"
+                             "<p class=x10>X10</p><p class=10>TEN</p><p class=中文>ZH</p><p class='md a'>PLAIN</p></div>";
+    pf::PageDocument page(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html");
+    page.layOut(500, 900);
+    const std::string text = page.text();
+    for (const auto& word : words) {
+      const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), word) != c.hidden.end();
+      EXPECT_EQ(text.find(word) == std::string::npos, hidden) << word << " in " << text;
+    }
+  }
+}
+
+// Generated text is drawn as the reference browser draws it, whatever quotes, escapes, braces or
+// comment marks its strings hold, and the rules after it still apply.
+TEST(PageStyleTextTest, GeneratedTextIsDrawnAsWritten) {
+  const struct {
+    std::string content, drawn;
+  } cases[] = {
+      {"'*/'", "*/"},
+      {"\"\\\"/*\"", "\"/*"},
+      {"\"}\"", "}"},
+      {"\"/*abc*/ \"", "/*abc*/ "},
+      {"'a\"b'", "a\"b"},
+      {"\"a\\\\b\"", "a\\b"},
+      {"\"a\\x\"", "ax"},
+      {"\"\\4e2d\\6587\"", "中文"},
+      {"'{'", "{"},
+      {"\"a\" \"}\" 'b'", "a}b"},
+      {"\"a\\\nb\"", "ab"},
+      {"\"\\2a abc\"", "*abc"},
+      {"'it\\'s'", "it's"},
+      {"\"\\7d\\7b\"", "}{"},
+      {"'{ } a'", "{ } a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    const std::string html = "<style>p.x::before { content: " + c.content +
+                             " } .gone { display: none }</style><p class=x>X</p><p class=gone>GONE</p>";
+    pf::PageDocument page(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html");
+    page.layOut(500, 900);
+    EXPECT_EQ(page.text(), c.drawn + "X");
+  }
+}
+
+// A custom property whose value is a CSS-wide keyword: "initial" (given or inherited) leaves it
+// without a value, so var() takes its fallback; "inherit", "unset" and "revert" take the parent's
+// value, or none at the root. As the reference browser colours the same pages.
+TEST(PageStyleTextTest, CustomPropertiesOfACssWideKeyword) {
+  const struct {
+    std::string css;
+    bool fallback;
+  } cases[] = {
+      {"p { --x: inherit; color: var(--x, #c00) }", true},
+      {"p { --x: initial; color: var(--x, #c00) }", true},
+      {"p { --x: unset; color: var(--x, #c00) }", true},
+      {"div { --x: #000 } p { --x: inherit; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: initial; color: var(--x, #c00) }", true},
+      {"div { --x: #000 } p { --x: unset; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: revert; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: INHERIT; color: var(--x, #c00) }", false},
+      {"div { --x: #000 } p { --x: Initial ; color: var(--x, #c00) }", true},
+      {":root { --x: #000 } div { --x: initial } p { color: var(--x, #c00) }", true},
+      {":root { --x: #000 } div { --x: unset } p { color: var(--x, #c00) }", false},
+      {"div { --x: #000 } @media (min-width: 1px) { p { --x: initial } } p { color: var(--x, #c00) }", true},
+      {"div { --x: #000 }", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    const std::string html = "<style>" + c.css + "</style><div style='color:#c00'><p id=p>XXXXXXXXXX</p></div>";
+    const auto [red, dark] = styledInk(styledPage(html), "#p");
+    EXPECT_EQ(red > 100, c.fallback) << red;
+    EXPECT_EQ(dark > 100, !c.fallback) << dark;
+  }
 }
 
 }  // namespace
