@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/controller/cms/detail/CmsDetailViewController.h"
+#include "app/controller/cms/detail/CmsRecommandViewController.h"
+#include "app/model/cms/PopularizeResource.h"
+#include "app/util/ViewUtil.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/open/ServiceManager.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
@@ -42,13 +45,24 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
   }
 
   // Taps the course's row as the first open on this device does (no units stored) and answers every
-  // box that showed until the boxes have been quiet for a while.
+  // box that showed.
   std::vector<std::string> boxesOfOpening(const OpeningCourse& course) {
-    loop->runUntilTrue([&] { return !boxText(); }, 10);
-    VelkDBHelper::instance()->executeUpdate("delete from course_sco where course_id = ?",
-                                            {pf::Value(course.courseId)});
+    forgetUnits(course.courseId);
     pickTab(course.tab);
     auto list = listOf(course);
+    const long row = rowOf(*list, course.courseId);
+    if (row < 0) {
+      ADD_FAILURE() << course.courseId << " is not listed";
+      return {};
+    }
+    return boxesOf([&] { tapRow(*list->tableView(), row); }, [&] { return list->isOpeningCourse(); });
+  }
+  static void forgetUnits(const std::string& courseId) {
+    VelkDBHelper::instance()->executeUpdate("delete from course_sco where course_id = ?", {pf::Value(courseId)});
+  }
+  // Every box that showed from the start until the work ended and the boxes were quiet for a while.
+  std::vector<std::string> boxesOf(const std::function<void()>& start, const std::function<bool()>& busy) {
+    loop->runUntilTrue([&] { return !boxText(); }, 10);
     std::vector<std::string> seen;
     std::optional<std::string> last;
     const auto record = [&] {
@@ -56,13 +70,8 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
       if (now && now != last) seen.push_back(*now);
       last = now;
     };
-    const long row = rowOf(*list, course.courseId);
-    if (row < 0) {
-      ADD_FAILURE() << course.courseId << " is not listed";
-      return seen;
-    }
-    tapRow(*list->tableView(), row);
-    EXPECT_TRUE(loop->runUntilTrue([&] { return record(), !list->isOpeningCourse(); }, 30));
+    start();
+    EXPECT_TRUE(loop->runUntilTrue([&] { return record(), !busy(); }, 30));
     // A second box would follow the first once it hid (1.5 s); a box shows far longer than a look.
     for (const double quiet = pf::Clock::now() + 6; pf::Clock::now() < quiet; record())
       loop->runUntil(pf::Clock::now() + 0.1);
@@ -120,6 +129,40 @@ TEST_F(CmsCourseOpeningJourneyTest, AnEmptyUnitListSaysWhatTheCoursesStandardSay
                        {devserver::answers::text(200, "[]", {{"Content-Type", "application/json;charset=UTF-8"}})});
     EXPECT_EQ(boxesOfOpening(kCourses[i]), std::vector<std::string>{said[i]});
     EXPECT_EQ(tabStack(kCourses[i].tab)->viewControllers().size(), 1u);
+  }
+}
+
+// Faults caught: a promoted course whose unit list failed told twice (the failure, then "获取章节失败！"
+// or "not for mobile").
+TEST_F(CmsCourseOpeningJourneyTest, APromotedCourseWhoseUnitListFailsSaysWhyInOneBox) {
+  ASSERT_TRUE(signIn());
+  pickTab(0);
+  auto featured = std::dynamic_pointer_cast<CmsRecommandViewController>(
+      ViewUtil::viewControllerFromNibOfClass(CmsRecommandViewController::kClassName));
+  ASSERT_TRUE(featured);
+  tabStack(0)->pushViewController(featured, false);
+  ASSERT_TRUE(waitFor([&] { return !featured->resourceArr.empty(); }));
+  ASSERT_EQ(featured->resourceArr.front()->courseId, "CRS-004");
+  using namespace devserver::answers;
+  const struct {
+    const char* name;
+    devserver::Handler fault;
+    const char* said;
+  } failures[] = {
+      {"500", text(500, "<html>down</html>", {{"Content-Type", "text/html"}}), "服务器响应错误！"},
+      {"cut", resetMidBody(R"([{"scoId": "SCO-004-01", "scoName": "x"}])", 9), "无法连接服务器！"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    forgetUnits("CRS-004");
+    server->planFaults(kUnitListPath, {failure.fault});
+    const size_t stacked = tabStack(0)->viewControllers().size();
+    // The overlay over the tab's stack shows while the course is asked for.
+    EXPECT_EQ(boxesOf([&] { featured->pressedBtnWithTag(0); },
+                      [&] { return ProgressHUD::HUDForView(*tabStack(0)->view()) != nullptr; }),
+              std::vector<std::string>{failure.said});
+    EXPECT_EQ(tabStack(0)->viewControllers().size(), stacked) << "a course opened without units";
+    server->clearFaultPlans();
   }
 }
 
