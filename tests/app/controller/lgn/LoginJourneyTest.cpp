@@ -218,7 +218,8 @@ TEST_F(LoginJourneyTest, ReturnInThePasswordFieldSignsIn) {
 
 // Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！"
 // while the link works,
-// a learner kept from the units he downloaded), the learner not told he works offline, someone never
+// a learner kept from the units he downloaded), the learner not told he works offline, or told the
+// server could not be reached when it answered (an HTTP 500, a page not its own), someone never
 // signed in here let in.
 TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThePassword) {
   signIn("learner", "learner123", false);
@@ -230,12 +231,20 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     const char* what;
     std::function<void()> cut;
     const char* cause;
+    const char* offline;
   } cases[] = {
-      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "无法连接服务器！"},
+      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "无法连接服务器！",
+       LoginViewController::kWorkingOffline},
       {"a gateway that cannot reach it",
        [&] { server->planFaultsOnAnyMethod({text(502, "<html>Bad Gateway</html>", {{"Content-Type", "text/html"}})}); },
-       "服务器响应错误！"},
-      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "无法连接服务器！"},
+       "服务器响应错误！", "服务器响应错误，已离线登录"},
+      {"the server failing", [&] { server->planFaultsOnAnyMethod({text(500, "down")}); }, "服务器响应错误！",
+       "服务器响应错误，已离线登录"},
+      {"a proxy's page in its place",
+       [&] { server->planFaultsOnAnyMethod({text(200, "<html>sign in</html>", {{"Content-Type", "text/html"}})}); },
+       "请求数据出错！", "请求数据出错，已离线登录"},
+      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "无法连接服务器！",
+       LoginViewController::kWorkingOffline},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +268,7 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     c.cut();
     signIn("learner", "learner123", false);
     EXPECT_EQ(stack(), kSignedIn);
-    EXPECT_EQ(boxText(), LoginViewController::kWorkingOffline);
+    EXPECT_EQ(boxText(), c.offline) << "the cause the server gave, and that the learner works offline";
     EXPECT_TRUE(hint->isHidden()) << "the next attempt took the guidance away";
     EXPECT_EQ(login->passWord.lock()->text(), "learner123");
     EXPECT_EQ(CommonService().getCurrentLoginName(), "learner");
