@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cms/CourseSyncService.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tests/app/support/RefusingPort.h"
+#include "tests/core/open/FakeTransport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/Answers.h"
 
@@ -276,6 +279,26 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     CommonService().updateAlreadyFisrtLoadSynCourse(false);
     server->clearFaultPlans();
   }
+}
+
+// Faults caught: a sign-in whose work throws (here the network stand-in under it) telling other words
+// than a failed sign-in's, or none, or leaving the screen signing in so that no attempt follows.
+TEST_F(LoginJourneyTest, ASignInWhoseWorkThrowsSaysTheSignInFailedAndMayBeTriedAgain) {
+  auto throwing = std::make_shared<FakeTransport>();
+  throwing->setScript([](const FakeTransport::Request&) -> FakeTransport::Answer {
+    throw std::runtime_error("the engine went away");
+  });
+  RequestUtil::setTransport(throwing);
+  auto login = signIn("learner", "learner123", false);
+  EXPECT_FALSE(throwing->sent().empty()) << "the sign-in never reached its work";
+  EXPECT_EQ(stack(), kAtLogin);
+  EXPECT_EQ(boxText(), LoginService::kLoginFailedMessage);
+  EXPECT_FALSE(login->isSigningIn());
+
+  RequestUtil::setTransport(nullptr);
+  loop->runUntilTrue([&] { return !boxText(); }, 10);
+  signIn("learner", "learner123", false);
+  EXPECT_EQ(stack(), kSignedIn) << "the screen takes the next attempt";
 }
 
 // The hint says to write the server into the settings file: an attempt after that edit tries the server
