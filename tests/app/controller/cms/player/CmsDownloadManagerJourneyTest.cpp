@@ -258,6 +258,34 @@ TEST_F(CmsDownloadManagerJourneyTest, AfterAnOfflineSignInADownloadTriesTheServe
   }
 }
 
+// Catches: after an offline sign-in, a transfer answered by another host or another port than the
+// configured server's (a file store beside it) taken as the server back, ending offline mode.
+TEST_F(CmsDownloadManagerJourneyTest, OnlyAnAnswerFromTheConfiguredServerEndsOfflineMode) {
+  const std::string host = server->host();
+  const std::string port = std::to_string(server->port());
+  const std::string otherPort = std::to_string(server->port() == 65535 ? 65534 : server->port() + 1);
+  const struct {
+    const char* name;
+    std::string url;
+    bool endsOffline;
+  } cases[] = {
+      {"another port", "http://127.0.0.1:" + otherPort + "/v.mp4", false},
+      {"another host", "http://files.test:" + port + "/v.mp4", false},
+      {"the server itself", "http://" + host + "/v.mp4", true},
+  };
+  auto service = DownloadService::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerReach::markOutOfReach();
+    auto request = HttpRequest::requestWithURL(pf::Url::parse(c.url));
+    request->userInfo.set(pf::Dictionary{{"scoId", pf::Value("SCO-001-02")}});
+    request->responseStatusCode = 200;
+    service->request(request, pf::Dictionary{});
+    EXPECT_EQ(ServerReach::outOfReach(), !c.endsOffline);
+  }
+  ServerReach::markAnswered();
+}
+
 // Catches: an empty manager without its prompt, a tap that neither pauses nor resumes, a resume
 // offline or on a cellular link without asking, and a missing unit that can be resumed forever.
 TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
