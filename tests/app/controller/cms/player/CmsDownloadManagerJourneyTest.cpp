@@ -258,6 +258,55 @@ TEST_F(CmsDownloadManagerJourneyTest, AfterAnOfflineSignInADownloadTriesTheServe
   }
 }
 
+// Catches: a failed download told one way by its box and another by its row in the manager (the box
+// "无法连接服务器！", the row "网络请求中断"), and an error status told as a cut connection.
+TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInItsRow) {
+  auto manager = openManager();
+  ASSERT_TRUE(manager);
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  using namespace devserver::answers;
+  server->route("/cut.mp4", resetMidBody(std::string(64 * 1024, 'v'), 1024, {{"Content-Type", "video/mp4"}}));
+  server->route("/down.mp4", text(500, "down"));
+  server->route("/none.mp4", text(404, "none"));
+  using Notice = CmsDownloadFailureNotice;
+  const struct {
+    const char* name;
+    const char* scoId;
+    std::string url;
+    const char* cause;
+  } cases[] = {
+      {"refused", "SCO-001-02", "http://" + refusing.host() + "/v.mp4", Notice::kNoServer},
+      {"cut", "SCO-001-03", server->url("/cut.mp4"), Notice::kInterrupted},
+      {"500", "SCO-001-04", server->url("/down.mp4"), Notice::kServerError},
+      {"404", "SCO-001-05", server->url("/none.mp4"), Notice::kNotFound},
+  };
+  auto course = courseNamed("CRS-001");
+  ASSERT_TRUE(course);
+  auto service = DownloadService::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto unit = unitOf(*course, c.scoId);
+    ASSERT_TRUE(unit);
+    unit->videoUrl = c.url;
+    service->startDownloadingSco(unit);
+    const std::string told = "“" + unit->scoName.value_or("") + "”" + Notice::kFailedState + "：" + c.cause;
+    EXPECT_TRUE(waitFor([&] {
+      const auto shown = boxes();
+      return std::find(shown.begin(), shown.end(), told) != shown.end();
+    })) << "the box never said " << told;
+    manager->setDownType(CmsDownloadCourseViewController::kDownloading);
+    runFor(0.3);
+    const long row = rowOfUnit(*manager, c.scoId);
+    ASSERT_GE(row, 0);
+    auto cell = std::dynamic_pointer_cast<CmsDownloadingCell>(
+        table(*manager)->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->downloadPromptLabel.lock()->text(), c.cause) << "the row says another cause than the box";
+    EXPECT_EQ(cell->downloadStateLabel.lock()->text(), Notice::kFailedState);
+  }
+}
+
 // Catches: after an offline sign-in, a transfer answered by another host or another port than the
 // configured server's (a file store beside it) taken as the server back, ending offline mode.
 TEST_F(CmsDownloadManagerJourneyTest, OnlyAnAnswerFromTheConfiguredServerEndsOfflineMode) {
