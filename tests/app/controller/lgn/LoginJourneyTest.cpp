@@ -272,6 +272,10 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     signIn("learner", "learner123", false);
     EXPECT_EQ(stack(), kSignedIn);
     EXPECT_EQ(boxText(), c.offline) << "the cause the server gave, and that the learner works offline";
+    {
+      pf::HeadlessHost host(window);
+      writeSnapshot(host, std::string("offline-sign-in-") + c.what + ".png");
+    }
     EXPECT_TRUE(hint->isHidden()) << "the next attempt took the guidance away";
     EXPECT_EQ(login->passWord.lock()->text(), "learner123");
     EXPECT_EQ(CommonService().getCurrentLoginName(), "learner");

@@ -14,6 +14,7 @@
 #include "app/util/ViewUtil.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/open/ServiceManager.h"
+#include "platform/host/HeadlessHost.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tests/app/support/RefusingPort.h"
 #include "tools/devserver/Answers.h"
@@ -46,7 +47,7 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
 
   // Taps the course's row as the first open on this device does (no units stored) and answers every
   // box that showed.
-  std::vector<std::string> boxesOfOpening(const OpeningCourse& course) {
+  std::vector<std::string> boxesOfOpening(const OpeningCourse& course, const std::string& snapshot = "") {
     forgetUnits(course.courseId);
     pickTab(course.tab);
     auto list = listOf(course);
@@ -55,13 +56,15 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
       ADD_FAILURE() << course.courseId << " is not listed";
       return {};
     }
-    return boxesOf([&] { tapRow(*list->tableView(), row); }, [&] { return list->isOpeningCourse(); });
+    return boxesOf([&] { tapRow(*list->tableView(), row); }, [&] { return list->isOpeningCourse(); }, snapshot);
   }
   static void forgetUnits(const std::string& courseId) {
     VelkDBHelper::instance()->executeUpdate("delete from course_sco where course_id = ?", {pf::Value(courseId)});
   }
-  // Every box that showed from the start until the work ended and the boxes were quiet for a while.
-  std::vector<std::string> boxesOf(const std::function<void()>& start, const std::function<bool()>& busy) {
+  // Every box that showed from the start until the work ended and the boxes were quiet for a while; the
+  // screen half a second after the work ended is pictured under the snapshot's name.
+  std::vector<std::string> boxesOf(const std::function<void()>& start, const std::function<bool()>& busy,
+                                   const std::string& snapshot = "") {
     loop->runUntilTrue([&] { return !boxText(); }, 10);
     std::vector<std::string> seen;
     std::optional<std::string> last;
@@ -73,8 +76,17 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
     start();
     EXPECT_TRUE(loop->runUntilTrue([&] { return record(), !busy(); }, 30));
     // A second box would follow the first once it hid (1.5 s); a box shows far longer than a look.
-    for (const double quiet = pf::Clock::now() + 6; pf::Clock::now() < quiet; record())
+    const double ended = pf::Clock::now();
+    bool pictured = snapshot.empty();
+    for (const double quiet = ended + 6; pf::Clock::now() < quiet; record()) {
       loop->runUntil(pf::Clock::now() + 0.1);
+      // Once the first box has faded in.
+      if (!pictured && pf::Clock::now() > ended + 0.5) {
+        pf::HeadlessHost host(window);
+        writeSnapshot(host, snapshot);
+        pictured = true;
+      }
+    }
     return seen;
   }
 };
@@ -108,7 +120,8 @@ TEST_F(CmsCourseOpeningJourneyTest, AUnitListThatFailsSaysWhyInOneBox) {
       ServiceManager::initConfiguration(configuration);
       if (failure.fault) server->planFaults(kUnitListPath, {*failure.fault});
       const size_t stacked = tabStack(course.tab)->viewControllers().size();
-      EXPECT_EQ(boxesOfOpening(course), std::vector<std::string>{failure.said});
+      const std::string snapshot = std::string("course-open-") + course.courseId + "-" + failure.name + ".png";
+      EXPECT_EQ(boxesOfOpening(course, snapshot), std::vector<std::string>{failure.said});
       EXPECT_EQ(tabStack(course.tab)->viewControllers().size(), stacked) << "a course opened without units";
       server->clearFaultPlans();
     }
@@ -127,7 +140,8 @@ TEST_F(CmsCourseOpeningJourneyTest, AnEmptyUnitListSaysWhatTheCoursesStandardSay
     SCOPED_TRACE(kCourses[i].name);
     server->planFaults(kUnitListPath,
                        {devserver::answers::text(200, "[]", {{"Content-Type", "application/json;charset=UTF-8"}})});
-    EXPECT_EQ(boxesOfOpening(kCourses[i]), std::vector<std::string>{said[i]});
+    EXPECT_EQ(boxesOfOpening(kCourses[i], std::string("course-open-") + kCourses[i].courseId + "-empty.png"),
+              std::vector<std::string>{said[i]});
     EXPECT_EQ(tabStack(kCourses[i].tab)->viewControllers().size(), 1u);
   }
 }

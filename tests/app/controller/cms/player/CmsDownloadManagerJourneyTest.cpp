@@ -297,6 +297,10 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInIt
     })) << "the box never said " << told;
     manager->setDownType(CmsDownloadCourseViewController::kDownloading);
     runFor(0.3);
+    {
+      pf::HeadlessHost host(window);
+      writeSnapshot(host, std::string("download-failed-") + c.name + ".png");
+    }
     const long row = rowOfUnit(*manager, c.scoId);
     ASSERT_GE(row, 0);
     auto cell = std::dynamic_pointer_cast<CmsDownloadingCell>(
