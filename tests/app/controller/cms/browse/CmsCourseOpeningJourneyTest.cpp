@@ -56,10 +56,12 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
       ADD_FAILURE() << course.courseId << " is not listed";
       return {};
     }
-    return boxesOf([&] { tapRow(*list->tableView(), row); }, [&] { return list->isOpeningCourse(); }, snapshot);
+    return boxesOf([&] { tapRow(*list->tableView(), row); }, [&] { return list->isOpeningCourse(); },
+                   snapshot);
   }
   static void forgetUnits(const std::string& courseId) {
-    VelkDBHelper::instance()->executeUpdate("delete from course_sco where course_id = ?", {pf::Value(courseId)});
+    VelkDBHelper::instance()->executeUpdate("delete from course_sco where course_id = ?",
+                                            {pf::Value(courseId)});
   }
   // Every box that showed from the start until the work ended and the boxes were quiet for a while; the
   // screen half a second after the work ended is pictured under the snapshot's name.
@@ -120,7 +122,8 @@ TEST_F(CmsCourseOpeningJourneyTest, AUnitListThatFailsSaysWhyInOneBox) {
       ServiceManager::initConfiguration(configuration);
       if (failure.fault) server->planFaults(kUnitListPath, {*failure.fault});
       const size_t stacked = tabStack(course.tab)->viewControllers().size();
-      const std::string snapshot = std::string("course-open-") + course.courseId + "-" + failure.name + ".png";
+      const std::string snapshot =
+          std::string("course-open-") + course.courseId + "-" + failure.name + ".png";
       EXPECT_EQ(boxesOfOpening(course, snapshot), std::vector<std::string>{failure.said});
       EXPECT_EQ(tabStack(course.tab)->viewControllers().size(), stacked) << "a course opened without units";
       server->clearFaultPlans();
@@ -138,8 +141,8 @@ TEST_F(CmsCourseOpeningJourneyTest, AnEmptyUnitListSaysWhatTheCoursesStandardSay
   const char* said[] = {CmsCourseTableViewController::kNotForMobile, CmsCourseTableViewController::kNoUnits};
   for (size_t i = 0; i < std::size(kCourses); ++i) {
     SCOPED_TRACE(kCourses[i].name);
-    server->planFaults(kUnitListPath,
-                       {devserver::answers::text(200, "[]", {{"Content-Type", "application/json;charset=UTF-8"}})});
+    server->planFaults(kUnitListPath, {devserver::answers::text(
+                                          200, "[]", {{"Content-Type", "application/json;charset=UTF-8"}})});
     EXPECT_EQ(boxesOfOpening(kCourses[i], std::string("course-open-") + kCourses[i].courseId + "-empty.png"),
               std::vector<std::string>{said[i]});
     EXPECT_EQ(tabStack(kCourses[i].tab)->viewControllers().size(), 1u);
