@@ -2,10 +2,9 @@
 
 #include "app/model/cms/CourseSco.h"
 #include "app/model/cms/ScoDownloadInfo.h"
+#include "app/service/cms/DownloadReports.h"
 #include "app/service/cms/DownloadService.h"
 #include "app/util/ViewUtil.h"
-#include "core/http/HttpRequestError.h"
-#include "core/util/CommonUtil.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
@@ -14,12 +13,20 @@
 
 namespace app {
 
-// No answer came, and the connection failed with the link up: the server was not there.
-bool CmsDownloadFailureNotice::reachedNoServer(const HttpRequest::Ptr& transfer) {
-  if (!transfer || transfer->responseStatusCode != 0) return false;
-  const pf::ErrorPtr error = transfer->error.get();
-  return error && error->code() == static_cast<long>(HttpRequestErrorCode::ConnectionFailure) &&
-         CommonUtil::linkIsUp();
+const char* CmsDownloadFailureNotice::causeOf(DownloadInfo::Failure failure) {
+  switch (failure) {
+    case DownloadInfo::Failure::kNoServer:
+      return kNoServer;
+    case DownloadInfo::Failure::kServerError:
+      return kServerError;
+    case DownloadInfo::Failure::kInterrupted:
+      break;
+  }
+  return kInterrupted;
+}
+
+const char* CmsDownloadFailureNotice::causeOf(const ScoDownloadInfo& record) {
+  return record.downloadState == DownloadInfo::kNotFound ? kNotFound : causeOf(record.failure);
 }
 
 std::string CmsDownloadFailureNotice::messageFor(const std::optional<std::string>& scoId,
@@ -27,9 +34,13 @@ std::string CmsDownloadFailureNotice::messageFor(const std::optional<std::string
   auto service = DownloadService::instance();
   auto unit = service->scoInfoWithScoId(scoId);
   auto record = service->sdiWithScoId(scoId);
-  const bool missing = record && record->downloadState == DownloadInfo::kNotFound;
   const std::string name = unit && unit->scoName ? *unit->scoName : scoId.value_or("");
-  const char* cause = missing ? "视频信息不存在" : reachedNoServer(transfer) ? kNoServer : "网络请求中断";
+  // A failed record's cause is the one its row in the manager shows; a transfer without one says its own.
+  const bool failed = record && (record->downloadState == DownloadInfo::kFailed ||
+                                 record->downloadState == DownloadInfo::kNotFound);
+  const char* cause = failed     ? causeOf(*record)
+                      : transfer ? causeOf(DownloadReports::failureOf(*transfer))
+                                 : kInterrupted;
   return pf::format("“%s”%s：%s", name.c_str(), kFailedState, cause);
 }
 

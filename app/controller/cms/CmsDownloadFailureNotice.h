@@ -3,14 +3,15 @@
 #include "app/Namespace.h"
 // The message a failed download leaves, shown by whichever download screen observes the service: the
 // unit's name and why ("网络请求中断"; "视频信息不存在" when the server has no file; "无法连接服务器！"
-// when, the link up, no server took the connection), for a moment on the screen's window. The rows
-// keep the failure too; this tells the learner when it happens.
+// when, the link up, no server took the connection; "服务器响应错误！" for another error status), for a
+// moment on the screen's window. The rows of the download manager say the same why.
 //
 // Main thread only.
 
 #include <optional>
 #include <string>
 
+#include "app/model/cms/ScoDownloadInfo.h"
 #include "core/http/HttpRequest.h"
 
 namespace pf {
@@ -23,6 +24,12 @@ class CmsDownloadFailureNotice {
  public:
   static constexpr char kFailedState[] = "下载失败";
   static constexpr char kNoServer[] = "无法连接服务器！";
+  static constexpr char kServerError[] = "服务器响应错误！";
+  static constexpr char kInterrupted[] = "网络请求中断";
+  static constexpr char kNotFound[] = "视频信息不存在";
+
+  // Why the record's download failed, in the words both screens use.
+  static const char* causeOf(const ScoDownloadInfo& record);
 
   // "“<unit>”下载失败：<cause>", read from the unit's download record and the failed transfer (may be
   // none).
@@ -32,7 +39,7 @@ class CmsDownloadFailureNotice {
                    const HttpRequest::Ptr& transfer);
 
  private:
-  static bool reachedNoServer(const HttpRequest::Ptr& transfer);
+  static const char* causeOf(DownloadInfo::Failure failure);
 };
 
 }  // namespace app

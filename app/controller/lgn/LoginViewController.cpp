@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "app/model/lgn/User.h"
 #include "app/service/cmn/CommonService.h"
@@ -13,6 +14,7 @@
 #include "core/open/OpenError.h"
 #include "core/open/ServiceManager.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Format.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/Font.h"
 #include "platform/ui/application/Device.h"
@@ -175,13 +177,22 @@ void LoginViewController::finishLogin(bool signedIn, const std::string& typedNam
   signingIn_ = false;
   if (!signedIn) return;
   loginService_->saveLoginCheckBox(checked_, commonService_->getCurrentLoginName().value_or(typedName));
-  if (loginService_->fellBackOffline()) {
-    showErrorInfoWithMessage(kWorkingOffline);
+  if (const pf::ErrorPtr because = loginService_->offlineBecause()) {
+    showErrorInfoWithMessage(workingOfflineMessage(because));
     // The course list's one automatic sync would only fail on the server just found out of reach
     // (its box over this one); the learner syncs once it is back.
     commonService_->updateAlreadyFisrtLoadSynCourse(true);
   }
   pushPostLoginScreen();
+}
+
+std::string LoginViewController::workingOfflineMessage(const pf::ErrorPtr& because) {
+  const auto info = because ? OpenError::firstOrDefaultErrorInfo(*because) : nullptr;
+  std::string cause = info && info->cause ? *info->cause : std::string();
+  // The cause ends the sentence on its own; here the sign-in's part follows it.
+  for (const std::string_view mark : {"！", "!"})
+    if (cause.ends_with(mark)) cause.resize(cause.size() - mark.size());
+  return cause.empty() ? std::string(kWorkingOffline) : pf::format(kWorkingOfflineFormat, cause);
 }
 
 void LoginViewController::pushPostLoginScreen() {

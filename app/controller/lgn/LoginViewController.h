@@ -40,6 +40,7 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   static constexpr char kUnknownError[] = "未知错误";
   // Signed in on the device because the server could not be reached.
   static constexpr char kWorkingOffline[] = "无法连接服务器，已离线登录";
+  static constexpr char kWorkingOfflineFormat[] = "%@，已离线登录";
   static constexpr char kPostLoginScreenClass[] = "SynDataViewController";
   static constexpr double kHintFontSize = 12;
   static constexpr double kHintFontSizePad = 20;
@@ -74,6 +75,10 @@ class LoginViewController : public BaseViewController, public pf::TextFieldDeleg
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void onError(const pf::ErrorPtr& error, const std::string& requestUri) override;
+
+  // The words of an offline sign-in: the cause the server was not reached for ("服务器响应错误，已离线
+  // 登录"), kWorkingOffline when the failure names none.
+  static std::string workingOfflineMessage(const pf::ErrorPtr& because);
 
   void pressLoginBtn();
   void checkBoxPressed();

@@ -44,6 +44,11 @@ class DownloadInfo : public pf::Object {
   // The whole file is at savePath.
   bool hasDownloaded = false;
 
+  // Why the last transfer ended without its file, as this run saw it; not stored, so a record read
+  // back says only that it failed (kNotFound has a state of its own).
+  enum class Failure { kInterrupted, kNoServer, kServerError };
+  Failure failure = Failure::kInterrupted;
+
   static void declareProperties(pf::ClassBuilder<DownloadInfo>& b);
 };
 

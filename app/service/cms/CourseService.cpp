@@ -224,32 +224,32 @@ std::shared_ptr<CourseViewInfo> CourseService::ownCourseView(const std::string& 
 }
 
 std::shared_ptr<CourseViewInfo> CourseService::getCourseViewInfoWithCourseID(
-    const std::optional<std::string>& courseId) {
+    const std::optional<std::string>& courseId, pf::ErrorPtr* unitsFailure) {
   if (!courseId) return nullptr;
   if (auto own = ownCourseView(*courseId)) {
     own->selected = true;
-    own->scoInfoList = getScoViewInfosWithCourseViewInfo(own, true).value_or(ScoViews{});
+    own->scoInfoList = getScoViewInfosWithCourseViewInfo(own, true, unitsFailure).value_or(ScoViews{});
     return own;
   }
   const auto course = courseInfoService_->getCourseById(courseId);
   if (!course) return nullptr;
   auto view = courseViewOf(*course);
-  view->scoInfoList = getScoViewInfosWithCourseViewInfo(view, false).value_or(ScoViews{});
+  view->scoInfoList = getScoViewInfosWithCourseViewInfo(view, false, unitsFailure).value_or(ScoViews{});
   return view;
 }
 
 // ---- units ----
 
 std::optional<CourseService::ScoViews> CourseService::getScoViewInfosWithCourseViewInfo(
-    const std::shared_ptr<CourseViewInfo>& course, bool selected) {
+    const std::shared_ptr<CourseViewInfo>& course, bool selected, pf::ErrorPtr* unitsFailure) {
   if (!course || !course->id) return std::nullopt;
   if (selected) {
-    if (!judgeHasScoInfoAndDownloadScoInfoWithCourseViewInfo(course)) return std::nullopt;
+    if (!judgeHasScoInfoAndDownloadScoInfoWithCourseViewInfo(course, unitsFailure)) return std::nullopt;
     const std::optional<ScoViews> stored = storedUnitViews(*course->id);
     if (!stored) return std::nullopt;
     return getScoViewInfosForIsDownloadWithScoInfos(*stored, course->id);
   }
-  ScoViews views = unitViewsFromServer(*course);
+  ScoViews views = unitViewsFromServer(*course, unitsFailure);
   if (views.empty()) return std::nullopt;
   return views;
 }
@@ -267,12 +267,12 @@ std::optional<CourseService::ScoViews> CourseService::getScoViewInfosWithCourseV
   return getScoViewInfosWithCourseViewInfo(course, records > 0);
 }
 
-CourseService::ScoViews CourseService::unitViewsFromServer(const CourseViewInfo& course) {
+CourseService::ScoViews CourseService::unitViewsFromServer(const CourseViewInfo& course, pf::ErrorPtr* failure) {
   Scos scos;
   if (CourseStandard::isSingleVideo(course.courseStandard)) {
     scos.push_back(addOneScreenScoWithCourseViewInfo(course));
   } else {
-    const pf::ArrayPtr fetched = courseInfoService_->getCourseScoList(course.id);
+    const pf::ArrayPtr fetched = courseInfoService_->getCourseScoList(course.id, failure);
     if (!fetched) return {};
     scos = objectsOf<CourseSco>(*fetched);
     sortByShowOrder(scos);
@@ -300,7 +300,7 @@ CourseService::Scos CourseService::storedScos(const std::string& courseId) {
 }
 
 bool CourseService::judgeHasScoInfoAndDownloadScoInfoWithCourseViewInfo(
-    const std::shared_ptr<CourseViewInfo>& course) {
+    const std::shared_ptr<CourseViewInfo>& course, pf::ErrorPtr* unitsFailure) {
   if (!course || !course->id) return false;
   const int stored =
       dbHelper
@@ -312,7 +312,7 @@ bool CourseService::judgeHasScoInfoAndDownloadScoInfoWithCourseViewInfo(
     if (CourseStandard::isSingleVideo(course->courseStandard)) {
       scos.push_back(addOneScreenScoWithCourseViewInfo(*course));
     } else {
-      const pf::ArrayPtr fetched = courseInfoService_->getCourseScoList(course->id);
+      const pf::ArrayPtr fetched = courseInfoService_->getCourseScoList(course->id, unitsFailure);
       if (!fetched || fetched->empty()) return false;
       scos = objectsOf<CourseSco>(*fetched);
     }

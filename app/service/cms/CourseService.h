@@ -78,11 +78,15 @@ class CourseService : public BaseService {
   std::shared_ptr<Page> searchLocalCourseWithSearchStr(const std::optional<std::string>& searchStr,
                                                        const std::shared_ptr<Page>& page);
   // The learner's course with his record and units; else the server's course, not selected; else null.
-  std::shared_ptr<CourseViewInfo> getCourseViewInfoWithCourseID(const std::optional<std::string>& courseId);
+  // With `unitsFailure`, a unit list the server did not give is kept there rather than told to the
+  // delegate: a failed call is no course without units.
+  std::shared_ptr<CourseViewInfo> getCourseViewInfoWithCourseID(const std::optional<std::string>& courseId,
+                                                                pf::ErrorPtr* unitsFailure = nullptr);
   // The units in display order. selected: the learner holds the course, so the units are stored
   // first and joined with his records and downloads; otherwise they come from the server unstored.
+  // `unitsFailure` as above.
   std::optional<ScoViews> getScoViewInfosWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course,
-                                                            bool selected);
+                                                            bool selected, pf::ErrorPtr* unitsFailure = nullptr);
   std::optional<ScoViews> getScoViewInfosWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course);
   // The units after refreshing the stored ones from the server (the current list when it has none).
   // Virtual for a test's failing service.
@@ -105,8 +109,9 @@ class CourseService : public BaseService {
   // ---- unit lists ----
 
   // Stores the course's units when none are stored; false when there are none to store or the
-  // store refused them.
-  bool judgeHasScoInfoAndDownloadScoInfoWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course);
+  // store refused them. `unitsFailure` as above.
+  bool judgeHasScoInfoAndDownloadScoInfoWithCourseViewInfo(const std::shared_ptr<CourseViewInfo>& course,
+                                                           pf::ErrorPtr* unitsFailure = nullptr);
   // The units with hasDownload set from the learner's download records of the course.
   std::optional<ScoViews> getScoViewInfosForIsDownloadWithScoInfos(
       const ScoViews& scoInfos, const std::optional<std::string>& courseId);
@@ -170,7 +175,7 @@ class CourseService : public BaseService {
   std::optional<std::string> userId();
   pf::Value userIdValue();
   std::shared_ptr<CourseViewInfo> ownCourseView(const std::string& courseId);
-  ScoViews unitViewsFromServer(const CourseViewInfo& course);
+  ScoViews unitViewsFromServer(const CourseViewInfo& course, pf::ErrorPtr* failure);
   std::optional<ScoViews> storedUnitViews(const std::string& courseId);
   Scos storedScos(const std::string& courseId);
 

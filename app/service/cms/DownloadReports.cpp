@@ -5,8 +5,10 @@
 #include <string>
 
 #include "app/service/cmn/ValueLists.h"
+#include "core/http/HttpRequestError.h"
 #include "core/open/ServerReach.h"
 #include "core/open/ServiceManager.h"
+#include "core/util/CommonUtil.h"
 #include "core/util/FileTool.h"
 #include "platform/net/Url.h"
 
@@ -166,6 +168,7 @@ void DownloadReports::failTransfer(const HttpRequest::Ptr& request, const Record
   auto row = std::make_shared<ScoDownloadInfo>(*record);
   row->downloadState = state;
   row->hasDownloaded = false;
+  row->failure = failureOf(*request);
   // The partial file cannot be continued: the next start begins afresh.
   if (restart) {
     FileTool::deleteFile(*record->tempSavePath);
@@ -178,6 +181,7 @@ void DownloadReports::failTransfer(const HttpRequest::Ptr& request, const Record
         if (listed) {
           record->downloadState = row->downloadState;
           record->hasDownloaded = false;
+          record->failure = row->failure;
           record->progress = row->progress;
           record->downloadedSize = row->downloadedSize;
         }
@@ -188,6 +192,15 @@ void DownloadReports::failTransfer(const HttpRequest::Ptr& request, const Record
 void DownloadReports::tellFailed(const HttpRequest::Ptr& request) const {
   const Text scoId = DownloadQueue::infoOf(*request, "scoId");
   parts_.notices.tellFailed(request, scoId, nameOfUnit(scoId));
+}
+
+DownloadInfo::Failure DownloadReports::failureOf(const HttpRequest& request) {
+  if (request.responseStatusCode >= 400) return DownloadInfo::Failure::kServerError;
+  const pf::ErrorPtr error = request.error.get();
+  if (request.responseStatusCode == 0 && error &&
+      error->code() == static_cast<long>(HttpRequestErrorCode::ConnectionFailure) && CommonUtil::linkIsUp())
+    return DownloadInfo::Failure::kNoServer;
+  return DownloadInfo::Failure::kInterrupted;
 }
 
 std::string DownloadReports::nameOfUnit(const Text& scoId) const {

@@ -46,9 +46,11 @@ std::shared_ptr<SyncDetail> OpenCourseInfoService::syncCourse(const pf::ArrayPtr
   return detail;
 }
 
-pf::ArrayPtr OpenCourseInfoService::getCourseScoList(const std::optional<std::string>& courseId) {
+pf::ArrayPtr OpenCourseInfoService::getCourseScoList(const std::optional<std::string>& courseId,
+                                                     pf::ErrorPtr* failure) {
   ServiceManager::ParamDic params{{"courseId", openText(courseId)}};
-  return ServiceManager::performRemoteMethod(kGetCourseScoListPath, params, CourseSco::kClassName, delegate())
+  return ServiceManager::performRemoteMethod(kGetCourseScoListPath, params, CourseSco::kClassName,
+                                             failure ? nullptr : delegate(), failure)
       .array();
 }
 

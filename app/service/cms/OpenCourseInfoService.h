@@ -41,8 +41,9 @@ class OpenCourseInfoService : public OpenService {
   // clientCourses: the CourseInfo objects the device holds (ids suffice). The answer's lists hold
   // CourseInfo.
   std::shared_ptr<SyncDetail> syncCourse(const pf::ArrayPtr& clientCourses);
-  // CourseSco objects in the server's order.
-  pf::ArrayPtr getCourseScoList(const std::optional<std::string>& courseId);
+  // CourseSco objects in the server's order; null when the call failed. With `failure` the failure is
+  // kept there and the delegate does not hear of it.
+  pf::ArrayPtr getCourseScoList(const std::optional<std::string>& courseId, pf::ErrorPtr* failure = nullptr);
   // courseIds: texts. The dictionary as the server sends it.
   pf::DictionaryPtr getCourseInfoByCourseIds(const pf::ArrayPtr& courseIds);
   // The corporation's pass rate in percent.

@@ -35,9 +35,19 @@ LoginService::LoginService(std::weak_ptr<ServiceDelegate> delegate)
       courseService_(std::make_unique<CourseService>(delegate)),
       userMobileAppService_(std::make_unique<UserMobileAppService>(delegate)) {}
 
+pf::ErrorPtr LoginService::offlineBecause() const {
+  pf::MutexLock lock(mutex_);
+  return offlineBecause_;
+}
+
+void LoginService::setOfflineBecause(pf::ErrorPtr failure) {
+  pf::MutexLock lock(mutex_);
+  offlineBecause_ = std::move(failure);
+}
+
 bool LoginService::login(const std::string& loginName, const std::string& password,
                          const std::string& corpCode) {
-  fellBackOffline_ = false;
+  setOfflineBecause(nullptr);
   // Any link is worth a try: an earlier sign-in that found the server out of reach does not stop this one.
   const bool online = CommonUtil::linkIsUp();
   std::shared_ptr<User> user;
@@ -48,9 +58,12 @@ bool LoginService::login(const std::string& loginName, const std::string& passwo
     // offline, as without one; without a match he hears why the server was not reached.
     if (!user && unreachable) {
       user = signInOffline(loginName, password, corpCode);
-      fellBackOffline_ = user != nullptr;
-      if (fellBackOffline_) ServerReach::markOutOfReach();
-      if (!user) reportOnMainQueue(unreachable);
+      if (user) {
+        setOfflineBecause(unreachable);
+        ServerReach::markOutOfReach();
+      } else {
+        reportOnMainQueue(unreachable);
+      }
     }
   } else {
     user = signInOffline(loginName, password, corpCode);
@@ -59,7 +72,7 @@ bool LoginService::login(const std::string& loginName, const std::string& passwo
   if (!user) return false;
   commonService_->updateCurrentUser(user);
   commonService_->saveAndUpdateLastLoginUserId(user->userId, password, corpCode);
-  if (online && !fellBackOffline_) dbHelper->saveOrUpdateObject(user);
+  if (online && !fellBackOffline()) dbHelper->saveOrUpdateObject(user);
   DownloadService::instance()->getDownloadInfos();
   return true;
 }

@@ -10,7 +10,6 @@
 //
 // Threads: synchronous; screens call it on a global queue.
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,9 @@
 #include "app/service/cms/CourseService.h"
 #include "app/service/lgn/OpenLoginService.h"
 #include "app/service/lgn/OpenUserService.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Mutex.h"
+#include "platform/foundation/ThreadSafety.h"
 
 namespace app {
 
@@ -39,7 +41,9 @@ class LoginService : public BaseService {
   // proxy in the way). A refusal by the server is final.
   bool login(const std::string& loginName, const std::string& password, const std::string& corpCode);
   // The last sign-in that succeeded was checked on the device because the server was not reached.
-  bool fellBackOffline() const { return fellBackOffline_; }
+  bool fellBackOffline() const EXCLUDES(mutex_) { return offlineBecause() != nullptr; }
+  // Why the server was not reached, when the last sign-in fell back to the device.
+  pf::ErrorPtr offlineBecause() const EXCLUDES(mutex_);
   // The stored user with these credentials (password already hashed), or null.
   std::shared_ptr<User> searchUserByLoginName(const std::optional<std::string>& loginName,
                                               const std::optional<std::string>& password,
@@ -62,6 +66,7 @@ class LoginService : public BaseService {
   std::shared_ptr<User> signInOffline(const std::string& loginName, const std::string& password,
                                       const std::string& corpCode);
   void reportOnMainQueue(const pf::ErrorPtr& error);
+  void setOfflineBecause(pf::ErrorPtr failure) EXCLUDES(mutex_);
 
   std::unique_ptr<CommonService> commonService_;
   std::unique_ptr<OpenLoginService> openLoginService_;
@@ -69,7 +74,8 @@ class LoginService : public BaseService {
   std::unique_ptr<CourseService> courseService_;
   std::unique_ptr<UserMobileAppService> userMobileAppService_;
   // Written by a sign-in on its global queue, read on the main thread once it has ended.
-  std::atomic<bool> fellBackOffline_ = false;
+  mutable pf::Mutex mutex_;
+  pf::ErrorPtr offlineBecause_ GUARDED_BY(mutex_);
 };
 
 }  // namespace app

@@ -156,10 +156,11 @@ void CmsCourseTableViewController::openCatalogueCourse(const std::shared_ptr<Cou
     opening.selected = service.hasSelectedCourse(courseId);
     if (*opening.selected) {
       if (online && !passesPurview(service, courseId, opening)) return opening;
-      opening.course = service.getCourseViewInfoWithCourseID(courseId);
+      opening.course = service.getCourseViewInfoWithCourseID(courseId, &opening.unitsFailure);
     } else {
       // The units are listed for a snapshot of the row; the row itself is only touched on main.
-      opening.units = service.getScoViewInfosWithCourseViewInfo(unselected, false).value_or(CourseService::ScoViews{});
+      opening.units = service.getScoViewInfosWithCourseViewInfo(unselected, false, &opening.unitsFailure)
+                          .value_or(CourseService::ScoViews{});
     }
     if (*opening.selected && opening.course && !opening.course->scoInfoList.empty())
       service.updateCourseLastModifyTimeWithCourseID(courseId);
@@ -204,6 +205,7 @@ void CmsCourseTableViewController::finishOpening(const std::shared_ptr<CourseVie
     showErrorInfoWithMessage(*opening.message);
     return;
   }
+  if (opening.unitsFailure) return tellUnitsFailure(opening.unitsFailure);
   auto course = opening.units ? row : opening.course;
   if (opening.units) row->scoInfoList = *opening.units;
   auto navigation = courseNavigationController();
@@ -217,6 +219,12 @@ void CmsCourseTableViewController::finishOpening(const std::shared_ptr<CourseVie
   detail->setCourseViewInfo(course);
   navigation->pushViewController(detail, true);
   if (auto delegate = courseDelegate.lock()) delegate->tableViewDidSelectItem();
+}
+
+void CmsCourseTableViewController::tellUnitsFailure(const pf::ErrorPtr& failure) {
+  if (handleSessionError(failure)) return;
+  const auto info = OpenError::firstOrDefaultErrorInfo(*failure);
+  showErrorInfoWithMessage(info && info->cause && !info->cause->empty() ? *info->cause : std::string(kNoUnits));
 }
 
 std::shared_ptr<Page> CmsCourseTableViewController::refreshRequest(const std::shared_ptr<Page>& current) {

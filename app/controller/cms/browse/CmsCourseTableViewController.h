@@ -81,6 +81,8 @@ class CmsCourseTableViewController : public BaseTableViewController {
     std::optional<bool> selected;
     // The permission check's failure, told on the main queue.
     pf::ErrorPtr purviewFailure;
+    // The unit list the server did not give: its cause is told, never the course's lack of units.
+    pf::ErrorPtr unitsFailure;
   };
   using OpeningCheck = std::function<Opening(CourseService&)>;
 
@@ -118,6 +120,8 @@ class CmsCourseTableViewController : public BaseTableViewController {
 
  private:
   void finishOpening(const std::shared_ptr<CourseViewInfo>& row, int viewType, const Opening& opening);
+  // One box naming why the unit list did not come (an expired session takes its own road).
+  void tellUnitsFailure(const pf::ErrorPtr& failure);
   // Applies a page (null when the call failed) and completes the refresh or load-more that asked.
   void finishPage(const std::shared_ptr<Page>& page, bool refresh, unsigned long asked);
 

@@ -117,7 +117,8 @@ void CmsMyTableViewController::openOwnCourse(const std::shared_ptr<CourseViewInf
   openCourse(row, CmsDetailViewController::kViewTypeMyCourses, [=](CourseService& service) {
     Opening opening;
     if (online && !passesPurview(service, courseId, opening)) return opening;
-    opening.units = service.getScoViewInfosWithCourseViewInfo(snapshot, true).value_or(CourseService::ScoViews{});
+    opening.units = service.getScoViewInfosWithCourseViewInfo(snapshot, true, &opening.unitsFailure)
+                        .value_or(CourseService::ScoViews{});
     if (!opening.units->empty()) service.updateCourseLastModifyTimeWithCourseID(courseId);
     return opening;
   });

@@ -129,15 +129,19 @@ void CmsRecommandViewController::pressedBtnWithTag(long tag) {
   std::weak_ptr<CmsRecommandViewController> weak =
       sharedAs<CmsRecommandViewController>();
   auto course = std::make_shared<std::shared_ptr<CourseViewInfo>>();
+  auto unitsFailure = std::make_shared<pf::ErrorPtr>();
   hud->showAnimated(
       true,
-      [service = courseService, courseId = resourceArr[static_cast<size_t>(tag)]->courseId, course] {
-        *course = service->getCourseViewInfoWithCourseID(courseId);
+      [service = courseService, courseId = resourceArr[static_cast<size_t>(tag)]->courseId, course, unitsFailure] {
+        *course = service->getCourseViewInfoWithCourseID(courseId, unitsFailure.get());
       },
-      [weak, course, hud] {
+      [weak, course, unitsFailure, hud] {
         hud->removeFromSuperview();
         auto self = weak.lock();
-        if (!self || !*course) return;
+        if (!self) return;
+        // A unit list the server did not give is no course without units: its cause is told alone.
+        if (*unitsFailure) return self->onError(*unitsFailure, OpenCourseInfoService::kGetCourseScoListPath);
+        if (!*course) return;
         const auto& info = **course;
         if (!info.scoInfoList.empty()) {
           auto detail = std::make_shared<CmsDetailViewController>();

@@ -52,7 +52,7 @@ void CmsDownloadingCell::fillWithRecord(const ScoDownloadInfo& record) {
   auto prompt = downloadPromptLabel.lock();
   if (record.downloadState == 4 || record.downloadState == 5) {
     if (prompt) {
-      prompt->setText(record.downloadState == 5 ? "视频信息不存在" : "网络请求中断");
+      prompt->setText(std::string(CmsDownloadFailureNotice::causeOf(record)));
       prompt->setTextColor(pf::Color::red());
     }
     // A failure is neither paused nor done; the server's error page for a missing file is no part of it.

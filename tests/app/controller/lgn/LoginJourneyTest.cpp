@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/controller/cmn/AppNavigatorViewController.h"
 #include "app/controller/cmn/ScreenErrors.h"
 #include "app/service/cms/CourseSyncService.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
 #include "tests/app/support/RefusingPort.h"
+#include "tests/core/open/FakeTransport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/Answers.h"
 
@@ -218,7 +221,8 @@ TEST_F(LoginJourneyTest, ReturnInThePasswordFieldSignsIn) {
 
 // Faults caught: a stand-in out of reach read as a refusal (the password emptied, "当前网络不可用！"
 // while the link works,
-// a learner kept from the units he downloaded), the learner not told he works offline, someone never
+// a learner kept from the units he downloaded), the learner not told he works offline, or told the
+// server could not be reached when it answered (an HTTP 500, a page not its own), someone never
 // signed in here let in.
 TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThePassword) {
   signIn("learner", "learner123", false);
@@ -230,12 +234,20 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     const char* what;
     std::function<void()> cut;
     const char* cause;
+    const char* offline;
   } cases[] = {
-      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "无法连接服务器！"},
+      {"the stand-in stopped, its port refusing", [&] { pointAt(refusing.host()); }, "无法连接服务器！",
+       LoginViewController::kWorkingOffline},
       {"a gateway that cannot reach it",
        [&] { server->planFaultsOnAnyMethod({text(502, "<html>Bad Gateway</html>", {{"Content-Type", "text/html"}})}); },
-       "服务器响应错误！"},
-      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "无法连接服务器！"},
+       "服务器响应错误！", "服务器响应错误，已离线登录"},
+      {"the server failing", [&] { server->planFaultsOnAnyMethod({text(500, "down")}); }, "服务器响应错误！",
+       "服务器响应错误，已离线登录"},
+      {"a proxy's page in its place",
+       [&] { server->planFaultsOnAnyMethod({text(200, "<html>sign in</html>", {{"Content-Type", "text/html"}})}); },
+       "请求数据出错！", "请求数据出错，已离线登录"},
+      {"the connection cut", [&] { server->planFaultsOnAnyMethod({resetMidBody("\"S\"", 0)}); }, "无法连接服务器！",
+       LoginViewController::kWorkingOffline},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +271,11 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     c.cut();
     signIn("learner", "learner123", false);
     EXPECT_EQ(stack(), kSignedIn);
-    EXPECT_EQ(boxText(), LoginViewController::kWorkingOffline);
+    EXPECT_EQ(boxText(), c.offline) << "the cause the server gave, and that the learner works offline";
+    {
+      pf::HeadlessHost host(window);
+      writeSnapshot(host, std::string("offline-sign-in-") + c.what + ".png");
+    }
     EXPECT_TRUE(hint->isHidden()) << "the next attempt took the guidance away";
     EXPECT_EQ(login->passWord.lock()->text(), "learner123");
     EXPECT_EQ(CommonService().getCurrentLoginName(), "learner");
@@ -267,6 +283,26 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
     CommonService().updateAlreadyFisrtLoadSynCourse(false);
     server->clearFaultPlans();
   }
+}
+
+// Faults caught: a sign-in whose work throws (here the network stand-in under it) telling other words
+// than a failed sign-in's, or none, or leaving the screen signing in so that no attempt follows.
+TEST_F(LoginJourneyTest, ASignInWhoseWorkThrowsSaysTheSignInFailedAndMayBeTriedAgain) {
+  auto throwing = std::make_shared<FakeTransport>();
+  throwing->setScript([](const FakeTransport::Request&) -> FakeTransport::Answer {
+    throw std::runtime_error("the engine went away");
+  });
+  RequestUtil::setTransport(throwing);
+  auto login = signIn("learner", "learner123", false);
+  EXPECT_FALSE(throwing->sent().empty()) << "the sign-in never reached its work";
+  EXPECT_EQ(stack(), kAtLogin);
+  EXPECT_EQ(boxText(), LoginService::kLoginFailedMessage);
+  EXPECT_FALSE(login->isSigningIn());
+
+  RequestUtil::setTransport(nullptr);
+  loop->runUntilTrue([&] { return !boxText(); }, 10);
+  signIn("learner", "learner123", false);
+  EXPECT_EQ(stack(), kSignedIn) << "the screen takes the next attempt";
 }
 
 // The hint says to write the server into the settings file: an attempt after that edit tries the server

@@ -173,7 +173,7 @@ TEST_F(CmsCatalogueJourneyTest, TheCataloguesOpenRule) {
 }
 
 // Faults caught: a refused selected course opened; the units of a selected course missing from the
-// device yet opened.
+// device yet opened, or a unit list the server failed to give told as a course without units.
 TEST_F(CmsCatalogueJourneyTest, ARefusedOrUnitlessSelectedCourseStaysClosed) {
   ASSERT_TRUE(signIn());
   pickTab(0);
@@ -185,7 +185,7 @@ TEST_F(CmsCatalogueJourneyTest, ARefusedOrUnitlessSelectedCourseStaysClosed) {
   VelkDBHelper::instance()->executeUpdate("delete from course_sco where course_id = ?", {pf::Value("CRS-001")});
   server->planFaults("/v1/lcms/courseinfo/getCourseScoList", {devserver::answers::text(500, "down")});
   openCourse(allList(), "CRS-001");
-  EXPECT_TRUE(waitForBox(CmsCourseTableViewController::kNoUnits));
+  EXPECT_TRUE(waitForBox("服务器响应错误！"));
   EXPECT_EQ(tabStack(0)->viewControllers().size(), 1u);
 }
 

@@ -258,6 +258,87 @@ TEST_F(CmsDownloadManagerJourneyTest, AfterAnOfflineSignInADownloadTriesTheServe
   }
 }
 
+// Catches: a failed download told one way by its box and another by its row in the manager (the box
+// "无法连接服务器！", the row "网络请求中断"), and an error status told as a cut connection.
+TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInItsRow) {
+  auto manager = openManager();
+  ASSERT_TRUE(manager);
+  const RefusingPort refusing;
+  ASSERT_FALSE(refusing.host().empty());
+  using namespace devserver::answers;
+  server->route("/cut.mp4", resetMidBody(std::string(64 * 1024, 'v'), 1024, {{"Content-Type", "video/mp4"}}));
+  server->route("/down.mp4", text(500, "down"));
+  server->route("/none.mp4", text(404, "none"));
+  using Notice = CmsDownloadFailureNotice;
+  const struct {
+    const char* name;
+    const char* scoId;
+    std::string url;
+    const char* cause;
+  } cases[] = {
+      {"refused", "SCO-001-02", "http://" + refusing.host() + "/v.mp4", Notice::kNoServer},
+      {"cut", "SCO-001-03", server->url("/cut.mp4"), Notice::kInterrupted},
+      {"500", "SCO-001-04", server->url("/down.mp4"), Notice::kServerError},
+      {"404", "SCO-001-05", server->url("/none.mp4"), Notice::kNotFound},
+  };
+  auto course = courseNamed("CRS-001");
+  ASSERT_TRUE(course);
+  auto service = DownloadService::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto unit = unitOf(*course, c.scoId);
+    ASSERT_TRUE(unit);
+    unit->videoUrl = c.url;
+    service->startDownloadingSco(unit);
+    const std::string told = "“" + unit->scoName.value_or("") + "”" + Notice::kFailedState + "：" + c.cause;
+    EXPECT_TRUE(waitFor([&] {
+      const auto shown = boxes();
+      return std::find(shown.begin(), shown.end(), told) != shown.end();
+    })) << "the box never said " << told;
+    manager->setDownType(CmsDownloadCourseViewController::kDownloading);
+    runFor(0.3);
+    {
+      pf::HeadlessHost host(window);
+      writeSnapshot(host, std::string("download-failed-") + c.name + ".png");
+    }
+    const long row = rowOfUnit(*manager, c.scoId);
+    ASSERT_GE(row, 0);
+    auto cell = std::dynamic_pointer_cast<CmsDownloadingCell>(
+        table(*manager)->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->downloadPromptLabel.lock()->text(), c.cause) << "the row says another cause than the box";
+    EXPECT_EQ(cell->downloadStateLabel.lock()->text(), Notice::kFailedState);
+  }
+}
+
+// Catches: after an offline sign-in, a transfer answered by another host or another port than the
+// configured server's (a file store beside it) taken as the server back, ending offline mode.
+TEST_F(CmsDownloadManagerJourneyTest, OnlyAnAnswerFromTheConfiguredServerEndsOfflineMode) {
+  const std::string host = server->host();
+  const std::string port = std::to_string(server->port());
+  const std::string otherPort = std::to_string(server->port() == 65535 ? 65534 : server->port() + 1);
+  const struct {
+    const char* name;
+    std::string url;
+    bool endsOffline;
+  } cases[] = {
+      {"another port", "http://127.0.0.1:" + otherPort + "/v.mp4", false},
+      {"another host", "http://files.test:" + port + "/v.mp4", false},
+      {"the server itself", "http://" + host + "/v.mp4", true},
+  };
+  auto service = DownloadService::instance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerReach::markOutOfReach();
+    auto request = HttpRequest::requestWithURL(pf::Url::parse(c.url));
+    request->userInfo.set(pf::Dictionary{{"scoId", pf::Value("SCO-001-02")}});
+    request->responseStatusCode = 200;
+    service->request(request, pf::Dictionary{});
+    EXPECT_EQ(ServerReach::outOfReach(), !c.endsOffline);
+  }
+  ServerReach::markAnswered();
+}
+
 // Catches: an empty manager without its prompt, a tap that neither pauses nor resumes, a resume
 // offline or on a cellular link without asking, and a missing unit that can be resumed forever.
 TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
