@@ -101,8 +101,10 @@ int main(int argc, char** argv) {
   const long pid = syscall(SYS_clone3, &args, sizeof args);
   if (pid == 0) standBy(argv[2], owner);
   if (pid < 0) {
+    // Not allowed here: the caller says so once.
+    if (errno == EPERM || errno == ENOSYS) return 77;
     std::fprintf(stderr, "taken_pid: pid %d: %s\n", wanted, std::strerror(errno));
-    return errno == EPERM || errno == ENOSYS ? 77 : 1;
+    return 1;
   }
   std::printf("%ld\n", pid);
   return 0;
