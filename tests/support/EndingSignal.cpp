@@ -92,7 +92,12 @@ testing::TestEventListener* nameEndingSignals() {
   action.sa_sigaction = onEndingSignal;
   action.sa_flags = SA_SIGINFO | SA_RESETHAND;
   sigemptyset(&action.sa_mask);
-  for (const int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
+  for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+    // A signal the program was started with ignored (nohup, a background run) stays ignored.
+    struct sigaction inherited {};
+    if (sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(number, &action, nullptr);
+  }
   return new RunningCase;
 }
 

@@ -8,8 +8,9 @@
 
 namespace test_support {
 
-// Installs the handlers for SIGTERM, SIGHUP and SIGINT and returns the listener that keeps the running
-// case's name for them, for the program's listeners to own.
+// Installs the handlers for SIGTERM, SIGHUP and SIGINT, but for those the program was started with
+// ignored, and returns the listener that keeps the running case's name for them, for the program's
+// listeners to own.
 testing::TestEventListener* nameEndingSignals();
 
 }  // namespace test_support

@@ -864,9 +864,7 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
     const int read = host.keyBindingsRead();
     XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
     XSync(display, False);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (host.keyBindingsRead() == read && std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
+    host.waitForKeyBindingsRead(read, 30);
   };
   // Binds and presses each key while the window is held busy, so it reads every press late.
   const auto typeWhileBusy = [&](const std::string& text) {

@@ -192,6 +192,7 @@ void ReboundKeys::readEvents() {
       if (mapping->serial < connection_->bindings[first].fetchedAt) continue;
       lock.unlocked([&] { connection_->fetch(first, mapping->count); });
       ++bindingsRead_;
+      bindingRead_.notify_all();
     } else if (event.type == KeyPress) {
       const bool rebound = [&] {
         MutexLock lock(mutex_);
@@ -233,6 +234,15 @@ std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keyc
 int ReboundKeys::bindingsRead() const {
   MutexLock lock(mutex_);
   return bindingsRead_;
+}
+
+bool ReboundKeys::waitForBindingsRead(int seen, std::chrono::milliseconds within) const {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  MutexLock lock(mutex_);
+  while (bindingsRead_ <= seen) {
+    if (!lock.waitUntil(bindingRead_, deadline)) return bindingsRead_ > seen;
+  }
+  return true;
 }
 
 }  // namespace pf

@@ -6,8 +6,10 @@
 // connection of its own, reads the window's key presses and the keyboard's bindings as they come, and
 // notes the character each press of a rebound key typed, while the main thread may still be busy.
 // A binding of the whole keyboard (a layout change) is no typing program's and marks no key.
-// start() and stop() on the main thread; textOf() on the thread that reads the window's events.
+// start() and stop() on the main thread; textOf() on the thread that reads the window's events; the
+// count of bindings read and its wait on any thread.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -34,8 +36,10 @@ class ReboundKeys {
   // order, when it was on a rebound key: the characters bound when it was pressed (empty when none).
   // Nothing for other keys, whose character the window's own lookup gives.
   std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state) EXCLUDES(mutex_);
-  // How many times a key's new binding was read from the server (tests wait on it before pressing).
+  // How many times a key's new binding was read from the server, and a wait until more than `seen`
+  // have been, false when `within` passed first (tests wait on it before pressing).
   int bindingsRead() const EXCLUDES(mutex_);
+  bool waitForBindingsRead(int seen, std::chrono::milliseconds within) const EXCLUDES(mutex_);
 
  private:
   struct Press {
@@ -57,6 +61,7 @@ class ReboundKeys {
   std::deque<Press> presses_ GUARDED_BY(mutex_);
   std::set<unsigned> rebound_ GUARDED_BY(mutex_);
   int bindingsRead_ GUARDED_BY(mutex_) = 0;
+  mutable std::condition_variable bindingRead_;
 };
 
 }  // namespace pf

@@ -1,5 +1,7 @@
 #include "platform/host/window/WindowHost.h"
 
+#include <chrono>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -267,6 +269,11 @@ int WindowHost::turns() const {
 
 int WindowHost::keyBindingsRead() const {
   return impl_->reboundKeys.bindingsRead();
+}
+
+bool WindowHost::waitForKeyBindingsRead(int seen, double seconds) const {
+  return impl_->reboundKeys.waitForBindingsRead(
+      seen, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
 }
 
 int WindowHost::framesShown() const {

@@ -40,8 +40,10 @@ class WindowHost {
   // Ends run() on the next turn of the main loop.
   void quit();
   int framesShown() const;
-  // How many new bindings of single keys (a typing program's) the window has read.
+  // How many new bindings of single keys (a typing program's) the window has read, and a wait until
+  // more than `seen` have been, false when the seconds passed first.
   int keyBindingsRead() const;
+  bool waitForKeyBindingsRead(int seen, double seconds) const;
   // Brings the window to the front (restored when minimised), as a second launch asks.
   void raise();
   // The X11 window's id; 0 on another window system or before open.

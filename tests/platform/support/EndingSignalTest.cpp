@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,20 +46,47 @@ std::string contents(const std::string& path) {
   return text.str();
 }
 
+// The signal ignored in this process while a child starts, as nohup starts a program: the child
+// inherits it ignored.
+class IgnoredWhileStarting {
+ public:
+  explicit IgnoredWhileStarting(int signal) : signal_(signal) {
+    if (signal_ == 0) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(signal_, &ignore, &before_);
+  }
+  ~IgnoredWhileStarting() {
+    if (signal_ != 0) sigaction(signal_, &before_, nullptr);
+  }
+  IgnoredWhileStarting(const IgnoredWhileStarting&) = delete;
+  IgnoredWhileStarting& operator=(const IgnoredWhileStarting&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction before_ {};
+};
+
 // Faults caught: a signal from outside that leaves no word of its sender or of the case, a handler
-// that swallows the signal (the program would go on) or ends the program some other way.
+// that swallows the signal (the program would go on) or ends the program some other way, and a
+// handler put over a signal the program was started with ignored (`nohup scripts/test &` would lose
+// its test program when the terminal goes).
 TEST(EndingSignalTest, TheCaseAndTheSenderAreNamedAndTheSignalStillEndsTheProgram) {
   struct Row {
     const char* name;
     int signal;
     bool raisedWithin;
     std::string sender;
+    // Started ignored and sent first: the child lives on to be ended by `signal`.
+    int ignored = 0;
   };
   const std::string self = "from process " + std::to_string(getpid()) + " (";
   const Row rows[] = {
       {"SIGTERM from the test", SIGTERM, false, self},
       {"SIGHUP from the test", SIGHUP, false, self},
       {"SIGTERM raised by the program", SIGTERM, true, "from this program itself"},
+      {"SIGHUP started ignored", SIGTERM, false, self, SIGHUP},
+      {"SIGINT started ignored", SIGTERM, false, self, SIGINT},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -66,11 +94,16 @@ TEST(EndingSignalTest, TheCaseAndTheSenderAreNamedAndTheSignalStillEndsTheProgra
     const std::string log = folder.file("stderr");
     pf_test::ChildProcess::Settings settings{{kLogSetting, log}};
     if (row.raisedWithin) settings.emplace_back(kRaiseSetting, "1");
+    std::optional<IgnoredWhileStarting> ignoring(row.ignored);
     pf_test::ChildProcess child("EndingSignalChild.WaitsForTheSignal", settings);
+    ignoring.reset();
     ASSERT_TRUE(child.started());
     const pid_t pid = child.pid();
     if (!row.raisedWithin) {
       ASSERT_TRUE(child.waitReady(60)) << contents(log);
+      // Were the ignored one handled, its handler would run first: taken before the next is sent, or
+      // with it as the lower number.
+      if (row.ignored != 0) ASSERT_EQ(kill(pid, row.ignored), 0);
       ASSERT_EQ(kill(pid, row.signal), 0);
     }
     const int status = child.waitStatus();
@@ -81,6 +114,8 @@ TEST(EndingSignalTest, TheCaseAndTheSenderAreNamedAndTheSignalStillEndsTheProgra
         << said;
     EXPECT_NE(said.find(std::string("when SIG") + sigabbrev_np(row.signal) + " came"), std::string::npos) << said;
     EXPECT_NE(said.find(row.sender), std::string::npos) << said;
+    if (row.ignored != 0)
+      EXPECT_EQ(said.find(std::string("when SIG") + sigabbrev_np(row.ignored)), std::string::npos) << said;
   }
 }
 

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <unistd.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Clock.h"
@@ -371,9 +373,6 @@ TEST_F(WebLinkTest, AFilePageOpensOnlyFilesOfItsOwnFolder) {
 
 namespace web_view_http_test {
 
-// Lecture pages come from the server: a page answered 404 must still finish with its body (the
-// player looks for "404 Not Found" in it), a refused connection must fail, and a load replaced while
-// its answer is on the way must not finish over the newer page.
 // A tap on a summary opens its <details> and another closes it, where the page is, each one alone:
 // one inside a closed one does not shift the others' numbers.
 TEST_F(WebViewTest, TappingASummaryOpensAndClosesItsDetails) {
@@ -410,6 +409,8 @@ TEST_F(WebViewTest, TappingASummaryOpensAndClosesItsDetails) {
   EXPECT_EQ(log->events.back(), "finish ") << "no new load";
 }
 
+// Lecture pages come from the server: a page answered 404 must still finish with its body (the
+// player looks for "404 Not Found" in it), and a refused connection must fail.
 TEST_F(WebViewTest, HttpPagesFinishWithTheirBodyWhateverTheStatus) {
   devserver::DevServer server;
   server.route("/page.html", [](devserver::Exchange& exchange) {
@@ -438,16 +439,69 @@ TEST_F(WebViewTest, HttpPagesFinishWithTheirBodyWhateverTheStatus) {
     if (!c.body.empty())
       EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.innerHTML"), c.body) << c.url;
   }
+}
 
-  log->events.clear();
-  web->loadRequest(server.url("/gone.html"));
-  drain();
-  web->loadHTMLString("<title>Newer</title>", "");
-  loop->runUntilTrue([&] { return log->events.size() >= 5; }, 2);
-  EXPECT_FALSE(loop->runUntilTrue([&] { return log->events.size() > 5; }, 1.5))
-      << "the late 404 answer finished over the newer page";
-  EXPECT_EQ(log->events.back(), "finish Newer");
-  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Newer");
+// An answer the server holds until the test lets it go, and lets go at the latest when the case ends
+// (before the server, made earlier, is taken down).
+struct HeldAnswer {
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  bool isOpen = false;
+  void open() {
+    if (!std::exchange(isOpen, true)) gate.set_value();
+  }
+  ~HeldAnswer() { open(); }
+};
+
+// A learner taps to the next lecture page while the last one's answer is still on a slow network:
+// the older answer, held by its server until the newer load has finished, is dropped when it comes.
+TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
+  const struct {
+    const char* newer;
+    std::function<void(WebView&, const devserver::DevServer&)> load;
+  } cases[] = {
+      {"a string",
+       [](WebView& web, const devserver::DevServer&) { web.loadHTMLString("<title>Newer</title><p>next</p>", ""); }},
+      {"a page",
+       [](WebView& web, const devserver::DevServer& server) { web.loadRequest(server.url("/next.html")); }},
+  };
+  for (const auto& c : cases) {
+    devserver::DevServer server;
+    HeldAnswer held;
+    server.route("/slow.html", [opened = held.opened](devserver::Exchange& exchange) {
+      opened.wait();
+      exchange.respond(404, "<title>Older</title><h1>404 Not Found</h1>", {{"Content-Type", "text/html"}});
+    });
+    server.route("/next.html", [](devserver::Exchange& exchange) {
+      exchange.respond(200, "<title>Newer</title><p>next</p>", {{"Content-Type", "text/html"}});
+    });
+    ASSERT_TRUE(server.start());
+    log->events.clear();
+    web->loadRequest(server.url("/slow.html"));
+    const auto asked = [&] {
+      const auto requests = server.requests();
+      return std::any_of(requests.begin(), requests.end(), [](const auto& r) { return r.path == "/slow.html"; });
+    };
+    // Nothing posts to the loop when the server is asked: a look every 50 ms.
+    for (int looks = 0; looks < 600 && !asked(); ++looks) loop->runUntilTrue(asked, 0.05);
+    ASSERT_TRUE(asked()) << c.newer;
+    c.load(*web, server);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 30)) << c.newer;
+    ASSERT_EQ(log->events.size(), 5u) << c.newer << ": " << testing::PrintToString(log->events);
+    EXPECT_EQ(log->events[1], "start loading");
+    EXPECT_EQ(log->events[3], "start loading");
+    EXPECT_EQ(log->events[4], "finish Newer") << c.newer;
+
+    held.open();
+    // The older fetch ends on a worker and hands its answer to the main loop, which drops it.
+    ASSERT_TRUE(loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30)) << c.newer;
+    drain();
+    EXPECT_EQ(log->events.size(), 5u) << c.newer << ": " << testing::PrintToString(log->events);
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Newer") << c.newer;
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.innerHTML"), "<p>next</p>")
+        << c.newer;
+    EXPECT_FALSE(web->isLoading()) << c.newer;
+  }
 }
 
 }  // namespace web_view_http_test
