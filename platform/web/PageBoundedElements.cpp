@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "platform/web/PageFontWeight.h"
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageListNumbers.h"
 
@@ -34,6 +36,14 @@ class PageRowGroupMark {
   virtual ~PageRowGroupMark() = default;
   litehtml::style_display styledDisplay_ = litehtml::display_none;
 };
+
+// The parent's computed font weight: an element of ours answers it as a number, the engine's own
+// (the root) with what its style says.
+int pageParentWeight(const litehtml::element& element) {
+  const auto parent = element.parent();
+  if (!parent) return PageFontWeight::kNormal;
+  return PageFontWeight::computed(parent->get_style_property("font-weight", true, nullptr), PageFontWeight::kNormal);
+}
 
 litehtml::style_display pageStyledDisplay(const litehtml::element::ptr& element) {
   const auto* mark = dynamic_cast<const PageRowGroupMark*>(element.get());
@@ -129,6 +139,18 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   PageBoundedElement(const std::shared_ptr<litehtml::document>& doc, PageLayoutBudget& budget)
       : Base(doc), budget_(budget) {}
 
+  // The engine asks an element for its weight as it makes its font, and a child asks its parent.
+  const char* get_style_property(const char* name, bool inherited, const char* def = nullptr) const override {
+    if (!weight_.empty() && name && std::string_view(name) == "font-weight") return weight_.c_str();
+    return Base::get_style_property(name, inherited, def);
+  }
+
+  void init_font() override {
+    weight_ = PageFontWeight::engineText(
+        PageFontWeight::computed(Base::get_style_property("font-weight", false, nullptr), pageParentWeight(*this)));
+    Base::init_font();
+  }
+
   void parse_styles(bool is_reparse = false) override {
     Base::parse_styles(is_reparse);
     styledDisplay_ = this->m_display;
@@ -210,6 +232,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   PageLayoutBudget& budget_;
   litehtml::elements_vector columns_;
+  std::string weight_;
   std::uint32_t layout_ = 0;
   int width_ = 0;
 };
