@@ -145,10 +145,18 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     return Base::get_style_property(name, inherited, def);
   }
 
+  // Before the children read their styles: the engine's own ::before and ::after are given their
+  // weight as a number here.
   void init_font() override {
-    weight_ = PageFontWeight::engineText(
-        PageFontWeight::computed(Base::get_style_property("font-weight", false, nullptr), pageParentWeight(*this)));
+    const int weight =
+        PageFontWeight::computed(Base::get_style_property("font-weight", false, nullptr), pageParentWeight(*this));
+    weight_ = PageFontWeight::engineText(weight);
     Base::init_font();
+    for (const auto& child : this->m_children) {
+      if (!pageTagIs(*child, "::before") && !pageTagIs(*child, "::after")) continue;
+      if (const char* own = child->get_style_property("font-weight", false, nullptr))
+        child->add_style("font-weight:" + PageFontWeight::engineText(PageFontWeight::computed(own, weight)), "");
+    }
   }
 
   void parse_styles(bool is_reparse = false) override {

@@ -606,8 +606,8 @@ double pageInk(const pf::Bitmap& drawn, const pf::Rect& box) {
 
 // Each weight is drawn in the face Chromium draws it in: 100-300 light, 400-500 regular, 600-1000
 // bold (the nearest face of a family with regular and bold ones), bolder and lighter against the
-// parent's weight as CSS's table says, <b> bolder than its parent. Chinese from a fallback face is
-// bold from 600 up, as Chromium makes it.
+// parent's weight as CSS's table says, <b> bolder than its parent, ::before as any element. Chinese
+// from a fallback face is bold from 600 up, as Chromium makes it.
 TEST(PageDocumentTest, FontWeightsAreDrawnInTheNearestFace) {
   enum Face { kLight, kRegular, kBold };
   const struct {
@@ -646,9 +646,13 @@ TEST(PageDocumentTest, FontWeightsAreDrawnInTheNearestFace) {
             ">Mmwa Bold</i>" + closing + "</div>";
   }
   auto page = pageOf(
-      "<style>body{margin:0;font:20px/24px sans-serif} i{font-style:normal}</style>"
+      "<style>body{margin:0;font:20px/24px sans-serif} i{font-style:normal}"
+      ".before-600::before{content:\"Mmwa Bold\";font-weight:600}"
+      ".before-lighter::before{content:\"Mmwa Bold\";font-weight:lighter}</style>"
       "<div><i id=light style='font-weight:100'>Mmwa Bold</i></div><div><i id=regular>Mmwa Bold</i></div>"
-      "<div><i id=bold style='font-weight:700'>Mmwa Bold</i></div>" + body, 320);
+      "<div><i id=bold style='font-weight:700'>Mmwa Bold</i></div>" + body +
+      "<div><i id=before-600 class=before-600></i></div>"
+      "<div style='font-weight:700'><i id=before-lighter class=before-lighter></i></div>", 320);
   const auto drawn = pageDrawn(*page, 320, static_cast<int>(page->size().height));
   const double references[] = {pageInk(*drawn, pageOnly(*page, "#light")), pageInk(*drawn, pageOnly(*page, "#regular")),
                                pageInk(*drawn, pageOnly(*page, "#bold"))};
@@ -661,6 +665,9 @@ TEST(PageDocumentTest, FontWeightsAreDrawnInTheNearestFace) {
     });
     EXPECT_EQ(nearest - std::begin(references), cases[i].face) << cases[i].parent << " " << cases[i].markup;
   }
+  // Generated text as any element: 600 bold, lighter than 700 regular.
+  EXPECT_NEAR(pageInk(*drawn, pageOnly(*page, "#before-600")), references[kBold], references[kBold] * 0.05);
+  EXPECT_NEAR(pageInk(*drawn, pageOnly(*page, "#before-lighter")), references[kRegular], references[kRegular] * 0.05);
 }
 
 // Chinese that the page's families do not have is drawn in the app's Chinese face, made bold from a
