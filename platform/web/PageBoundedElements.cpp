@@ -9,10 +9,15 @@
 #include <litehtml/el_td.h>
 #include <litehtml/el_tr.h>
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "platform/web/PageFontWeight.h"
 #include "platform/web/PageLayoutBudget.h"
+#include "platform/web/PageListNumbers.h"
 
 namespace pf {
 
@@ -23,6 +28,42 @@ class PageLeftOutMark {
   virtual ~PageLeftOutMark() = default;
   bool leftOut_ = false;
 };
+
+// The display a row group's style gave it. The engine finds rows only in groups it lays out as
+// table-row-group: a header or footer group is laid out as one, placed by its table.
+class PageRowGroupMark {
+ public:
+  virtual ~PageRowGroupMark() = default;
+  litehtml::style_display styledDisplay_ = litehtml::display_none;
+};
+
+// The parent's computed font weight: an element of ours answers it as a number, the engine's own
+// (the root) with what its style says.
+int pageParentWeight(const litehtml::element& element) {
+  const auto parent = element.parent();
+  if (!parent) return PageFontWeight::kNormal;
+  return PageFontWeight::computed(parent->get_style_property("font-weight", true, nullptr), PageFontWeight::kNormal);
+}
+
+litehtml::style_display pageStyledDisplay(const litehtml::element::ptr& element) {
+  const auto* mark = dynamic_cast<const PageRowGroupMark*>(element.get());
+  return mark ? mark->styledDisplay_ : element->get_display();
+}
+
+// A table's first header group goes before its other rows and its first footer group after them, as
+// browsers place them; further ones stay where they are written.
+litehtml::elements_vector pageRowsInPlace(const litehtml::elements_vector& children) {
+  litehtml::elements_vector placed = children;
+  const auto first = [&](litehtml::style_display display) {
+    return std::find_if(placed.begin(), placed.end(),
+                        [&](const litehtml::element::ptr& child) { return pageStyledDisplay(child) == display; });
+  };
+  if (const auto header = first(litehtml::display_table_header_group); header != placed.end())
+    std::rotate(placed.begin(), header, std::next(header));
+  if (const auto footer = first(litehtml::display_table_footer_group); footer != placed.end())
+    std::rotate(footer, std::next(footer), placed.end());
+  return placed;
+}
 
 // The engine writes any number in letters or roman numerals: a number below one as a bullet, a large
 // one in a million M's. Browsers write those in decimal, as the marker is written here.
@@ -44,11 +85,107 @@ litehtml::list_style_type pageWrittenMarkerStyle(litehtml::list_style_type style
   }
 }
 
+bool pageTagIs(const litehtml::element& element, std::string_view name) {
+  const char* tag = element.get_tagName();
+  return tag && tag == name;
+}
+
+// A column's width as its style attribute or width attribute gives it. The engine keeps no columns
+// in its tree, so no sheet reaches them: pages give columns their widths in these attributes.
+litehtml::css_length pageColumnWidth(const litehtml::element& column) {
+  litehtml::css_length width;
+  width.predef(0);
+  const std::string_view style = column.get_attr("style", "");
+  if (style.find("width") != std::string_view::npos && style.find("var(") == std::string_view::npos) {
+    litehtml::style declared;
+    declared.add(std::string(style).c_str(), "", nullptr);
+    if (const char* value = declared.get_property("width")) width.fromString(value, "auto", 0);
+  }
+  if (const char* attribute = column.get_attr("width"); attribute && width.is_predefined())
+    width.fromString(attribute, "auto", 0);
+  if (width.is_predefined()) return width;
+  if (width.val() < 0) width.predef(0);
+  else if (width.units() == litehtml::css_units_none) width.set_value(width.val(), litehtml::css_units_px);
+  return width;
+}
+
+// The widths a table's columns and column groups give its columns, where none of a column's cells
+// gives it one: the engine reads widths from cells only.
+void pageWidenColumns(litehtml::table_grid& grid, const litehtml::elements_vector& columns) {
+  int column = 0;
+  const auto give = [&](const litehtml::element& element) {
+    const int span = std::clamp(PageListNumbers::integer(element.get_attr("span", "1")).value_or(1), 1, 1000);
+    const litehtml::css_length width = pageColumnWidth(element);
+    for (int i = 0; i < span && column < grid.cols_count(); ++i, ++column) {
+      litehtml::css_length& own = grid.column(column).css_width;
+      if (own.is_predefined() && !width.is_predefined()) own = width;
+    }
+  };
+  for (const auto& group : columns) {
+    bool hasColumns = false;
+    for (std::size_t i = 0; i < group->get_children_count(); ++i) {
+      const auto child = group->get_child(static_cast<int>(i));
+      if (!pageTagIs(*child, "col")) continue;
+      hasColumns = true;
+      give(*child);
+    }
+    if (!hasColumns) give(*group);
+  }
+}
+
 template <class Base>
-class PageBoundedElement : public Base, public PageLeftOutMark {
+class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
   PageBoundedElement(const std::shared_ptr<litehtml::document>& doc, PageLayoutBudget& budget)
       : Base(doc), budget_(budget) {}
+
+  // The engine asks an element for its weight as it makes its font, and a child asks its parent.
+  const char* get_style_property(const char* name, bool inherited, const char* def = nullptr) const override {
+    if (!weight_.empty() && name && std::string_view(name) == "font-weight") return weight_.c_str();
+    return Base::get_style_property(name, inherited, def);
+  }
+
+  // Before the children read their styles: the engine's own ::before and ::after are given their
+  // weight as a number here.
+  void init_font() override {
+    const int weight =
+        PageFontWeight::computed(Base::get_style_property("font-weight", false, nullptr), pageParentWeight(*this));
+    weight_ = PageFontWeight::engineText(weight);
+    Base::init_font();
+    for (const auto& child : this->m_children) {
+      if (!pageTagIs(*child, "::before") && !pageTagIs(*child, "::after")) continue;
+      if (const char* own = child->get_style_property("font-weight", false, nullptr))
+        child->add_style("font-weight:" + PageFontWeight::engineText(PageFontWeight::computed(own, weight)), "");
+    }
+  }
+
+  void parse_styles(bool is_reparse = false) override {
+    Base::parse_styles(is_reparse);
+    styledDisplay_ = this->m_display;
+    if (styledDisplay_ == litehtml::display_table_header_group ||
+        styledDisplay_ == litehtml::display_table_footer_group)
+      this->m_display = litehtml::display_table_row_group;
+  }
+
+  // The engine's table drops its columns: they are kept here for their widths.
+  bool appendChild(const litehtml::element::ptr& element) override {
+    if constexpr (std::is_same_v<Base, litehtml::el_table>) {
+      if (pageTagIs(*element, "col") || pageTagIs(*element, "colgroup")) columns_.push_back(element);
+    }
+    return Base::appendChild(element);
+  }
+
+  // The table's rows are gathered here, in the order they are placed; its children keep their order
+  // for selectors and drawing.
+  void init() override {
+    if (this->m_display != litehtml::display_table && this->m_display != litehtml::display_inline_table)
+      return Base::init();
+    const litehtml::elements_vector written = this->m_children;
+    this->m_children = pageRowsInPlace(written);
+    Base::init();
+    this->m_children = written;
+    if (this->m_grid) pageWidenColumns(*this->m_grid, columns_);
+  }
 
   int render(int x, int y, int max_width, bool second_pass = false) override {
     if (budget_.spent()) return keepOrLeaveOut();
@@ -102,6 +239,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark {
   }
 
   PageLayoutBudget& budget_;
+  litehtml::elements_vector columns_;
+  std::string weight_;
   std::uint32_t layout_ = 0;
   int width_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/text/PangoOwned.h"
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageBoundedElements.h"
+#include "platform/web/PageFontWeight.h"
 #include "platform/web/PageListNumbers.h"
 
 namespace pf {
@@ -263,10 +264,12 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
   pango_font_description_set_family(font->description.get(), families.c_str());
   const int px = std::clamp(size, 1, kLargestFontPx);
   pango_font_description_set_absolute_size(font->description.get(), px * PANGO_SCALE);
-  pango_font_description_set_weight(font->description.get(),
-                                    static_cast<PangoWeight>(std::clamp(weight, 100, 900)));
   pango_font_description_set_style(font->description.get(),
                                    italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  const int asked = std::clamp(weight, 100, 900);
+  pango_font_description_set_weight(font->description.get(), static_cast<PangoWeight>(asked));
+  const int drawn = PageFontWeight::forFallback(pango_.get(), font->description.get(), faceName ? faceName : "", asked);
+  pango_font_description_set_weight(font->description.get(), static_cast<PangoWeight>(drawn));
   font->decoration = decoration;
   const OwnedFontMetrics metrics(pango_context_get_metrics(pango_.get(), font->description.get(), nullptr));
   const double ascent = fromPango(pango_font_metrics_get_ascent(metrics.get()));

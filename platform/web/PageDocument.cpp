@@ -118,6 +118,18 @@ bool pageIsTableRowOrGroup(litehtml::style_display display) {
 
 Rect pageBorderBoxOf(const litehtml::element& element);
 
+// The content box in page space. The engine places a table's cells in the table and draws them so:
+// the rows and row groups between hold positions it does not draw by (a caption's height, twice).
+litehtml::position pagePlacementOf(const litehtml::element& element) {
+  litehtml::position box = const_cast<litehtml::element&>(element).get_position();
+  for (auto parent = element.parent(); parent; parent = parent->parent()) {
+    if (pageIsTableRowOrGroup(parent->get_display())) continue;
+    box.x += parent->get_position().x;
+    box.y += parent->get_position().y;
+  }
+  return box;
+}
+
 // The layout engine places a table's cells but gives its rows and row groups no box: theirs is the
 // union of their cells', as a browser reports it.
 Rect pageTableRowBoxOf(const litehtml::element& row) {
@@ -144,10 +156,10 @@ Rect pageBorderBoxOf(const litehtml::element& element) {
     for (const auto& box : boxes) all = all.unionWith(pageRectOf(box));
     // Line boxes are relative to the element's parent's content box.
     litehtml::position origin;
-    if (auto parent = element.parent()) origin = parent->get_placement();
+    if (auto parent = element.parent()) origin = pagePlacementOf(*parent);
     return all.offsetBy(origin.x, origin.y);
   }
-  litehtml::position box = element.get_placement();
+  litehtml::position box = pagePlacementOf(element);
   box.x -= element.padding_left() + element.border_left();
   box.y -= element.padding_top() + element.border_top();
   box.width += element.padding_left() + element.border_left() + element.padding_right() + element.border_right();

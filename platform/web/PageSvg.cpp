@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <regex>
 #include <string_view>
 
 #include "platform/graphics/CairoHandle.h"
@@ -41,11 +44,17 @@ bool svgSameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Browsers' sizes for an SVG file shown as a picture: 96 dots an inch, 16 pixels an em.
+constexpr double kSvgDotsPerInch = 96;
+constexpr double kSvgEm = 16;
+
 // The document read from its own markup only: no file or network is read on its behalf. Empty when
 // it cannot be read (why is of no use to the page).
 GObjectRef<RsvgHandle> svgDocument(const std::string& svg) {
-  return GObjectRef<RsvgHandle>(
+  GObjectRef<RsvgHandle> document(
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr));
+  if (document.get()) rsvg_handle_set_dpi(document.get(), kSvgDotsPerInch);
+  return document;
 }
 
 // The inherited font as a sheet of the user's origin on the root, which the document's own sheets
@@ -64,6 +73,87 @@ std::string svgInheritedSheet(const PageSvg::InheritedFont& font) {
   return sheet;
 }
 
+PageSvg::InheritedFont svgFileFont() {
+  return {"", kSvgEm};
+}
+
+// A length of the root's width or height in CSS pixels; nullopt for a percentage (which needs a
+// viewport: a picture has none) or none at all.
+std::optional<double> svgPixels(const RsvgLength& length) {
+  double pixels = length.length;
+  switch (length.unit) {
+    case RSVG_UNIT_PERCENT:
+      return std::nullopt;
+    case RSVG_UNIT_PX:
+      break;
+    case RSVG_UNIT_EM:
+      pixels *= kSvgEm;
+      break;
+    case RSVG_UNIT_EX:
+      pixels *= kSvgEm / 2;
+      break;
+    case RSVG_UNIT_IN:
+      pixels *= kSvgDotsPerInch;
+      break;
+    case RSVG_UNIT_CM:
+      pixels *= kSvgDotsPerInch / 2.54;
+      break;
+    case RSVG_UNIT_MM:
+      pixels *= kSvgDotsPerInch / 25.4;
+      break;
+    case RSVG_UNIT_PT:
+      pixels *= kSvgDotsPerInch / 72;
+      break;
+    case RSVG_UNIT_PC:
+      pixels *= kSvgDotsPerInch / 6;
+      break;
+  }
+  if (!(pixels > 0) || !std::isfinite(pixels)) return std::nullopt;
+  return pixels;
+}
+
+// The root's width or height written in rem, which the library does not read: a rem is the root's
+// font size, 16 pixels where it names none.
+std::optional<double> svgRootRem(const std::string& svg, const char* name) {
+  const std::size_t open = svg.find("<svg");
+  const std::size_t close = svg.find('>', open);
+  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
+  const std::string root = svg.substr(open, close - open);
+  const std::regex length(std::string(R"((?:^|\s))") + name +
+                          R"(\s*=\s*["']\s*([+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)rem\s*["'])");
+  std::smatch found;
+  if (!std::regex_search(root, found, length)) return std::nullopt;
+  const double pixels = std::strtod(found[1].str().c_str(), nullptr) * kSvgEm;
+  if (!(pixels > 0) || !std::isfinite(pixels)) return std::nullopt;
+  return pixels;
+}
+
+// The size a page gives an SVG file as browsers do: its root's width and height; one of them with
+// the ratio of its viewBox; a viewBox alone fitted into browsers' 300 by 150; else 300 by 150.
+Size svgIntrinsicSize(RsvgHandle* document, const std::string& svg) {
+  double width = 0, height = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(document, &width, &height) && width > 0 && height > 0)
+    return Size(width, height);
+  gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+  RsvgLength widthLength{}, heightLength{};
+  RsvgRectangle viewBox{};
+  rsvg_handle_get_intrinsic_dimensions(document, &hasWidth, &widthLength, &hasHeight, &heightLength, &hasViewBox,
+                                       &viewBox);
+  std::optional<double> w = hasWidth ? svgPixels(widthLength) : std::nullopt;
+  std::optional<double> h = hasHeight ? svgPixels(heightLength) : std::nullopt;
+  if (!w) w = svgRootRem(svg, "width");
+  if (!h) h = svgRootRem(svg, "height");
+  const bool ratio = hasViewBox && viewBox.width > 0 && viewBox.height > 0;
+  if (w && h) return Size(*w, *h);
+  if (ratio) {
+    const double aspect = viewBox.width / viewBox.height;
+    if (w) return Size(*w, *w / aspect);
+    if (h) return Size(*h * aspect, *h);
+    return aspect >= 2 ? Size(300, 300 / aspect) : Size(150 * aspect, 150);
+  }
+  return Size(w.value_or(300), h.value_or(150));
+}
+
 }  // namespace
 
 std::string PageSvg::svgName(const std::string& lowerName) {
@@ -78,15 +168,15 @@ bool PageSvg::isSvg(const std::string& bytes) {
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale) {
-  double width = 0, height = 0;
+  Size size;
   {
     const GObjectRef<RsvgHandle> document = svgDocument(svg);
     if (!document.get()) return nullptr;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(document.get(), &width, &height) || width <= 0 ||
-        height <= 0)
-      width = 300, height = 150;
+    const std::string sheet = svgInheritedSheet(svgFileFont());
+    rsvg_handle_set_stylesheet(document.get(), reinterpret_cast<const guint8*>(sheet.data()), sheet.size(), nullptr);
+    size = svgIntrinsicSize(document.get(), svg);
   }
-  return picture(svg, Size(std::min(width, 10000.0), std::min(height, 10000.0)), scale, {});
+  return picture(svg, Size(std::min(size.width, 10000.0), std::min(size.height, 10000.0)), scale, svgFileFont());
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size, double scale,

@@ -21,8 +21,10 @@ class PageSvg {
   static std::string svgName(const std::string& lowerName);
   // Whether the bytes are an SVG document (its root element within the first kilobyte).
   static bool isSvg(const std::string& bytes);
-  // The document drawn at the size its root names (CSS pixels; browsers' 300 by 150 when it names
-  // none), `scale` pixels to one: for an SVG file a page shows as a picture.
+  // The document drawn at the size its root names in CSS pixels (96 dots an inch, 16 pixels an em and
+  // a rem, as browsers read a file), one side named taking the other from the viewBox's ratio, a
+  // viewBox alone fitted into browsers' 300 by 150, nothing at all 300 by 150; `scale` pixels to one:
+  // for an SVG file a page shows as a picture.
   static std::shared_ptr<const Image> picture(const std::string& svg, double scale);
   // The font an inline <svg> inherits from where it stands in the page: CSS's font-family and the
   // size in CSS pixels. Empty where it inherits none.

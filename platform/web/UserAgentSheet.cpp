@@ -20,7 +20,8 @@ h3 { display: block; font-size: 1.17em; margin-top: 1em; margin-bottom: 1em; fon
 h4 { display: block; font-size: 1em; margin-top: 1.33em; margin-bottom: 1.33em; font-weight: bold; }
 h5 { display: block; font-size: 0.83em; margin-top: 1.67em; margin-bottom: 1.67em; font-weight: bold; }
 h6 { display: block; font-size: 0.67em; margin-top: 2.33em; margin-bottom: 2.33em; font-weight: bold; }
-b, strong, th { font-weight: bold; }
+b, strong { font-weight: bolder; }
+th { font-weight: bold; }
 i, cite, em, var, address, dfn { font-style: italic; }
 pre, tt, code, kbd, samp { font-family: monospace; }
 pre { white-space: pre; }

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/web/PageDocument.h"
+#include "platform/web/PageResources.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ const std::set<std::string> kChromiumKnownDifferences = {
 
 // The pages Chromium laid out (tools/web_boxes/record.py), laid out here at the same width with the
 // same sheets and pictures: every marked element's border box within 2 CSS pixels of Chromium's in x
-// and width, and within one line height in y (the fonts' metrics differ a little).
+// and width, and within one line height in y (the fonts' metrics differ a little); a picture's height
+// within a pixel (the engine sizes boxes in whole pixels).
 TEST(ChromiumLayoutTest, MarkedBoxesMatchChromiumWithinTheTolerance) {
   const auto recorded = nlohmann::json::parse(chromiumPageFile("chromium_boxes.json"));
   ASSERT_GE(recorded.size(), 5u);
@@ -50,9 +52,12 @@ TEST(ChromiumLayoutTest, MarkedBoxesMatchChromiumWithinTheTolerance) {
                               {{sheetUrl, chromiumPageFile("lecture.css")}});
     const int width = page["width"];
     document.layOut(width, 800);
+    // SVG files as the web view fetches them, any other picture as the diagram.
     for (const auto& wanted : document.takeWantedPictures())
-      document.setPicture(wanted, pf::Image::withData({reinterpret_cast<const std::uint8_t*>(diagram.data()),
-                                                       diagram.size()}));
+      document.setPicture(wanted, wanted.ends_with(".svg")
+                                      ? pf::PageResources::fetchPicture(wanted, url, {})
+                                      : pf::Image::withData({reinterpret_cast<const std::uint8_t*>(diagram.data()),
+                                                             diagram.size()}));
     document.layOut(width, 800);
     for (const auto& box : page["boxes"]) {
       const std::string id = box["id"];
@@ -64,6 +69,8 @@ TEST(ChromiumLayoutTest, MarkedBoxesMatchChromiumWithinTheTolerance) {
       EXPECT_LE(std::abs(at.minX() - x), 2) << id << " x " << at.minX() << " against " << x;
       EXPECT_LE(std::abs(at.width() - w), 2) << id << " width " << at.width() << " against " << w;
       EXPECT_LE(std::abs(at.minY() - y), lineHeight) << id << " y " << at.minY() << " against " << y;
+      if (!document.boxesOf("img#" + id).empty())
+        EXPECT_LE(std::abs(at.height() - double(box["height"])), 1) << id << " height " << at.height();
     }
   }
 }

@@ -595,4 +595,97 @@ TEST(PageDocumentTest, InlineSvgTextInheritsThePagesFont) {
   }
 }
 
+// All the ink drawn in a box of the page: a bold face draws more of it, a light one less.
+double pageInk(const pf::Bitmap& drawn, const pf::Rect& box) {
+  double ink = 0;
+  for (int y = std::max(0, int(box.minY())); y < std::min(drawn.height(), int(box.maxY())); ++y)
+    for (int x = std::max(0, int(box.minX())); x < std::min(drawn.width(), int(box.maxX())); ++x)
+      ink += drawn.pixel(x, y).alpha;
+  return ink;
+}
+
+// Each weight is drawn in the face Chromium draws it in: 100-300 light, 400-500 regular, 600-1000
+// bold (the nearest face of a family with regular and bold ones), bolder and lighter against the
+// parent's weight as CSS's table says, <b> bolder than its parent, ::before as any element. Chinese
+// from a fallback face is bold from 600 up, as Chromium makes it.
+TEST(PageDocumentTest, FontWeightsAreDrawnInTheNearestFace) {
+  enum Face { kLight, kRegular, kBold };
+  const struct {
+    const char* parent;
+    const char* markup;
+    Face face;
+  } cases[] = {
+      {"", "<span style='font-weight:100'>", kLight},     {"", "<span style='font-weight:200'>", kLight},
+      {"", "<span style='font-weight:300'>", kLight},     {"", "<span style='font-weight:400'>", kRegular},
+      {"", "<span style='font-weight:500'>", kRegular},   {"", "<span style='font-weight:600'>", kBold},
+      {"", "<span style='font-weight:700'>", kBold},      {"", "<span style='font-weight:800'>", kBold},
+      {"", "<span style='font-weight:900'>", kBold},      {"", "<span style='font-weight:bold'>", kBold},
+      {"", "<span style='font-weight:1000'>", kBold},     {"", "<span style='font-weight:0'>", kRegular},
+      {"", "<span style='font:600 20px sans-serif'>", kBold},
+      {"", "<strong style='font-weight:700'>", kBold},    {"", "<strong>", kBold},
+      {"font-weight:600", "<span>", kBold},               {"font-weight:400", "<span style='font-weight:bolder'>", kBold},
+      {"font-weight:300", "<span style='font-weight:bolder'>", kRegular},
+      {"font-weight:300", "<b>", kRegular},               {"font-weight:300", "<b><b>", kBold},
+      {"font-weight:700", "<span style='font-weight:lighter'>", kRegular},
+      {"font-weight:400", "<span style='font-weight:lighter'>", kLight},
+      {"font-weight:900", "<span style='font-weight:lighter'>", kBold},
+      {"font-weight:300", "<b><span style='font-weight:lighter'>", kLight},
+      {"font-weight:bold", "<span style='font-weight:inherit'>", kBold},
+  };
+  std::string body;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string closing;
+    for (std::string_view markup = cases[i].markup; markup.find("</") == std::string_view::npos;) {
+      const auto open = markup.find('<');
+      if (open == std::string_view::npos) break;
+      const auto end = markup.find_first_of(" >", open);
+      closing = "</" + std::string(markup.substr(open + 1, end - open - 1)) + ">" + closing;
+      markup.remove_prefix(markup.find('>', open) + 1);
+    }
+    body += "<div style='" + std::string(cases[i].parent) + "'>" + cases[i].markup + "<i id=c" + std::to_string(i) +
+            ">Mmwa Bold</i>" + closing + "</div>";
+  }
+  auto page = pageOf(
+      "<style>body{margin:0;font:20px/24px sans-serif} i{font-style:normal}"
+      ".before-600::before{content:\"Mmwa Bold\";font-weight:600}"
+      ".before-lighter::before{content:\"Mmwa Bold\";font-weight:lighter}</style>"
+      "<div><i id=light style='font-weight:100'>Mmwa Bold</i></div><div><i id=regular>Mmwa Bold</i></div>"
+      "<div><i id=bold style='font-weight:700'>Mmwa Bold</i></div>" + body +
+      "<div><i id=before-600 class=before-600></i></div>"
+      "<div style='font-weight:700'><i id=before-lighter class=before-lighter></i></div>", 320);
+  const auto drawn = pageDrawn(*page, 320, static_cast<int>(page->size().height));
+  const double references[] = {pageInk(*drawn, pageOnly(*page, "#light")), pageInk(*drawn, pageOnly(*page, "#regular")),
+                               pageInk(*drawn, pageOnly(*page, "#bold"))};
+  ASSERT_LT(references[kLight] * 1.1, references[kRegular]);
+  ASSERT_LT(references[kRegular] * 1.2, references[kBold]);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const double ink = pageInk(*drawn, pageOnly(*page, "#c" + std::to_string(i)));
+    const auto nearest = std::min_element(std::begin(references), std::end(references), [&](double a, double b) {
+      return std::abs(a - ink) < std::abs(b - ink);
+    });
+    EXPECT_EQ(nearest - std::begin(references), cases[i].face) << cases[i].parent << " " << cases[i].markup;
+  }
+  // Generated text as any element: 600 bold, lighter than 700 regular.
+  EXPECT_NEAR(pageInk(*drawn, pageOnly(*page, "#before-600")), references[kBold], references[kBold] * 0.05);
+  EXPECT_NEAR(pageInk(*drawn, pageOnly(*page, "#before-lighter")), references[kRegular], references[kRegular] * 0.05);
+}
+
+// Chinese that the page's families do not have is drawn in the app's Chinese face, made bold from a
+// weight of 600 up as Chromium makes its fallback face bold.
+TEST(PageDocumentTest, ChineseFromTheFallbackFaceIsBoldFrom600) {
+  auto page = pageOf(
+      "<body style='margin:0;font:20px/24px sans-serif'>"
+      "<div><span id=w400>课程学习</span></div><div><span id=w600 style='font-weight:600'>课程学习</span></div>"
+      "<div><span id=w700 style='font-weight:700'>课程学习</span></div>"
+      "<div style='font-family:Arial,Helvetica,sans-serif'><span id=h600 style='font-weight:600'>课程学习</span></div>"
+      "<div style='font-family:none'><span id=d500 style='font-weight:500'>课程学习</span></div>",
+      320);
+  const auto drawn = pageDrawn(*page, 320, 200);
+  const auto ink = [&](const char* id) { return pageInk(*drawn, pageOnly(*page, id)); };
+  ASSERT_LT(ink("#w400") * 1.2, ink("#w700"));
+  EXPECT_NEAR(ink("#w600"), ink("#w700"), ink("#w700") * 0.05);
+  EXPECT_NEAR(ink("#h600"), ink("#w700"), ink("#w700") * 0.05);
+  EXPECT_NEAR(ink("#d500"), ink("#w400"), ink("#w400") * 0.05);
+}
+
 }  // namespace
