@@ -86,6 +86,8 @@ struct PageSource {
   };
   std::vector<InlinePicture> inlinePictures;
   static std::string inlinePictureAddress(std::size_t index);
+  // The words of a text as the bounds count them (a CJK character is one).
+  static std::size_t wordsOf(const std::string& text);
   // Something was cut to the bounds.
   bool bounded = false;
   // Part of the page's content was left out (elements past the count or the depth, text past the
