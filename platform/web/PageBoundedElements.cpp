@@ -161,7 +161,9 @@ class PageBoundedElement : public Base, public PageLeftOutMark {
     return width;
   }
 
+  // Not even its margins take room.
   void leaveOutUnstyled() {
+    if (!unstyled_) this->add_style("display:none !important", "");
     unstyled_ = leftOut_ = true;
     budget_.cutContent();
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -141,7 +142,10 @@ TEST(PageHostileStyleChild, ReadsEveryHostilePage) {
     EXPECT_EQ(text.rfind(page.first, 0), 0u) << text.substr(0, 200);
     EXPECT_TRUE(text.size() > note.size() && text.compare(text.size() - note.size(), note.size(), note) == 0);
     if (page.leftOut) EXPECT_EQ(text.find(page.leftOut), std::string::npos);
+    // What was left out takes no room: the note follows what is shown.
+    const auto lines = static_cast<double>(std::count(text.begin(), text.end(), '\n') + 1);
     EXPECT_GT(document.size().height, 0);
+    EXPECT_LT(document.size().height, 100 * lines) << lines << " lines shown";
   }
 }
 
