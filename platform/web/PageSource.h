@@ -43,7 +43,8 @@ struct PageLimits {
   std::size_t maxPictures = 64;
   // One style sheet's or picture's bytes.
   std::size_t maxResourceBytes = 4 << 20;
-  // CPU seconds one layout of the page may take (PageLayoutBudget): elements past it are left out.
+  // CPU seconds matching the page's rules as it is read may take, and one layout of it
+  // (PageLayoutBudget): elements past it are left out.
   double layoutSeconds = 3;
 };
 
