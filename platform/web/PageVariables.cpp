@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/web/PageLayoutBudget.h"
-#include "platform/web/PageSource.h"
 #include "platform/web/PageStyleText.h"
 
 namespace pf {
@@ -114,8 +113,6 @@ void PageVariables::resolve(litehtml::element& element, bool parentChanged, Page
         if (!unset) continue;
         resolved = *unset;
       }
-      // Generated content counts in the page's words for it, however little its value's text.
-      if (property == "content" && !budget.takeGeneratedWords(PageSource::wordsOf(resolved))) resolved = "none";
       element.add_style(property + ": " + resolved + " !important", "");
       changed = true;
     }
