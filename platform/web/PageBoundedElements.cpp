@@ -110,7 +110,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark {
   // Selectors that match in exponential time (descendants, siblings) end when the budget does.
   // A rule making generated content past the page's words for it does not apply.
   int select(const litehtml::css_selector& selector, bool apply_pseudo = true) override {
-    if (budget_.reading() && budget_.spent()) return litehtml::select_no_match;
+    if (budget_.reading() && budget_.spentMatching()) return litehtml::select_no_match;
     const int result = Base::select(selector, apply_pseudo);
     const bool generates = result & (litehtml::select_match_with_before | litehtml::select_match_with_after);
     if (generates && budget_.reading() && !apply_pseudo &&

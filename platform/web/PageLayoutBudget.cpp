@@ -8,6 +8,8 @@ namespace pf {
 
 namespace {
 constexpr std::uint32_t kPageAsksPerClockRead = 16;
+// Matching one selector against one element takes far less than reading the clock.
+constexpr std::uint32_t kPageMatchesPerClockRead = 4096;
 }  // namespace
 
 void PageLayoutBudget::startReading(double seconds, std::size_t generatedWords,
@@ -33,7 +35,7 @@ void PageLayoutBudget::start(double seconds) {
 void PageLayoutBudget::startClock(double seconds) {
   deadline_ = threadSeconds() + seconds;
   spent_ = false;
-  asks_ = 0;
+  asks_ = matches_ = 0;
 }
 
 std::uint64_t PageLayoutBudget::startStyling(const void* sheet) {
@@ -52,8 +54,18 @@ std::uint64_t PageLayoutBudget::startStyling(const void* sheet) {
 
 bool PageLayoutBudget::spent() {
   if (spent_) return true;
-  if (reading_ && !sheet_) return false;
   if (++asks_ % kPageAsksPerClockRead != 0) return false;
+  return clockSpent();
+}
+
+bool PageLayoutBudget::spentMatching() {
+  if (spent_) return true;
+  if (++matches_ % kPageMatchesPerClockRead != 0) return false;
+  return clockSpent();
+}
+
+bool PageLayoutBudget::clockSpent() {
+  if (reading_ && !sheet_) return false;
   if (threadSeconds() < deadline_) return false;
   spent_ = true;
   spentAt_ = styling_;

@@ -23,6 +23,8 @@ class PageLayoutBudget {
   void start(double seconds);
   // Whether the reading or layout under way has used its time; once spent, it stays spent until the next start.
   bool spent();
+  // The same, asked once for each selector matched against an element.
+  bool spentMatching();
   // Whether the page is being read (and its rules matched), not laid out.
   bool reading() const { return reading_; }
 
@@ -50,6 +52,7 @@ class PageLayoutBudget {
 
  private:
   static double threadSeconds();
+  bool clockSpent();
   void startClock(double seconds);
 
   double deadline_ = 0;
@@ -68,6 +71,7 @@ class PageLayoutBudget {
   std::size_t generatedWordsPerElement_ = 0;
   // The clock is read once every few asks: an element's layout may take less than reading it.
   std::uint32_t asks_ = 0;
+  std::uint32_t matches_ = 0;
 };
 
 }  // namespace pf
