@@ -10,7 +10,8 @@
 //   them (the bounds pre-pass, the document, one layout within the time budget) in time and in peak
 //   memory above what the process held before, and whether the bounds cut the page (a 169-byte sheet
 //   nesting "&" in "&" nine deep and a 691-byte one whose custom properties double 22 levels deep
-//   among them); and the same
+//   among them), and pages whose style never ended or matched for minutes (comment openers, custom
+//   properties on a cycle, generated content, selectors); and the same
 //   pages loaded, shown and drawn at their top and end through the web view: the longest turn of the
 //   main loop and the most CPU the main thread spent in one turn.
 
@@ -22,6 +23,7 @@
 #include <cairo.h>
 #include <litehtml/litehtml.h>
 #include <pango/pangocairo.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -409,6 +411,71 @@ std::string hostileVariables() {
   return html;
 }
 
+std::string hostileParagraphs(int count) {
+  std::string html;
+  for (int i = 0; i < count; ++i) html += "<p>Lesson " + std::to_string(i) + "</p>";
+  return html;
+}
+
+// A 74-byte page whose sheet is an escaped slash and a star.
+std::string hostileCommentOpener() {
+  return "<html><head><style>\\/*</style></head><body><p>Lesson one</p></body></html>";
+}
+
+// Custom properties naming each other through the fallbacks of two shorthands.
+std::string hostileVariableCycle() {
+  return "<style>p{margin: var(--a, var(--b)); padding: var(--b, var(--a))}</style><p>Lesson one</p>";
+}
+
+// Generated content: a string doubled 15 times over 64 paragraphs, or 100 KB written out over 128.
+std::string hostileGeneratedDoubling() {
+  std::string css = ":root{--v0:\"ab cd \";";
+  for (int i = 1; i <= 15; ++i)
+    css += "--v" + std::to_string(i) + ":var(--v" + std::to_string(i - 1) + ") var(--v" + std::to_string(i - 1) + ");";
+  return "<style>" + css + "} p::before{content:var(--v15)}</style>" + hostileParagraphs(64);
+}
+
+std::string hostileGeneratedString() {
+  std::string content;
+  while (content.size() < 100'000) content += "word ";
+  return "<style>p::before{content:\"" + content + "\"}</style>" + hostileParagraphs(128);
+}
+
+// Selectors matched in exponential time: descendants over 64-deep nesting, a chain of siblings over
+// 5,000 paragraphs, 300 sibling rules after nth-child over 3,000, 300 substring rules over 500 long
+// attributes.
+std::string hostileDescendants() {
+  std::string html = "<style>.nothere div div div div div div{color:red}</style><p>Lesson one</p>";
+  for (int i = 0; i < 63; ++i) html += "<div>";
+  return html + "deep";
+}
+
+std::string hostileSiblings() {
+  return "<style>h1~p~p~p~p{color:red}</style>" + hostileParagraphs(5000);
+}
+
+std::string hostileNthSiblings() {
+  std::string css;
+  for (int rule = 0; rule < 300; ++rule)
+    css += "p:nth-child(" + std::to_string(rule % 7 + 2) + "n+" + std::to_string(rule) + ") ~ p{margin-left:" +
+           std::to_string(rule % 5) + "px}";
+  return "<style>" + css + "</style>" + hostileParagraphs(3000);
+}
+
+std::string hostileSubstrings() {
+  std::string css, attribute, html;
+  for (int rule = 0; rule < 300; ++rule) css += "[data-x*=\"needle" + std::to_string(rule) + "\"]{color:red}";
+  while (attribute.size() < 15'000) attribute += "haystack ";
+  for (int i = 0; i < 500; ++i) html += "<p data-x=\"" + attribute + "\">Lesson " + std::to_string(i) + "</p>";
+  return "<style>" + css + "</style>" + html;
+}
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 long peakKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -419,7 +486,11 @@ long peakKilobytes() {
 const std::string& hostilePage(int index) {
   static const std::vector<std::string> pages = {hostileTables(17), hostileTables(18), hostileTables(20),
                                                  hostileFloats(1000), hostileFloats(2000), hostileFloats(4000),
-                                                 hostileParagraph(), hostileNesting(), hostileVariables()};
+                                                 hostileParagraph(), hostileNesting(), hostileVariables(),
+                                                 hostileCommentOpener(), hostileVariableCycle(),
+                                                 hostileGeneratedDoubling(), hostileGeneratedString(),
+                                                 hostileDescendants(), hostileSiblings(), hostileNthSiblings(),
+                                                 hostileSubstrings()};
   return pages.at(static_cast<std::size_t>(index));
 }
 
@@ -427,14 +498,18 @@ void BM_HostilePage(benchmark::State& state) {
   const std::string& html = hostilePage(static_cast<int>(state.range(0)));
   long peak = 0;
   bool cut = false;
+  double cpu = 0;
   for (auto _ : state) {
     std::ofstream("/proc/self/clear_refs") << "5";
     const long before = peakKilobytes();
+    const double started = threadCpuSeconds();
     pf::PageDocument page(pf::PageSource::read(html), kBaseUrl);
     page.layOut(int(kWidth), int(kHeight));
+    cpu = threadCpuSeconds() - started;
     cut = page.cutShort();
     peak = std::max(peak, peakKilobytes() - before);
   }
+  state.counters["cpu_s"] = cpu;
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
   state.counters["cut"] = cut;
 }
@@ -516,8 +591,10 @@ BENCHMARK(BM_DirectVisibleDraw)->Apply(bench::configure);
 BENCHMARK(BM_NestedSheetPage)->Apply(bench::configure);
 BENCHMARK(BM_PlainSheetPage)->Apply(bench::configure);
 // 17, 18 and 20 levels of tables; 1,000, 2,000 and 4,000 floats; the 8 MB paragraph; "&" nine deep;
-// variables doubling 22 levels deep.
-BENCHMARK(BM_HostilePage)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// variables doubling 22 levels deep; a sheet that is an escaped slash and a star; custom properties on a
+// cycle; generated content doubled or written out; descendants, siblings, nth-child siblings and
+// substrings matched in exponential time.
+BENCHMARK(BM_HostilePage)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_HostilePagesMainThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "platform/web/PageFontWeight.h"
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageListNumbers.h"
+#include "platform/web/PageSource.h"
 
 namespace pf {
 
@@ -133,6 +134,48 @@ void pageWidenColumns(litehtml::table_grid& grid, const litehtml::elements_vecto
   }
 }
 
+// The words of a "content" value with each var() in it put in place as the engine puts it, from
+// the element's custom properties (an unknown one counts as written).
+std::size_t pageContentValueWords(std::string_view value, const litehtml::element& element) {
+  std::size_t words = 0;
+  std::size_t from = 0;
+  for (std::size_t at = value.find("var("); at != std::string_view::npos; at = value.find("var(", from)) {
+    const std::size_t end = value.find_first_of(",)", at + 4);
+    if (end == std::string_view::npos) break;
+    std::string name(value.substr(at + 4, end - at - 4));
+    name.erase(0, name.find_first_not_of(" \t\n"));
+    name.erase(name.find_last_not_of(" \t\n") + 1);
+    const char* named = element.get_style_property(name.c_str(), true);
+    if (!named) continue;
+    words += PageSource::wordsOf(std::string(value.substr(from, at - from))) + PageSource::wordsOf(named);
+    const std::size_t close = value.find(')', end);
+    from = close == std::string_view::npos ? value.size() : close + 1;
+  }
+  return words + PageSource::wordsOf(std::string(value.substr(std::min(from, value.size()))));
+}
+
+// The words the "content" of a rule's declarations makes for the element (0 when it has none), as
+// the engine makes an element of each.
+std::size_t pageContentWords(const std::string& style, const litehtml::element& element) {
+  for (std::size_t at = style.find("content"); at != std::string::npos; at = style.find("content", at + 1)) {
+    const bool starts = at == 0 || style[at - 1] == ';' || style[at - 1] == ' ' || style[at - 1] == '\n' ||
+                        style[at - 1] == '\t' || style[at - 1] == '{';
+    std::size_t colon = at + 7;
+    while (colon < style.size() && (style[colon] == ' ' || style[colon] == '\t' || style[colon] == '\n')) ++colon;
+    if (!starts || colon >= style.size() || style[colon] != ':') continue;
+    char quote = 0;
+    std::size_t end = colon + 1;
+    for (; end < style.size() && (quote || style[end] != ';'); ++end) {
+      if (style[end] == '\\') ++end;
+      else if (quote && style[end] == quote) quote = 0;
+      else if (!quote && (style[end] == '"' || style[end] == '\'')) quote = style[end];
+    }
+    return pageContentValueWords(std::string_view(style).substr(colon + 1, std::min(end, style.size()) - colon - 1),
+                                 element);
+  }
+  return 0;
+}
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -187,13 +230,38 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     if (this->m_grid) pageWidenColumns(*this->m_grid, columns_);
   }
 
+  using Base::select;
+
+  // Matching the page's rules is within the reading's budget: an element whose rules were not all
+  // matched in time is left out, with its content.
+  void apply_stylesheet(const litehtml::css& stylesheet) override {
+    if (!budget_.reading()) return Base::apply_stylesheet(stylesheet);
+    if (unstyled_) return;
+    const std::uint64_t started = budget_.startStyling(&stylesheet);
+    if (budget_.spent()) return leaveOutUnstyled();
+    Base::apply_stylesheet(stylesheet);
+    if (!budget_.styledInTime(started)) leaveOutUnstyled();
+  }
+
+  // Selectors that match in exponential time (descendants, siblings) end when the budget does.
+  // A rule making generated content past the page's words for it does not apply.
+  int select(const litehtml::css_selector& selector, bool apply_pseudo = true) override {
+    if (budget_.reading() && budget_.spentMatching()) return litehtml::select_no_match;
+    const int result = Base::select(selector, apply_pseudo);
+    const bool generates = result & (litehtml::select_match_with_before | litehtml::select_match_with_after);
+    if (generates && budget_.reading() && !apply_pseudo &&
+        !budget_.takeGeneratedWords(pageContentWords(selector.m_style, *this)))
+      return litehtml::select_no_match;
+    return result;
+  }
+
   int render(int x, int y, int max_width, bool second_pass = false) override {
-    if (budget_.spent()) return keepOrLeaveOut();
+    if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
     return laidOut(Base::render(x, y, max_width, second_pass));
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
-    if (budget_.spent()) return keepOrLeaveOut();
+    if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
     return laidOut(Base::render_inline(container, max_width));
   }
 
@@ -229,9 +297,16 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     return width;
   }
 
+  // Not even its margins take room.
+  void leaveOutUnstyled() {
+    if (!unstyled_) this->add_style("display:none !important", "");
+    unstyled_ = leftOut_ = true;
+    budget_.cutContent();
+  }
+
   // Tables and floats lay their content out more than once: what was laid out in time stays.
   int keepOrLeaveOut() {
-    if (layout_ == budget_.layout()) return width_;
+    if (layout_ == budget_.layout() && !unstyled_) return width_;
     leftOut_ = true;
     budget_.leftOut();
     this->m_pos.width = this->m_pos.height = 0;
@@ -241,6 +316,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   PageLayoutBudget& budget_;
   litehtml::elements_vector columns_;
   std::string weight_;
+  // Not styled in time as the page was read: left out of every layout.
+  bool unstyled_ = false;
   std::uint32_t layout_ = 0;
   int width_ = 0;
 };

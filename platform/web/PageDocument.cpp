@@ -27,7 +27,7 @@ namespace pf {
 
 struct PageDocument::Impl {
   Impl(const std::string& baseUrl, const PageLimits& limits, const std::string& masterSheet)
-      : container(baseUrl, limits), layoutSeconds(limits.layoutSeconds) {
+      : container(baseUrl, limits), limits(limits) {
     container.setLayoutBudget(&budget);
     context.load_master_stylesheet(masterSheet.c_str());
   }
@@ -35,7 +35,7 @@ struct PageDocument::Impl {
   PageLayoutBudget budget;
   litehtml::context context;
   PageContainer container;
-  const double layoutSeconds;
+  const PageLimits limits;
   bool sourceCut = false;
   // The note's font, made when first drawn.
   litehtml::uint_ptr noteFont = 0;
@@ -56,6 +56,9 @@ struct PageDocument::Impl {
 
   void read(const std::string& html) {
     container.startReading();
+    // Reading covers matching the page's rules and making its generated content (which gets as
+    // many words as the page's text may have).
+    budget.startReading(limits.layoutSeconds, limits.maxWords, limits.maxWordsPerElement);
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
     for (const auto& [url, picture] : inlinePictures) container.pictures()[url] = picture;
     marginsCollapsed = false;
@@ -305,7 +308,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
   if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
   if (!impl_->document) return;
   // The budget covers putting the page's var() in place as well as laying it out.
-  impl_->budget.start(impl_->layoutSeconds);
+  impl_->budget.start(impl_->limits.layoutSeconds);
   if (mediaChanged || !impl_->marginsCollapsed) {
     impl_->variables.resolve(*impl_->document->root(), impl_->budget);
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
@@ -321,7 +324,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
 }
 
 bool PageDocument::cutShort() const {
-  return impl_->sourceCut || impl_->budget.leftSomethingOut();
+  return impl_->sourceCut || impl_->budget.leftSomethingOut() || impl_->budget.contentCut();
 }
 
 int PageDocument::width() const {

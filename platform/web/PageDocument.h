@@ -36,7 +36,8 @@ class PageDocument {
   // Lays the page out at the width (CSS pixels); the viewport's height is what media queries see.
   // Within the layout time of the limits: past it, what was not laid out is left out.
   void layOut(int width, int viewportHeight);
-  // Part of the page is not shown: its source was cut to the bounds or its last layout left out
+  // Part of the page is not shown: its source was cut to the bounds, its reading left out elements
+  // it had no time to style or generated content past its words, or its last layout left out
   // elements it had no time for. The note (kCutShortNote) then ends the page: its size, drawing and text include it.
   bool cutShort() const;
   int width() const;

@@ -573,6 +573,12 @@ PageSource PageSource::read(const std::string& bytes, const PageLimits& limits,
   return source;
 }
 
+std::size_t PageSource::wordsOf(const std::string& text) {
+  std::size_t counted = 0;
+  pageEndAfterWords(text, text.size(), counted);
+  return counted;
+}
+
 PageSource PageSource::readFirstPart(const std::string& text, std::size_t bodyBytes,
                                      const PageLimits& limits) {
   const auto body = pageLowerAscii(text).find("<body");

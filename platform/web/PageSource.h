@@ -44,7 +44,8 @@ struct PageLimits {
   std::size_t maxPictures = 64;
   // One style sheet's or picture's bytes.
   std::size_t maxResourceBytes = 4 << 20;
-  // CPU seconds one layout of the page may take (PageLayoutBudget): elements past it are left out.
+  // CPU seconds matching the page's rules as it is read may take, and one layout of it
+  // (PageLayoutBudget): elements past it are left out.
   double layoutSeconds = 3;
 };
 
@@ -87,6 +88,8 @@ struct PageSource {
   };
   std::vector<InlinePicture> inlinePictures;
   static std::string inlinePictureAddress(std::size_t index);
+  // The words of a text as the bounds count them (a CJK character is one).
+  static std::size_t wordsOf(const std::string& text);
   // Something was cut to the bounds.
   bool bounded = false;
   // Part of the page's content was left out (elements past the count or the depth, text past the

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageSelectorNames.h"
+#include "platform/web/PageCommentOpeners.h"
+#include "platform/web/PageVariableCycles.h"
 
 namespace pf {
 
@@ -651,11 +653,11 @@ bool PageStyleText::lengthNeedsResolving(std::string_view value) {
 std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
   // A comment is white space wherever it stands: before an at-rule or a nested rule, in a prelude.
   const std::string text = styleWithoutComments(css);
-  return StyleRuleReader(text, custom).rules(false);
+  return PageCommentOpeners::hidden(StyleRuleReader(text, custom).rules(false));
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {
-  return styleSplitDeclarations(css, custom).inPlace(custom);
+  return PageCommentOpeners::hidden(styleSplitDeclarations(css, custom).inPlace(custom));
 }
 
 std::string PageStyleText::mediaList(std::string_view media) {
@@ -674,6 +676,7 @@ std::string PageStyleText::mediaList(std::string_view media) {
 }
 
 bool PageStyleText::CustomProperties::admitsInPlace(const std::string& name, const std::string& value) {
+  if (PageVariableCycles::closes(*this, name, value)) return false;
   const std::size_t bytes = styleNoteValue(*this, name, value);
   if (bytes > kMaxSubstitutedBytes - std::min(substitutedBytes, kMaxSubstitutedBytes)) return false;
   substitutedBytes += bytes;
@@ -726,20 +729,22 @@ std::string PageStyleText::CustomProperties::sheet() const {
     total += grows;
     return true;
   };
+  // A name on a cycle is invalid, as in a browser.
+  const std::set<std::string> cyclic = PageVariableCycles::of(*this);
   std::string text;
   if (!fallbacks.empty()) {
     text = "\nhtml{";
     for (const auto& [name, value] : fallbacks)
-      if (admits(value)) text += name + ":" + value + ";";
+      if (!cyclic.count(name) && admits(value)) text += name + ":" + value + ";";
     text += "}\n";
   }
   for (const auto& rule : rules) {
     text += rule.selector + "{";
     for (const auto& [name, value] : rule.declarations)
-      if (admits(value)) text += name + ":" + value + ";";
+      if (!cyclic.count(name) && admits(value)) text += name + ":" + value + ";";
     text += "}\n";
   }
-  return text;
+  return PageCommentOpeners::hidden(std::move(text));
 }
 
 }  // namespace pf

@@ -1,0 +1,152 @@
+// Pages whose style kept the layout engine busy for ever, or for minutes before the first screen: each
+// must end. They are read in a child process of their own that must end within a bound, so a page that
+// never ends fails the test rather than holding it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/web/PageDocument.h"
+#include "tests/support/ChildProcess.h"
+
+namespace page_hostile_style_test {
+
+constexpr char kChildRole[] = "PAGE_HOSTILE_STYLE_CHILD";
+constexpr char kBaseUrl[] = "http://127.0.0.1/lecture/page.html";
+
+// A page that never ended before: read whole, every rule after the hostile text applied (as in a
+// browser), nothing cut.
+struct EndingPage {
+  const char* what;
+  std::string html;
+  std::map<std::string, std::string> sheets;
+  // Elements by selector, and their left edge once the rules after the hostile text apply.
+  std::vector<std::pair<const char*, double>> placed;
+};
+
+std::vector<EndingPage> endingPages() {
+  const std::string end = "<p id=end>Lesson one</p>";
+  return {
+      {"an escaped slash and a star, the whole sheet",
+       "<html><head><style>\\/*</style><style>#end{margin-left:33px}</style></head><body>" + end + "</body></html>",
+       {},
+       {{"#end", 41}}},
+      {"a slash, a comment and a star", "<style>x//**/*</style><style>#end{margin-left:33px}</style>" + end, {},
+       {{"#end", 41}}},
+      {"an escaped slash before a star amid rules",
+       "<style>.a\\/*b{color:blue} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      {"in a string", "<style>.a{content:\"\\/*\"} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      {"in an address", "<style>.a{background:url(x\\/*)} #end{margin-left:33px}</style>" + end, {},
+       {{"#end", 41}}},
+      {"in @media", "<style>@media screen{.a\\/*b{color:red} #end{margin-left:33px}}</style>" + end, {},
+       {{"#end", 41}}},
+      {"in a custom property, before another",
+       "<style>.a{--x:\\/*} :root{--m:33px} #end{margin-left:var(--m)}</style>" + end, {}, {{"#end", 41}}},
+      {"in a style attribute", "<p id=end style='color:red;\\/*;margin-left:33px'>Lesson one</p>", {},
+       {{"#end", 41}}},
+      {"a linked sheet and the sheet it imports",
+       "<link rel=stylesheet href='/css/a.css'>" + end + "<p id=imported>two</p>",
+       {{"http://127.0.0.1/css/a.css", "@import 'b.css'; .a\\/*b{color:red} #end{margin-left:33px}"},
+        {"http://127.0.0.1/css/b.css", ".b\\/*c{color:red} #imported{margin-left:34px}"}},
+       {{"#end", 41}, {"#imported", 42}}},
+      {"a fallback naming its own property", "<style>p{margin: var(--x, var(--x))} #end{margin-left:33px}</style>" + end,
+       {}, {{"#end", 41}}},
+      {"two fallbacks naming each other",
+       "<style>p{margin: var(--a, var(--b)); padding: var(--b, var(--a))} #end{margin-left:33px}</style>" + end, {},
+       {{"#end", 41}}},
+      {"a property naming itself on every element",
+       "<style>:root{--v0:blue} *{--v1:var(--v1);} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      {"a style attribute naming its own property",
+       "<div style='--a:var(--a)'><p id=end style='margin:var(--a)'>Lesson one</p></div>", {}, {{"#end", 8}}},
+  };
+}
+
+// A page that took seconds to minutes of matching or generated content before its first screen, read
+// within a short budget: it shows what came first and ends with the note.
+struct CutPage {
+  const char* what;
+  std::string html;
+  const char* first;
+  // Text the page would show had it not been cut; empty when none is meant.
+  const char* leftOut;
+};
+
+std::string paragraphs(int count) {
+  std::string html;
+  for (int i = 0; i < count; ++i) html += "<p>Lesson " + std::to_string(i) + "</p>";
+  return html;
+}
+
+std::vector<CutPage> cutPages() {
+  std::string doubling = ":root{--v0:\"ab cd \";";
+  for (int level = 1; level <= 15; ++level)
+    doubling += "--v" + std::to_string(level) + ":var(--v" + std::to_string(level - 1) + ") var(--v" +
+                std::to_string(level - 1) + ");";
+  std::string longContent;
+  while (longContent.size() < 100'000) longContent += "word ";
+  std::string nested = "<style>.nothere div div div div div div div div{color:red}</style><p>Lesson one</p>";
+  for (int i = 0; i < 62; ++i) nested += "<div>";
+  nested += "deep";
+  std::string nthRules;
+  for (int rule = 0; rule < 300; ++rule)
+    nthRules += "p:nth-child(" + std::to_string(rule % 7 + 2) + "n+" + std::to_string(rule) + ") ~ p{margin-left:" +
+                std::to_string(rule % 5) + "px}";
+  return {
+      {"content doubling a string 15 times", "<style>" + doubling + "} p::before{content:var(--v15)}</style>" +
+                                                 paragraphs(64),
+       "Lesson 0", "ab cd"},
+      {"a 100 KB content string", "<style>p::before{content:\"" + longContent + "\"}</style>" + paragraphs(128),
+       "Lesson 0", "word"},
+      {"descendants over deep nesting", nested, "Lesson one", nullptr},
+      {"a chain of siblings", "<style>h1~p~p~p~p~p{color:red}</style>" + paragraphs(5000), "Lesson 0", nullptr},
+      {"300 rules of siblings after nth-child", "<style>" + nthRules + "</style>" + paragraphs(3000), "Lesson 0",
+       nullptr},
+  };
+}
+
+TEST(PageHostileStyleTest, EveryHostilePageEndsAndShowsWhatItHas) {
+  pf_test::ChildProcess child("PageHostileStyleChild.ReadsEveryHostilePage", {{kChildRole, "1"}});
+  ASSERT_TRUE(child.started());
+  // Far more than a loaded machine takes for the whole table in the sanitizer build.
+  EXPECT_EQ(child.waitExit(300), 0) << "a page did not end, or was not read as it should be";
+}
+
+TEST(PageHostileStyleChild, ReadsEveryHostilePage) {
+  if (!std::getenv(kChildRole)) GTEST_SKIP() << "runs only as the child of EveryHostilePageEndsAndShowsWhatItHas";
+  for (const auto& page : endingPages()) {
+    SCOPED_TRACE(page.what);
+    pf::PageDocument document(pf::PageSource::read(page.html), kBaseUrl, page.sheets);
+    document.layOut(320, 480);
+    EXPECT_FALSE(document.cutShort());
+    EXPECT_NE(document.text().find("Lesson one"), std::string::npos) << document.text();
+    for (const auto& [selector, x] : page.placed) {
+      const auto boxes = document.boxesOf(selector);
+      ASSERT_EQ(boxes.size(), 1u) << selector;
+      EXPECT_EQ(boxes[0].minX(), x) << selector << ": the rules after the hostile text apply";
+    }
+  }
+  pf::PageLimits limits;
+  limits.layoutSeconds = 0.5;
+  const std::string note = pf::PageDocument::kCutShortNote;
+  for (const auto& page : cutPages()) {
+    SCOPED_TRACE(page.what);
+    pf::PageDocument document(pf::PageSource::read(page.html, limits), kBaseUrl, {}, limits);
+    document.layOut(320, 480);
+    EXPECT_TRUE(document.cutShort());
+    const std::string text = document.text();
+    EXPECT_EQ(text.rfind(page.first, 0), 0u) << text.substr(0, 200);
+    EXPECT_TRUE(text.size() > note.size() && text.compare(text.size() - note.size(), note.size(), note) == 0);
+    if (page.leftOut) EXPECT_EQ(text.find(page.leftOut), std::string::npos);
+    // What was left out takes no room: the note follows what is shown.
+    const auto lines = static_cast<double>(std::count(text.begin(), text.end(), '\n') + 1);
+    EXPECT_GT(document.size().height, 0);
+    EXPECT_LT(document.size().height, 100 * lines) << lines << " lines shown";
+  }
+}
+
+}  // namespace page_hostile_style_test
