@@ -269,6 +269,10 @@ int WindowHost::keyBindingsRead() const {
   return impl_->reboundKeys.bindingsRead();
 }
 
+bool WindowHost::watchingReboundKeys() const {
+  return impl_->reboundKeys.watching();
+}
+
 int WindowHost::framesShown() const {
   return impl_->frames.framesShown();
 }

@@ -42,6 +42,8 @@ class WindowHost {
   int framesShown() const;
   // How many new bindings of single keys (a typing program's) the window has read.
   int keyBindingsRead() const;
+  // Whether the watch of rebound keys runs (it ends when its display connection dies).
+  bool watchingReboundKeys() const;
   // Brings the window to the front (restored when minimised), as a second launch asks.
   void raise();
   // The X11 window's id; 0 on another window system or before open.
