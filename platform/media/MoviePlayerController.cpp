@@ -262,6 +262,11 @@ void MoviePlayerController::showCaption() {
 
 double MoviePlayerController::currentPlaybackTime() const { return std::clamp(clock_.now(), 0.0, duration_); }
 
+double MoviePlayerController::shownPictureTime() const {
+  if (!view_ || !view_->hasPicture() || awaitingPicture_ || soundAlone_) return currentPlaybackTime();
+  return std::clamp(view_->shownSeconds(), 0.0, duration_);
+}
+
 void MoviePlayerController::setCurrentPlaybackTime(double seconds) {
   if (!std::isfinite(seconds) || !prepared_) return;
   moveTo(std::clamp(seconds, 0.0, duration_));

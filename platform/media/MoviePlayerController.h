@@ -114,6 +114,9 @@ class MoviePlayerController : public Object {
   unsigned loadState() const { return loadState_; }
   // Always within 0 and the duration.
   double currentPlaybackTime() const;
+  // The time of the picture on the view, which a halted movie shows; the clock's while there is none
+  // (sound alone, or the picture of a jump still to come).
+  double shownPictureTime() const;
   void setCurrentPlaybackTime(double seconds);
   double initialPlaybackTime() const { return initialPlaybackTime_; }
   void setInitialPlaybackTime(double seconds) { initialPlaybackTime_ = seconds; }

@@ -53,6 +53,15 @@ struct PageDocument::Impl {
 
   // The page's inline pictures by address, drawn once.
   std::map<std::string, PageContainer::Picture> inlinePictures;
+  // Those sized in the font's units by address, with the scale and font they are drawn in.
+  struct FontSizedPicture {
+    std::string svg;
+    double scale = 1;
+    PageSvg::InheritedFont font;
+    // The size (CSS pixels) it was last drawn at.
+    Size drawnAt;
+  };
+  std::map<std::string, FontSizedPicture> fontSizedPictures;
 
   void read(const std::string& html) {
     container.startReading();
@@ -295,6 +304,38 @@ void PageDocument::drawInlinePictures(const std::vector<PageSource::InlinePictur
     entry.state = image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed;
     entry.image = image;
     impl_->container.pictures()[address] = entry;
+    if (image && picture.sizedByFont)
+      impl_->fontSizedPictures[address] = {picture.svg, scale,
+                                           font == fonts.end() ? PageSvg::InheritedFont() : font->second,
+                                           Size(picture.width, picture.height)};
+  }
+}
+
+void PageDocument::drawFontSizedPictures() {
+  if (impl_->fontSizedPictures.empty() || !impl_->document) return;
+  // Within the page's one budget of pixels, each drawn again in the place of the one it had.
+  double pixels = 0;
+  for (const auto& [address, picture] : impl_->inlinePictures)
+    if (picture.image) pixels += double(picture.image->bitmap()->width()) * picture.image->bitmap()->height();
+  for (const auto& element : impl_->document->root()->select_all("img")) {
+    const char* src = element->get_attr("src");
+    const auto found = src ? impl_->fontSizedPictures.find(src) : impl_->fontSizedPictures.end();
+    if (found == impl_->fontSizedPictures.end()) continue;
+    auto& entry = impl_->inlinePictures[found->first];
+    const litehtml::position box = element->get_placement();
+    const Size size(box.width, box.height);
+    auto& picture = found->second;
+    if (!entry.image || box.width <= 0 || box.height <= 0 || picture.drawnAt == size) continue;
+    // Its box is whole pixels of the page: drawn at that size, its pixels are the page's own.
+    const double had = double(entry.image->bitmap()->width()) * entry.image->bitmap()->height();
+    const double wants = std::ceil(size.width * picture.scale) * std::ceil(size.height * picture.scale);
+    if (pixels - had + wants > kPageInlinePixels) continue;
+    auto image = PageSvg::picture(picture.svg, size, picture.scale, picture.font);
+    if (!image) continue;
+    pixels += double(image->bitmap()->width()) * image->bitmap()->height() - had;
+    picture.drawnAt = size;
+    entry.image = image;
+    impl_->container.pictures()[found->first] = entry;
   }
 }
 
@@ -321,6 +362,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
   impl_->document->render(impl_->width);
   if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
     impl_->document->render(impl_->width);
+  drawFontSizedPictures();
 }
 
 bool PageDocument::cutShort() const {

@@ -68,6 +68,9 @@ class PageDocument {
  private:
   // The page's inline pictures drawn once it is read, each in the font of its place in the page.
   void drawInlinePictures(const std::vector<PageSource::InlinePicture>& pictures);
+  // Those sized in the font's units drawn again at their boxes' size once laid out, so their pixels
+  // are the page's own and not scaled to the box (which blurs them).
+  void drawFontSizedPictures();
   void drawNote(GraphicsContext& context) const;
   std::optional<std::string> attributeAt(Point point, std::string_view tag, const char* attribute) const;
 

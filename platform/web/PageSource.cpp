@@ -258,6 +258,7 @@ struct PageSvgBox {
   std::string widthText = "300";
   std::string heightText = "150";
   std::string fill;
+  bool sizedByFont = false;
 };
 
 // The width a picture that takes its container's width is drawn at, then scaled to its box: a
@@ -292,6 +293,7 @@ PageSvgBox pageSvgBoxOf(xmlNode* node) {
     box.height = pageSvgPixels(height->pixels());
     box.heightText = height->text();
   }
+  box.sizedByFont = (width && width->unit != "px") || (height && height->unit != "px");
   return box;
 }
 
@@ -442,6 +444,7 @@ class PageBounder {
     PageSource::InlinePicture picture;
     picture.width = box.width;
     picture.height = box.height;
+    picture.sizedByFont = box.sizedByFont;
     picture.svg = pageSvgDocument(node);
     xmlNode* image = xmlNewNode(nullptr, BAD_CAST "img");
     for (const char* name : {"id", "class", "style"})

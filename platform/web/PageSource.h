@@ -85,6 +85,8 @@ struct PageSource {
     // container's width (its picture element is then scaled to that width).
     int width = 0;
     int height = 0;
+    // Sized in the font's units (em, rem, ex): drawn again at the size its box takes in the layout.
+    bool sizedByFont = false;
   };
   std::vector<InlinePicture> inlinePictures;
   static std::string inlinePictureAddress(std::size_t index);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +37,8 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PrivateDisplay.h"
 #include "tests/support/TemporaryFolder.h"
 
 // Last: its macros (None, Always) would clash with the platform's names.
@@ -839,14 +842,20 @@ std::string keysymName(KeySym keysym) {
 // Text typed by a program that has no key for a character (a remote desktop, an on-screen keyboard,
 // xdotool): it binds a spare key to the character, presses it and binds the key to the next one at
 // once, while the window is still busy and reads the presses only after the last binding. Each
-// character arrives once, in order, Chinese and Latin alike, beside keys the layout has. Faults
-// caught: a press's character looked up against the binding of when the window read it, so every
-// character is lost (the key unbound by then) or typed as the last one bound.
+// character arrives once, in order, Chinese and Latin alike, beside keys the layout has, also 300 of
+// them at once and into a password (which types from key events, not SDL's text). Faults caught: a
+// press's character looked up against the binding of when the window read it, so every character is
+// lost (the key unbound by then) or typed as the last one bound; the presses past a cap of them lost
+// while the window was busy; a password typing the rebound character and SDL's as well.
 TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   auto window = whiteWindow();
   auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
-  field->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
-  window->addSubview(field);
+  auto password = std::make_shared<pf::TextField>(Rect(20, 110, 280, 36));
+  password->setSecureTextEntry(true);
+  for (const auto& f : {field, password}) {
+    f->setBorderStyle(pf::TextField::BorderStyle::RoundedRect);
+    window->addSubview(f);
+  }
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
@@ -857,8 +866,20 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   ASSERT_NE(display, nullptr);
   const KeyCode spare = spareKeycode(display);
   if (!spare) GTEST_SKIP() << "no spare key to bind";
+  // 300 presses while the window is busy: thirty characters ten times each.
+  std::string many;
+  for (const char* character : {"学", "习", "的", "记", "录", "何", "时", "同", "步", "课", "程", "离", "线", "考",
+                                "试", "问", "答", "微", "博", "下", "载", "设", "置", "é", "ß", "ñ", "ü", "ø",
+                                "æ", "å"}) {
+    for (int i = 0; i < 10; ++i) many += character;
+  }
   // Each ends on a key the layout has, which arrives after the keys before it.
-  const std::string rows[] = {"学习的记录何时同步.", "课a程éb习ßñ同习."};
+  const struct {
+    std::shared_ptr<pf::TextField> into;
+    std::string text;
+  } rows[] = {
+      {field, "学习的记录何时同步."}, {field, "课a程éb习ßñ同习."}, {field, many + "."}, {password, "ééaßß学b."},
+  };
   // Binds the spare key and waits until the window's watch of the bindings has read it.
   const auto bind = [&](KeySym keysym) {
     const int read = host.keyBindingsRead();
@@ -866,10 +887,11 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
     XSync(display, False);
     host.waitForKeyBindingsRead(read, 30);
   };
-  // Binds and presses each key while the window is held busy, so it reads every press late.
+  // Binds and presses each key while the window is held busy, so it reads every press late; a run of
+  // one character is pressed on one binding.
   const auto typeWhileBusy = [&](const std::string& text) {
-    field->setText(std::string());
     std::string presses;
+    KeySym bound = NoSymbol;
     for (size_t at = 0; at < text.size();) {
       const auto character = pf::utf8::decode(text, at);
       at += character.size;
@@ -880,24 +902,32 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
       }
       // Latin-1 has keysyms of its own; other characters are Unicode keysyms.
       const KeySym keysym = c <= 0xFF ? c : 0x1000000 + c;
-      bind(keysym);
-      runX("xdotool key" + presses + " " + keysymName(keysym));
-      presses.clear();
+      if (keysym != bound) {
+        if (!presses.empty()) runX("xdotool key" + presses);
+        presses.clear();
+        bind(keysym);
+        bound = keysym;
+      }
+      presses += " " + keysymName(keysym);
     }
     bind(NoSymbol);
     runX("xdotool key" + presses);
   };
   std::vector<std::string> received;
-  std::vector<WindowHostTestSteps::Step> steps{
-      {[&] { return host.framesShown() > 0; }, [&] { clickThroughX(host, centreOf(*field)); }},
-      {[&] { return field->isEditing() && SDL_IsTextInputActive(); }, [&] { typeWhileBusy(rows[0]); }},
+  const auto typeRow = [&](size_t i) {
+    clickThroughX(host, centreOf(*rows[i].into));
+    rows[i].into->setText(std::string());
   };
-  const auto typedAll = [&] { return !field->text().empty() && field->text().back() == '.'; };
+  std::vector<WindowHostTestSteps::Step> steps{{[&] { return host.framesShown() > 0; }, [&] { typeRow(0); }}};
   for (size_t i = 0; i < std::size(rows); ++i) {
-    steps.push_back({typedAll, [&, i] {
-                       received.push_back(field->text());
+    const auto& into = rows[i].into;
+    steps.push_back({[&, into] { return into->isEditing() && SDL_IsTextInputActive() != into->isSecureTextEntry(); },
+                     [&, i] { typeWhileBusy(rows[i].text); }});
+    steps.push_back({[&, into] { return !into->text().empty() && into->text().back() == '.'; },
+                     [&, i, into] {
+                       received.push_back(into->text());
                        if (i + 1 < std::size(rows)) {
-                         typeWhileBusy(rows[i + 1]);
+                         typeRow(i + 1);
                        } else {
                          host.quit();
                        }
@@ -909,10 +939,76 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   guard->invalidate();
   XCloseDisplay(display);
 
-  EXPECT_EQ(run.done(), std::size(rows) + 2);
+  EXPECT_EQ(run.done(), 2 * std::size(rows) + 1);
   ASSERT_EQ(received.size(), std::size(rows));
-  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(received[i], rows[i]);
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(received[i], rows[i].text) << "row " << i;
   field->resignFirstResponder();
+}
+
+// The child's role: the window on a display of its own, which dies while the main thread is held
+// busy until the watch of rebound keys has met the dead connection. What it writes to its error
+// output goes to a file in the folder the parent names.
+TEST_F(WindowHostTest, DyingDisplayChild) {
+  const char* folder = std::getenv("MARLUNE_DYING_DISPLAY_FOLDER");
+  if (!folder) GTEST_SKIP() << "run by ADisplayThatDiesEndsTheProgramOnceFromTheMainThread";
+  if (!std::freopen((std::string(folder) + "/stderr").c_str(), "w", stderr)) FAIL() << "no error output";
+  setvbuf(stderr, nullptr, _IONBF, 0);
+  static const pthread_t mainThread = pthread_self();
+  std::atexit([] {
+    std::fputs(pthread_equal(pthread_self(), mainThread) ? "ended on the main thread\n" : "ended on another thread\n",
+               stderr);
+  });
+  pf_test::PrivateDisplay server;
+  ASSERT_FALSE(server.name().empty());
+  setenv("DISPLAY", server.name().c_str(), 1);
+  auto window = whiteWindow();
+  window->makeKeyAndVisible();
+  pf::WindowHost host;
+  std::string error;
+  ASSERT_TRUE(host.open("Marlune test", &error)) << error;
+  ASSERT_TRUE(host.watchingReboundKeys());
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; },
+       [&] {
+         server.end();
+         // A look every 50 ms: nothing posts to this thread while it is held.
+         for (int looks = 0; host.watchingReboundKeys() && looks < 1200; ++looks)
+           std::this_thread::sleep_for(std::chrono::milliseconds(50));
+       }},
+  });
+  auto guard = boundTheRun(host, "the program outlived its display");
+  host.run();
+  guard->invalidate();
+  std::fputs("the window's run returned\n", stderr);
+}
+
+// A display that dies ends the program as Xlib ends it for the window's own connection: one report of
+// the broken connection, exit status 1, from the main thread, also when the main thread is busy as
+// the watch of rebound keys meets the dead connection first. Fault caught: Xlib's handler ending the
+// program from the watching thread while the main thread still ran.
+TEST(WindowHostDisplayTest, ADisplayThatDiesEndsTheProgramOnceFromTheMainThread) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs Xvfb";
+  pf_test::TemporaryFolder folder;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // The program ends inside Xlib, with what it holds still held: no leak check then.
+  pf_test::ChildProcess child("WindowHostTest.DyingDisplayChild",
+                              {{"MARLUNE_DYING_DISPLAY_FOLDER", folder.path()},
+                               {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}});
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.waitExit(120), 1);
+  std::string said;
+  if (FILE* file = std::fopen(folder.file("stderr").c_str(), "r")) {
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) said.append(buffer, got);
+    std::fclose(file);
+  }
+  size_t reports = 0;
+  for (const char* report : {"X connection to", "XIO:"}) {
+    for (size_t at = said.find(report); at != std::string::npos; at = said.find(report, at + 1)) ++reports;
+  }
+  EXPECT_EQ(reports, 1u) << said;
+  EXPECT_NE(said.find("ended on the main thread"), std::string::npos) << said;
+  EXPECT_EQ(said.find("run returned"), std::string::npos) << said;
 }
 
 // What a key types into a password, where no input method listens: the layout's character, Shift

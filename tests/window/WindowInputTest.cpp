@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -21,6 +25,9 @@
 #include "platform/ui/textinput/TextField.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/Window.h"
+
+// Last: its macros (None, Always) would clash with the platform's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -75,7 +82,15 @@ class WindowInputTest : public ::testing::Test {
   std::shared_ptr<pf::Window> window;
   pf::WindowGeometry geometry;
   std::vector<SDL_Event> unread;
-  pf::WindowInput input{geometry, {[](int) {}, [this] { pump(); }, {}}};
+  // What the watch of rebound keys answers for a key's press: nothing for keys it does not hold.
+  std::map<unsigned, std::string> reboundTexts;
+  pf::WindowInput input{geometry,
+                        {[](int) {}, [this] { pump(); },
+                         [this](unsigned long, unsigned keycode, unsigned) -> std::optional<std::string> {
+                           const auto found = reboundTexts.find(keycode);
+                           if (found == reboundTexts.end()) return std::nullopt;
+                           return found->second;
+                         }}};
 };
 
 // A busy frame holds the loop past the wheel's rest while the next notch of the turn waits unread:
@@ -175,6 +190,82 @@ TEST_F(WindowInputTest, AKeyHeldBackWhenACompositionBeginsLeavesTheTextAlone) {
   }
   field->resignFirstResponder();
   input.followFirstResponder();
+}
+
+// The events SDL queues for one X key press: the window system's own, then its key (when SDL knows
+// the key), then its text (when SDL's lookup gives one).
+struct PressEvents {
+  std::vector<SDL_SysWMmsg> messages;
+  std::vector<SDL_Event> events;
+};
+
+void addEvent(PressEvents& press, const std::string& kind, const std::string& text, unsigned keycode) {
+  SDL_Event event{};
+  if (kind == "press") {
+    SDL_SysWMmsg message{};
+    message.subsystem = SDL_SYSWM_X11;
+    message.msg.x11.event.type = KeyPress;
+    message.msg.x11.event.xkey.keycode = keycode;
+    press.messages.push_back(message);
+    event.type = SDL_SYSWMEVENT;
+  } else if (kind == "key") {
+    event = keyPressed(SDLK_x, KMOD_NONE);
+  } else if (kind == "text" || kind == "editing") {
+    event.type = kind == "text" ? SDL_TEXTINPUT : SDL_TEXTEDITING;
+    std::snprintf(event.text.text, sizeof event.text.text, "%s", text.c_str());
+  }
+  press.events.push_back(event);
+}
+
+// A key a typing program rebinds types the character it was bound to when pressed, once: the key and
+// the text SDL reads for the press against a later binding go, in a password too, and nothing is
+// typed for a press whose binding is not known; an input method's commit that comes after other news
+// is its own and stays. Faults caught: a password typing the rebound character and SDL's as well, a
+// commit after the input method's news dropped for the rebound press before it, SDL's wrong text
+// typed where the binding was not known.
+TEST_F(WindowInputTest, AReboundKeysPressTypesItsBoundCharacterOnceInEveryField) {
+  constexpr unsigned kRebound = 200, kPlain = 38;
+  reboundTexts = {{kRebound, "é"}, {kRebound + 1, ""}};
+  struct Step {
+    const char* kind;
+    std::string text;
+    unsigned keycode;
+  };
+  const struct {
+    const char* what;
+    bool password;
+    std::vector<Step> steps;
+    std::string typed;
+  } cases[] = {
+      {"SDL's key and text", false, {{"press", "", kRebound}, {"key", "", 0}, {"text", "x", 0}}, "é"},
+      {"a key SDL does not know", false, {{"press", "", kRebound}, {"text", "x", 0}}, "é"},
+      {"into a password", true, {{"press", "", kRebound}, {"key", "", 0}, {"text", "x", 0}}, "é"},
+      {"a commit after the input method's news",
+       false,
+       {{"press", "", kRebound}, {"editing", "", 0}, {"text", "中文", 0}},
+       "é中文"},
+      {"a binding not known", false, {{"press", "", kRebound + 1}, {"key", "", 0}, {"text", "x", 0}}, ""},
+      {"a key not rebound", false, {{"press", "", kPlain}, {"key", "", 0}, {"text", "x", 0}}, "x"},
+      {"a password's key not rebound", true, {{"press", "", kPlain}, {"key", "", 0}, {"text", "x", 0}}, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto field = std::make_shared<pf::TextField>(Rect(20, 100, 280, 31));
+    field->setSecureTextEntry(c.password);
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    PressEvents press;
+    press.messages.reserve(c.steps.size());
+    for (const Step& step : c.steps) addEvent(press, step.kind, step.text, step.keycode);
+    size_t message = 0;
+    for (SDL_Event& event : press.events) {
+      if (event.type == SDL_SYSWMEVENT) event.syswm.msg = &press.messages[message++];
+      input.handle(event);
+    }
+    EXPECT_EQ(field->text(), c.typed);
+    field->resignFirstResponder();
+    field->removeFromSuperview();
+  }
 }
 
 }  // namespace

@@ -152,7 +152,11 @@ bool PanelDeckController::checkCanCloseSide(DeckSide side, bool animated) {
       [this, side, animated](PanelDeckControllerDelegate& d) { return d.shouldCloseViewSide(*this, side, animated); });
 }
 
-void PanelDeckController::notifyWillOpenSide(DeckSide side, bool animated) { fanOut_.willOpenSide(side, animated); }
+// A side opening ends the editing in the centre: its keyboard bar would stand over the side.
+void PanelDeckController::notifyWillOpenSide(DeckSide side, bool animated) {
+  if (const auto& center = centerController(); center && center->isViewLoaded()) center->view()->endEditing(true);
+  fanOut_.willOpenSide(side, animated);
+}
 void PanelDeckController::notifyDidOpenSide(DeckSide side, bool animated) { fanOut_.didOpenSide(side, animated); }
 void PanelDeckController::notifyWillCloseSide(DeckSide side, bool animated) { fanOut_.willCloseSide(side, animated); }
 void PanelDeckController::notifyDidCloseSide(DeckSide side, bool animated) { fanOut_.didCloseSide(side, animated); }

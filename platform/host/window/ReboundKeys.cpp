@@ -1,13 +1,15 @@
 #include "platform/host/window/ReboundKeys.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "platform/foundation/MutexLock.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "platform/foundation/Utf8.h"
 
 // Last: its macros (None, Always) would clash with the platform's names.
@@ -20,10 +22,47 @@ namespace {
 
 // A program typing rebinds a key or two at a time; a layout change rebinds the whole keyboard.
 constexpr int kFewKeys = 4;
-// Presses kept for the main thread to ask about; it asks only for those on rebound keys.
-constexpr size_t kPressesKept = 256;
-// The watching thread reads a press as soon as the server sends it: only a fault waits this long.
-constexpr auto kPressWait = std::chrono::seconds(2);
+// Presses kept for the main thread to ask about: as many as SDL's own queue holds, since a press
+// beyond that never reaches the main thread to be asked for.
+constexpr size_t kPressesKept = 65535;
+constexpr unsigned kCommandMods = ControlMask | Mod1Mask | Mod4Mask;
+
+// The connections of the watching threads. Xlib's handler of a dead connection is the process's own
+// and ends the program from whatever thread met it; a watcher's connection is left to end quietly.
+struct WatcherConnections {
+  Mutex mutex;
+  std::set<Display*> displays GUARDED_BY(mutex);
+  XIOErrorHandler others = nullptr;
+};
+
+WatcherConnections& watcherConnections() {
+  static auto* connections = new WatcherConnections;
+  return *connections;
+}
+
+int connectionDied(Display* display) {
+  auto& connections = watcherConnections();
+  XIOErrorHandler others = nullptr;
+  {
+    MutexLock lock(connections.mutex);
+    if (connections.displays.count(display)) return 0;
+    others = connections.others;
+  }
+  return others(display);
+}
+
+void watchConnection(Display* display) {
+  auto& connections = watcherConnections();
+  MutexLock lock(connections.mutex);
+  if (!connections.others) connections.others = XSetIOErrorHandler(connectionDied);
+  connections.displays.insert(display);
+}
+
+void unwatchConnection(Display* display) {
+  auto& connections = watcherConnections();
+  MutexLock lock(connections.mutex);
+  connections.displays.erase(display);
+}
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -135,41 +174,86 @@ bool ReboundKeys::start(const std::string& display, unsigned long window) {
   if (!connection->display ||
       !XkbQueryExtension(connection->display.get(), &opcode, &connection->xkbEventBase, &error, &major,
                          &minor) ||
-      pipe(stopPipe_) != 0)
+      pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
     return false;
-  XkbSelectEventDetails(connection->display.get(), XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask,
-                        XkbKeySymsMask);
+  Display* watched = connection->display.get();
+  watchConnection(watched);
+  XSetIOErrorExitHandler(watched, connectionLost, this);
+  XkbSelectEventDetails(watched, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
   // Key presses can be selected by every client: the window's own connection keeps its events.
-  XSelectInput(connection->display.get(), window, KeyPressMask);
+  XSelectInput(watched, window, KeyPressMask);
   int minKeycode = 0, maxKeycode = 0;
-  XDisplayKeycodes(connection->display.get(), &minKeycode, &maxKeycode);
+  XDisplayKeycodes(watched, &minKeycode, &maxKeycode);
   connection->fetch(static_cast<unsigned>(minKeycode), maxKeycode - minKeycode + 1);
-  XFlush(connection->display.get());
+  XFlush(watched);
   connection_ = std::move(connection);
+  {
+    MutexLock lock(mutex_);
+    watching_ = true;
+  }
   thread_ = std::thread([this] { watch(); });
   return true;
 }
 
 void ReboundKeys::stop() {
+  {
+    MutexLock lock(mutex_);
+    watching_ = false;
+  }
+  changed_.notify_all();
   if (thread_.joinable()) {
     const char byte = 1;
-    [[maybe_unused]] auto written = write(stopPipe_[1], &byte, 1);
+    [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
     thread_.join();
   }
-  for (int& fd : stopPipe_) {
+  for (int& fd : wakePipe_) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  Display* watched = connection_ ? connection_->display.get() : nullptr;
   connection_.reset();
+  if (watched) unwatchConnection(watched);
+}
+
+// Xlib calls this on the watching thread, inside the call that met the dead connection.
+void ReboundKeys::connectionLost(_XDisplay* display, void* keys) {
+  // Xlib took the display's lock for the exit it expected: the connection is still to be closed.
+  XUnlockDisplay(display);
+  auto* self = static_cast<ReboundKeys*>(keys);
+  {
+    MutexLock lock(self->mutex_);
+    self->watching_ = false;
+  }
+  self->changed_.notify_all();
 }
 
 void ReboundKeys::watch() {
-  pollfd fds[2] = {{ConnectionNumber(connection_->display.get()), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+  Display* display = connection_->display.get();
+  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
   while (true) {
+    long asked = 0, done = 0;
+    {
+      MutexLock lock(mutex_);
+      asked = readsAsked_;
+      done = readsDone_;
+    }
+    // A round trip: every event the server sent before the ask is then in the queue.
+    if (asked > done) XSync(display, False);
     readEvents();
+    {
+      MutexLock lock(mutex_);
+      readsDone_ = std::max(readsDone_, asked);
+      if (!watching_) break;
+    }
+    changed_.notify_all();
     if (poll(fds, 2, -1) < 0) continue;
-    if (fds[1].revents) return;
+    if (fds[1].revents) {
+      char bytes[64];
+      while (read(wakePipe_[0], bytes, sizeof bytes) > 0) {
+      }
+    }
   }
+  changed_.notify_all();
 }
 
 void ReboundKeys::readEvents() {
@@ -198,37 +282,49 @@ void ReboundKeys::readEvents() {
         MutexLock lock(mutex_);
         return rebound_.count(event.xkey.keycode) > 0;
       }();
-      Press press{event.xkey.time, event.xkey.keycode,
+      Press press{event.xkey.time, event.xkey.keycode, rebound,
                   rebound ? connection_->textOf(event.xkey) : std::nullopt};
       MutexLock lock(mutex_);
       presses_.push_back(std::move(press));
       if (presses_.size() > kPressesKept) presses_.pop_front();
-      pressed_.notify_all();
+      changed_.notify_all();
     }
   }
 }
 
+std::deque<ReboundKeys::Press>::iterator ReboundKeys::pressAt(unsigned long time, unsigned keycode) {
+  // Presses before this one were asked about, or never will be (the window did not read them).
+  while (!presses_.empty() && presses_.front().time < time) presses_.pop_front();
+  return std::find_if(presses_.begin(), presses_.end(),
+                      [&](const Press& press) { return press.time == time && press.keycode == keycode; });
+}
+
 std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keycode, unsigned state) {
-  constexpr unsigned kCommandMods = ControlMask | Mod1Mask | Mod4Mask;
   MutexLock lock(mutex_);
-  if (!thread_.joinable()) return std::nullopt;
-  const bool rebound = rebound_.count(keycode) > 0;
-  const auto deadline = std::chrono::steady_clock::now() + kPressWait;
-  while (true) {
-    // Presses before this one were the thread's alone (the window no longer asks about them).
-    while (!presses_.empty() && (presses_.front().time < time ||
-                                 (presses_.front().time == time && presses_.front().keycode != keycode)))
-      presses_.pop_front();
-    if (!presses_.empty() && presses_.front().time == time) {
-      auto text = std::move(presses_.front().text);
-      presses_.pop_front();
-      if (!rebound || (state & kCommandMods)) return std::nullopt;
-      return text;
+  long asked = 0;
+  std::optional<TurnMonitor::Wait> wait;
+  while (watching_) {
+    if (const auto found = pressAt(time, keycode); found != presses_.end()) {
+      const Press press = std::move(*found);
+      presses_.erase(presses_.begin(), found + 1);
+      if (!press.rebound || (state & kCommandMods)) return std::nullopt;
+      return press.text.value_or(std::string());
     }
-    // A press on another key is taken off if it was read, so a later press in the same millisecond
-    // is not taken for it; only a rebound key's press is waited for.
-    if (!rebound || !presses_.empty() || !lock.waitUntil(pressed_, deadline)) return std::nullopt;
+    // Read all the server sent before the ask, and still not there: the watcher never got the press
+    // (it began watching after it), so it types nothing if its key is one a program rebinds.
+    if (asked > 0 && readsDone_ >= asked) {
+      if (!rebound_.count(keycode) || (state & kCommandMods)) return std::nullopt;
+      return std::string();
+    }
+    if (asked == 0) {
+      asked = ++readsAsked_;
+      const char byte = 1;
+      [[maybe_unused]] auto written = write(wakePipe_[1], &byte, 1);
+      wait.emplace("reading the key press from the display");
+    }
+    lock.wait(changed_);
   }
+  return std::nullopt;
 }
 
 int ReboundKeys::bindingsRead() const {
@@ -243,6 +339,11 @@ bool ReboundKeys::waitForBindingsRead(int seen, std::chrono::milliseconds within
     if (!lock.waitUntil(bindingRead_, deadline)) return bindingsRead_ > seen;
   }
   return true;
+}
+
+bool ReboundKeys::watching() const {
+  MutexLock lock(mutex_);
+  return watching_;
 }
 
 }  // namespace pf

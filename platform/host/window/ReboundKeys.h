@@ -6,6 +6,10 @@
 // connection of its own, reads the window's key presses and the keyboard's bindings as they come, and
 // notes the character each press of a rebound key typed, while the main thread may still be busy.
 // A binding of the whole keyboard (a layout change) is no typing program's and marks no key.
+// The main thread asks about every press it reads; one the watching thread has not read yet is waited
+// for until the thread has read all the server sent before the ask (one round trip), so a press is
+// never answered against what the thread had read of the bindings too early. The watch ends quietly
+// when its connection dies: the window's own connection ends the program as a dead display does.
 // start() and stop() on the main thread; textOf() on the thread that reads the window's events; the
 // count of bindings read and its wait on any thread.
 
@@ -20,6 +24,8 @@
 
 #include "platform/foundation/Mutex.h"
 
+struct _XDisplay;
+
 namespace pf {
 
 class ReboundKeys {
@@ -33,35 +39,46 @@ class ReboundKeys {
   bool start(const std::string& display, unsigned long window) EXCLUDES(mutex_);
   void stop() EXCLUDES(mutex_);
   // The text of each key press the window reads (its server time, key and modifier state), asked in
-  // order, when it was on a rebound key: the characters bound when it was pressed (empty when none).
-  // Nothing for other keys, whose character the window's own lookup gives.
+  // order, when it was on a rebound key: the characters bound when it was pressed, empty when none or
+  // when the binding it was typed with is not known. Nothing for other keys, whose character the
+  // window's own lookup gives.
   std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state) EXCLUDES(mutex_);
   // How many times a key's new binding was read from the server, and a wait until more than `seen`
   // have been, false when `within` passed first (tests wait on it before pressing).
   int bindingsRead() const EXCLUDES(mutex_);
   bool waitForBindingsRead(int seen, std::chrono::milliseconds within) const EXCLUDES(mutex_);
+  // Whether the watch runs: from start() until stop() or the death of its connection.
+  bool watching() const EXCLUDES(mutex_);
 
  private:
   struct Press {
     unsigned long time;
     unsigned keycode;
+    bool rebound;
     // Unknown when the binding changed again before it was read.
     std::optional<std::string> text;
   };
   struct Connection;
 
+  static void connectionLost(_XDisplay* display, void* keys);
   void watch() EXCLUDES(mutex_);
   void readEvents() EXCLUDES(mutex_);
+  std::deque<Press>::iterator pressAt(unsigned long time, unsigned keycode) REQUIRES(mutex_);
 
   std::unique_ptr<Connection> connection_;
   std::thread thread_;
-  int stopPipe_[2] = {-1, -1};
+  // Wakes the watching thread: to read all the server sent so far, or to stop.
+  int wakePipe_[2] = {-1, -1};
   mutable Mutex mutex_;
-  std::condition_variable pressed_;
+  std::condition_variable changed_;
   std::deque<Press> presses_ GUARDED_BY(mutex_);
   std::set<unsigned> rebound_ GUARDED_BY(mutex_);
   int bindingsRead_ GUARDED_BY(mutex_) = 0;
   mutable std::condition_variable bindingRead_;
+  // Reads of everything the server sent before the ask: asked by the main thread, done by the watcher.
+  long readsAsked_ GUARDED_BY(mutex_) = 0;
+  long readsDone_ GUARDED_BY(mutex_) = 0;
+  bool watching_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace pf

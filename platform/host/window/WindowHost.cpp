@@ -276,6 +276,10 @@ bool WindowHost::waitForKeyBindingsRead(int seen, double seconds) const {
       seen, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds)));
 }
 
+bool WindowHost::watchingReboundKeys() const {
+  return impl_->reboundKeys.watching();
+}
+
 int WindowHost::framesShown() const {
   return impl_->frames.framesShown();
 }

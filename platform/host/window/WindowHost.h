@@ -44,6 +44,8 @@ class WindowHost {
   // more than `seen` have been, false when the seconds passed first.
   int keyBindingsRead() const;
   bool waitForKeyBindingsRead(int seen, double seconds) const;
+  // Whether the watch of rebound keys runs (it ends when its display connection dies).
+  bool watchingReboundKeys() const;
   // Brings the window to the front (restored when minimised), as a second launch asks.
   void raise();
   // The X11 window's id; 0 on another window system or before open.

@@ -50,6 +50,7 @@ WindowInput::~WindowInput() {
 }
 
 void WindowInput::handle(const SDL_Event& event) {
+  const ReboundPress rebound = std::exchange(reboundPress_, ReboundPress::none);
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       applyHeldKeys();
@@ -67,11 +68,10 @@ void WindowInput::handle(const SDL_Event& event) {
       wheel(event.wheel);
       break;
     case SDL_SYSWMEVENT:
-      dropText_ = false;
       reboundKey(*event.syswm.msg);
       break;
     case SDL_TEXTINPUT:
-      if (std::exchange(dropText_, false)) break;
+      if (rebound != ReboundPress::none) break;
       applyHeldKeys();
       // A field that takes no composition takes its keys as typed (key()), never the text twice.
       if (auto* input = firstTextInput(); input && input->acceptsComposition()) input->insertText(event.text.text);
@@ -88,6 +88,12 @@ void WindowInput::handle(const SDL_Event& event) {
       keyMods_ = event.key.keysym.mod;
       break;
     case SDL_KEYDOWN:
+      // A field that takes no composition would type the key's character as SDL read it.
+      if (rebound == ReboundPress::keyDown && firstTextInput()) {
+        keyMods_ = event.key.keysym.mod;
+        reboundPress_ = ReboundPress::text;
+        break;
+      }
       keyDown(event.key.keysym.sym, event.key.keysym.mod);
       break;
     default:
@@ -114,7 +120,7 @@ void WindowInput::reboundKey(const SDL_SysWMmsg& message) {
   const XKeyEvent& press = message.msg.x11.event.xkey;
   const auto text = hooks_.reboundText(press.time, press.keycode, press.state);
   if (!text) return;
-  dropText_ = true;
+  reboundPress_ = ReboundPress::keyDown;
   applyHeldKeys();
   if (auto* input = firstTextInput(); input && !text->empty()) input->insertText(*text);
 }

@@ -103,8 +103,11 @@ class WindowInput {
   // out to compose, the key was its own and is dropped, otherwise it edits the committed text.
   std::vector<HeldKey> heldKeys_;
   std::weak_ptr<Responder> listeningTo_;
-  // A rebound key's press was typed here: the text SDL reads for it, against a later binding, goes.
-  bool dropText_ = false;
+  // A rebound key's press was typed here: SDL's key and text for it, read against a later binding,
+  // go. SDL queues them right behind the press (the key only when it knows the key); anything else
+  // between, such as an input method's commit, is not the press's own.
+  enum class ReboundPress { none, keyDown, text };
+  ReboundPress reboundPress_ = ReboundPress::none;
 };
 
 }  // namespace pf

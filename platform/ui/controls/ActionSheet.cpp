@@ -10,6 +10,8 @@
 #include "platform/ui/application/SystemStyle.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/layers/CurrentContext.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/views/Label.h"
 
 namespace pf {
@@ -103,8 +105,18 @@ void ActionSheet::present(const std::shared_ptr<View>& view, std::optional<Rect>
     addSubview(button);
     buttons_.push_back(std::move(button));
   }
-  setFrame(view->bounds());
-  view->addSubview(self);
+  // A sheet rises over a desktop's keyboard bar as over a phone's keys: on the window, from the
+  // view's top to the bar's bottom, its backdrop dimming the bar too.
+  const auto bar = anchor ? nullptr : Keyboard::shared().accessoryOnWindow();
+  if (bar && view->window() && bar->window() == view->window()) {
+    const Rect shown = view->convertRectToView(view->bounds(), nullptr);
+    const double bottom = std::max(shown.maxY(), bar->frame().maxY());
+    setFrame({shown.origin, {shown.width(), bottom - shown.minY()}});
+    view->window()->addSubview(self);
+  } else {
+    setFrame(view->bounds());
+    view->addSubview(self);
+  }
   setNeedsLayout();
   setNeedsDisplay();
 }

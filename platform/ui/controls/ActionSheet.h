@@ -57,7 +57,8 @@ class ActionSheet : public View {
   void setDestructiveButtonIndex(long index);
   long firstOtherButtonIndex() const;
 
-  // Covers the view with a dimmed backdrop and the sheet at its bottom.
+  // Covers the view with a dimmed backdrop and the sheet at its bottom; while a desktop's keyboard bar
+  // shows below the view, down over the bar as well (on the window).
   void showInView(const std::shared_ptr<View>& view);
   // Beside the rect (in the view's coordinates) on a tablet, as showInView on a phone.
   void showFromRect(const Rect& rect, const std::shared_ptr<View>& view, bool animated);

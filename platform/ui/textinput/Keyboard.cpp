@@ -7,6 +7,8 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/events/Responder.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
 
@@ -25,7 +27,24 @@ double Keyboard::keysHeight() {
 Rect Keyboard::frame() const {
   const Rect screen = Screen::mainScreen().bounds();
   const double height = keysHeight() + (accessory_ ? accessory_->frame().size.height : 0);
-  return {{0, screen.size.height - height}, {screen.size.width, height}};
+  const double bottom = hardware_ && visible_ ? bottom_ : screen.size.height;
+  return {{0, bottom - height}, {screen.size.width, height}};
+}
+
+// Keys rise over everything; a desktop's bar alone stands above the tab bar of the tabs it edits in.
+double Keyboard::bottomForFirstResponder() {
+  double bottom = Screen::mainScreen().bounds().size.height;
+  for (auto view = std::dynamic_pointer_cast<View>(Responder::firstResponder()); view; view = view->superview()) {
+    const auto tabs = std::dynamic_pointer_cast<TabBarController>(view->viewController());
+    const auto bar = tabs && tabs->isViewLoaded() ? tabs->tabBar() : nullptr;
+    if (bar && !bar->isHidden() && bar->window())
+      bottom = std::min(bottom, bar->convertRectToView(bar->bounds(), nullptr).minY());
+  }
+  return bottom;
+}
+
+std::shared_ptr<View> Keyboard::accessoryOnWindow() const {
+  return hardware_ && visible_ && accessory_ && accessory_->window() ? accessory_ : nullptr;
 }
 
 Rect Keyboard::hiddenFrame() const {
@@ -41,6 +60,7 @@ void Keyboard::show(std::shared_ptr<View> accessory) {
   placeAccessory(false);
   accessory_ = std::move(accessory);
   visible_ = true;
+  bottom_ = hardware_ ? bottomForFirstResponder() : Screen::mainScreen().bounds().size.height;
   placeAccessory(true);
   const Rect end = frame();
   post(kWillShowNotification, begin, end);

@@ -6,7 +6,8 @@
 // duration and curve; the did notification follows after the duration on the run-loop clock.
 // Moving editing from one field to another posts a new show, never a hide. With a hardware keyboard
 // attached (a desktop host) no keys rise: the frames are the accessory's alone, and the accessory
-// shows at the bottom of the key window while editing. Main thread only.
+// shows at the bottom of the key window while editing, above the tab bar of the tabs the field's
+// screen is shown in (it would cover their labels). Main thread only.
 
 #include <memory>
 #include <optional>
@@ -42,6 +43,8 @@ class Keyboard {
   // The keys' own height on this screen profile; 0 with a hardware keyboard.
   static double keysHeight();
   bool hasHardwareKeyboard() const { return hardware_; }
+  // The accessory shown on the key window (with a hardware keyboard, while editing); nullptr otherwise.
+  std::shared_ptr<View> accessoryOnWindow() const;
   void setHardwareKeyboard(bool attached) { hardware_ = attached; }
 
   // Called by text inputs as editing begins and ends. handOver brackets a change of first
@@ -63,9 +66,12 @@ class Keyboard {
   void post(const char* name, const Rect& begin, const Rect& end);
   Rect hiddenFrame() const;
   void placeAccessory(bool shown);
+  static double bottomForFirstResponder();
 
   std::shared_ptr<View> accessory_;
   std::shared_ptr<Timer> pending_;
+  // Where the keyboard's bottom edge is (screen coordinates) while it shows.
+  double bottom_ = 0;
   int handOvers_ = 0;
   bool visible_ = false;
   bool hardware_ = false;

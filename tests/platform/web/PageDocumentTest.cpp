@@ -689,3 +689,40 @@ TEST(PageDocumentTest, ChineseFromTheFallbackFaceIsBoldFrom600) {
 }
 
 }  // namespace
+
+
+namespace page_font_sized_svg_test {
+
+// An inline <svg> sized in em takes its box from the font it stands in, and is drawn at that box's
+// own pixels: a shape filling it is solid to its edges and nothing spills past them, whatever the
+// font makes of the em (a half pixel at 15 px, more at 13 px). Fault caught: the picture drawn at a
+// size other than its box's whole pixels (16 px to the em, or the em's exact fraction) and scaled
+// into it, so its edges blur.
+TEST(PageDocumentTest, AnEmSizedInlineSvgIsDrawnAtItsBoxsWholePixels) {
+  const struct {
+    const char* font;
+    const char* size;
+  } cases[] = {{"15px", "1.5em"}, {"13px", "1.25em"}, {"20px", "1em"}, {"22px", "0.9em"}, {"12px", "2ex"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + " in " + c.font);
+    auto page = pageOf(std::string("<body style='margin:0'><div style='font-size:") + c.font + "'><svg id=s width=" +
+                       c.size + " height=" + c.size + " viewBox='0 0 24 24'><rect width=24 height=24 fill='#000'/>" +
+                       "</svg></div>");
+    const pf::Rect box = pageOnly(*page, "#s");
+    ASSERT_GT(box.width(), 0);
+    constexpr double kScale = 2;
+    const auto drawn = pageDrawn(*page, 320, 100, kScale);
+    const int left = static_cast<int>(box.minX() * kScale), top = static_cast<int>(box.minY() * kScale);
+    const int right = static_cast<int>(box.maxX() * kScale), bottom = static_cast<int>(box.maxY() * kScale);
+    int soft = 0;
+    for (int y = std::max(0, top - 1); y <= bottom; ++y)
+      for (int x = std::max(0, left - 1); x <= right; ++x) {
+        const bool inside = x >= left && x < right && y >= top && y < bottom;
+        const auto alpha = drawn->pixel(x, y).alpha;
+        if (inside ? alpha != 255 : alpha != 0) ++soft;
+      }
+    EXPECT_EQ(soft, 0) << "pixels not solid inside its " << box.width() << " by " << box.height() << " box, or ink past it";
+  }
+}
+
+}  // namespace page_font_sized_svg_test

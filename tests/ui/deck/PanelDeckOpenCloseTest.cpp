@@ -2,6 +2,7 @@
 // sides on the other axis, pushing over a navigation centre, corners, opacity and a delegate's shadow.
 
 #include <gmock/gmock.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Error.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/layers/Animation.h"
 #include "platform/ui/layers/ShapeLayer.h"
+#include "platform/ui/textinput/Keyboard.h"
+#include "platform/ui/textinput/TextField.h"
 #include "tests/ui/deck/DeckFixture.h"
 
 namespace ui {
@@ -208,6 +211,37 @@ TEST_F(PanelDeckOpenCloseTest, TapperSwallowsTouchesAndTapToCloseBounces) {
   EXPECT_EQ(bounces, 1);
   EXPECT_TRUE(deck->isSideClosed(DeckSide::Left));
   EXPECT_FALSE(deck->centerTapper());
+}
+
+// A side opened, by a press or a drag, while a field of the centre edits on a desktop: the editing
+// ends, so its keyboard bar leaves the window and the menu's bottom (its settings) takes the click.
+// Fault caught: the bar staying over the open menu.
+TEST_F(PanelDeckOpenCloseTest, OpeningASideEndsTheCentresEditingAndItsKeyboardBar) {
+  const struct {
+    const char* how;
+    std::function<void()> open;
+  } ways[] = {{"toggled", [&] { deck->toggleLeftView(); }}, {"dragged", [&] { dragBy(20, 40, 0.05); }}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    showAppDeck();
+    pf::Keyboard::shared().setHardwareKeyboard(true);
+    auto field = std::make_shared<pf::TextField>(pf::Rect(20, 100, 280, 31));
+    auto bar = std::make_shared<pf::View>(pf::Rect(0, 0, 320, 30));
+    field->setInputAccessoryView(bar);
+    center->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    settle();
+    ASSERT_EQ(bar->superview(), window);
+    way.open();
+    settle(1);
+    ASSERT_TRUE(deck->isSideOpen(DeckSide::Left));
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(bar->superview(), nullptr);
+    const pf::Point settings = inWindow(40, deck->view()->bounds().height() - 10);
+    const auto hit = window->hitTest(settings, nullptr);
+    EXPECT_TRUE(hit && hit->isDescendantOfView(menu->view().get())) << "the menu's bottom takes the click";
+    pf::Keyboard::shared().reset();
+  }
 }
 
 }  // namespace

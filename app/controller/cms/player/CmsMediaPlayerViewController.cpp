@@ -228,6 +228,8 @@ void CmsMediaPlayerViewController::moviePlayBackStateDidChange() {
 void CmsMediaPlayerViewController::haltStudy() {
   if (progressTimer) progressTimer->invalidate();
   if (bottomView) bottomView->setCurrentPlayState(CmsMediaPlayerBottomView::kHalted);
+  // The ticks stop: the bar keeps what it says now.
+  updateBottomView();
   const float studied = studyDate ? static_cast<float>(pf::Clock::now() - *studyDate) : 0.0f;
   studyDate.reset();
   if (!scoViewInfo || !moviePlayerController) return;
@@ -285,7 +287,10 @@ void CmsMediaPlayerViewController::popPlayer() {
 
 void CmsMediaPlayerViewController::updateBottomView() {
   if (!bottomView || !moviePlayerController) return;
-  const double now = moviePlayerController->currentPlaybackTime();
+  // Halted, the bar tells the time of the picture it halted on.
+  const bool halted = moviePlayerController->playbackState() == Movie::PlaybackState::Paused;
+  const double now =
+      halted ? moviePlayerController->shownPictureTime() : moviePlayerController->currentPlaybackTime();
   if (auto label = bottomView->endTimeLabel.lock()) label->setText(stringFromTime(totalTime - now));
   if (auto label = bottomView->startTimeLabel.lock()) label->setText(stringFromTime(now));
   if (auto slider = bottomView->progressSlider.lock())

@@ -8,6 +8,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Number.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controls/ActionSheet.h"
 #include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/textinput/TabOrder.h"
 #include "platform/ui/textinput/TextBuffer.h"
@@ -206,6 +208,42 @@ TEST_F(TextInputTest, WithAHardwareKeyboardOnlyTheAccessoryBarRises) {
   EXPECT_EQ(bar->superview(), nullptr);
   const Rect up{{0, 450}, {320, 30}}, below{{0, 480}, {320, 30}};
   EXPECT_EQ(frames, (std::vector<std::pair<Rect, Rect>>{{below, up}, {up, below}}));
+}
+
+// A desktop's keyboard bar covers no controls: in a screen of tabs it stands above the tab bar, whose
+// labels stay in sight and take the clicks, and the keyboard's frame says so; a sheet shown while the
+// field edits rises over the bar and dims it as it would a phone's keys. Faults caught: the bar over
+// the tab bar's labels, the bar undimmed above a sheet.
+TEST_F(TextInputTest, AHardwareKeyboardsBarCoversNoTabBarAndASheetCoversIt) {
+  pf::Keyboard::shared().setHardwareKeyboard(true);
+  auto page = std::make_shared<pf::ViewController>();
+  auto tabs = std::make_shared<pf::TabBarController>();
+  tabs->setViewControllers({page, std::make_shared<pf::ViewController>()});
+  window->setRootViewController(tabs);
+  host.advance(0.1);
+  page->view()->addSubview(field);
+  auto bar = std::make_shared<pf::View>(Rect{{0, 0}, {320, 30}});
+  field->setInputAccessoryView(bar);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  host.advance(1);
+  const Rect tabBar = tabs->tabBar()->convertRectToView(tabs->tabBar()->bounds(), nullptr);
+  ASSERT_EQ(bar->superview(), window);
+  EXPECT_EQ(bar->frame().maxY(), tabBar.minY()) << "the bar stands on the tab bar";
+  EXPECT_EQ(pf::Keyboard::shared().frame(), bar->frame());
+  const auto atLabels = window->hitTest({tabBar.midX() / 2, tabBar.maxY() - 4}, nullptr);
+  EXPECT_TRUE(atLabels && atLabels->isDescendantOfView(tabs->tabBar().get())) << "the tab bar takes the click";
+
+  auto sheet = std::make_shared<pf::ActionSheet>(std::nullopt, std::weak_ptr<pf::ActionSheetDelegate>(),
+                                                 std::string("取消"), std::nullopt,
+                                                 std::vector<std::string>{"相册", "拍照"});
+  sheet->showInView(page->view());
+  host.advance(0.1);
+  const auto atBar = window->hitTest({bar->frame().midX(), bar->frame().midY()}, nullptr);
+  EXPECT_TRUE(atBar && atBar->isDescendantOfView(sheet.get())) << "the sheet is over the bar";
+  sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+  field->resignFirstResponder();
+  host.advance(1);
+  EXPECT_EQ(bar->superview(), nullptr);
 }
 
 // Editing at the caret as with a hardware keyboard: a tap places the caret, Shift+arrows select,

@@ -11,6 +11,7 @@
 #include "app/model/cms/CmsSearchInfo.h"
 #include "platform/ui/controls/BarButtonItem.h"
 #include "platform/ui/controls/Toolbar.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tools/devserver/Exchange.h"
@@ -163,6 +164,28 @@ TEST_F(CmsSearchJourneyTest, APhoneKeyboardHasAHideBar) {
   ASSERT_EQ(bar->items().size(), 2u);
   EXPECT_EQ(bar->items()[1]->title(), "隐藏键盘");
   EXPECT_EQ(bar->frame().height(), 30);
+}
+
+// On a desktop the search field's "隐藏键盘" bar stands on the tab bar: the tabs' labels stay in
+// sight and take the click while the field edits. Fault caught: the bar over the tab bar's labels.
+TEST_F(CmsSearchJourneyTest, ADesktopsHideBarLeavesTheTabBarInSight) {
+  pf::Keyboard::shared().setHardwareKeyboard(true);
+  ASSERT_TRUE(signIn());
+  pickTab(2);
+  auto bar = keyboardBar(*search());
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(search()->mainSearchBar.lock()->textField()->becomeFirstResponder());
+  loop->runUntil(pf::Clock::now() + 0.5);
+  const auto tabs = cms->tabBarCon->tabBar();
+  const pf::Rect tabBar = tabs->convertRectToView(tabs->bounds(), nullptr);
+  ASSERT_EQ(bar->window(), window);
+  EXPECT_EQ(bar->frame().maxY(), tabBar.minY());
+  const auto hit = window->hitTest({tabBar.midX(), tabBar.maxY() - 6}, nullptr);
+  EXPECT_TRUE(hit && hit->isDescendantOfView(tabs.get())) << "a tab's label takes the click";
+  pf::HeadlessHost host(window);
+  writeSnapshot(host, "cms_search_desktop_keyboard.png");
+  search()->mainSearchBar.lock()->textField()->resignFirstResponder();
+  pf::Keyboard::shared().reset();
 }
 
 class CmsSearchTabletTest : public CmsSearchJourneyTest {

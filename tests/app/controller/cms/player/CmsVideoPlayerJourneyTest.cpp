@@ -80,6 +80,34 @@ TEST_F(CmsVideoPlayerJourneyTest, APauseSavesTheFurthestPointAndTheGateHoldsBeyo
   EXPECT_NEAR(playerTime(*freeVideo), 150, 0.2) << "ONLINEPACKAGE seeks anywhere";
 }
 
+// A paused video's bar tells the time of the picture it halted on, and still does seconds later: the
+// time gone, the time left and the slider. Catches: the bar left at the last tick before the pause,
+// up to a second behind the picture.
+TEST_F(CmsVideoPlayerJourneyTest, APausedVideosBarTellsTheTimeOfThePictureShown) {
+  auto course = courseNamed("CRS-002");
+  auto unit = longUnit(course, "SCO-002-01");
+  ASSERT_TRUE(unit);
+  auto container = openUnit(course, unit, 0);
+  auto video = videoOf(*container);
+  ASSERT_TRUE(video && playing(*video));
+  runFor(9.6);
+  tapPlay(*video);
+  ASSERT_FALSE(playing(*video));
+  const auto movie = std::dynamic_pointer_cast<pf::MovieView>(video->moviePlayerController->view());
+  ASSERT_TRUE(movie && movie->hasPicture());
+  const double shown = movie->shownSeconds();
+  EXPECT_GT(shown, 9);
+  for (const double after : {0.0, 3.0}) {
+    runFor(after);
+    SCOPED_TRACE(after);
+    EXPECT_EQ(movie->shownSeconds(), shown) << "the picture stays";
+    EXPECT_EQ(video->bottomView->startTimeLabel.lock()->text(), CmsMediaPlayerViewController::stringFromTime(shown));
+    EXPECT_EQ(video->bottomView->endTimeLabel.lock()->text(),
+              CmsMediaPlayerViewController::stringFromTime(300 - shown));
+    EXPECT_NEAR(video->bottomView->progressSlider.lock()->value(), shown / 300, 1e-4);
+  }
+}
+
 // Catches: a seek bar dragged while the video is paused starting playback (the release played the
 // video after moving it); a seek while playing that leaves the video halted.
 TEST_F(CmsVideoPlayerJourneyTest, ASeekKeepsTheVideoPausedOrPlayingAsItWas) {

@@ -1,0 +1,172 @@
+// The watch of rebound keys on the X server the tests run on, with this thread in the main thread's
+// place: it binds keys, sends presses to a window of its own and asks about them at once, before the
+// watching thread may have read either.
+
+#include "platform/host/window/ReboundKeys.h"
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/TurnMonitor.h"
+#include "tests/support/PrivateDisplay.h"
+
+// Last: its macros (None, Always) would clash with the platform's names.
+#include <X11/Xlib.h>
+
+namespace rebound_keys_test {
+
+// Keys no layout binds, for the test to bind as a typing program does.
+std::vector<KeyCode> spareKeycodes(Display* display, size_t wanted) {
+  int minKeycode = 0, maxKeycode = 0, perKey = 0;
+  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+  KeySym* keysyms =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKey);
+  std::vector<KeyCode> spare;
+  for (int code = maxKeycode; keysyms && code >= minKeycode && spare.size() < wanted; --code) {
+    const KeySym* bound = keysyms + (code - minKeycode) * perKey;
+    if (std::all_of(bound, bound + perKey, [](KeySym k) { return k == NoSymbol; }))
+      spare.push_back(static_cast<KeyCode>(code));
+  }
+  if (keysyms) XFree(keysyms);
+  return spare;
+}
+
+// A window of the test's own on the display, watched; the keys it bound are unbound again at the end.
+class ReboundKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display = XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "no X display";
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    spare = spareKeycodes(display, 6);
+    if (spare.size() < 6) GTEST_SKIP() << "too few spare keys to bind";
+    ASSERT_TRUE(keys.start(DisplayString(display), window));
+  }
+  void TearDown() override {
+    keys.stop();
+    if (!display) return;
+    for (KeyCode key : spare) bind(key, NoSymbol);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+  }
+  void bind(KeyCode key, KeySym keysym) {
+    XChangeKeyboardMapping(display, key, 1, &keysym, 1);
+    XSync(display, False);
+  }
+  // A press as the server hands it to every client that listens on the window.
+  void press(KeyCode key, unsigned long time) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(display);
+    event.xkey.time = time;
+    event.xkey.keycode = key;
+    event.xkey.same_screen = True;
+    XSendEvent(display, window, False, KeyPressMask, &event);
+    XSync(display, False);
+  }
+
+  Display* display = nullptr;
+  Window window = 0;
+  std::vector<KeyCode> spare;
+  pf::ReboundKeys keys;
+};
+
+// The first press on each freshly bound key, asked about the moment the server has it, while the
+// watching thread may not have read the binding, or the press: each gives the character it was bound
+// to; a press on a key bound again before its binding could be read gives nothing. A press the thread
+// never got gives nothing on a rebound key, SDL's own on another, and the wait for the thread is one
+// round trip, counted as a wait of the main thread. Faults caught: a press answered from what the
+// thread had read so far, or whose binding it did not know, with SDL's wrong text; a press never sent
+// holding the main thread for seconds with the wait not counted.
+TEST_F(ReboundKeysTest, AFreshlyBoundKeysFirstPressIsWaitedForOneRoundTrip) {
+  pf::TurnMonitor::setEnabled(true);
+  pf::TurnMonitor::Tally tally;
+  const KeySym bound[] = {0x1005b66 /* 学 */, 0xe9 /* é */, 0x1004e50 /* 乐 */, 0xdf /* ß */};
+  const char* typed[] = {"学", "é", "乐", "ß"};
+  unsigned long time = 1000;
+  for (size_t i = 0; i < std::size(bound); ++i) {
+    bind(spare[i], bound[i]);
+    press(spare[i], ++time);
+    EXPECT_EQ(keys.textOf(time, spare[i], 0), typed[i]) << "the first press of key " << int(spare[i]);
+  }
+  // The same key again, bound anew: its press has the new binding's character.
+  bind(spare[0], 0x1004e50);
+  press(spare[0], ++time);
+  EXPECT_EQ(keys.textOf(time, spare[0], 0), "乐");
+  // Bound again before the watcher could fetch the first binding (the server serves only the test
+  // meanwhile): that press types nothing, never the later character.
+  XGrabServer(display);
+  bind(spare[3], 0x61);
+  press(spare[3], ++time);
+  bind(spare[3], 0x62);
+  press(spare[3], ++time);
+  XUngrabServer(display);
+  XSync(display, False);
+  EXPECT_EQ(keys.textOf(time - 1, spare[3], 0), "") << "a press whose binding is not known";
+  EXPECT_EQ(keys.textOf(time, spare[3], 0), "b");
+  // With Ctrl held, the window's own handling keeps the key (a shortcut).
+  press(spare[1], ++time);
+  EXPECT_EQ(keys.textOf(time, spare[1], ControlMask), std::nullopt);
+
+  const size_t waitsBefore = tally.figures().heldWaits.size();
+  EXPECT_EQ(keys.textOf(++time, spare[2], 0), "") << "a rebound key's press never received";
+  EXPECT_EQ(keys.textOf(++time, spare[5], 0), std::nullopt) << "another key's press never received";
+  EXPECT_EQ(tally.figures().heldWaits.size(), waitsBefore + 2) << "each wait counted on the main thread";
+  pf::TurnMonitor::setEnabled(false);
+}
+
+// A press on a key no program rebinds is the window's own; a binding of the whole keyboard marks no
+// key. Fault caught: a layout change taking every key for a typing program's.
+TEST_F(ReboundKeysTest, KeysNotReboundAreLeftToTheWindow) {
+  press(spare[4], 500);
+  EXPECT_EQ(keys.textOf(500, spare[4], 0), std::nullopt);
+  // Six keys at once, the spare key among them, the others as they were.
+  const KeyCode first = static_cast<KeyCode>(spare[0] - 5);
+  int perKey = 0;
+  KeySym* layout = XGetKeyboardMapping(display, first, 6, &perKey);
+  ASSERT_NE(layout, nullptr);
+  std::vector<KeySym> changed(layout, layout + 6 * perKey);
+  XFree(layout);
+  changed[5 * perKey] = 0x61;
+  XChangeKeyboardMapping(display, first, perKey, changed.data(), 6);
+  XSync(display, False);
+  press(spare[0], 501);
+  EXPECT_EQ(keys.textOf(501, spare[0], 0), std::nullopt);
+}
+
+// The display dies under the watch: the watching thread ends quietly and the program goes on (the
+// window's own connection ends it, once, from the main thread); a press asked about then is the
+// window's own. Fault caught: Xlib's handler of a dead connection ending the whole program from the
+// watching thread, while the main thread still runs.
+TEST(ReboundKeysDisplayTest, TheWatchEndsQuietlyWhenItsDisplayDies) {
+  pf_test::PrivateDisplay server;
+  if (server.name().empty()) GTEST_SKIP() << "no Xvfb to start";
+  pf::ReboundKeys keys;
+  {
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSync(display, False);
+    ASSERT_TRUE(keys.start(server.name(), window));
+    XCloseDisplay(display);
+  }
+  ASSERT_TRUE(keys.watching());
+  server.end();
+  // The thread says so itself: a look every 50 ms, bounded far beyond any machine's load.
+  for (int looks = 0; keys.watching() && looks < 1200; ++looks)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(keys.watching());
+  EXPECT_EQ(keys.textOf(1, 200, 0), std::nullopt);
+  keys.stop();
+}
+
+}  // namespace rebound_keys_test
