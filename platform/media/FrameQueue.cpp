@@ -1,5 +1,7 @@
 #include "platform/media/FrameQueue.h"
 
+#include <algorithm>
+
 namespace pf {
 
 std::optional<VideoFrame> FrameQueue::takeDue(double seconds) {
@@ -9,6 +11,26 @@ std::optional<VideoFrame> FrameQueue::takeDue(double seconds) {
     frames_.pop_front();
   }
   return due;
+}
+
+bool FrameQueue::anyAwaitsSize() const {
+  return std::any_of(frames_.begin(), frames_.end(), [](const VideoFrame& frame) { return frame.awaitsSize; });
+}
+
+std::vector<VideoFrame> FrameQueue::awaitingSize() const {
+  std::vector<VideoFrame> waiting;
+  for (const VideoFrame& frame : frames_)
+    if (frame.awaitsSize) waiting.push_back(frame);
+  return waiting;
+}
+
+void FrameQueue::setReady(const AVFrame* picture, std::shared_ptr<const Bitmap> ready) {
+  for (VideoFrame& frame : frames_) {
+    if (frame.picture.get() != picture) continue;
+    frame.ready = std::move(ready);
+    frame.awaitsSize = false;
+    return;
+  }
 }
 
 }  // namespace pf

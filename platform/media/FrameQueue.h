@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct AVFrame;
 
@@ -19,6 +20,8 @@ struct VideoFrame {
   // The picture as the screen shows it (scaled, turned), made on the decoding thread; null when it
   // was not, and the view converts it.
   std::shared_ptr<const Bitmap> ready = {};
+  // Made before the screen's size was known: the decoding makes it ready once it is.
+  bool awaitsSize = false;
 };
 
 class FrameQueue {
@@ -36,6 +39,12 @@ class FrameQueue {
   // The last frame due at the time, taken with those before it; nullopt when none is due yet.
   std::optional<VideoFrame> takeDue(double seconds);
   void clear() { frames_.clear(); }
+  bool anyAwaitsSize() const;
+  // Copies of the frames still waiting for the screen's size, to be made ready off the lock.
+  std::vector<VideoFrame> awaitingSize() const;
+  // Gives a waiting picture what was made of it (null leaves it to the view); nothing when the
+  // picture has been taken or dropped meanwhile.
+  void setReady(const AVFrame* picture, std::shared_ptr<const Bitmap> ready);
 
  private:
   std::size_t capacity_;

@@ -133,7 +133,10 @@ struct MovieDecoding::Decoding {
 };
 
 void MovieDecoding::Decoding::makeReady(std::vector<VideoFrame>& made, int width, int height) {
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) {
+    for (VideoFrame& frame : made) frame.awaitsSize = true;
+    return;
+  }
   for (VideoFrame& frame : made) {
     auto pixels = pictureConverter.convert(*frame.picture, width, height);
     if (pixels && !turn.isIdentity()) pixels = turn.apply(*pixels);
@@ -294,6 +297,8 @@ void MovieDecoding::setPictureSize(int width, int height) {
   MutexLock lock(mutex_);
   pictureWidth_ = width;
   pictureHeight_ = height;
+  // Pictures decoded while the main thread had not yet read the movie's size are made ready now.
+  if (width > 0 && height > 0 && queue_.anyAwaitsSize()) workGivenLocked();
 }
 
 void MovieDecoding::setTempo(double tempo) {
@@ -424,6 +429,7 @@ bool MovieDecoding::audioRoom(const Decoding& d) const { return d.sound && audio
 bool MovieDecoding::hasWorkLocked(const Decoding& d) const {
   if (stopping_ || seekTarget_) return true;
   if (!d.videoEnded && queue_.hasRoom()) return true;
+  if (pictureWidth_ > 0 && pictureHeight_ > 0 && queue_.anyAwaitsSize()) return true;
   return audioRoom(d) &&
          (!d.soundWaiting.empty() || !d.soundPackets.empty() || (!d.demuxEnded && d.packetBytes < kPacketBytes));
 }
@@ -446,11 +452,18 @@ void MovieDecoding::decode(Decoding& d) {
     const bool videoRoom = queue_.hasRoom();
     const int width = pictureWidth_;
     const int height = pictureHeight_;
+    std::vector<VideoFrame> unsized = width > 0 && height > 0 ? queue_.awaitingSize() : std::vector<VideoFrame>{};
     lock.unlock();
 
     if (target) {
       if (!d.seek(*target, tempo)) return fail(d.error);
       lock.relock();
+      continue;
+    }
+    if (!unsized.empty()) {
+      d.makeReady(unsized, width, height);
+      lock.relock();
+      for (VideoFrame& frame : unsized) queue_.setReady(frame.picture.get(), std::move(frame.ready));
       continue;
     }
     std::vector<VideoFrame> made;

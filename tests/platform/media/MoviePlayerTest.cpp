@@ -19,6 +19,7 @@
 #include <numbers>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Error.h"
@@ -468,12 +469,16 @@ TEST_F(MoviePlayerTest, ATransportStreamShowsThePictureOfASeekAndOfAResume) {
 
 // The main loop is handed pictures ready to show: the decoding scales and turns them to the size the
 // view shows them at, at every speed, and again after the view changes size. Only the picture on
-// screen when the size changes is converted on the main thread.
+// screen when the size changes is converted on the main thread. The main thread is held busy as the
+// movie opens, as a loaded machine holds it: the first pictures decoded before it learns the movie's
+// size still come ready.
 TEST_F(MoviePlayerTest, PicturesComeReadyAtTheSizeTheViewShowsThem) {
   open(video("unit.mp4", 6));
   const auto view = std::dynamic_pointer_cast<pf::MovieView>(player->view());
   ASSERT_TRUE(view);
   view->setFrame(pf::Rect(0, 0, 480, 270));
+  player->prepareToPlay();
+  pf::RunLoop::main()->post([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
   prepare();
   settle();
   const struct { double speed; double width; } cases[] = {{1, 480}, {2, 480}, {1, 200}, {0.5, 200}};
