@@ -242,18 +242,19 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
   pagePathChildren(element, children);
   std::map<std::string, int, std::less<>> counts;
   for (const auto& child : children) {
-    if (!pageIsShown(*child)) continue;
     const std::string_view tag = pageTagOf(*child);
     const bool visible = child->get_visibility() == litehtml::visibility_visible;
     if (tag.empty() && child->get_children_count() == 0) {
       std::string word;
       child->get_text(word);
-      if (!visible || child->is_white_space() || word.empty()) continue;
+      if (!pageIsShown(*child) || !visible || child->is_white_space() || word.empty()) continue;
       out.push_back({path, pageWithoutZeroWidthSpaces(word), true, pageRectOf(child->get_placement())});
       continue;
     }
     if (tag.empty() || tag == "br" || tag == "wbr") continue;
+    // Counted shown or not, so that one shown here and not there leaves its siblings' paths alike.
     const std::string childPath = path + "/" + std::string(tag) + "[" + std::to_string(counts[std::string(tag)]++) + "]";
+    if (!pageIsShown(*child)) continue;
     if (visible) out.push_back({childPath, {}, pageIsInlineDisplay(child->get_display()), pageBorderBoxOf(*child)});
     pageCollectBoxes(*child, childPath, out);
   }

@@ -60,7 +60,7 @@ class PageDocument {
   // browser's (tools/page_boxes).
   struct LaidOutBox {
     // The tags from the root, each with its place among its parent's children of that tag counted
-    // from 0 ("html/body/div[1]/p[0]"); a table's <tbody> is left out, its rows counted as the
+    // from 0, shown or not ("html[0]/body[0]/div[1]/p[0]"); a table's <tbody> is left out, its rows counted as the
     // table's, since a browser makes one where the markup has none.
     std::string path;
     // The word; empty for an element.
