@@ -223,11 +223,13 @@ std::string_view pageTagOf(const litehtml::element& element) {
   return tag ? tag : "";
 }
 
-// The children a path counts: a <tbody>'s stand in for it.
+// The children a path counts: a <tbody>'s, and those of a box the engine made around some (a table's
+// row group), stand in for it.
 void pagePathChildren(const litehtml::element& element, std::vector<litehtml::element::ptr>& out) {
   for (std::size_t i = 0; i < element.get_children_count(); ++i) {
     auto child = element.get_child(static_cast<int>(i));
-    if (pageTagOf(*child) == "tbody") pagePathChildren(*child, out);
+    const std::string_view tag = pageTagOf(*child);
+    if (tag == "tbody" || (tag.empty() && child->get_children_count() > 0)) pagePathChildren(*child, out);
     else out.push_back(std::move(child));
   }
 }

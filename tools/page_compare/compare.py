@@ -290,7 +290,8 @@ def intersection(a, b):
 
 
 def overlapping_words(words):
-    """Pairs of words drawn over each other: they share more than a quarter of the smaller one."""
+    """Pairs of words drawn over each other: they share more than a quarter of the smaller one, or
+    were given no size and one place (the engine draws them there all the same)."""
     boxes = sorted((w for w in words if w["box"][2] > 0 and w["box"][3] > 0), key=lambda w: w["box"][1])
     pairs, active = [], []
     for word in boxes:
@@ -302,6 +303,12 @@ def overlapping_words(words):
             if w > 2 and h > 2 and w * h > smaller / 4:
                 pairs.append((other, word))
         active.append(word)
+    at_points = {}
+    for word in words:
+        if word["box"][2] <= 0 or word["box"][3] <= 0:
+            at_points.setdefault((round(word["box"][0]), round(word["box"][1])), []).append(word)
+    for stacked in at_points.values():
+        pairs += list(zip(stacked, stacked[1:]))
     return [{"a": a["word"], "a_path": a["path"], "a_box": a["box"],
              "b": b["word"], "b_path": b["path"], "b_box": b["box"]} for a, b in pairs]
 
