@@ -118,9 +118,10 @@ CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-back
 CJK = re.compile(r"[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]")
 WORD = re.compile(r"[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]|"
                   r"[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]+")
-# Not compared: our page's note at the end of a page cut short (PageDocument::kCutShortNote), and
-# the markers of <summary> that we write as text and Chromium draws as a marker.
-NOT_COMPARED = {"页面内容过多，部分内容无法显示。", "▸", "▾"}
+# Our page's note at the end of a page cut short (PageDocument::kCutShortNote): not the page's text.
+CUT_NOTE = "页面内容过多，部分内容无法显示。"
+# The markers of <summary> that we write as text and Chromium draws as a marker.
+MARKERS = {"▸", "▾"}
 
 
 class TimedOut(Exception):
@@ -260,10 +261,21 @@ def non_ascii(words):
     return counts
 
 
-def text_difference(ours, theirs):
-    """The words that differ, and whether the difference is the encoding: the ASCII words agree
-    while the other characters do not."""
-    a = [w for w in words_of(ours) if w not in NOT_COMPARED]
+# Names of one encoding (ours are iconv's, Chromium's the web's).
+ENCODING_ALIASES = {"gb18030": "gbk", "gb2312": "gbk", "cp936": "gbk", "iso-8859-1": "windows-1252",
+                    "cp1252": "windows-1252", "latin1": "windows-1252", "cp1251": "windows-1251",
+                    "sjis": "shift_jis", "cp932": "shift_jis", "big5-hkscs": "big5", "cp950": "big5"}
+
+
+def same_encoding(a, b):
+    a, b = a.lower(), b.lower()
+    return ENCODING_ALIASES.get(a, a) == ENCODING_ALIASES.get(b, b)
+
+
+def text_difference(ours, theirs, our_encoding="", their_encoding=""):
+    """The words that differ, and whether the difference is the encoding: the other characters than
+    ASCII do not agree, while the ASCII words do or the two were read in different encodings."""
+    a = [w for w in words_of(ours.replace(CUT_NOTE, "")) if w not in MARKERS]
     b = words_of(theirs)
     matcher = difflib.SequenceMatcher(None, a, b, autojunk=len(a) + len(b) > 20000)
     chunks, differing = [], 0
@@ -279,7 +291,8 @@ def text_difference(ours, theirs):
     ca, cb = non_ascii(a), non_ascii(b)
     total = max(sum(ca.values()), sum(cb.values()))
     shared = sum(min(n, cb.get(c, 0)) for c, n in ca.items())
-    encoding = total >= 4 and shared / total < 0.5 and ascii_same > 0.8
+    encoding = total >= 4 and shared / total < 0.5 and (
+        ascii_same > 0.8 or not same_encoding(our_encoding, their_encoding))
     return {"differing": differing, "words": len(b), "chunks": chunks, "encoding": encoding}
 
 
@@ -405,7 +418,7 @@ def compare_page(page, name, options):
             with open(os.path.join(folder, "ours-%d.json" % width), "w", encoding="utf-8") as f:
                 json.dump(ours, f)
         if ours and theirs:
-            entry["text"] = text_difference(ours["text"], theirs["text"])
+            entry["text"] = text_difference(ours["text"], theirs["text"], ours["encoding"], theirs["encoding"])
             entry["overlaps_chromium"] = overlapping_words(theirs["words"])
             entry["boxes"], entry["only_chromium"] = box_differences(ours, theirs, options.tolerance)
             entry["wider"] = ours["width"] > width + options.tolerance and theirs["width"] <= width + options.tolerance
@@ -462,6 +475,9 @@ def page_markdown(report):
     lines = ["# %s" % report["page"], ""]
     for width, entry in report["widths"].items():
         lines.append("## %s px" % width)
+        lines.append("")
+        lines.append("ours | Chromium's: ![side by side](side-%s.png)" % width)
+        lines.append("")
         for key in ("ours_error", "chromium_error"):
             if key in entry:
                 lines.append("- %s: %s" % (key.replace("_", " "), entry[key]))
