@@ -249,7 +249,9 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
     if (tag.empty() && child->get_children_count() == 0) {
       std::string word;
       child->get_text(word);
-      if (!pageIsShown(*child) || !visible || child->is_white_space() || word.empty()) continue;
+      // A preformatted line's break is a word of its own to the engine.
+      const bool blank = word.find_first_not_of(" \t\r\n\f") == std::string::npos;
+      if (!pageIsShown(*child) || !visible || blank) continue;
       out.push_back({path, pageWithoutZeroWidthSpaces(word), true, pageRectOf(child->get_placement())});
       continue;
     }

@@ -3,6 +3,8 @@
 // pictures beside it), lays it out at the width and writes JSON of the page's size, encoding, text,
 // the boxes of its elements and words (PageDocument::laidOutBoxes), and optionally the page drawn at
 // scale 1. The JSON goes to standard output when no file is named.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/web/PageDocument.h"
@@ -22,7 +25,8 @@ namespace {
 
 // As the web view's bound on a page's bytes.
 constexpr std::size_t kPageBoxesMaxBytes = 8u << 20;
-// Taller pages are drawn to this height: a picture is for looking at, and Cairo's surfaces end at 32767.
+// Taller pages are drawn to this height, or to the bitmaps' budget of pixels: a picture is for looking
+// at, and Cairo's surfaces end at 32767.
 constexpr double kPageBoxesMaxPictureHeight = 32000;
 
 struct Options {
@@ -97,7 +101,9 @@ nlohmann::json boxesOf(const Document& document) {
 
 bool writePicture(const PageDocument& document, const std::string& path) {
   const Size size = document.size();
-  const Size drawn(std::max(1.0, size.width), std::clamp(size.height, 1.0, kPageBoxesMaxPictureHeight));
+  const double width = std::max(1.0, size.width);
+  const double tallest = std::min(kPageBoxesMaxPictureHeight, std::floor(double(Bitmap::kMaxPixels) / width));
+  const Size drawn(width, std::clamp(size.height, 1.0, tallest));
   auto canvas = ImageContext::create(drawn, true, 1);
   if (!canvas) return false;
   canvas->context().setFillColor(Color::white());

@@ -35,7 +35,7 @@ import tempfile
 import time
 import unicodedata
 
-SCRIPT_VERSION = "3"
+SCRIPT_VERSION = "4"
 
 # Appended to each page Chromium loads: writes what it laid out into the document, which --dump-dom
 # prints. Paths are made as PageDocument::laidOutBoxes makes them.
@@ -60,9 +60,13 @@ window.addEventListener('load', function () {
     while ((m = wordPattern.exec(text)) && words.length < budget) {
       range.setStart(node, m.index);
       range.setEnd(node, m.index + m[0].length);
-      var r = range.getBoundingClientRect();
-      if (r.width <= 0 || r.height <= 0) continue;
-      words.push({path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+      // A word broken over two lines is a box on each.
+      var rects = range.getClientRects();
+      for (var i = 0; i < rects.length; ++i) {
+        var r = rects[i];
+        if (r.width <= 0 || r.height <= 0) continue;
+        words.push({path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+      }
     }
   }
   function walk(el, path) {
@@ -248,7 +252,8 @@ def our_layout(program, page, width, height, picture, timeout):
 # Differences ------------------------------------------------------------------------------------
 
 def words_of(text):
-    text = unicodedata.normalize("NFC", text.replace("\u00a0", " ").replace("\u200b", ""))
+    # Case is left out: Chromium's visible text has its text-transform applied, ours not.
+    text = unicodedata.normalize("NFC", text.replace("\u00a0", " ").replace("\u200b", "")).casefold()
     return WORD.findall(text)
 
 
@@ -577,6 +582,11 @@ def write_summary(reports, options, seconds):
             continue
         lines.append("| %s | %s |" % (label, " | ".join(str(len(counts[key].get(str(w), [])))
                                                         for w in options.widths)))
+    timed = sorted(((entry["ours"]["seconds"], report["name"], width) for report, width, entry, _ in rows
+                    if "ours" in entry), reverse=True)[:10]
+    if timed:
+        lines += ["", "## Our slowest layouts (seconds, with reading the page and drawing its picture)", ""]
+        lines += ["- %.1f s: [%s](pages/%s/report.md) at %s px" % (s, n, n, w) for s, n, w in timed]
     for key, label in KINDS:
         names = sorted(set(n for by in [counts[key]] for v in by.values() for n in v))
         if not names or key in ("boxes", "text") and len(names) > 60:
