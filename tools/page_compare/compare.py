@@ -189,12 +189,20 @@ def prepared_copy(page, folder):
     with open(page, "rb") as f:
         data = f.read()
     head = ('<meta http-equiv="Content-Security-Policy" content="script-src \'nonce-pagecompare\'">'
-            '<base href="file://%s/">' % os.path.dirname(page)).encode()
+            '<base href="file://%s/">' % os.path.dirname(page))
+    # A page in UTF-16 is given the tags in UTF-16, after its byte-order mark (which must stay first).
+    for mark, codec in ((b"\xfe\xff", "utf-16-be"), (b"\xff\xfe", "utf-16-le")):
+        if data.startswith(mark):
+            copy = os.path.join(folder, os.path.basename(page))
+            with open(copy, "wb") as f:
+                f.write(mark + (head + data[2:].decode(codec, "replace") + MEASURE).encode(codec))
+            return copy
+    head = head.encode()
     # After a charset declaration near the start (it must stay in the first 1024 bytes), else after
-    # the doctype (before it would change the page's mode).
-    at = 0
+    # the doctype (before it would change the page's mode), else after a UTF-8 byte-order mark.
+    at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
     charset = re.search(rb"<meta[^>]*charset[^>]*>", data[:1024], re.I)
-    doctype = re.match(rb"\s*(<!--.*?-->\s*)*<!doctype[^>]*>", data, re.I | re.S)
+    doctype = re.match(rb"(\xef\xbb\xbf)?\s*(<!--.*?-->\s*)*<!doctype[^>]*>", data, re.I | re.S)
     if charset:
         at = charset.end()
     elif doctype:
@@ -296,7 +304,9 @@ def text_difference(ours, theirs, our_encoding="", their_encoding=""):
     ca, cb = non_ascii(a), non_ascii(b)
     total = max(sum(ca.values()), sum(cb.values()))
     shared = sum(min(n, cb.get(c, 0)) for c, n in ca.items())
-    encoding = total >= 4 and shared / total < 0.5 and (
+    # Both have such characters: a sign that one shows and the other does not is no encoding.
+    both = min(sum(ca.values()), sum(cb.values())) >= 2
+    encoding = both and total >= 4 and shared / total < 0.5 and (
         ascii_same > 0.8 or not same_encoding(our_encoding, their_encoding))
     return {"differing": differing, "words": len(b), "chunks": chunks, "encoding": encoding}
 
@@ -335,11 +345,12 @@ def box_differences(ours, theirs, tolerance):
     """Elements matched by path whose size, or place within their parent, differ by more than the tolerance."""
     mine = {e["path"]: e for e in ours["elements"]}
     others = {e["path"]: e for e in theirs["elements"]}
-    differences = []
+    differences, compared = [], 0
     for path, theirs_element in others.items():
         element = mine.get(path)
         if not element or path == "html[0]":
             continue
+        compared += 1
         a, b = element["box"], theirs_element["box"]
         parent = path.rsplit("/", 1)[0]
         pa = mine.get(parent, {"box": [0, 0, 0, 0]})["box"]
@@ -360,7 +371,7 @@ def box_differences(ours, theirs, tolerance):
     # Elements holding text that ours does not show.
     holding = set(w["path"] for w in theirs["words"])
     missing = sorted(p for p in others if p not in mine and p in holding)
-    return differences, missing
+    return differences, missing, compared
 
 
 # Pictures ---------------------------------------------------------------------------------------
@@ -425,7 +436,8 @@ def compare_page(page, name, options):
         if ours and theirs:
             entry["text"] = text_difference(ours["text"], theirs["text"], ours["encoding"], theirs["encoding"])
             entry["overlaps_chromium"] = overlapping_words(theirs["words"])
-            entry["boxes"], entry["only_chromium"] = box_differences(ours, theirs, options.tolerance)
+            entry["boxes"], entry["only_chromium"], entry["boxes_compared"] = box_differences(
+                ours, theirs, options.tolerance)
             entry["wider"] = ours["width"] > width + options.tolerance and theirs["width"] <= width + options.tolerance
             side_by_side(ours_png, theirs_png, os.path.join(folder, "side-%d.png" % width), options.picture_height)
         if options.against:
@@ -582,6 +594,8 @@ def write_summary(reports, options, seconds):
             continue
         lines.append("| %s | %s |" % (label, " | ".join(str(len(counts[key].get(str(w), [])))
                                                         for w in options.widths)))
+    lines.append("| boxes that differ, of boxes compared (by size; by place in their parent) | %s |" % " | ".join(
+        box_totals(rows, str(w)) for w in options.widths))
     timed = sorted(((entry["ours"]["seconds"], report["name"], width) for report, width, entry, _ in rows
                     if "ours" in entry), reverse=True)[:10]
     if timed:
@@ -597,6 +611,17 @@ def write_summary(reports, options, seconds):
         f.write("\n".join(lines) + "\n")
     write_index(rows, options)
     return summary
+
+
+def box_totals(rows, width):
+    compared = size = place = 0
+    for _, w, entry, _ in rows:
+        if w != width:
+            continue
+        compared += entry.get("boxes_compared", 0)
+        size += sum("size" in b["kinds"] for b in entry.get("boxes", []))
+        place += sum("place" in b["kinds"] for b in entry.get("boxes", []))
+    return "%d; %d of %d" % (size, place, compared)
 
 
 def write_index(rows, options):

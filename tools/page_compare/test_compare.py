@@ -38,6 +38,10 @@ class TextDifferenceTest(unittest.TestCase):
             # Another language's words are not an encoding read wrong.
             ("Größe süß Füße", "Größe süß Füße", "windows-1252", "windows-1252", 0, False),
             ("Größe und Maße", "Size and measures", "UTF-8", "UTF-8", 3, False),
+            # A sign shown by one and not the other is no encoding.
+            ("Abstract ¶ This manual is for a library that calls functions. Contents ¶ Copyright ¶ Index ¶",
+             "Abstract This manual is for a library that calls functions. Contents Copyright Index", "UTF-8", "UTF-8",
+             4, False),
             # The note of a page cut short and a summary's marker are ours alone.
             ("▸ More\n页面内容过多，部分内容无法显示。", "More", "UTF-8", "UTF-8", 0, False),
         ]
@@ -83,7 +87,8 @@ class BoxDifferenceTest(unittest.TestCase):
                                element("html[0]/body[0]/table[0]", [8, 80, 200, 50]),
                                element("html[0]/body[0]/h1[0]", [8, 200, 304, 30])],
                   "words": [word("Title", [8, 200, 50, 30], "html[0]/body[0]/h1[0]")]}
-        differences, missing = compare.box_differences(ours, theirs, 4)
+        differences, missing, compared = compare.box_differences(ours, theirs, 4)
+        self.assertEqual(compared, 5)
         found = {d["path"]: d["kinds"] for d in differences}
         self.assertEqual(found, {"html[0]/body[0]": ["size"], "html[0]/body[0]/p[0]": ["size"],
                                  "html[0]/body[0]/p[1]": ["place"], "html[0]/body[0]/table[0]": ["place"]})
