@@ -42,7 +42,7 @@ SCRIPT_VERSION = "4"
 MEASURE = r"""
 <script nonce="pagecompare">
 window.addEventListener('load', function () {
-  var elements = [], words = [], budget = 30000;
+  var elements = [], words = [], budget = 200000;
   // Not shown: display none, or inside a closed <details>.
   function shown(el) { return el.checkVisibility ? el.checkVisibility() : getComputedStyle(el).display !== 'none'; }
   function pathChildren(el, out) {
@@ -285,6 +285,12 @@ def same_encoding(a, b):
     return ENCODING_ALIASES.get(a, a) == ENCODING_ALIASES.get(b, b)
 
 
+def visible_text(layout):
+    """The words each side laid out and shows, in the document's order, less generated content
+    (ours lays ::before and ::after out as elements; Chromium's words come from the document's text)."""
+    return " ".join(w["word"] for w in layout["words"] if "::" not in w["path"])
+
+
 def text_difference(ours, theirs, our_encoding="", their_encoding=""):
     """The words that differ, and whether the difference is the encoding: the other characters than
     ASCII do not agree, while the ASCII words do or the two were read in different encodings."""
@@ -434,7 +440,8 @@ def compare_page(page, name, options):
             with open(os.path.join(folder, "ours-%d.json" % width), "w", encoding="utf-8") as f:
                 json.dump(ours, f)
         if ours and theirs:
-            entry["text"] = text_difference(ours["text"], theirs["text"], ours["encoding"], theirs["encoding"])
+            entry["text"] = text_difference(visible_text(ours), visible_text(theirs), ours["encoding"],
+                                            theirs["encoding"])
             entry["overlaps_chromium"] = overlapping_words(theirs["words"])
             entry["boxes"], entry["only_chromium"], entry["boxes_compared"] = box_differences(
                 ours, theirs, options.tolerance)

@@ -52,6 +52,12 @@ class TextDifferenceTest(unittest.TestCase):
                 self.assertEqual(found["encoding"], encoding)
 
 
+    def test_visible_text_is_the_words_laid_out_less_generated_content(self):
+        layout = {"words": [word("Note:", [8, 16, 39, 19], "html[0]/body[0]/p[0]/::before[0]"),
+                            word("Hello", [51, 16, 37, 19]), word("end", [92, 16, 27, 19], "html[0]/body[0]/p[0]/::after[0]")]}
+        self.assertEqual(compare.visible_text(layout), "Hello")
+
+
 class OverlapTest(unittest.TestCase):
     def test_words_side_by_side_or_on_lines_of_their_own_do_not_overlap(self):
         line = [word("one", [0, 0, 30, 18]), word("two", [34, 0, 30, 18]), word("three", [0, 18, 40, 18])]
