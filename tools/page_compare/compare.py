@@ -35,7 +35,7 @@ import tempfile
 import time
 import unicodedata
 
-SCRIPT_VERSION = "4"
+SCRIPT_VERSION = "5"
 
 # Appended to each page Chromium loads: writes what it laid out into the document, which --dump-dom
 # prints. Paths are made as PageDocument::laidOutBoxes makes them.
@@ -45,9 +45,11 @@ window.addEventListener('load', function () {
   var elements = [], words = [], budget = 200000;
   // Not shown: display none, or inside a closed <details>.
   function shown(el) { return el.checkVisibility ? el.checkVisibility() : getComputedStyle(el).display !== 'none'; }
+  // Text and elements in the document's order, a <tbody>'s standing in for it.
   function pathChildren(el, out) {
-    for (var c = el.firstElementChild; c; c = c.nextElementSibling) {
-      if (c.localName === 'tbody') pathChildren(c, out); else out.push(c);
+    for (var c = el.firstChild; c; c = c.nextSibling) {
+      if (c.nodeType === 1 && c.localName === 'tbody') pathChildren(c, out);
+      else if (c.nodeType === 1 || c.nodeType === 3) out.push(c);
     }
     return out;
   }
@@ -61,20 +63,20 @@ window.addEventListener('load', function () {
       range.setStart(node, m.index);
       range.setEnd(node, m.index + m[0].length);
       // A word broken over two lines is a box on each.
-      var rects = range.getClientRects();
+      var rects = range.getClientRects(), parts = 0;
       for (var i = 0; i < rects.length; ++i) {
         var r = rects[i];
         if (r.width <= 0 || r.height <= 0) continue;
-        words.push({path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+        var box = {path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]};
+        if (parts++) box.part = true;
+        words.push(box);
       }
     }
   }
   function walk(el, path) {
     var counts = {};
-    for (var n = el.firstChild; n; n = n.nextSibling) {
-      if (n.nodeType === 3) addWords(n, path);
-    }
     pathChildren(el, []).forEach(function (c) {
+      if (c.nodeType === 3) return addWords(c, path);
       var tag = c.localName;
       if (tag === 'br' || tag === 'wbr') return;
       if (!shown(c)) { counts[tag] = (counts[tag] || 0) + 1; return; }
@@ -287,8 +289,9 @@ def same_encoding(a, b):
 
 def visible_text(layout):
     """The words each side laid out and shows, in the document's order, less generated content
-    (ours lays ::before and ::after out as elements; Chromium's words come from the document's text)."""
-    return " ".join(w["word"] for w in layout["words"] if "::" not in w["path"])
+    (ours lays ::before and ::after out as elements; Chromium's words come from the document's text)
+    and less the further boxes of a word broken over lines."""
+    return " ".join(w["word"] for w in layout["words"] if "::" not in w["path"] and not w.get("part"))
 
 
 def text_difference(ours, theirs, our_encoding="", their_encoding=""):

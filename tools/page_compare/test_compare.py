@@ -54,8 +54,10 @@ class TextDifferenceTest(unittest.TestCase):
 
     def test_visible_text_is_the_words_laid_out_less_generated_content(self):
         layout = {"words": [word("Note:", [8, 16, 39, 19], "html[0]/body[0]/p[0]/::before[0]"),
-                            word("Hello", [51, 16, 37, 19]), word("end", [92, 16, 27, 19], "html[0]/body[0]/p[0]/::after[0]")]}
-        self.assertEqual(compare.visible_text(layout), "Hello")
+                            word("Hello", [51, 16, 37, 19]), word("end", [92, 16, 27, 19], "html[0]/body[0]/p[0]/::after[0]"),
+                            word("<a.long@address.example>", [8, 35, 300, 19]),
+                            dict(word("<a.long@address.example>", [8, 54, 40, 19]), part=True)]}
+        self.assertEqual(compare.visible_text(layout), "Hello <a.long@address.example>")
 
 
 class OverlapTest(unittest.TestCase):
