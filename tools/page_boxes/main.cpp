@@ -1,17 +1,21 @@
-// marlune-page-boxes PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png]
+// marlune-page-boxes PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png [--png-top Y]
+//                    [--png-height H]] [--bands]
 // Reads a page file as the web view reads one from disk (its encoding, its linked sheets and its
 // pictures beside it), lays it out at the width and writes JSON of the page's size, encoding, text,
-// the boxes of its elements and words (PageDocument::laidOutBoxes), and optionally the page drawn at
-// scale 1. The JSON goes to standard output when no file is named.
+// the boxes of its elements and words (PageDocument::laidOutBoxes), with --bands a digest of every
+// 1000 rows of the page's pixels, and optionally the page drawn at scale 1 from row Y. The JSON goes
+// to standard output when no file is named.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Md5.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/ImageContext.h"
@@ -25,9 +29,8 @@ namespace {
 
 // As the web view's bound on a page's bytes.
 constexpr std::size_t kPageBoxesMaxBytes = 8u << 20;
-// Taller pages are drawn to this height, or to the bitmaps' budget of pixels: a picture is for looking
-// at, and Cairo's surfaces end at 32767.
-constexpr double kPageBoxesMaxPictureHeight = 32000;
+// Rows of the page each digest of its pixels covers.
+constexpr double kPageBoxesBand = 1000;
 
 struct Options {
   std::string page;
@@ -35,10 +38,15 @@ struct Options {
   int height = 800;
   std::string json;
   std::string png;
+  double pngTop = 0;
+  // A picture is for looking at, and Cairo's surfaces end at 32767 rows.
+  double pngHeight = 32000;
+  bool bands = false;
 };
 
 [[noreturn]] void usage(const char* program) {
-  std::fprintf(stderr, "usage: %s PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png]\n", program);
+  std::fprintf(stderr, "usage: %s PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png [--png-top Y] "
+               "[--png-height H]] [--bands]\n", program);
   std::exit(2);
 }
 
@@ -51,6 +59,9 @@ Options parse(int argc, char** argv) {
     else if (arg == "--height" && hasValue) options.height = std::atoi(argv[++i]);
     else if (arg == "--json" && hasValue) options.json = argv[++i];
     else if (arg == "--png" && hasValue) options.png = argv[++i];
+    else if (arg == "--png-top" && hasValue) options.pngTop = std::max(0, std::atoi(argv[++i]));
+    else if (arg == "--png-height" && hasValue) options.pngHeight = std::clamp(std::atoi(argv[++i]), 1, 32000);
+    else if (arg == "--bands") options.bands = true;
     else if (options.page.empty() && arg.rfind("--", 0) != 0) options.page = arg;
     else usage(argv[0]);
   }
@@ -99,21 +110,47 @@ nlohmann::json boxesOf(const Document& document) {
   return {{"elements", std::move(elements)}, {"words", std::move(words)}};
 }
 
-bool writePicture(const PageDocument& document, const std::string& path) {
+// The page drawn at scale 1 from `top`, `height` rows at most; nullptr past the pixel budget.
+std::shared_ptr<Image> pictureOf(const PageDocument& document, double top, double height) {
   const Size size = document.size();
-  const double width = std::max(1.0, size.width);
-  const double tallest = std::min(kPageBoxesMaxPictureHeight, std::floor(double(Bitmap::kMaxPixels) / width));
-  const Size drawn(width, std::clamp(size.height, 1.0, tallest));
+  const double width = std::max(1.0, std::ceil(size.width));
+  const Size drawn(width, std::clamp(std::min(height, std::ceil(size.height) - top), 1.0,
+                                     std::floor(double(Bitmap::kMaxPixels) / width)));
   auto canvas = ImageContext::create(drawn, true, 1);
-  if (!canvas) return false;
-  canvas->context().setFillColor(Color::white());
-  canvas->context().fillRect({0, 0, drawn.width, drawn.height});
-  document.draw(canvas->context(), {0, 0, drawn.width, drawn.height});
-  const auto png = canvas->image()->pngData();
+  if (!canvas) return nullptr;
+  GraphicsContext& context = canvas->context();
+  context.setFillColor(Color::white());
+  context.fillRect({0, 0, drawn.width, drawn.height});
+  context.translate(0, -top);
+  document.draw(context, {0, top, drawn.width, drawn.height});
+  return canvas->image();
+}
+
+bool writePicture(const PageDocument& document, const Options& options) {
+  const auto image = pictureOf(document, options.pngTop, options.pngHeight);
+  const auto png = image ? image->pngData() : std::nullopt;
   if (!png) return false;
-  std::ofstream out(path, std::ios::binary);
+  std::ofstream out(options.png, std::ios::binary);
   out.write(reinterpret_cast<const char*>(png->data()), static_cast<long>(png->size()));
   return static_cast<bool>(out);
+}
+
+// A digest of each band of the whole page's pixels: two builds that draw a page alike give the same,
+// and the first that differs says where to look.
+nlohmann::json pictureBands(const PageDocument& document) {
+  nlohmann::json bands = nlohmann::json::array();
+  const double height = std::ceil(document.size().height);
+  for (double top = 0; top < height; top += kPageBoxesBand) {
+    const auto image = pictureOf(document, top, kPageBoxesBand);
+    if (!image) {
+      bands.push_back("");
+      continue;
+    }
+    const Bitmap& pixels = *image->bitmap();
+    bands.push_back(md5::hex(md5::digest(
+        std::span<const std::uint8_t>(pixels.data(), std::size_t(pixels.stride()) * pixels.height()))));
+  }
+  return bands;
 }
 
 }  // namespace
@@ -136,7 +173,8 @@ int main(int argc, char** argv) {
   out["encoding"] = decoded.encoding;
   out["cutShort"] = document->cutShort();
   out["text"] = document->text();
-  if (!options.png.empty() && !writePicture(*document, options.png)) {
+  if (options.bands) out["pictureBands"] = pictureBands(*document);
+  if (!options.png.empty() && !writePicture(*document, options)) {
     std::fprintf(stderr, "%s: the picture could not be written to %s\n", options.page.c_str(), options.png.c_str());
     return 1;
   }

@@ -10,13 +10,14 @@ headless Chromium, and writes to the output folder, per page and width:
     more than the tolerance,
   - the two pictures side by side (ours | Chromium's),
 and a summary over all pages (summary.md, summary.json, index.html). With --against, a second build of
-ours (an older one) lays every page out too, and pages whose pictures or text differ between the two
-are listed: a fix must not change a page that matched before.
+ours (an older one) lays every page out too, and pages whose pixels (compared by a digest of every
+1000 rows of the whole page) or text differ between the two are listed, with both pictures from the
+first rows that differ: a fix must not change a page that matched before.
 
     tools/page_compare/compare.py --ours BIN [--against OLD_BIN] -o OUT PAGE_OR_FOLDER...
 
 scripts/compare-pages builds the programs and calls this. Python 3's standard library, Chromium and
-ImageMagick (convert, compare) only.
+ImageMagick's convert only.
 """
 
 import argparse
@@ -246,12 +247,16 @@ def chromium_layout(chromium, page, width, height, picture, picture_height, time
 
 # Ours -------------------------------------------------------------------------------------------
 
-def our_layout(program, page, width, height, picture, timeout):
-    command = [program, page, "--width", str(width), "--height", str(height)]
+def our_layout(program, page, width, options, picture=None, top=0, bands=False):
+    """Our layout of the page; `picture` gets `options.picture_height` rows of it from `top`, and
+    `bands` asks for a digest of every 1000 rows of the whole page's pixels."""
+    command = [program, page, "--width", str(width), "--height", str(options.height)]
     if picture:
-        command += ["--png", picture]
+        command += ["--png", picture, "--png-top", str(top), "--png-height", str(options.picture_height)]
+    if bands:
+        command.append("--bands")
     started = time.monotonic()
-    code, out, err = run_bounded(command, timeout)
+    code, out, err = run_bounded(command, options.timeout)
     if code != 0:
         raise RuntimeError("exit %d: %s" % (code, err.decode("utf-8", "replace").strip()[-300:]))
     result = json.loads(out.decode("utf-8", "replace"))
@@ -395,19 +400,6 @@ def side_by_side(ours, theirs, out, max_height):
     return code == 0
 
 
-def pictures_differ(a, b):
-    if not (os.path.exists(a) and os.path.exists(b)):
-        return True
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
-    # 0: alike, 1: different; 2: an error such as sizes that differ.
-    if result.returncode == 2:
-        return True
-    try:
-        return float(result.stderr.split()[0]) > 0
-    except (ValueError, IndexError):
-        return True
-
-
 # One page ---------------------------------------------------------------------------------------
 
 def compare_page(page, name, options):
@@ -419,7 +411,7 @@ def compare_page(page, name, options):
         ours_png = os.path.join(folder, "ours-%d.png" % width)
         theirs_png = os.path.join(folder, "chromium-%d.png" % width)
         try:
-            ours = our_layout(options.ours, page, width, options.height, ours_png, options.timeout)
+            ours = our_layout(options.ours, page, width, options, ours_png, bands=bool(options.against))
             entry["ours"] = {"seconds": ours["seconds"], "encoding": ours["encoding"], "width": ours["width"],
                              "height": ours["height"], "cutShort": ours["cutShort"]}
         except TimedOut:
@@ -479,23 +471,37 @@ def cached_chromium(page, width, picture, options):
     return result
 
 
+BAND = 1000
+
+
 def against_build(page, width, folder, ours, options):
-    old_png = os.path.join(folder, "old-%d.png" % width)
+    """Whether the other build draws the page otherwise (its pixels, band by band) or reads other
+    text; where it does, both builds' pictures from the first band that differs, side by side."""
     try:
-        old = our_layout(options.against, page, width, options.height, old_png, options.timeout)
+        old = our_layout(options.against, page, width, options, bands=True)
     except TimedOut:
         return {"error": "timed out after %g s" % options.timeout, "changed": ours is not None}
     except Exception as error:
         return {"error": str(error), "changed": ours is not None}
     if ours is None:
         return {"changed": True, "old_seconds": old["seconds"]}
-    new_png = os.path.join(folder, "ours-%d.png" % width)
-    differ = pictures_differ(old_png, new_png)
+    a, b = old.get("pictureBands", []), ours.get("pictureBands", [])
+    first = next((i for i in range(max(len(a), len(b))) if i >= len(a) or i >= len(b) or a[i] != b[i]), None)
     text_changed = old["text"] != ours["text"]
-    if differ:
-        side_by_side(old_png, new_png, os.path.join(folder, "old-new-%d.png" % width), options.picture_height)
-    return {"changed": differ or text_changed, "pictures_differ": differ, "text_changed": text_changed,
-            "old_seconds": old["seconds"]}
+    result = {"changed": first is not None or text_changed, "pictures_differ": first is not None,
+              "text_changed": text_changed, "old_seconds": old["seconds"]}
+    if first is not None:
+        top = max(0, first * BAND - BAND // 2)
+        result["from_row"] = first * BAND
+        pictures = [os.path.join(folder, "%s-%d-from-%d.png" % (who, width, top)) for who in ("old", "new")]
+        try:
+            our_layout(options.against, page, width, options, pictures[0], top)
+            our_layout(options.ours, page, width, options, pictures[1], top)
+            side_by_side(pictures[0], pictures[1], os.path.join(folder, "old-new-%d.png" % width),
+                         options.picture_height)
+        except (TimedOut, RuntimeError):
+            pass
+    return result
 
 
 def page_markdown(report):
@@ -540,6 +546,8 @@ def page_markdown(report):
                                                                         ", ".join(entry["only_chromium"][:5])))
         if entry.get("against"):
             lines.append("- against the other build: %s" % json.dumps(entry["against"]))
+            if entry["against"].get("pictures_differ"):
+                lines.append("    - the other build | this one: ![old and new](old-new-%s.png)" % width)
         lines.append("")
     return "\n".join(lines)
 
