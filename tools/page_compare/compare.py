@@ -332,8 +332,8 @@ def intersection(a, b):
 
 
 def overlapping_words(words):
-    """Pairs of words drawn over each other: they share more than a quarter of the smaller one, or
-    were given no size and one place (the engine draws them there all the same)."""
+    """Pairs of words drawn over each other: they share more than a quarter of the smaller one and
+    half its height, or were given no size and one place (the engine draws them there all the same)."""
     boxes = sorted((w for w in words if w["box"][2] > 0 and w["box"][3] > 0), key=lambda w: w["box"][1])
     pairs, active = [], []
     for word in boxes:
@@ -342,7 +342,9 @@ def overlapping_words(words):
         for other in active:
             w, h = intersection(word["box"], other["box"])
             smaller = min(word["box"][2] * word["box"][3], other["box"][2] * other["box"][3])
-            if w > 2 and h > 2 and w * h > smaller / 4:
+            # Lines set tighter than their font's height overlap a little: not drawn over each other.
+            lower = min(word["box"][3], other["box"][3])
+            if w > 2 and h > lower / 2 and w * h > smaller / 4:
                 pairs.append((other, word))
         active.append(word)
     at_points = {}
