@@ -71,7 +71,7 @@ class OverlapTest(unittest.TestCase):
         self.assertEqual([(p["a"], p["b"]) for p in pairs], [("Name", "Type")])
 
     def test_lines_set_tighter_than_their_font_do_not_overlap(self):
-        self.assertEqual(compare.overlapping_words([word("bzip2", [8, 17, 100, 30]), word("version", [8, 40, 106, 30])]),
+        self.assertEqual(compare.overlapping_words([word("bzip2", [8, 0, 100, 30]), word("version", [8, 22, 100, 30])]),
                          [])
 
     def test_a_corner_touching_is_not_an_overlap(self):
