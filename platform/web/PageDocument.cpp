@@ -245,8 +245,10 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
   std::map<std::string, int, std::less<>> counts;
   for (const auto& child : children) {
     const std::string_view tag = pageTagOf(*child);
-    const bool visible = child->get_visibility() == litehtml::visibility_visible;
-    if (tag.empty() && child->get_children_count() == 0) {
+    const bool text = tag.empty() && child->get_children_count() == 0;
+    // Text is as visible as its element.
+    const bool visible = (text ? element : *child).get_visibility() == litehtml::visibility_visible;
+    if (text) {
       std::string word;
       child->get_text(word);
       // A preformatted line's break is a word of its own to the engine.
