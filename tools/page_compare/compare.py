@@ -366,8 +366,11 @@ def box_differences(ours, theirs, tolerance):
         element = mine.get(path)
         if not element or path == "html[0]":
             continue
-        compared += 1
         a, b = element["box"], theirs_element["box"]
+        # An empty element has no place of its own to compare (ours gives it none).
+        if (a[2] == 0 or a[3] == 0) and (b[2] == 0 or b[3] == 0):
+            continue
+        compared += 1
         parent = path.rsplit("/", 1)[0]
         pa = mine.get(parent, {"box": [0, 0, 0, 0]})["box"]
         pb = others.get(parent, {"box": [0, 0, 0, 0]})["box"]
@@ -436,6 +439,9 @@ def compare_page(page, name, options):
             entry["overlaps_ours"] = overlapping_words(ours["words"])
             with open(os.path.join(folder, "ours-%d.json" % width), "w", encoding="utf-8") as f:
                 json.dump(ours, f)
+        if theirs:
+            with open(os.path.join(folder, "chromium-%d.json" % width), "w", encoding="utf-8") as f:
+                json.dump(theirs, f)
         if ours and theirs:
             entry["text"] = text_difference(visible_text(ours), visible_text(theirs), ours["encoding"],
                                             theirs["encoding"])

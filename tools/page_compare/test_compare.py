@@ -89,7 +89,8 @@ class BoxDifferenceTest(unittest.TestCase):
                              element("html[0]/body[0]/p[0]", [8, 8, 304, 40]),
                              element("html[0]/body[0]/p[1]", [8, 68, 304, 20]),
                              element("html[0]/body[0]/p[1]/b[0]", [20, 68, 30, 20], True),
-                             element("html[0]/body[0]/table[0]", [8, 100, 200, 50])],
+                             element("html[0]/body[0]/table[0]", [8, 100, 200, 50]),
+                             element("html[0]/body[0]/p[1]/a[0]", [0, 0, 0, 0], True)],
                 "words": []}
         theirs = {"elements": [element("html[0]/body[0]", [8, 8, 304, 380]),
                                element("html[0]/body[0]/p[0]", [8, 8, 304, 20]),
@@ -97,7 +98,8 @@ class BoxDifferenceTest(unittest.TestCase):
                                element("html[0]/body[0]/p[1]", [8, 48, 304, 20]),
                                element("html[0]/body[0]/p[1]/b[0]", [22, 48, 30, 20], True),
                                element("html[0]/body[0]/table[0]", [8, 80, 200, 50]),
-                               element("html[0]/body[0]/h1[0]", [8, 200, 304, 30])],
+                               element("html[0]/body[0]/h1[0]", [8, 200, 304, 30]),
+                               element("html[0]/body[0]/p[1]/a[0]", [60, 48, 0, 20], True)],
                   "words": [word("Title", [8, 200, 50, 30], "html[0]/body[0]/h1[0]")]}
         differences, missing, compared = compare.box_differences(ours, theirs, 4)
         self.assertEqual(compared, 5)
