@@ -245,6 +245,54 @@ void pageCollectText(const litehtml::element& element, std::string& out) {
   if (block) pageBreakLine(out);
 }
 
+std::string_view pageTagOf(const litehtml::element& element) {
+  const char* tag = element.get_tagName();
+  return tag ? tag : "";
+}
+
+// The children a path counts: a <tbody>'s, and those of a box the engine made around some (a table's
+// row group), stand in for it.
+void pagePathChildren(const litehtml::element& element, std::vector<litehtml::element::ptr>& out) {
+  for (std::size_t i = 0; i < element.get_children_count(); ++i) {
+    auto child = element.get_child(static_cast<int>(i));
+    const std::string_view tag = pageTagOf(*child);
+    if (tag == "tbody" || (tag.empty() && child->get_children_count() > 0)) pagePathChildren(*child, out);
+    else out.push_back(std::move(child));
+  }
+}
+
+bool pageIsShown(const litehtml::element& element) {
+  return element.get_display() != litehtml::display_none && !PageBoundedElements::leftOut(element);
+}
+
+void pageCollectBoxes(const litehtml::element& element, const std::string& path,
+                      std::vector<PageDocument::LaidOutBox>& out) {
+  std::vector<litehtml::element::ptr> children;
+  pagePathChildren(element, children);
+  std::map<std::string, int, std::less<>> counts;
+  for (const auto& child : children) {
+    const std::string_view tag = pageTagOf(*child);
+    const bool text = tag.empty() && child->get_children_count() == 0;
+    // Text is as visible as its element.
+    const bool visible = (text ? element : *child).get_visibility() == litehtml::visibility_visible;
+    if (text) {
+      std::string word;
+      child->get_text(word);
+      // A preformatted line's break is a word of its own to the engine.
+      const bool blank = word.find_first_not_of(" \t\r\n\f") == std::string::npos;
+      if (!pageIsShown(*child) || !visible || blank) continue;
+      out.push_back({path, pageWithoutZeroWidthSpaces(word), true, pageRectOf(child->get_placement())});
+      continue;
+    }
+    if (tag.empty() || tag == "br" || tag == "wbr") continue;
+    // Counted shown or not, so that one shown here and not there leaves its siblings' paths alike.
+    const std::string childPath = path + "/" + std::string(tag) + "[" + std::to_string(counts[std::string(tag)]++) + "]";
+    if (!pageIsShown(*child)) continue;
+    if (visible) out.push_back({childPath, {}, pageIsInlineDisplay(child->get_display()), pageBorderBoxOf(*child)});
+    pageCollectBoxes(*child, childPath, out);
+  }
+}
+
 }  // namespace
 
 PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
@@ -453,6 +501,16 @@ std::string PageDocument::text() const {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   if (cutShort()) text += std::string(text.empty() ? "" : "\n") + kCutShortNote;
   return text;
+}
+
+std::vector<PageDocument::LaidOutBox> PageDocument::laidOutBoxes() const {
+  std::vector<LaidOutBox> boxes;
+  if (!impl_->document) return boxes;
+  const auto& root = *impl_->document->root();
+  const std::string path = "html[0]";
+  boxes.push_back({path, {}, false, pageBorderBoxOf(root)});
+  pageCollectBoxes(root, path, boxes);
+  return boxes;
 }
 
 std::vector<std::string> PageDocument::takeWantedPictures() {

@@ -57,6 +57,21 @@ class PageDocument {
   // The page's text as laid out (white space collapsed), for reading and tests.
   std::string text() const;
 
+  // An element shown, or a word of its text, where the layout put it: for comparing the layout with a
+  // browser's (tools/page_boxes).
+  struct LaidOutBox {
+    // The tags from the root, each with its place among its parent's children of that tag counted
+    // from 0, shown or not ("html[0]/body[0]/div[1]/p[0]"); a table's <tbody> is left out, its rows counted as the
+    // table's, since a browser makes one where the markup has none.
+    std::string path;
+    // The word; empty for an element.
+    std::string word;
+    bool inlineLevel = false;
+    // Its border box (a word's own box) in page space.
+    Rect box;
+  };
+  std::vector<LaidOutBox> laidOutBoxes() const;
+
   // Addresses of pictures the page wants that no one has fetched yet; each is listed once.
   std::vector<std::string> takeWantedPictures();
   // A fetched picture, or nullptr when it failed: its box stays and shows its alternative text. The

@@ -1,0 +1,188 @@
+// marlune-page-boxes PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png [--png-top Y]
+//                    [--png-height H]] [--bands]
+// Reads a page file as the web view reads one from disk (its encoding, its linked sheets and its
+// pictures beside it), lays it out at the width and writes JSON of the page's size, encoding, text,
+// the boxes of its elements and words (PageDocument::laidOutBoxes), with --bands a digest of every
+// 1000 rows of the page's pixels, and optionally the page drawn at scale 1 from row Y. The JSON goes
+// to standard output when no file is named.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <span>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Md5.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/ImageContext.h"
+#include "platform/web/PageDocument.h"
+#include "platform/web/PageEncoding.h"
+#include "platform/web/PageResources.h"
+
+using namespace pf;
+
+namespace {
+
+// As the web view's bound on a page's bytes.
+constexpr std::size_t kPageBoxesMaxBytes = 8u << 20;
+// Rows of the page each digest of its pixels covers.
+constexpr double kPageBoxesBand = 1000;
+
+struct Options {
+  std::string page;
+  int width = 320;
+  int height = 800;
+  std::string json;
+  std::string png;
+  double pngTop = 0;
+  // A picture is for looking at, and Cairo's surfaces end at 32767 rows.
+  double pngHeight = 32000;
+  bool bands = false;
+};
+
+[[noreturn]] void usage(const char* program) {
+  std::fprintf(stderr, "usage: %s PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png [--png-top Y] "
+               "[--png-height H]] [--bands]\n", program);
+  std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--width" && hasValue) options.width = std::atoi(argv[++i]);
+    else if (arg == "--height" && hasValue) options.height = std::atoi(argv[++i]);
+    else if (arg == "--json" && hasValue) options.json = argv[++i];
+    else if (arg == "--png" && hasValue) options.png = argv[++i];
+    else if (arg == "--png-top" && hasValue) options.pngTop = std::max(0, std::atoi(argv[++i]));
+    else if (arg == "--png-height" && hasValue) options.pngHeight = std::clamp(std::atoi(argv[++i]), 1, 32000);
+    else if (arg == "--bands") options.bands = true;
+    else if (options.page.empty() && arg.rfind("--", 0) != 0) options.page = arg;
+    else usage(argv[0]);
+  }
+  if (options.page.empty() || options.width < 1 || options.height < 1) usage(argv[0]);
+  return options;
+}
+
+std::string absoluteFileUrl(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  std::string url = "file://" + std::string(real ? real : path.c_str());
+  std::free(real);
+  return url;
+}
+
+// The page's sheets first, as the web view holds the first layout for them, then its pictures,
+// each layout of a picture's arrival done again as the view does once all have come.
+std::unique_ptr<PageDocument> laidOut(const PageSource& source, const std::string& url, const std::string& encoding,
+                                      const Options& options) {
+  const PageLimits limits;
+  bool sheetsLeftOut = false;
+  auto sheets = PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts, limits, encoding,
+                                                &sheetsLeftOut);
+  PageSource marked = source;
+  if (sheetsLeftOut) marked.cutShort = true;
+  auto document = std::make_unique<PageDocument>(marked, url, std::move(sheets), limits);
+  document->layOut(options.width, options.height);
+  for (int round = 0; round < 4 && document->awaitsPictures(); ++round) {
+    for (const auto& wanted : document->takeWantedPictures())
+      document->setPicture(wanted, PageResources::fetchPicture(wanted, url, limits));
+    document->layOut(options.width, options.height);
+  }
+  return document;
+}
+
+// A build from before the page gave its boxes (compared with another only by its pictures) writes none.
+template <typename Document>
+nlohmann::json boxesOf(const Document& document) {
+  nlohmann::json elements = nlohmann::json::array(), words = nlohmann::json::array();
+  if constexpr (requires { document.laidOutBoxes(); }) {
+    auto rect = [](const Rect& box) { return nlohmann::json::array({box.minX(), box.minY(), box.width(), box.height()}); };
+    for (const auto& box : document.laidOutBoxes()) {
+      if (box.word.empty()) elements.push_back({{"path", box.path}, {"inline", box.inlineLevel}, {"box", rect(box.box)}});
+      else words.push_back({{"path", box.path}, {"word", box.word}, {"box", rect(box.box)}});
+    }
+  }
+  return {{"elements", std::move(elements)}, {"words", std::move(words)}};
+}
+
+// The page drawn at scale 1 from `top`, `height` rows at most; nullptr past the pixel budget.
+std::shared_ptr<Image> pictureOf(const PageDocument& document, double top, double height) {
+  const Size size = document.size();
+  const double width = std::max(1.0, std::ceil(size.width));
+  const Size drawn(width, std::clamp(std::min(height, std::ceil(size.height) - top), 1.0,
+                                     std::floor(double(Bitmap::kMaxPixels) / width)));
+  auto canvas = ImageContext::create(drawn, true, 1);
+  if (!canvas) return nullptr;
+  GraphicsContext& context = canvas->context();
+  context.setFillColor(Color::white());
+  context.fillRect({0, 0, drawn.width, drawn.height});
+  context.translate(0, -top);
+  document.draw(context, {0, top, drawn.width, drawn.height});
+  return canvas->image();
+}
+
+bool writePicture(const PageDocument& document, const Options& options) {
+  const auto image = pictureOf(document, options.pngTop, options.pngHeight);
+  const auto png = image ? image->pngData() : std::nullopt;
+  if (!png) return false;
+  std::ofstream out(options.png, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(png->data()), static_cast<long>(png->size()));
+  return static_cast<bool>(out);
+}
+
+// A digest of each band of the whole page's pixels: two builds that draw a page alike give the same,
+// and the first that differs says where to look.
+nlohmann::json pictureBands(const PageDocument& document) {
+  nlohmann::json bands = nlohmann::json::array();
+  const double height = std::ceil(document.size().height);
+  for (double top = 0; top < height; top += kPageBoxesBand) {
+    const auto image = pictureOf(document, top, kPageBoxesBand);
+    if (!image) {
+      bands.push_back("");
+      continue;
+    }
+    const Bitmap& pixels = *image->bitmap();
+    bands.push_back(md5::hex(md5::digest(
+        std::span<const std::uint8_t>(pixels.data(), std::size_t(pixels.stride()) * pixels.height()))));
+  }
+  return bands;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse(argc, argv);
+  const auto file = PageResources::readLocalFile(options.page, kPageBoxesMaxBytes);
+  if (file.errorCode != 0) {
+    std::fprintf(stderr, "%s: %s\n", options.page.c_str(), file.description.c_str());
+    return 1;
+  }
+  const auto decoded = PageEncoding::decodePage(file.bytes, "");
+  const std::string url = absoluteFileUrl(options.page);
+  const auto document = laidOut(PageSource::read(decoded.text), url, decoded.encoding, options);
+
+  const Size size = document->size();
+  nlohmann::json out = boxesOf(*document);
+  out["width"] = size.width;
+  out["height"] = size.height;
+  out["encoding"] = decoded.encoding;
+  out["cutShort"] = document->cutShort();
+  out["text"] = document->text();
+  if (options.bands) out["pictureBands"] = pictureBands(*document);
+  if (!options.png.empty() && !writePicture(*document, options)) {
+    std::fprintf(stderr, "%s: the picture could not be written to %s\n", options.page.c_str(), options.png.c_str());
+    return 1;
+  }
+  const std::string json = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (options.json.empty()) {
+    std::puts(json.c_str());
+  } else {
+    std::ofstream(options.json, std::ios::binary) << json << '\n';
+  }
+  return 0;
+}

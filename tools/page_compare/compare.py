@@ -1,0 +1,709 @@
+#!/usr/bin/env python3
+"""Compares how our web view lays pages out with how headless Chromium does, page by page.
+
+For every page given (files, folders searched for *.html and *.htm, or @LIST naming one page a line)
+and every width, it lays the page out with tools/page_boxes (the web view's PageDocument) and with
+headless Chromium, and writes to the output folder, per page and width:
+  - the words of the visible text that differ (and whether the difference is the text's encoding),
+  - words drawn over other words, in our layout and, for reference, in Chromium's,
+  - element boxes (matched by their path of tags) whose size, or place within their parent, differ by
+    more than the tolerance,
+  - the two pictures side by side (ours | Chromium's),
+and a summary over all pages (summary.md, summary.json, index.html). With --against, a second build of
+ours (an older one) lays every page out too, and pages whose pixels (compared by a digest of every
+1000 rows of the whole page) or text differ between the two are listed, with both pictures from the
+first rows that differ: a fix must not change a page that matched before.
+
+    tools/page_compare/compare.py --ours BIN [--against OLD_BIN] -o OUT PAGE_OR_FOLDER...
+
+scripts/compare-pages builds the programs and calls this. Python 3's standard library, Chromium and
+ImageMagick's convert only.
+"""
+
+import argparse
+import concurrent.futures
+import difflib
+import hashlib
+import html
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unicodedata
+
+SCRIPT_VERSION = "5"
+
+# Appended to each page Chromium loads: writes what it laid out into the document, which --dump-dom
+# prints. Paths are made as PageDocument::laidOutBoxes makes them.
+MEASURE = r"""
+<script nonce="pagecompare">
+window.addEventListener('load', function () {
+  var elements = [], words = [], budget = 200000;
+  // Not shown: display none, or inside a closed <details>.
+  function shown(el) { return el.checkVisibility ? el.checkVisibility() : getComputedStyle(el).display !== 'none'; }
+  // Text and elements in the document's order, a <tbody>'s standing in for it.
+  function pathChildren(el, out) {
+    for (var c = el.firstChild; c; c = c.nextSibling) {
+      if (c.nodeType === 1 && c.localName === 'tbody') pathChildren(c, out);
+      else if (c.nodeType === 1 || c.nodeType === 3) out.push(c);
+    }
+    return out;
+  }
+  var wordPattern = /[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]|[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]+/g;
+  function addWords(node, path) {
+    var parent = node.parentElement;
+    if (!parent || !shown(parent) || getComputedStyle(parent).visibility !== 'visible') return;
+    var text = node.data, m, range = document.createRange();
+    wordPattern.lastIndex = 0;
+    while ((m = wordPattern.exec(text)) && words.length < budget) {
+      range.setStart(node, m.index);
+      range.setEnd(node, m.index + m[0].length);
+      // A word broken over two lines is a box on each.
+      var rects = range.getClientRects(), parts = 0;
+      for (var i = 0; i < rects.length; ++i) {
+        var r = rects[i];
+        if (r.width <= 0 || r.height <= 0) continue;
+        var box = {path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]};
+        if (parts++) box.part = true;
+        words.push(box);
+      }
+    }
+  }
+  function walk(el, path) {
+    var counts = {};
+    pathChildren(el, []).forEach(function (c) {
+      if (c.nodeType === 3) return addWords(c, path);
+      var tag = c.localName;
+      if (tag === 'br' || tag === 'wbr') return;
+      if (!shown(c)) { counts[tag] = (counts[tag] || 0) + 1; return; }
+      counts[tag] = (counts[tag] || 0);
+      var childPath = path + '/' + tag + '[' + counts[tag]++ + ']';
+      var style = getComputedStyle(c);
+      if (c.getClientRects().length && style.visibility === 'visible') {
+        var r = c.getBoundingClientRect();
+        elements.push({path: childPath, inline: style.display.indexOf('inline') === 0,
+                       box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+      }
+      if (tag !== 'svg' && tag !== 'math') walk(c, childPath);
+    });
+  }
+  var root = document.documentElement;
+  var r = root.getBoundingClientRect();
+  elements.push({path: 'html[0]', inline: false, box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+  walk(root, 'html[0]');
+  parent.postMessage(JSON.stringify({elements: elements, words: words,
+    width: root.scrollWidth, height: Math.max(root.scrollHeight, document.body ? document.body.scrollHeight : 0),
+    encoding: document.characterSet, text: document.body ? document.body.innerText : ''}), '*');
+});
+</script>
+"""
+
+# Headless Chromium lays a page out no narrower than 500 pixels: the page is shown in a frame of the
+# width, which is its viewport, and its measures come out through a message.
+FRAME = """<!doctype html><html><body style="margin:0">
+<iframe src="%s" style="border:0;display:block;width:%dpx;height:%dpx"></iframe>
+<script>
+window.addEventListener('message', function (event) {
+  var out = document.createElement('pre');
+  out.id = '__pagecompare__';
+  out.textContent = event.data;
+  document.body.appendChild(out);
+});
+</script></body></html>
+"""
+
+CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
+                  "--hide-scrollbars", "--allow-file-access-from-files", "--disable-extensions",
+                  "--mute-audio", "--virtual-time-budget=3000"]
+
+CJK = re.compile(r"[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]")
+WORD = re.compile(r"[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]|"
+                  r"[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]+")
+# Our page's note at the end of a page cut short (PageDocument::kCutShortNote): not the page's text.
+CUT_NOTE = "页面内容过多，部分内容无法显示。"
+# The markers of <summary> that we write as text and Chromium draws as a marker.
+MARKERS = {"▸", "▾"}
+
+
+class TimedOut(Exception):
+    pass
+
+
+def run_bounded(command, timeout, **kwargs):
+    """Runs the command in a process group of its own; past the timeout the group is killed."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               start_new_session=True, **kwargs)
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        process.communicate()
+        raise TimedOut()
+    return process.returncode, out, err
+
+
+# Pages ------------------------------------------------------------------------------------------
+
+def find_pages(arguments):
+    pages = []
+    for argument in arguments:
+        if argument.startswith("@"):
+            with open(argument[1:], encoding="utf-8") as listing:
+                pages += [line.strip() for line in listing if line.strip() and not line.startswith("#")]
+        elif os.path.isdir(argument):
+            for folder, _, names in os.walk(argument):
+                pages += [os.path.join(folder, name) for name in names if name.lower().endswith((".html", ".htm"))]
+        else:
+            pages.append(argument)
+    seen, unique = set(), []
+    for page in pages:
+        page = os.path.abspath(page)
+        if page not in seen and os.path.isfile(page):
+            seen.add(page)
+            unique.append(page)
+    return sorted(unique)
+
+
+def page_names(pages):
+    """A short folder name for each page: its path below the pages' common folder."""
+    root = os.path.commonpath([os.path.dirname(p) for p in pages]) if pages else ""
+    names = {}
+    for page in pages:
+        name = os.path.relpath(page, root).replace(os.sep, "__")
+        names[page] = re.sub(r"[^A-Za-z0-9._-]", "_", name)
+    return names
+
+
+# Chromium ---------------------------------------------------------------------------------------
+
+def prepared_copy(page, folder):
+    """The page's bytes with the measuring script, in a folder of its own, its addresses still
+    resolving beside the original (a <base>) and its own scripts kept from running (our web view
+    runs none): only the measuring script's nonce is allowed."""
+    with open(page, "rb") as f:
+        data = f.read()
+    head = ('<meta http-equiv="Content-Security-Policy" content="script-src \'nonce-pagecompare\'">'
+            '<base href="file://%s/">' % os.path.dirname(page))
+    # A page in UTF-16 is given the tags in UTF-16, after its byte-order mark (which must stay first).
+    for mark, codec in ((b"\xfe\xff", "utf-16-be"), (b"\xff\xfe", "utf-16-le")):
+        if data.startswith(mark):
+            copy = os.path.join(folder, os.path.basename(page))
+            with open(copy, "wb") as f:
+                f.write(mark + (head + data[2:].decode(codec, "replace") + MEASURE).encode(codec))
+            return copy
+    head = head.encode()
+    # After a charset declaration near the start (it must stay in the first 1024 bytes), else after
+    # the doctype (before it would change the page's mode), else after a UTF-8 byte-order mark.
+    at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
+    charset = re.search(rb"<meta[^>]*charset[^>]*>", data[:1024], re.I)
+    doctype = re.match(rb"(\xef\xbb\xbf)?\s*(<!--.*?-->\s*)*<!doctype[^>]*>", data, re.I | re.S)
+    if charset:
+        at = charset.end()
+    elif doctype:
+        at = doctype.end()
+    copy = os.path.join(folder, os.path.basename(page))
+    with open(copy, "wb") as f:
+        f.write(data[:at] + head + data[at:] + MEASURE.encode())
+    return copy
+
+
+def chromium_layout(chromium, page, width, height, picture, picture_height, timeout):
+    folder = tempfile.mkdtemp(prefix="page-compare-")
+    try:
+        copy = prepared_copy(page, folder)
+        profile = os.path.join(folder, "profile")
+        base = [chromium] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile]
+        frame = os.path.join(folder, "frame-page-compare.html")
+
+        def framed(frame_height):
+            with open(frame, "w", encoding="utf-8") as f:
+                f.write(FRAME % (os.path.basename(copy), width, frame_height))
+            return "--window-size=%d,%d" % (max(width, 800), frame_height), "file://" + frame
+
+        _, out, _ = run_bounded(base + ["--dump-dom", *framed(height)], timeout)
+        found = re.search(r'<pre id="__pagecompare__"[^>]*>(.*?)</pre>', out.decode("utf-8", "replace"), re.S)
+        if not found:
+            raise RuntimeError("Chromium gave no boxes")
+        result = json.loads(html.unescape(found.group(1)))
+        if picture:
+            tall = max(height, min(int(result["height"]) + 1, picture_height))
+            size, address = framed(tall)
+            run_bounded(base + [size, "--screenshot=" + picture, address], timeout)
+            subprocess.run(["convert", picture, "-crop", "%dx%d+0+0" % (width, tall), "+repage", picture],
+                           capture_output=True)
+        return result
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+# Ours -------------------------------------------------------------------------------------------
+
+def our_layout(program, page, width, options, picture=None, top=0, bands=False):
+    """Our layout of the page; `picture` gets `options.picture_height` rows of it from `top`, and
+    `bands` asks for a digest of every 1000 rows of the whole page's pixels."""
+    command = [program, page, "--width", str(width), "--height", str(options.height)]
+    if picture:
+        command += ["--png", picture, "--png-top", str(top), "--png-height", str(options.picture_height)]
+    if bands:
+        command.append("--bands")
+    started = time.monotonic()
+    code, out, err = run_bounded(command, options.timeout)
+    if code != 0:
+        raise RuntimeError("exit %d: %s" % (code, err.decode("utf-8", "replace").strip()[-300:]))
+    result = json.loads(out.decode("utf-8", "replace"))
+    result["seconds"] = round(time.monotonic() - started, 2)
+    return result
+
+
+# Differences ------------------------------------------------------------------------------------
+
+def words_of(text):
+    # Case is left out: Chromium's visible text has its text-transform applied, ours not.
+    text = unicodedata.normalize("NFC", text.replace("\u00a0", " ").replace("\u200b", "")).casefold()
+    return WORD.findall(text)
+
+
+def non_ascii(words):
+    counts = {}
+    for word in words:
+        for c in word:
+            if ord(c) > 127 and not c.isspace():
+                counts[c] = counts.get(c, 0) + 1
+    return counts
+
+
+# Names of one encoding (ours are iconv's, Chromium's the web's).
+ENCODING_ALIASES = {"gb18030": "gbk", "gb2312": "gbk", "cp936": "gbk", "iso-8859-1": "windows-1252",
+                    "cp1252": "windows-1252", "latin1": "windows-1252", "cp1251": "windows-1251",
+                    "sjis": "shift_jis", "cp932": "shift_jis", "big5-hkscs": "big5", "cp950": "big5"}
+
+
+def same_encoding(a, b):
+    a, b = a.lower(), b.lower()
+    return ENCODING_ALIASES.get(a, a) == ENCODING_ALIASES.get(b, b)
+
+
+def visible_text(layout):
+    """The words each side laid out and shows, in the document's order, less generated content
+    (ours lays ::before and ::after out as elements; Chromium's words come from the document's text)
+    and less the further boxes of a word broken over lines."""
+    return " ".join(w["word"] for w in layout["words"] if "::" not in w["path"] and not w.get("part"))
+
+
+def text_difference(ours, theirs, our_encoding="", their_encoding=""):
+    """The words that differ, and whether the difference is the encoding: the other characters than
+    ASCII do not agree, while the ASCII words do or the two were read in different encodings."""
+    a = [w for w in words_of(ours.replace(CUT_NOTE, "")) if w not in MARKERS]
+    b = words_of(theirs)
+    matcher = difflib.SequenceMatcher(None, a, b, autojunk=len(a) + len(b) > 20000)
+    chunks, differing = [], 0
+    for op, i1, i2, j1, j2 in matcher.get_opcodes():
+        if op == "equal":
+            continue
+        differing += max(i2 - i1, j2 - j1)
+        if len(chunks) < 40:
+            chunks.append({"ours": " ".join(a[i1:i2])[:200], "chromium": " ".join(b[j1:j2])[:200]})
+    ascii_a = [w for w in a if w.isascii()]
+    ascii_b = [w for w in b if w.isascii()]
+    ascii_same = difflib.SequenceMatcher(None, ascii_a, ascii_b, autojunk=False).quick_ratio() if ascii_a or ascii_b else 1
+    ca, cb = non_ascii(a), non_ascii(b)
+    total = max(sum(ca.values()), sum(cb.values()))
+    shared = sum(min(n, cb.get(c, 0)) for c, n in ca.items())
+    # Both have such characters: a sign that one shows and the other does not is no encoding.
+    both = min(sum(ca.values()), sum(cb.values())) >= 2
+    encoding = both and total >= 4 and shared / total < 0.5 and (
+        ascii_same > 0.8 or not same_encoding(our_encoding, their_encoding))
+    return {"differing": differing, "words": len(b), "chunks": chunks, "encoding": encoding}
+
+
+def intersection(a, b):
+    w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+    h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    return (w, h) if w > 0 and h > 0 else (0, 0)
+
+
+def overlapping_words(words):
+    """Pairs of words drawn over each other: they share more than a quarter of the smaller one and
+    half its height, or were given no size and one place (the engine draws them there all the same)."""
+    boxes = sorted((w for w in words if w["box"][2] > 0 and w["box"][3] > 0), key=lambda w: w["box"][1])
+    pairs, active = [], []
+    for word in boxes:
+        top = word["box"][1]
+        active = [a for a in active if a["box"][1] + a["box"][3] > top]
+        for other in active:
+            w, h = intersection(word["box"], other["box"])
+            smaller = min(word["box"][2] * word["box"][3], other["box"][2] * other["box"][3])
+            # Lines set tighter than their font's height overlap a little: not drawn over each other.
+            lower = min(word["box"][3], other["box"][3])
+            if w > 2 and h > lower / 2 and w * h > smaller / 4:
+                pairs.append((other, word))
+        active.append(word)
+    at_points = {}
+    for word in words:
+        if word["box"][2] <= 0 or word["box"][3] <= 0:
+            at_points.setdefault((round(word["box"][0]), round(word["box"][1])), []).append(word)
+    for stacked in at_points.values():
+        pairs += list(zip(stacked, stacked[1:]))
+    return [{"a": a["word"], "a_path": a["path"], "a_box": a["box"],
+             "b": b["word"], "b_path": b["path"], "b_box": b["box"]} for a, b in pairs]
+
+
+def box_differences(ours, theirs, tolerance):
+    """Elements matched by path whose size, or place within their parent, differ by more than the tolerance."""
+    mine = {e["path"]: e for e in ours["elements"]}
+    others = {e["path"]: e for e in theirs["elements"]}
+    differences, compared = [], 0
+    for path, theirs_element in others.items():
+        element = mine.get(path)
+        if not element or path == "html[0]":
+            continue
+        a, b = element["box"], theirs_element["box"]
+        # An empty element has no place of its own to compare (ours gives it none).
+        if (a[2] == 0 or a[3] == 0) and (b[2] == 0 or b[3] == 0):
+            continue
+        compared += 1
+        parent = path.rsplit("/", 1)[0]
+        pa = mine.get(parent, {"box": [0, 0, 0, 0]})["box"]
+        pb = others.get(parent, {"box": [0, 0, 0, 0]})["box"]
+        dx = (a[0] - pa[0]) - (b[0] - pb[0])
+        dy = (a[1] - pa[1]) - (b[1] - pb[1])
+        dw, dh = a[2] - b[2], a[3] - b[3]
+        kinds = []
+        if abs(dw) > tolerance or abs(dh) > tolerance:
+            kinds.append("size")
+        if abs(dx) > tolerance or abs(dy) > tolerance:
+            kinds.append("place")
+        if kinds:
+            differences.append({"path": path, "kinds": kinds, "inline": theirs_element["inline"],
+                                "ours": [round(v, 1) for v in a], "chromium": [round(v, 1) for v in b],
+                                "by": round(max(abs(dx), abs(dy), abs(dw), abs(dh)), 1)})
+    differences.sort(key=lambda d: -d["by"])
+    # Elements holding text that ours does not show.
+    holding = set(w["path"] for w in theirs["words"])
+    missing = sorted(p for p in others if p not in mine and p in holding)
+    return differences, missing, compared
+
+
+# Pictures ---------------------------------------------------------------------------------------
+
+def side_by_side(ours, theirs, out, max_height):
+    if not (os.path.exists(ours) and os.path.exists(theirs)):
+        return False
+    crop = "x%d+0+0" % max_height
+    code = subprocess.run(["convert", "(", ours, "-crop", crop, "+repage", ")",
+                           "(", theirs, "-crop", crop, "+repage", "-background", "#c03030", "-splice", "4x0", ")",
+                           "-background", "white", "+append", "+repage", out], capture_output=True).returncode
+    return code == 0
+
+
+# One page ---------------------------------------------------------------------------------------
+
+def compare_page(page, name, options):
+    folder = os.path.join(options.out, "pages", name)
+    os.makedirs(folder, exist_ok=True)
+    report = {"page": page, "name": name, "widths": {}}
+    for width in options.widths:
+        entry = {}
+        ours_png = os.path.join(folder, "ours-%d.png" % width)
+        theirs_png = os.path.join(folder, "chromium-%d.png" % width)
+        try:
+            ours = our_layout(options.ours, page, width, options, ours_png, bands=bool(options.against))
+            entry["ours"] = {"seconds": ours["seconds"], "encoding": ours["encoding"], "width": ours["width"],
+                             "height": ours["height"], "cutShort": ours["cutShort"]}
+        except TimedOut:
+            ours = None
+            entry["ours_error"] = "timed out after %g s" % options.timeout
+        except Exception as error:  # a crash is reported as one page's result
+            ours = None
+            entry["ours_error"] = str(error)
+        theirs = None
+        if not options.no_chromium:
+            try:
+                theirs = cached_chromium(page, width, theirs_png, options)
+                entry["chromium"] = {"encoding": theirs["encoding"], "width": theirs["width"],
+                                     "height": theirs["height"]}
+            except TimedOut:
+                entry["chromium_error"] = "timed out after %g s" % options.timeout
+            except Exception as error:
+                entry["chromium_error"] = str(error)
+        if ours:
+            entry["overlaps_ours"] = overlapping_words(ours["words"])
+            with open(os.path.join(folder, "ours-%d.json" % width), "w", encoding="utf-8") as f:
+                json.dump(ours, f)
+        if theirs:
+            with open(os.path.join(folder, "chromium-%d.json" % width), "w", encoding="utf-8") as f:
+                json.dump(theirs, f)
+        if ours and theirs:
+            entry["text"] = text_difference(visible_text(ours), visible_text(theirs), ours["encoding"],
+                                            theirs["encoding"])
+            entry["overlaps_chromium"] = overlapping_words(theirs["words"])
+            entry["boxes"], entry["only_chromium"], entry["boxes_compared"] = box_differences(
+                ours, theirs, options.tolerance)
+            entry["wider"] = ours["width"] > width + options.tolerance and theirs["width"] <= width + options.tolerance
+            side_by_side(ours_png, theirs_png, os.path.join(folder, "side-%d.png" % width), options.picture_height)
+        if options.against:
+            entry["against"] = against_build(page, width, folder, ours, options)
+        report["widths"][str(width)] = entry
+    with open(os.path.join(folder, "report.json"), "w", encoding="utf-8") as f:
+        json.dump(report, f, indent=1, ensure_ascii=False)
+    with open(os.path.join(folder, "report.md"), "w", encoding="utf-8") as f:
+        f.write(page_markdown(report))
+    return report
+
+
+def cached_chromium(page, width, picture, options):
+    with open(page, "rb") as f:
+        key = hashlib.sha1(f.read() + ("%s|%d|%d|%s" % (page, width, options.height, SCRIPT_VERSION)).encode()).hexdigest()
+    cached_json = os.path.join(options.cache, key + ".json") if options.cache else None
+    cached_png = os.path.join(options.cache, key + ".png") if options.cache else None
+    if cached_json and os.path.exists(cached_json) and os.path.exists(cached_png):
+        shutil.copy(cached_png, picture)
+        with open(cached_json, encoding="utf-8") as f:
+            return json.load(f)
+    result = chromium_layout(options.chromium, page, width, options.height, picture, options.picture_height,
+                             options.timeout)
+    if cached_json and os.path.exists(picture):
+        os.makedirs(options.cache, exist_ok=True)
+        shutil.copy(picture, cached_png)
+        with open(cached_json, "w", encoding="utf-8") as f:
+            json.dump(result, f)
+    return result
+
+
+BAND = 1000
+
+
+def against_build(page, width, folder, ours, options):
+    """Whether the other build draws the page otherwise (its pixels, band by band) or reads other
+    text; where it does, both builds' pictures from the first band that differs, side by side."""
+    try:
+        old = our_layout(options.against, page, width, options, bands=True)
+    except TimedOut:
+        return {"error": "timed out after %g s" % options.timeout, "changed": ours is not None}
+    except Exception as error:
+        return {"error": str(error), "changed": ours is not None}
+    if ours is None:
+        return {"changed": True, "old_seconds": old["seconds"]}
+    a, b = old.get("pictureBands", []), ours.get("pictureBands", [])
+    first = next((i for i in range(max(len(a), len(b))) if i >= len(a) or i >= len(b) or a[i] != b[i]), None)
+    text_changed = old["text"] != ours["text"]
+    result = {"changed": first is not None or text_changed, "pictures_differ": first is not None,
+              "text_changed": text_changed, "old_seconds": old["seconds"]}
+    if first is not None:
+        top = max(0, first * BAND - BAND // 2)
+        result["from_row"] = first * BAND
+        pictures = [os.path.join(folder, "%s-%d-from-%d.png" % (who, width, top)) for who in ("old", "new")]
+        try:
+            our_layout(options.against, page, width, options, pictures[0], top)
+            our_layout(options.ours, page, width, options, pictures[1], top)
+            side_by_side(pictures[0], pictures[1], os.path.join(folder, "old-new-%d.png" % width),
+                         options.picture_height)
+        except (TimedOut, RuntimeError):
+            pass
+    return result
+
+
+def page_markdown(report):
+    lines = ["# %s" % report["page"], ""]
+    for width, entry in report["widths"].items():
+        lines.append("## %s px" % width)
+        lines.append("")
+        lines.append("ours | Chromium's: ![side by side](side-%s.png)" % width)
+        lines.append("")
+        for key in ("ours_error", "chromium_error"):
+            if key in entry:
+                lines.append("- %s: %s" % (key.replace("_", " "), entry[key]))
+        if "ours" in entry:
+            o = entry["ours"]
+            lines.append("- ours: %s, %gx%g, %g s%s" % (o["encoding"], o["width"], o["height"], o["seconds"],
+                                                         ", cut short" if o["cutShort"] else ""))
+        if "chromium" in entry:
+            c = entry["chromium"]
+            lines.append("- Chromium: %s, %gx%g" % (c["encoding"], c["width"], c["height"]))
+        if entry.get("wider"):
+            lines.append("- our page is wider than the screen; Chromium's is not")
+        text = entry.get("text")
+        if text:
+            lines.append("- text: %d of %d words differ%s" % (text["differing"], text["words"],
+                                                             " (by its encoding)" if text["encoding"] else ""))
+            for chunk in text["chunks"][:15]:
+                lines.append("    - ours `%s` | Chromium `%s`" % (chunk["ours"], chunk["chromium"]))
+        for key, label in (("overlaps_ours", "words over other words in ours"),
+                           ("overlaps_chromium", "words over other words in Chromium's")):
+            if entry.get(key):
+                lines.append("- %s: %d" % (label, len(entry[key])))
+                for pair in entry[key][:8]:
+                    lines.append("    - `%s` (%s) over `%s` (%s) at %s" % (pair["b"], pair["b_path"], pair["a"],
+                                                                       pair["a_path"], pair["b_box"]))
+        if entry.get("boxes"):
+            lines.append("- boxes that differ: %d (x, y, width, height; place within the parent)" % len(entry["boxes"]))
+            for box in entry["boxes"][:15]:
+                lines.append("    - %s %s: ours %s, Chromium %s" % (box["path"], "/".join(box["kinds"]),
+                                                                   box["ours"], box["chromium"]))
+        if entry.get("only_chromium"):
+            lines.append("- elements only Chromium shows: %d, e.g. %s" % (len(entry["only_chromium"]),
+                                                                        ", ".join(entry["only_chromium"][:5])))
+        if entry.get("against"):
+            lines.append("- against the other build: %s" % json.dumps(entry["against"]))
+            if entry["against"].get("pictures_differ"):
+                lines.append("    - the other build | this one: ![old and new](old-new-%s.png)" % width)
+        lines.append("")
+    return "\n".join(lines)
+
+
+# Summary ----------------------------------------------------------------------------------------
+
+KINDS = [
+    ("ours_error", "our layout failed or timed out"),
+    ("chromium_error", "Chromium failed or timed out"),
+    ("text", "visible text differs"),
+    ("encoding", "text differs by its encoding"),
+    ("overlaps_ours", "words drawn over other words (ours)"),
+    ("overlaps_chromium", "words drawn over other words (Chromium, for reference)"),
+    ("wider", "our page wider than the screen, Chromium's not"),
+    ("boxes", "boxes differ in size or place"),
+    ("changed", "pictures or text changed against the other build"),
+]
+
+
+def kinds_of(entry, options):
+    kinds = set()
+    for key in ("ours_error", "chromium_error"):
+        if key in entry:
+            kinds.add(key)
+    text = entry.get("text")
+    if text and text["differing"] > options.text_words:
+        kinds.add("text")
+    if text and text["encoding"]:
+        kinds.add("encoding")
+    for key in ("overlaps_ours", "overlaps_chromium", "boxes"):
+        if entry.get(key):
+            kinds.add(key)
+    if entry.get("wider"):
+        kinds.add("wider")
+    if entry.get("against", {}).get("changed"):
+        kinds.add("changed")
+    return kinds
+
+
+def write_summary(reports, options, seconds):
+    counts = {key: {} for key, _ in KINDS}
+    rows = []
+    for report in reports:
+        for width, entry in report["widths"].items():
+            kinds = kinds_of(entry, options)
+            for kind in kinds:
+                counts[kind].setdefault(width, []).append(report["name"])
+            rows.append((report, width, entry, kinds))
+    summary = {"pages": len(reports), "widths": options.widths, "seconds": round(seconds, 1),
+               "counts": {k: {w: len(v) for w, v in by.items()} for k, by in counts.items()},
+               "pages_by_kind": {k: {w: sorted(v) for w, v in by.items()} for k, by in counts.items()}}
+    with open(os.path.join(options.out, "summary.json"), "w", encoding="utf-8") as f:
+        json.dump(summary, f, indent=1, ensure_ascii=False)
+
+    lines = ["# Our web view against Chromium", "",
+             "%d pages at %s px in %.0f s; tolerance %g px; text counted as differing past %d words." % (
+                 len(reports), ", ".join(map(str, options.widths)), seconds, options.tolerance, options.text_words),
+             "", "| difference | " + " | ".join("%d px" % w for w in options.widths) + " |",
+             "|---|" + "---|" * len(options.widths)]
+    for key, label in KINDS:
+        if key == "changed" and not options.against:
+            continue
+        lines.append("| %s | %s |" % (label, " | ".join(str(len(counts[key].get(str(w), [])))
+                                                        for w in options.widths)))
+    lines.append("| boxes that differ, of boxes compared (by size; by place in their parent) | %s |" % " | ".join(
+        box_totals(rows, str(w)) for w in options.widths))
+    timed = sorted(((entry["ours"]["seconds"], report["name"], width) for report, width, entry, _ in rows
+                    if "ours" in entry), reverse=True)[:10]
+    if timed:
+        lines += ["", "## Our slowest layouts (seconds, with reading the page and drawing its picture)", ""]
+        lines += ["- %.1f s: [%s](pages/%s/report.md) at %s px" % (s, n, n, w) for s, n, w in timed]
+    for key, label in KINDS:
+        names = sorted(set(n for by in [counts[key]] for v in by.values() for n in v))
+        if not names or key in ("boxes", "text") and len(names) > 60:
+            continue
+        lines += ["", "## %s (%d)" % (label, len(names)), ""]
+        lines += ["- [%s](pages/%s/report.md)" % (n, n) for n in names]
+    with open(os.path.join(options.out, "summary.md"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    write_index(rows, options)
+    return summary
+
+
+def box_totals(rows, width):
+    compared = size = place = 0
+    for _, w, entry, _ in rows:
+        if w != width:
+            continue
+        compared += entry.get("boxes_compared", 0)
+        size += sum("size" in b["kinds"] for b in entry.get("boxes", []))
+        place += sum("place" in b["kinds"] for b in entry.get("boxes", []))
+    return "%d; %d of %d" % (size, place, compared)
+
+
+def write_index(rows, options):
+    out = ["<!doctype html><meta charset=utf-8><title>Page comparison</title>",
+           "<style>body{font:14px sans-serif}td{vertical-align:top;padding:2px 6px}tr:nth-child(even){background:#f4f4f4}</style>",
+           "<p>Our web view | Chromium. <a href=summary.md>summary.md</a></p><table>",
+           "<tr><th>page</th><th>width</th><th>differences</th><th>text words differing</th><th>boxes</th><th>pictures</th></tr>"]
+    for report, width, entry, kinds in rows:
+        name = html.escape(report["name"])
+        text = entry.get("text", {})
+        out.append("<tr><td><a href='pages/%s/report.md'>%s</a></td><td>%s</td><td>%s</td><td>%s</td><td>%d</td>"
+                   "<td><a href='pages/%s/side-%s.png'>side by side</a></td></tr>" % (
+                       name, name, width, html.escape(", ".join(sorted(kinds))),
+                       text.get("differing", ""), len(entry.get("boxes", [])), name, width))
+    out.append("</table>")
+    with open(os.path.join(options.out, "index.html"), "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("pages", nargs="+", help="page files, folders of pages, or @LIST")
+    parser.add_argument("-o", "--out", required=True, help="the folder the report goes to")
+    parser.add_argument("--ours", required=True, help="the marlune-page-boxes program")
+    parser.add_argument("--against", help="another build's marlune-page-boxes, compared picture by picture")
+    parser.add_argument("--chromium", default="chromium")
+    parser.add_argument("--no-chromium", action="store_true", help="only ours (and --against)")
+    parser.add_argument("--widths", default="320,500")
+    parser.add_argument("--height", type=int, default=800, help="the screen's height (media queries, vh)")
+    parser.add_argument("-j", "--jobs", type=int, default=4)
+    parser.add_argument("--timeout", type=float, default=60, help="seconds one layout of one page may take")
+    parser.add_argument("--tolerance", type=float, default=4, help="pixels a box may differ by")
+    parser.add_argument("--text-words", type=int, default=0, help="words of text that may differ")
+    parser.add_argument("--picture-height", type=int, default=4000, help="the side-by-side pictures' height")
+    parser.add_argument("--cache", default=os.path.join(os.path.expanduser("~"), ".cache", "marlune-page-compare"),
+                        help="where Chromium's layouts are kept between runs ('' for none)")
+    options = parser.parse_args(argv)
+    options.widths = [int(w) for w in options.widths.split(",")]
+    pages = find_pages(options.pages)
+    if not pages:
+        sys.exit("no pages found")
+    names = page_names(pages)
+    os.makedirs(options.out, exist_ok=True)
+    started = time.monotonic()
+    reports = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        futures = [pool.submit(compare_page, page, names[page], options) for page in pages]
+        for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+            reports.append(future.result())
+            print("\r%d/%d pages" % (done, len(pages)), end="", file=sys.stderr, flush=True)
+    print(file=sys.stderr)
+    reports.sort(key=lambda r: r["name"])
+    write_summary(reports, options, time.monotonic() - started)
+    print("report: %s" % os.path.join(os.path.abspath(options.out), "summary.md"))
+    print("pages:  %s" % os.path.join(os.path.abspath(options.out), "index.html"))
+
+
+if __name__ == "__main__":
+    main()
