@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadPool.h"
 #include "platform/foundation/TurnMonitor.h"
@@ -28,6 +29,9 @@ class WorkLeftInFlight : public testing::EmptyTestEventListener {
     for (const auto& hook : caseEndHooks()) hook();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (pf::RunLoop::pendingWorkCount() > 0 && std::chrono::steady_clock::now() < giveUp) {
+      // Work that ended after the case's last turn holds its count in the answer it posted back; the
+      // main queue runs that answer here (its owner is gone, so it only lets go).
+      if (pf::RunLoop::isMainThread()) pf::RunLoop::main()->runUntil(pf::Clock::now());
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (const int left = pf::RunLoop::pendingWorkCount(); left > 0) {
