@@ -3,6 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,6 +46,34 @@ class WorkLeftInFlight : public testing::EmptyTestEventListener {
   }
 };
 
+// A death test's child runs the case again in a process of its own and dies without its destructors, so
+// the folders its fixture made would stay in the temporary folder. Every folder of this program and its
+// children is made inside one of the program's, removed when the program ends.
+class ProgramScratch {
+ public:
+  ProgramScratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marlune-tests-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    setenv("TMPDIR", path_.c_str(), 1);
+  }
+  ~ProgramScratch() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ProgramScratch(const ProgramScratch&) = delete;
+  ProgramScratch& operator=(const ProgramScratch&) = delete;
+
+ private:
+  std::string path_;
+};
+
+bool isDeathTestChild(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test")) return true;
+  return false;
+}
+
 }  // namespace
 
 bool test_support::endEveryCaseWith(std::function<void()> hook) {
@@ -51,6 +82,9 @@ bool test_support::endEveryCaseWith(std::function<void()> hook) {
 }
 
 int main(int argc, char** argv) {
+  // Before gtest reads its flags away; a death test's child makes its folders in its parent's.
+  std::optional<ProgramScratch> scratch;
+  if (!isDeathTestChild(argc, argv)) scratch.emplace();
   testing::InitGoogleTest(&argc, argv);
   // Every test runs with the main loop's turns timed, as the tour and the benchmarks do.
   pf::TurnMonitor::setEnabled(true);
