@@ -434,11 +434,30 @@ bool encodingGbkStretchesReadAsChinese(std::string_view bytes) {
   return true;
 }
 
+// Any Chinese text has some of GB2312's 3755 common characters (its rows 0xB0-0xD7); a few Western
+// letters that pair into rare ones ("ěščř" as 旃桫) have none.
+bool encodingHasCommonHanzi(std::string_view bytes) {
+  for (std::size_t at = 0; at + 1 < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+    if (lead < 0x81) {
+      ++at;
+    } else if (encodingIsDigit(bytes[at + 1])) {
+      at += 4;
+    } else {
+      if (lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 && trail <= 0xFE) return true;
+      at += 2;
+    }
+  }
+  return false;
+}
+
 // Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
-// of the user-defined characters that Western letters side by side make ("üß"), and its stretches
-// of characters shaped as Chinese.
+// of the user-defined characters that Western letters side by side make ("üß"), some common
+// characters, and its stretches of characters shaped as Chinese.
 bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
   if (gbk.broken > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF'))) return false;
+  if (!encodingHasCommonHanzi(bytes)) return false;
   for (std::size_t at = 0; at < gbk.text.size();) {
     const utf8::Character c = utf8::decode(gbk.text, at);
     if (encodingIsPrivateUse(c.codePoint)) return false;

@@ -75,6 +75,9 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
       // Western words that read as GBK without a break, and that a detector takes for Baltic.
       {"Western words GBK reads", encodedAs("CP1252", "Coração, élève, blåbær"), "Coração, élève, blåbær"},
       {"a few accented letters", encodedAs("CP1252", "Voilà, là où"), "Voilà, là où"},
+      // Czech in Latin-2 that GBK reads without a break as two rare characters, none of the common ones
+      // any Chinese text has: too short to tell, so Western, as a browser shows it.
+      {"a short Latin-2 word", "\xEC\xB9\xE8\xF8", "ì¹èø"},
   };
 }
 
