@@ -57,4 +57,24 @@ TEST(PageUserActionTest, UserActionPseudoClassesNeverMatch) {
   }
 }
 
+// Nor does a rule generating content under one.
+TEST(PageUserActionTest, UserActionPseudoClassesGenerateNoContent) {
+  const struct {
+    const char* rule;
+    const char* text;
+  } cases[] = {
+      {"p:hover::before { content: 'Gen' }", "text"},
+      {"div:hover p::after { content: 'Gen' }", "text"},
+      {"div:focus > p::before { content: 'Gen' }", "text"},
+      {"p:not(:hover)::after { content: 'Gen' }", "textGen"},
+  };
+  for (const auto& c : cases) {
+    pf::PageDocument page(
+        pf::PageSource::read(std::string("<style>") + c.rule + "</style><div><p>text</p></div>"),
+        kUserActionPageUrl);
+    page.layOut(320, 480);
+    EXPECT_EQ(page.text(), c.text) << c.rule;
+  }
+}
+
 }  // namespace
