@@ -229,11 +229,14 @@ std::string pageWithoutZeroWidthSpaces(const std::string& text) {
   return visible;
 }
 
-// The text as a reader sees it: spaces collapsed, blocks and breaks on lines of their own.
+// The text as a reader sees it: spaces collapsed, blocks and breaks on lines of their own, what is
+// not drawn (hidden, its text as its element) left out.
 void pageCollectText(const litehtml::element& element, std::string& out) {
   if (element.get_display() == litehtml::display_none || PageBoundedElements::leftOut(element)) return;
   if (element.get_children_count() == 0) {
     if (element.is_break()) return pageBreakLine(out);
+    const auto parent = element.parent();
+    if (parent && parent->get_visibility() != litehtml::visibility_visible) return;
     std::string text;
     const_cast<litehtml::element&>(element).get_text(text);
     return pageAppendCollapsed(out, text);

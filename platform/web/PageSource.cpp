@@ -384,11 +384,9 @@ class PageBounder {
         // Only what does not fit is left out: a small sheet after a large one still applies.
         if (text.size() > limits_.maxStyleBytes - styleBytes_) return cutContent();
         styleBytes_ += text.size();
-        // The layout engine reads no media attribute of a <style>: its rules go inside one.
         const std::string media = pageAttribute(node, "media");
         const bool wrap = !media.empty() && text.find("@import") == std::string::npos;
-        pageReplaceText(node, PageStyleText::sheet(wrap ? "@media " + media + "{" + text + "\n}" : text,
-                                                   source_.customProperties));
+        pageReplaceText(node, PageStyleText::sheet(text, source_.customProperties, wrap ? media : ""));
         source_.styleSheetTexts.push_back(std::move(text));
       }
     }

@@ -519,8 +519,12 @@ bool styleHoldsRules(const std::string& lowerPrelude) {
 // top hand their custom properties on; those inside @media and other at-rules keep them in place.
 class StyleRuleReader {
  public:
-  StyleRuleReader(std::string_view css, PageStyleText::CustomProperties& custom)
-      : css_(css), custom_(custom), unfoldRoom_(kStyleUnfoldFactor * css.size() + kStyleUnfoldSlack) {}
+  // `sheetDepth`: the depth of the sheet's own rules (1 when it was put inside a media query).
+  StyleRuleReader(std::string_view css, PageStyleText::CustomProperties& custom, int sheetDepth)
+      : css_(css),
+        custom_(custom),
+        sheetDepth_(sheetDepth),
+        unfoldRoom_(kStyleUnfoldFactor * css.size() + kStyleUnfoldSlack) {}
 
   std::string rules(bool nested, int depth = 0) {
     std::string out;
@@ -531,6 +535,7 @@ class StyleRuleReader {
       return out;
     }
     while (at_ < css_.size()) {
+      if (depth == sheetDepth_ && skipMarkupCommentMarks()) continue;
       if (css_[at_] == '}') {
         ++at_;
         if (nested) return out;
@@ -623,6 +628,24 @@ class StyleRuleReader {
     return split.plain;
   }
 
+  // The sheet's own rules may stand between "<!--" and "-->", written for browsers that showed a
+  // <style>'s text: where a rule starts, those are nothing. The engine took "<!--" as part of the
+  // first rule's selector, which then matched nothing.
+  bool skipMarkupCommentMarks() {
+    const std::size_t from = at_;
+    while (at_ < css_.size()) {
+      if (styleIsSpace(css_[at_]))
+        ++at_;
+      else if (css_.compare(at_, 4, "<!--") == 0)
+        at_ += 4;
+      else if (css_.compare(at_, 3, "-->") == 0)
+        at_ += 3;
+      else
+        break;
+    }
+    return at_ != from;
+  }
+
   void skipBlock() {
     const std::size_t close = styleFindTopLevel(css_, at_, "}");
     at_ = close < css_.size() ? close + 1 : close;
@@ -630,6 +653,7 @@ class StyleRuleReader {
 
   std::string_view css_;
   PageStyleText::CustomProperties& custom_;
+  int sheetDepth_;
   std::size_t at_ = 0;
   std::size_t unfoldRoom_;
 };
@@ -650,10 +674,12 @@ bool PageStyleText::lengthNeedsResolving(std::string_view value) {
   return false;
 }
 
-std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom) {
+std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom, std::string_view media) {
+  const std::string within =
+      media.empty() ? std::string(css) : "@media " + std::string(media) + "{" + std::string(css) + "\n}";
   // A comment is white space wherever it stands: before an at-rule or a nested rule, in a prelude.
-  const std::string text = styleWithoutComments(css);
-  return PageCommentOpeners::hidden(StyleRuleReader(text, custom).rules(false));
+  const std::string text = styleWithoutComments(within);
+  return PageCommentOpeners::hidden(StyleRuleReader(text, custom, media.empty() ? 0 : 1).rules(false));
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {

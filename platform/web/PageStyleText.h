@@ -75,8 +75,10 @@ class PageStyleText {
   static bool lengthNeedsResolving(std::string_view value);
 
   // A whole sheet (a <style> element's text or a linked one) without its custom-property
-  // declarations, which are added to `custom`, its nested rules unfolded into rules of their own.
-  static std::string sheet(std::string_view css, CustomProperties& custom);
+  // declarations, which are added to `custom`, its nested rules unfolded into rules of their own;
+  // within the media query list when one is given (a <style>'s media attribute, which the engine
+  // does not read).
+  static std::string sheet(std::string_view css, CustomProperties& custom, std::string_view media = {});
   // The declarations of a style attribute (its custom properties first, kept in place).
   static std::string declarations(std::string_view css, CustomProperties& custom);
   // A media query list, of an @media rule or a media attribute.

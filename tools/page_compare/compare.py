@@ -317,10 +317,11 @@ def text_difference(ours, theirs, our_encoding="", their_encoding=""):
     ascii_same = difflib.SequenceMatcher(None, ascii_a, ascii_b, autojunk=False).quick_ratio() if ascii_a or ascii_b else 1
     ca, cb = non_ascii(a), non_ascii(b)
     total = max(sum(ca.values()), sum(cb.values()))
+    fewer = min(sum(ca.values()), sum(cb.values()))
     shared = sum(min(n, cb.get(c, 0)) for c, n in ca.items())
-    # Both have such characters: a sign that one shows and the other does not is no encoding.
-    both = min(sum(ca.values()), sum(cb.values())) >= 2
-    encoding = both and total >= 4 and shared / total < 0.5 and (
+    # Most characters of each side are not the other's. Signs that one side shows and the other does
+    # not are no encoding: the side without them still shares its characters.
+    encoding = fewer >= 2 and total >= 4 and shared / fewer < 0.5 and (
         ascii_same > 0.8 or not same_encoding(our_encoding, their_encoding))
     return {"differing": differing, "words": len(b), "chunks": chunks, "encoding": encoding}
 

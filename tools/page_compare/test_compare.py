@@ -42,6 +42,8 @@ class TextDifferenceTest(unittest.TestCase):
             ("Abstract ¶ This manual is for a library that calls functions. Contents ¶ Copyright ¶ Index ¶",
              "Abstract This manual is for a library that calls functions. Contents Copyright Index", "UTF-8", "UTF-8",
              4, False),
+            ("Function: void ffi_closure_free ¶ – the closure’s code ¶ ¶",
+             "Function: void ffi_closure_free – the closure’s code", "UTF-8", "UTF-8", 3, False),
             # The note of a page cut short and a summary's marker are ours alone.
             ("▸ More\n页面内容过多，部分内容无法显示。", "More", "UTF-8", "UTF-8", 0, False),
         ]

@@ -443,6 +443,31 @@ TEST(PageDocumentTest, AClosedDetailsShowsOnlyItsSummary) {
 
 namespace {
 
+// The page's text is what it shows: text under visibility:hidden (a heading's link kept hidden until
+// the heading is pointed at) is left out, as it is not drawn; a visible child of a hidden element
+// shows.
+TEST(PageDocumentTest, TextLeavesOutHiddenText) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"<p>Words<span style='visibility:hidden'> gone</span></p><p>After</p>", "Words\nAfter"},
+      {"<p style='visibility:collapse'>Gone</p><p>After</p>", "After"},
+      {"<div style='visibility:hidden'>Gone<p style='visibility:visible'>Shown</p></div>", "Shown"},
+      {"<style><!--\na.anchor { visibility: hidden }\nspan:hover a.anchor { visibility: visible }\n--></style>"
+       "<dl><dt><span><b>int</b> f(x)<a class=anchor href='#f'> \u00B6</a></span></dt></dl><p>After</p>",
+       "int f(x)\nAfter"},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:10px/10px sans-serif'>") + c.html);
+    EXPECT_EQ(page->text(), c.text) << c.html;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 // An inline <svg> is a picture of its own size, drawn as SVG draws it (its view box scaled to the
 // size, names SVG spells in camel case read as such), and its text is no part of the page's.
 TEST(PageDocumentTest, InlineSvgIsDrawnAsAPicture) {

@@ -577,6 +577,36 @@ TEST(PageStyleTextTest, EscapedNamesMatch) {
   }
 }
 
+// A sheet's rules between "<!--" and "-->" apply, as in the reference browser: those marks are
+// nothing where one of the sheet's own rules starts (a <style> with a media attribute or a linked
+// sheet alike), and a rule after one inside a block still does not apply.
+TEST(PageStyleTextTest, RulesWithinMarkupCommentMarksApply) {
+  const struct {
+    std::string head;
+    std::vector<std::string> hidden;
+  } cases[] = {
+      {"<style><!--\n#a { display: none }\n--></style>", {"AAA"}},
+      {"<style>--> <!-- #a { display: none } <!-- #b { display: none } --> --></style>", {"AAA", "BBB"}},
+      {"<style>\n<!--\n#a { display: none }\n#b { display: none }\n-->\n</style>", {"AAA", "BBB"}},
+      {"<style media=screen><!--\n#a { display: none }\n--></style>", {"AAA"}},
+      {"<style>@media screen { <!-- #a { display: none } }</style>", {}},
+      {"<style>@media screen { #a { display: none } <!-- #b { display: none } --> }</style>", {"AAA"}},
+      {"<link rel=stylesheet href=marks.css>", {"AAA"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    pf::PageDocument page(pf::PageSource::read(c.head + "<p id=a>AAA</p><p id=b>BBB</p><p id=c>CCC</p>"),
+                          "http://127.0.0.1/lecture/page.html",
+                          {{"http://127.0.0.1/lecture/marks.css", "<!--\n#a { display: none }\n-->"}});
+    page.layOut(320, 480);
+    const std::string text = page.text();
+    for (const std::string word : {"AAA", "BBB", "CCC"}) {
+      const bool hidden = std::find(c.hidden.begin(), c.hidden.end(), word) != c.hidden.end();
+      EXPECT_EQ(text.find(word) == std::string::npos, hidden) << word << " in " << text;
+    }
+  }
+}
+
 // Generated text is drawn as the reference browser draws it, whatever quotes, escapes, braces or
 // comment marks its strings hold, and the rules after it still apply.
 TEST(PageStyleTextTest, GeneratedTextIsDrawnAsWritten) {
