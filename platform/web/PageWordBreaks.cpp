@@ -79,8 +79,8 @@ std::vector<std::string> pagePiecesOf(const std::string& word, litehtml::element
   };
   std::vector<std::string> pieces;
   for (std::size_t start = 0, last = bounds.size() - 1; start < last;) {
-    // The furthest bound that still fits.
-    std::size_t fits = start + 1, over = last + 1;
+    // The furthest bound that still fits; on the narrowest line, the next.
+    std::size_t fits = start + 1, over = lineWidth > 1 ? last + 1 : fits + 1;
     while (over - fits > 1) {
       const std::size_t middle = fits + (over - fits) / 2;
       if (widthOf(start, middle) <= lineWidth) fits = middle;

@@ -125,3 +125,24 @@ TEST(PageWordBreaksTest, AWordIsBrokenAgainForEachWidth) {
 }
 
 }  // namespace PageWordBreaksTest
+
+namespace PageWordBreaksTest {
+
+// A table's cell is as wide as its longest word, unless the word may break anywhere.
+TEST(PageWordBreaksTest, ACellGivesWayOnlyToAWordThatMayBreakAnywhere) {
+  const struct {
+    const char* style;
+    bool broken;
+  } cases[] = {{"overflow-wrap:break-word", false}, {"overflow-wrap:anywhere", true}, {"word-break:break-word", true}};
+  for (const auto& c : cases) {
+    const auto page = pageOf("<table><tr><td style='font:20px monospace;" + std::string(c.style) + "'>a " +
+                             kLongWord + "</td></tr></table>");
+    const auto words = wordsOf(*page);
+    EXPECT_EQ(joined(words), "a" + kLongWord) << c.style;
+    EXPECT_EQ(words.size() > 2, c.broken) << c.style;
+    for (const auto& word : words)
+      if (c.broken) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << c.style << " " << word.word;
+  }
+}
+
+}  // namespace PageWordBreaksTest
