@@ -129,6 +129,11 @@ litehtml::elements_vector pageBroken(litehtml::element& parent, const litehtml::
 
 }  // namespace
 
+const litehtml::element* PageWordBreaks::wholeWordOf(const litehtml::element& text) {
+  const auto* piece = dynamic_cast<const PageWordPiece*>(&text);
+  return piece ? piece->whole_.get() : nullptr;
+}
+
 bool PageWordBreaks::mustFit(const litehtml::element& parent, const litehtml::element::ptr& child, int lineWidth) {
   if (const auto* piece = dynamic_cast<const PageWordPiece*>(child.get())) return piece->lineWidth_ != lineWidth;
   return pageMustBreak(parent, child, lineWidth);

@@ -15,6 +15,8 @@ class PageWordBreaks {
   // Fits the text children of `parent` to lines `lineWidth` wide, before it lays them out.
   // Whether the child, as the engine places it on a line `lineWidth` wide, must be fitted first.
   static bool mustFit(const litehtml::element& parent, const litehtml::element::ptr& child, int lineWidth);
+  // The word a piece of text stands for, or nullptr for text that is whole.
+  static const litehtml::element* wholeWordOf(const litehtml::element& text);
   static void fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth);
 };
 

@@ -27,10 +27,22 @@ std::vector<pf::PageDocument::LaidOutBox> wordsOf(const pf::PageDocument& page) 
   return words;
 }
 
-std::string joined(const std::vector<pf::PageDocument::LaidOutBox>& words) {
+// The words as a reader reads them: a word broken over lines is a box on each line, each with the
+// whole word, the further ones its parts.
+std::string readOf(const std::vector<pf::PageDocument::LaidOutBox>& words) {
   std::string all;
-  for (const auto& word : words) all += word.word;
+  for (const auto& word : words)
+    if (!word.part) all += (all.empty() ? "" : " ") + word.word;
   return all;
+}
+
+// The boxes from `from` on are the long word's, broken.
+void expectBroken(const std::vector<pf::PageDocument::LaidOutBox>& words, std::size_t from, const std::string& name) {
+  EXPECT_GT(words.size(), from + 1) << name;
+  for (std::size_t i = from; i < words.size(); ++i) {
+    EXPECT_EQ(words[i].word, kLongWord) << name;
+    EXPECT_EQ(words[i].part, i > from) << name << " " << i;
+  }
 }
 
 // A word wider than its line breaks at the line's end where its style asks for it, and only there;
@@ -57,20 +69,20 @@ TEST(PageWordBreaksTest, AWordWiderThanItsLineBreaksWhereItsStyleAsks) {
     const auto page = pageOf("<p style='font:20px monospace;" + std::string(c.style) + "'>" + kLongWord + "</p>");
     const auto words = wordsOf(*page);
     EXPECT_EQ(page->text(), kLongWord) << c.name;
-    EXPECT_EQ(joined(words), kLongWord) << c.name;
+    EXPECT_EQ(readOf(words), kLongWord) << c.name;
     ASSERT_FALSE(words.empty()) << c.name;
     if (!c.broken) {
       EXPECT_EQ(words.size(), 1u) << c.name;
       EXPECT_GT(words[0].box.maxX(), kLineRight) << c.name;
       continue;
     }
-    EXPECT_GT(words.size(), 1u) << c.name;
+    expectBroken(words, 0, c.name);
     for (std::size_t i = 0; i < words.size(); ++i) {
-      EXPECT_LE(words[i].box.maxX(), kLineRight + 0.5) << c.name << " " << words[i].word;
-      EXPECT_EQ(words[i].box.minX(), 8) << c.name << " " << words[i].word << " starts its line";
+      EXPECT_LE(words[i].box.maxX(), kLineRight + 0.5) << c.name << " " << i;
+      EXPECT_EQ(words[i].box.minX(), 8) << c.name << " " << i << " starts its line";
       // Broken at the line's end: no more than a character short of it.
-      if (i + 1 < words.size()) EXPECT_GT(words[i].box.maxX(), kLineRight - 14) << c.name << " " << words[i].word;
-      if (i > 0) EXPECT_GT(words[i].box.minY(), words[i - 1].box.minY()) << c.name << " " << words[i].word;
+      if (i + 1 < words.size()) EXPECT_GT(words[i].box.maxX(), kLineRight - 14) << c.name << " " << i;
+      if (i > 0) EXPECT_GT(words[i].box.minY(), words[i - 1].box.minY()) << c.name << " " << i;
     }
   }
 }
@@ -86,6 +98,7 @@ TEST(PageWordBreaksTest, OnlyWordsThatDoNotFitALineOfTheirOwnBreak) {
   EXPECT_EQ(inherited->text(), "see " + kLongWord);
   ASSERT_GT(words.size(), 2u);
   EXPECT_EQ(words[0].word, "see");
+  expectBroken(words, 1, "inherited");
   EXPECT_GT(words[1].box.minY(), words[0].box.minY()) << "the long word starts the next line";
   for (const auto& word : words) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << word.word;
 
@@ -117,7 +130,7 @@ TEST(PageWordBreaksTest, AWordIsBrokenAgainForEachWidth) {
   page->layOut(500, 480);
   const auto wide = wordsOf(*page);
   EXPECT_EQ(wide.size(), 2u);
-  EXPECT_EQ(joined(wide), kLongWord);
+  expectBroken(wide, 0, "500 px");
   for (const auto& word : wide) EXPECT_LE(word.box.maxX(), 500 - 8 + 0.5) << word.word;
   page->layOut(kWidth, 480);
   EXPECT_EQ(wordsOf(*page).size(), narrow);
@@ -138,7 +151,7 @@ TEST(PageWordBreaksTest, ACellGivesWayOnlyToAWordThatMayBreakAnywhere) {
     const auto page = pageOf("<table><tr><td style='font:20px monospace;" + std::string(c.style) + "'>a " +
                              kLongWord + "</td></tr></table>");
     const auto words = wordsOf(*page);
-    EXPECT_EQ(joined(words), "a" + kLongWord) << c.style;
+    EXPECT_EQ(readOf(words), "a " + kLongWord) << c.style;
     EXPECT_EQ(words.size() > 2, c.broken) << c.style;
     for (const auto& word : words)
       if (c.broken) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << c.style << " " << word.word;
