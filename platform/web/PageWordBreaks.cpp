@@ -92,6 +92,27 @@ std::vector<std::string> pagePiecesOf(const std::string& word, litehtml::element
   return pieces;
 }
 
+// Whether the line's width comes from its content: a float, an inline block, a table's cell, an
+// absolutely placed box or a flex item without a width of its own, or a block in one. Such a box is
+// at least as wide as its longest word, which break-word (unlike anywhere) does not make narrower.
+bool pageSizedByContent(const litehtml::element& parent) {
+  for (auto at = parent.shared_from_this(); at; at = at->parent()) {
+    const auto display = at->get_display();
+    if (display == litehtml::display_inline || display == litehtml::display_inline_text) continue;
+    if (!at->get_css_width().is_predefined()) return false;
+    const auto position = at->get_element_position();
+    const auto container = at->parent();
+    const char* containerDisplay = container ? container->get_style_property("display", false, nullptr) : nullptr;
+    const bool flexItem = containerDisplay && (std::string_view(containerDisplay) == "flex" ||
+                                               std::string_view(containerDisplay) == "inline-flex");
+    if (at->get_float() != litehtml::float_none || display == litehtml::display_inline_block ||
+        display == litehtml::display_table_cell || position == litehtml::element_position_absolute ||
+        position == litehtml::element_position_fixed || flexItem)
+      return true;
+  }
+  return false;
+}
+
 // Whether the word is wider than the line and its style lets it break.
 bool pageMustBreak(const litehtml::element& parent, const litehtml::element::ptr& word, int lineWidth) {
   if (!dynamic_cast<litehtml::el_text*>(word.get()) || word->is_white_space()) return false;
@@ -101,9 +122,9 @@ bool pageMustBreak(const litehtml::element& parent, const litehtml::element::ptr
   const auto whiteSpace = word->get_white_space();
   if (whiteSpace == litehtml::white_space_pre || whiteSpace == litehtml::white_space_nowrap) return false;
   const PageWordBreak wordBreak = pageWordBreakOf(parent);
-  // Where the line is at its narrowest (the least a table's cell may take), only a word that may
-  // break anywhere makes it narrower.
-  if (wordBreak == PageWordBreak::None || (wordBreak == PageWordBreak::WhereItOverflows && lineWidth <= 1))
+  // Where the line's width comes from its content, only a word that may break anywhere makes it narrower.
+  if (wordBreak == PageWordBreak::None ||
+      (wordBreak == PageWordBreak::WhereItOverflows && pageSizedByContent(parent)))
     return false;
   // Each piece would be transformed on its own: a capital at each.
   const char* transform = parent.get_style_property("text-transform", true, nullptr);

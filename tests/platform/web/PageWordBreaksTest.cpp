@@ -141,20 +141,33 @@ TEST(PageWordBreaksTest, AWordIsBrokenAgainForEachWidth) {
 
 namespace PageWordBreaksTest {
 
-// A table's cell is as wide as its longest word, unless the word may break anywhere.
-TEST(PageWordBreaksTest, ACellGivesWayOnlyToAWordThatMayBreakAnywhere) {
+// A box sized by its content (a table's cell, a float, an inline block, a flex item) is as wide as its
+// longest word unless the word may break anywhere; with a width of its own, the word breaks in it.
+TEST(PageWordBreaksTest, ABoxSizedByItsContentGivesWayOnlyToAWordThatMayBreakAnywhere) {
   const struct {
+    const char* before;
     const char* style;
+    const char* after;
     bool broken;
-  } cases[] = {{"overflow-wrap:break-word", false}, {"overflow-wrap:anywhere", true}, {"word-break:break-word", true}};
+  } cases[] = {
+      {"<table><tr><td style='", "overflow-wrap:break-word", "</td></tr></table>", false},
+      {"<table><tr><td style='", "overflow-wrap:anywhere", "</td></tr></table>", true},
+      {"<table><tr><td style='", "word-break:break-word", "</td></tr></table>", true},
+      {"<div style='float:left;", "overflow-wrap:break-word", "</div>", false},
+      {"<div style='float:left;", "word-break:break-all", "</div>", true},
+      {"<div style='float:left;width:200px;", "overflow-wrap:break-word", "</div>", true},
+      {"<span style='display:inline-block;", "overflow-wrap:break-word", "</span>", false},
+      {"<div style='display:flex'><div style='", "overflow-wrap:break-word", "</div></div>", false},
+  };
   for (const auto& c : cases) {
-    const auto page = pageOf("<table><tr><td style='font:20px monospace;" + std::string(c.style) + "'>a " +
-                             kLongWord + "</td></tr></table>");
+    const std::string html =
+        c.before + std::string("font:20px monospace;") + c.style + "'>a " + kLongWord + c.after;
+    const auto page = pageOf(html);
     const auto words = wordsOf(*page);
-    EXPECT_EQ(readOf(words), "a " + kLongWord) << c.style;
-    EXPECT_EQ(words.size() > 2, c.broken) << c.style;
+    EXPECT_EQ(readOf(words), "a " + kLongWord) << html;
+    EXPECT_EQ(words.size() > 2, c.broken) << html;
     for (const auto& word : words)
-      if (c.broken) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << c.style << " " << word.word;
+      if (c.broken) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << html << " " << word.word;
   }
 }
 
