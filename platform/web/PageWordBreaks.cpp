@@ -3,6 +3,7 @@
 #include <litehtml/el_text.h>
 #include <pango/pango.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
