@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,6 +20,7 @@
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageSource.h"
+#include "platform/web/PageWordBreaks.h"
 
 namespace pf {
 
@@ -255,13 +257,27 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     return result;
   }
 
+  // Its own words too wide for their line (PageWordBreaks) are seen as they are placed, once the
+  // line's width is known: fitted, they are laid out again.
   int render(int x, int y, int max_width, bool second_pass = false) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
+    wordsLineWidth_.reset();
+    const int width = Base::render(x, y, max_width, second_pass);
+    if (!wordsLineWidth_) return laidOut(width);
+    PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_);
+    wordsLineWidth_.reset();
     return laidOut(Base::render(x, y, max_width, second_pass));
+  }
+
+  int place_element(const litehtml::element::ptr& element, int max_width) override {
+    if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width) && element->parent().get() == this)
+      wordsLineWidth_ = max_width;
+    return Base::place_element(element, max_width);
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
+    PageWordBreaks::fit(*this, this->m_children, max_width);
     return laidOut(Base::render_inline(container, max_width));
   }
 
@@ -320,6 +336,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   bool unstyled_ = false;
   std::uint32_t layout_ = 0;
   int width_ = 0;
+  // The line width its own words were too wide for, in this layout.
+  std::optional<int> wordsLineWidth_;
 };
 
 template <class Base>

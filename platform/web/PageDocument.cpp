@@ -21,6 +21,7 @@
 #include "platform/web/PageStyleText.h"
 #include "platform/web/PageSvg.h"
 #include "platform/web/PageVariables.h"
+#include "platform/web/PageWordBreaks.h"
 #include "platform/web/UserAgentSheet.h"
 
 namespace pf {
@@ -273,6 +274,8 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
   std::vector<litehtml::element::ptr> children;
   pagePathChildren(element, children);
   std::map<std::string, int, std::less<>> counts;
+  // The word whose first piece was the last word listed.
+  const litehtml::element* brokenWord = nullptr;
   for (const auto& child : children) {
     const std::string_view tag = pageTagOf(*child);
     const bool text = tag.empty() && child->get_children_count() == 0;
@@ -284,7 +287,11 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
       // A preformatted line's break is a word of its own to the engine.
       const bool blank = word.find_first_not_of(" \t\r\n\f") == std::string::npos;
       if (!pageIsShown(*child) || !visible || blank) continue;
-      out.push_back({path, pageWithoutZeroWidthSpaces(word), true, pageRectOf(child->get_placement())});
+      const litehtml::element* whole = PageWordBreaks::wholeWordOf(*child);
+      if (whole) const_cast<litehtml::element&>(*whole).get_text(word = {});
+      const bool part = whole && whole == brokenWord;
+      brokenWord = whole;
+      out.push_back({path, pageWithoutZeroWidthSpaces(word), true, pageRectOf(child->get_placement()), part});
       continue;
     }
     if (tag.empty() || tag == "br" || tag == "wbr") continue;

@@ -69,6 +69,8 @@ class PageDocument {
     bool inlineLevel = false;
     // Its border box (a word's own box) in page space.
     Rect box;
+    // A word broken over lines is a box on each, all with the whole word: the further ones are its parts.
+    bool part = false;
   };
   std::vector<LaidOutBox> laidOutBoxes() const;
 

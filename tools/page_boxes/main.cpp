@@ -105,6 +105,9 @@ nlohmann::json boxesOf(const Document& document) {
     for (const auto& box : document.laidOutBoxes()) {
       if (box.word.empty()) elements.push_back({{"path", box.path}, {"inline", box.inlineLevel}, {"box", rect(box.box)}});
       else words.push_back({{"path", box.path}, {"word", box.word}, {"box", rect(box.box)}});
+      if constexpr (requires { box.part; }) {
+        if (!box.word.empty() && box.part) words.back()["part"] = true;
+      }
     }
   }
   return {{"elements", std::move(elements)}, {"words", std::move(words)}};

@@ -1,0 +1,24 @@
+#pragma once
+// Internal to platform/web: long words broken where the page's style asks (overflow-wrap, its old
+// name word-wrap, word-break), as a browser breaks them. The engine makes one text element per word
+// and breaks lines only between them: a word wider than its line whose style allows it is replaced,
+// for one line width, by pieces that each fit a line, cut between characters as they are shown
+// (grapheme clusters). The pieces are one word to a reader: no space goes between them in the text,
+// and each piece's box is the whole word's part on its line. Laid out at another width, the word is
+// whole again and broken for that width.
+
+#include <litehtml/litehtml.h>
+
+namespace pf {
+
+class PageWordBreaks {
+ public:
+  // Fits the text children of `parent` to lines `lineWidth` wide, before it lays them out.
+  static void fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth);
+  // Whether the child, as the engine places it on a line `lineWidth` wide, must be fitted first.
+  static bool mustFit(const litehtml::element& parent, const litehtml::element::ptr& child, int lineWidth);
+  // The word a piece of text stands for, or nullptr for text that is whole.
+  static const litehtml::element* wholeWordOf(const litehtml::element& text);
+};
+
+}  // namespace pf

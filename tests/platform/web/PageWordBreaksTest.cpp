@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/web/PageDocument.h"
+
+namespace PageWordBreaksTest {
+
+// Wider than a 320 px screen's line in any face at 20 px.
+const std::string kLongWord = "filehandle.createReadStream.withOptionsAndMore([options])";
+constexpr int kWidth = 320;
+// The body's margins of 8 px each side.
+constexpr double kLineRight = kWidth - 8;
+
+std::unique_ptr<pf::PageDocument> pageOf(const std::string& html, int width = kWidth) {
+  auto page = std::make_unique<pf::PageDocument>(pf::PageSource::read(html), "http://127.0.0.1/lecture/page.html");
+  page->layOut(width, 480);
+  return page;
+}
+
+std::vector<pf::PageDocument::LaidOutBox> wordsOf(const pf::PageDocument& page) {
+  std::vector<pf::PageDocument::LaidOutBox> words;
+  for (const auto& box : page.laidOutBoxes())
+    if (!box.word.empty()) words.push_back(box);
+  return words;
+}
+
+// The words as a reader reads them: a word broken over lines is a box on each line, each with the
+// whole word, the further ones its parts.
+std::string readOf(const std::vector<pf::PageDocument::LaidOutBox>& words) {
+  std::string all;
+  for (const auto& word : words)
+    if (!word.part) all += (all.empty() ? "" : " ") + word.word;
+  return all;
+}
+
+// The boxes from `from` on are the long word's, broken.
+void expectBroken(const std::vector<pf::PageDocument::LaidOutBox>& words, std::size_t from, const std::string& name) {
+  EXPECT_GT(words.size(), from + 1) << name;
+  for (std::size_t i = from; i < words.size(); ++i) {
+    EXPECT_EQ(words[i].word, kLongWord) << name;
+    EXPECT_EQ(words[i].part, i > from) << name << " " << i;
+  }
+}
+
+// A word wider than its line breaks at the line's end where its style asks for it, and only there;
+// the page's text stays the same.
+TEST(PageWordBreaksTest, AWordWiderThanItsLineBreaksWhereItsStyleAsks) {
+  const struct {
+    const char* name;
+    const char* style;
+    bool broken;
+  } cases[] = {
+      {"break-word", "overflow-wrap:break-word", true},
+      {"anywhere", "overflow-wrap:anywhere", true},
+      {"the old name", "word-wrap:break-word", true},
+      {"break-all", "word-break:break-all", true},
+      {"word-break break-word", "word-break:break-word", true},
+      {"pre-wrap", "overflow-wrap:break-word;white-space:pre-wrap", true},
+      {"normal", "", false},
+      {"keep-all", "word-break:keep-all", false},
+      {"normal again", "overflow-wrap:normal", false},
+      {"pre", "overflow-wrap:break-word;white-space:pre", false},
+      {"nowrap", "word-break:break-all;white-space:nowrap", false},
+  };
+  for (const auto& c : cases) {
+    const auto page = pageOf("<p style='font:20px monospace;" + std::string(c.style) + "'>" + kLongWord + "</p>");
+    const auto words = wordsOf(*page);
+    EXPECT_EQ(page->text(), kLongWord) << c.name;
+    EXPECT_EQ(readOf(words), kLongWord) << c.name;
+    ASSERT_FALSE(words.empty()) << c.name;
+    if (!c.broken) {
+      EXPECT_EQ(words.size(), 1u) << c.name;
+      EXPECT_GT(words[0].box.maxX(), kLineRight) << c.name;
+      continue;
+    }
+    expectBroken(words, 0, c.name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      EXPECT_LE(words[i].box.maxX(), kLineRight + 0.5) << c.name << " " << i;
+      EXPECT_EQ(words[i].box.minX(), 8) << c.name << " " << i << " starts its line";
+      // Broken at the line's end: no more than a character short of it.
+      if (i + 1 < words.size()) EXPECT_GT(words[i].box.maxX(), kLineRight - 14) << c.name << " " << i;
+      if (i > 0) EXPECT_GT(words[i].box.minY(), words[i - 1].box.minY()) << c.name << " " << i;
+    }
+  }
+}
+
+// The style is inherited from the root, as a manual sets it; words before the long one stay on their
+// line and the long one goes to the next before it breaks; words that fit, and a Chinese line (which
+// wraps between its characters anyway), are as without it.
+TEST(PageWordBreaksTest, OnlyWordsThatDoNotFitALineOfTheirOwnBreak) {
+  const std::string font = "p{font:20px monospace}";
+  const std::string sheet = "<style>html{overflow-wrap:break-word} " + font + "</style>";
+  const auto inherited = pageOf(sheet + "<h5>see <code>" + kLongWord + "</code></h5>");
+  const auto words = wordsOf(*inherited);
+  EXPECT_EQ(inherited->text(), "see " + kLongWord);
+  ASSERT_GT(words.size(), 2u);
+  EXPECT_EQ(words[0].word, "see");
+  expectBroken(words, 1, "inherited");
+  EXPECT_GT(words[1].box.minY(), words[0].box.minY()) << "the long word starts the next line";
+  for (const auto& word : words) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << word.word;
+
+  const char* fitting[] = {
+      "<p>short words that fit on their lines and wrap between them as they did before</p>",
+      "<p>学习平台的课程目录、视频和讲义单元都可以在线或下载后观看，进度会同步到服务器上。</p>",
+  };
+  for (const char* body : fitting) {
+    const auto plain = pageOf("<style>" + font + "</style>" + body);
+    const auto styled = pageOf(sheet + body);
+    const auto before = wordsOf(*plain), after = wordsOf(*styled);
+    ASSERT_EQ(after.size(), before.size()) << body;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(after[i].word, before[i].word) << body;
+      EXPECT_EQ(after[i].box, before[i].box) << body;
+    }
+    EXPECT_EQ(styled->text(), plain->text()) << body;
+  }
+}
+
+// Laid out at another width, a word is broken for that width's line: whole where it fits.
+TEST(PageWordBreaksTest, AWordIsBrokenAgainForEachWidth) {
+  auto page = pageOf("<p style='font:20px monospace;overflow-wrap:break-word'>" + kLongWord + "</p>", kWidth);
+  const std::size_t narrow = wordsOf(*page).size();
+  EXPECT_GT(narrow, 2u);
+  page->layOut(900, 480);
+  ASSERT_EQ(wordsOf(*page).size(), 1u);
+  EXPECT_EQ(wordsOf(*page)[0].word, kLongWord);
+  page->layOut(500, 480);
+  const auto wide = wordsOf(*page);
+  EXPECT_EQ(wide.size(), 2u);
+  expectBroken(wide, 0, "500 px");
+  for (const auto& word : wide) EXPECT_LE(word.box.maxX(), 500 - 8 + 0.5) << word.word;
+  page->layOut(kWidth, 480);
+  EXPECT_EQ(wordsOf(*page).size(), narrow);
+  EXPECT_EQ(page->text(), kLongWord);
+}
+
+}  // namespace PageWordBreaksTest
+
+namespace PageWordBreaksTest {
+
+// A box sized by its content (a table's cell, a float, an inline block, a flex item) is as wide as its
+// longest word unless the word may break anywhere; with a width of its own, the word breaks in it.
+TEST(PageWordBreaksTest, ABoxSizedByItsContentGivesWayOnlyToAWordThatMayBreakAnywhere) {
+  const struct {
+    const char* before;
+    const char* style;
+    const char* after;
+    bool broken;
+  } cases[] = {
+      {"<table><tr><td style='", "overflow-wrap:break-word", "</td></tr></table>", false},
+      {"<table><tr><td style='", "overflow-wrap:anywhere", "</td></tr></table>", true},
+      {"<table><tr><td style='", "word-break:break-word", "</td></tr></table>", true},
+      {"<div style='float:left;", "overflow-wrap:break-word", "</div>", false},
+      {"<div style='float:left;", "word-break:break-all", "</div>", true},
+      {"<div style='float:left;width:200px;", "overflow-wrap:break-word", "</div>", true},
+      {"<span style='display:inline-block;", "overflow-wrap:break-word", "</span>", false},
+      {"<div style='display:flex'><div style='", "overflow-wrap:break-word", "</div></div>", false},
+  };
+  for (const auto& c : cases) {
+    const std::string html =
+        c.before + std::string("font:20px monospace;") + c.style + "'>a " + kLongWord + c.after;
+    const auto page = pageOf(html);
+    const auto words = wordsOf(*page);
+    EXPECT_EQ(readOf(words), "a " + kLongWord) << html;
+    EXPECT_EQ(words.size() > 2, c.broken) << html;
+    for (const auto& word : words)
+      if (c.broken) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << html << " " << word.word;
+  }
+}
+
+}  // namespace PageWordBreaksTest
