@@ -17,6 +17,7 @@
 
 #include "platform/web/PageFontWeight.h"
 #include "platform/web/PageLayoutBudget.h"
+#include "platform/web/PageLineFloats.h"
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageSource.h"
 
@@ -258,6 +259,11 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   int render(int x, int y, int max_width, bool second_pass = false) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
     return laidOut(Base::render(x, y, max_width, second_pass));
+  }
+
+  int place_element(const litehtml::element::ptr& el, int max_width) override {
+    PageLineFloats::makeRoom(*this, this->m_boxes, el, max_width);
+    return Base::place_element(el, max_width);
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
