@@ -177,6 +177,14 @@ std::size_t pageContentWords(const std::string& style, const litehtml::element& 
   return 0;
 }
 
+// Browsers centre a button's content in the height its style sets; the engine leaves it at the top.
+void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
+  if (boxes.empty()) return;
+  const int shift = (height - (boxes.back()->bottom() - boxes.front()->top())) / 2 - boxes.front()->top();
+  if (shift <= 0) return;
+  for (const auto& box : boxes) box->y_shift(shift);
+}
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -258,7 +266,9 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   int render(int x, int y, int max_width, bool second_pass = false) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
-    return laidOut(Base::render(x, y, max_width, second_pass));
+    const int width = Base::render(x, y, max_width, second_pass);
+    if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
+    return laidOut(width);
   }
 
   int place_element(const litehtml::element::ptr& el, int max_width) override {
