@@ -177,6 +177,16 @@ std::size_t pageContentWords(const std::string& style, const litehtml::element& 
   return 0;
 }
 
+// Whether overflow-x or overflow-y clips: such a box holds its floats as one whose overflow clips
+// does. The engine reads only the shorthand.
+bool pageClipsOverflowOneWay(const litehtml::element& element) {
+  for (const char* name : {"overflow-x", "overflow-y"}) {
+    const char* value = element.get_style_property(name, false, nullptr);
+    if (value && std::string_view(value) != "visible") return true;
+  }
+  return false;
+}
+
 // Browsers centre a button's content in the height its style sets; the engine leaves it at the top.
 void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
   if (boxes.empty()) return;
@@ -269,6 +279,10 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     const int width = Base::render(x, y, max_width, second_pass);
     if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
     return laidOut(width);
+  }
+
+  bool is_floats_holder() const override {
+    return Base::is_floats_holder() || pageClipsOverflowOneWay(*this);
   }
 
   int place_element(const litehtml::element::ptr& el, int max_width) override {

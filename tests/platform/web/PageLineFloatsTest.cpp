@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/web/PageDocument.h"
 
@@ -68,6 +69,22 @@ TEST(PageLineFloatsTest, AFloatAfterContentGoesBesideItWhereItFitsElseBelowTheLi
     ASSERT_EQ(content.size(), 1u);
     EXPECT_NEAR(content[0].minX(), *c.contentX, 1);
     EXPECT_NEAR(content[0].minY(), 0, 1);
+  }
+}
+
+// A box whose overflow clips in one direction holds its floats, as one whose overflow clips does: a
+// float that goes below its last line stays inside it. One whose overflow shows does not.
+TEST(PageLineFloatsTest, ABoxClippingOneWayHoldsTheFloatBelowItsLine) {
+  for (const char* overflow : {"overflow-x:auto", "overflow-y:hidden", "overflow:auto", "overflow-x:visible"}) {
+    SCOPED_TRACE(overflow);
+    pf::PageDocument page(pf::PageSource::read(std::string(kLineFloatsStyle) + "<pre style='width:200px;" + overflow +
+                                               "'><code>a line far too long for its box</code>"
+                                               "<span id=f class=r></span></pre>"),
+                          "http://127.0.0.1/lecture/page.html", {});
+    page.layOut(320, 480);
+    const auto pre = page.boxesOf("pre");
+    ASSERT_EQ(pre.size(), 1u);
+    EXPECT_NEAR(pre[0].size.height, std::string_view(overflow).ends_with("visible") ? 20 : 36, 1);
   }
 }
 
