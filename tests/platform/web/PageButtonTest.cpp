@@ -1,4 +1,4 @@
-// A button's content is centred in the height its style sets, as browsers draw it (Chromium draws
+// A button's content is centred in its width and in the height its style sets, as browsers draw it (Chromium draws
 // each of these words where it is found here).
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace page_button_test {
 
-TEST(PageButtonTest, ContentIsCentredInTheSetHeight) {
+TEST(PageButtonTest, ContentIsCentredInTheSetSize) {
   const struct {
     const char* what;
     const char* style;
@@ -23,7 +23,7 @@ TEST(PageButtonTest, ContentIsCentredInTheSetHeight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     pf::PageDocument page(pf::PageSource::read(std::string("<!DOCTYPE html><style>body{margin:0}</style>"
-                                                           "<button style='height:40px;font:10px/1 monospace;margin:0;") +
+                                                           "<button style='width:120px;height:40px;font:10px/1 monospace;margin:0;") +
                                                c.style + "'>copy</button>"),
                           "http://127.0.0.1/lecture/page.html", {});
     page.layOut(320, 480);
@@ -35,6 +35,7 @@ TEST(PageButtonTest, ContentIsCentredInTheSetHeight) {
       ++words;
       EXPECT_EQ(box.word, "copy");
       EXPECT_NEAR(box.box.minY() - button[0].minY(), c.wordY, 1);
+      EXPECT_NEAR(box.box.midX(), button[0].midX(), 1);
     }
     EXPECT_EQ(words, 1);
   }
