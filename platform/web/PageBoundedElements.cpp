@@ -286,8 +286,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   }
 
   int place_element(const litehtml::element::ptr& el, int max_width) override {
-    PageLineFloats::makeRoom(*this, this->m_boxes, el, max_width);
-    return Base::place_element(el, max_width);
+    return PageLineFloats::place(*this, this->m_boxes, el, max_width,
+                                 [&] { return Base::place_element(el, max_width); });
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {

@@ -54,6 +54,13 @@ TEST(PageLineFloatsTest, AFloatAfterContentGoesBesideItWhereItFitsElseBelowTheLi
        "<div class=w><span class=i style='width:150px'></span><span id=f class=r></span>"
        "<span id=c class=i style='width:30px'></span></div>",
        140, 20, 150},
+      {"a centred line, aligned once with what came after it",
+       "<div class=w style='text-align:center'><span id=c class=i style='width:150px'></span><span id=f class=r></span>"
+       "<span class=i style='width:30px'></span></div>",
+       140, 20, 10},
+      {"a right-aligned line", "<div class=w style='text-align:right'><span id=c class=i style='width:150px'></span>"
+       "<span id=f class=l></span></div>",
+       0, 20, 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
