@@ -18,6 +18,7 @@
 
 #include "platform/web/PageFontWeight.h"
 #include "platform/web/PageLayoutBudget.h"
+#include "platform/web/PageLineFloats.h"
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageSource.h"
 #include "platform/web/PageWordBreaks.h"
@@ -178,6 +179,24 @@ std::size_t pageContentWords(const std::string& style, const litehtml::element& 
   return 0;
 }
 
+// Whether overflow-x or overflow-y clips: such a box holds its floats as one whose overflow clips
+// does. The engine reads only the shorthand.
+bool pageClipsOverflowOneWay(const litehtml::element& element) {
+  for (const char* name : {"overflow-x", "overflow-y"}) {
+    const char* value = element.get_style_property(name, false, nullptr);
+    if (value && std::string_view(value) != "visible") return true;
+  }
+  return false;
+}
+
+// Browsers centre a button's content in the height its style sets; the engine leaves it at the top.
+void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
+  if (boxes.empty()) return;
+  const int shift = (height - (boxes.back()->bottom() - boxes.front()->top())) / 2 - boxes.front()->top();
+  if (shift <= 0) return;
+  for (const auto& box : boxes) box->y_shift(shift);
+}
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -262,17 +281,25 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   int render(int x, int y, int max_width, bool second_pass = false) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
     wordsLineWidth_.reset();
-    const int width = Base::render(x, y, max_width, second_pass);
-    if (!wordsLineWidth_) return laidOut(width);
-    PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_);
-    wordsLineWidth_.reset();
-    return laidOut(Base::render(x, y, max_width, second_pass));
+    int width = Base::render(x, y, max_width, second_pass);
+    if (wordsLineWidth_) {
+      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_);
+      wordsLineWidth_.reset();
+      width = Base::render(x, y, max_width, second_pass);
+    }
+    if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
+    return laidOut(width);
+  }
+
+  bool is_floats_holder() const override {
+    return Base::is_floats_holder() || pageClipsOverflowOneWay(*this);
   }
 
   int place_element(const litehtml::element::ptr& element, int max_width) override {
     if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width) && element->parent().get() == this)
       wordsLineWidth_ = max_width;
-    return Base::place_element(element, max_width);
+    return PageLineFloats::place(*this, this->m_boxes, element, max_width,
+                                 [&] { return Base::place_element(element, max_width); });
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {

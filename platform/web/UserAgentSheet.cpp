@@ -70,6 +70,7 @@ a:link { color: #0000ee; text-decoration: underline; cursor: pointer; }
 a:visited { color: #551a8b; text-decoration: underline; }
 abbr[title], acronym[title] { text-decoration: underline; }
 input, textarea, select, button { display: inline-block; }
+button { text-align: center; }
 )css";
 
 }  // namespace pf
