@@ -28,6 +28,7 @@
 #include "platform/ui/views/ScrollView.h"
 #include "platform/web/PageDocument.h"
 #include "tests/platform/ui/UiTest.h"
+#include "tests/support/HeldAnswer.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
@@ -441,18 +442,6 @@ TEST_F(WebViewTest, HttpPagesFinishWithTheirBodyWhateverTheStatus) {
   }
 }
 
-// An answer the server holds until the test lets it go, and lets go at the latest when the case ends
-// (before the server, made earlier, is taken down).
-struct HeldAnswer {
-  std::promise<void> gate;
-  std::shared_future<void> opened = gate.get_future().share();
-  bool isOpen = false;
-  void open() {
-    if (!std::exchange(isOpen, true)) gate.set_value();
-  }
-  ~HeldAnswer() { open(); }
-};
-
 // A learner taps to the next lecture page while the last one's answer is still on a slow network:
 // the older answer, held by its server until the newer load has finished, is dropped when it comes.
 TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
@@ -467,7 +456,7 @@ TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
   };
   for (const auto& c : cases) {
     devserver::DevServer server;
-    HeldAnswer held;
+    pf_test::HeldAnswer held;
     server.route("/slow.html", [opened = held.opened](devserver::Exchange& exchange) {
       opened.wait();
       exchange.respond(404, "<title>Older</title><h1>404 Not Found</h1>", {{"Content-Type", "text/html"}});

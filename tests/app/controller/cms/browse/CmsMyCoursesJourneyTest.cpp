@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
 #include "tests/app/support/RefusingPort.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/devserver/Answers.h"
 
 namespace app {
@@ -60,6 +62,16 @@ TEST_F(CmsMyCoursesJourneyTest, OpensOnMyCoursesSyncedOnceAndNotAgainOnReturn) {
 // (no arrow, no text) or a refresh without its spinner and text.
 TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
   ASSERT_TRUE(signIn());
+  // The pull's sync is held at the stand-in until the refresh under way has been looked at: answered
+  // at once, the whole sync could end within the pull's last turns on a loaded machine.
+  pf_test::HeldAnswer held;
+  auto heldSyncs = std::make_shared<std::atomic<int>>(0);
+  server->planFaults(kSyncCoursePath, {[opened = held.opened, heldSyncs](devserver::Exchange& exchange) {
+                       ++*heldSyncs;
+                       opened.wait_for(std::chrono::seconds(30));
+                       exchange.respond(200, R"({"addList":[],"deleteList":[],"updateList":[]})",
+                                        {{"Content-Type", "application/json"}});
+                     }});
   auto list = myList();
   auto control = list->refreshControl();
   ASSERT_TRUE(control);
@@ -103,12 +115,13 @@ TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
   EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kRefreshing);
   EXPECT_GT(greyMarks(), 40) << "the spinner and the text are drawn while refreshing";
   // The sync ends while the finger still holds the content down past the height and moves on.
+  held.open();
   loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);
   for (double pull : {90, 85, 95, 100}) pullTo(pull);
   fingers.lift(0);
   waitForList(list);
   loop->runUntil(pf::Clock::now() + 2);
-  EXPECT_EQ(callsTo(kSyncCoursePath) - before, 1u) << "one pull, one sync";
+  EXPECT_EQ(callsTo(kSyncCoursePath) - before + *heldSyncs, 1u) << "one pull, one sync";
   EXPECT_FALSE(control->isRefreshing());
   EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kPullToRefresh);
 }
