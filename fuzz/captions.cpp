@@ -5,8 +5,9 @@
 // and without) and GBK, reads as the same cues; GBK is asked of only where its bytes could be nothing
 // else: they hold no UTF-8 character beyond ASCII (where they do, they may be UTF-8 as well), no
 // character beyond GB2312 whose second byte is an ASCII letter and no Chinese inside a Latin word (how
-// Western text reads: with few characters, "續" is "Àm" as well), no user-defined character, and the
-// detector takes them for no other East Asian encoding.
+// Western text reads: with few characters, "續" is "Àm" as well), no user-defined character, some of
+// GB2312's common characters (a few other letters, Cyrillic "Л" say, read as Western just as well), and
+// the detector takes them for no other East Asian encoding.
 
 #include <iconv.h>
 
@@ -111,6 +112,21 @@ bool holdsLetterTrail(std::string_view gbk) {
   return false;
 }
 
+// A character of GB2312's common rows (0xB0-0xD7), stepping over GB18030's four-byte characters.
+bool holdsCommonHanzi(std::string_view gbk) {
+  for (std::size_t at = 0; at + 1 < gbk.size();) {
+    const auto lead = static_cast<unsigned char>(gbk[at]);
+    const auto second = static_cast<unsigned char>(gbk[at + 1]);
+    if (lead < 0x81) {
+      ++at;
+      continue;
+    }
+    if (lead >= 0xB0 && lead <= 0xD7 && second >= 0xA1) return true;
+    at += second >= '0' && second <= '9' ? 4 : 2;
+  }
+  return false;
+}
+
 bool isAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -128,7 +144,8 @@ bool holdsLatinLookalike(std::string_view text) {
       if (c.codePoint >= 0xE000 && c.codePoint <= 0xF8FF) return true;
       at += c.size;
     }
-    if (start > 0 && isAsciiLetter(text[start - 1]) && at < text.size() && isAsciiLetter(text[at])) return true;
+    if (start > 0 && isAsciiLetter(text[start - 1]) && at < text.size() && isAsciiLetter(text[at]))
+      return true;
   }
   return false;
 }
@@ -175,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // (A few code points do not come back from GBK as they went in: those texts are left out.)
   const auto gbk = converted(file, "UTF-8", "GB18030");
   if (gbk && !holdsWideUtf8(*gbk) && !holdsLetterTrail(*gbk) && !holdsLatinLookalike(file) &&
-      !detectedAsOtherEastAsian(*gbk) && converted(*gbk, "GB18030", "UTF-8") == file)
+      holdsCommonHanzi(*gbk) && !detectedAsOtherEastAsian(*gbk) &&
+      converted(*gbk, "GB18030", "UTF-8") == file)
     checkSameCues(expected, *gbk, "GBK");
   return 0;
 }
