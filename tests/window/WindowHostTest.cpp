@@ -910,8 +910,10 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
       }
       presses += " " + keysymName(keysym);
     }
-    bind(NoSymbol);
+    // The last run goes while its binding holds: unbound, xdotool binds each press for a moment itself,
+    // and a press read after that moment has no character.
     runX("xdotool key" + presses);
+    bind(NoSymbol);
   };
   std::vector<std::string> received;
   const auto typeRow = [&](size_t i) {
