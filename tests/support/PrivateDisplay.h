@@ -22,11 +22,12 @@ class PrivateDisplay {
     if (pipe(number) != 0) return;
     const std::string fd = std::to_string(number[1]);
     char program[] = "Xvfb";
+    // -noreset: a connection made as the last one leaves is not dropped by a reset.
     std::string displayfd = "-displayfd", noTcp = "-nolisten", tcp = "tcp", screen = "-screen", first = "0",
-                size = "1024x1200x24";
+                size = "1024x1200x24", noReset = "-noreset";
     char* argv[] = {program,      displayfd.data(), const_cast<char*>(fd.c_str()),
                     noTcp.data(), tcp.data(),       screen.data(),
-                    first.data(), size.data(),      nullptr};
+                    first.data(), size.data(),      noReset.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, number[0]);

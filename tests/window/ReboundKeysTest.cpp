@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/foundation/TurnMonitor.h"
+#include "tests/support/DisplayPromise.h"
 #include "tests/support/PrivateDisplay.h"
 
 // Last: its macros (None, Always) would clash with the platform's names.
@@ -43,7 +44,7 @@ class ReboundKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     display = XOpenDisplay(nullptr);
-    if (!display) GTEST_SKIP() << "no X display";
+    if (!display) return pf_test::noDisplay("no X display");
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     spare = spareKeycodes(display, 6);
     if (spare.size() < 6) GTEST_SKIP() << "too few spare keys to bind";

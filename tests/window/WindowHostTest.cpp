@@ -38,6 +38,7 @@
 #include "platform/ui/views/TableView.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DisplayPromise.h"
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -107,6 +108,14 @@ std::function<bool()> steadyFor(std::function<int()> count) {
   };
 }
 
+// Whether the host opened its window; when not, the case skips or, with a display promised, fails.
+bool opened(pf::WindowHost& host) {
+  std::string error;
+  if (host.open("Marlune test", &error)) return true;
+  pf_test::noDisplay("no display for the window host (" + error + ")");
+  return false;
+}
+
 // Each case runs the main loop on this thread with a fresh application and keyboard on the phone's
 // screen, and leaves them fresh for the next, also when it skips or fails half-way.
 class WindowHostTest : public ::testing::Test {
@@ -159,8 +168,7 @@ TEST_F(WindowHostTest, OpensShowsFramesOnlyWhenSomethingChangedAndQuitsOnRequest
   square->addGestureRecognizer(tapper);
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
 
   pf_test::TemporaryFolder folder;
   const std::string shot = folder.path() + "/frame.png";
@@ -230,8 +238,7 @@ TEST_F(WindowHostTest, MinimisingSendsTheApplicationToTheBackgroundAndRestoringB
   auto window = std::make_shared<pf::Window>();
   window->makeKeyAndVisible();
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   application.launch();
   std::vector<pf::Application::State> states;
   const auto is = [&](pf::Application::State state) {
@@ -311,8 +318,7 @@ TEST_F(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
       pf::Control::kTouchUpInside);
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const auto alertShows = [] { return !pf::AlertView::visibleAlerts().empty(); };
   const auto firstButton = [] {
@@ -401,8 +407,7 @@ TEST_F(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   pf_test::TemporaryFolder folder;
   const std::string shot = folder.path() + "/frame.png";
@@ -521,8 +526,7 @@ TEST_F(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const auto resting = [&] { return !list->isDragging() && !list->isDecelerating() && !refresh->isRefreshing(); };
   // Ten notches a fifth of a second apart, as a hand turns the wheel: each queued for the window as
@@ -571,8 +575,7 @@ TEST_F(WindowHostTest, AWheelStillTurningWhenTheHostGoesLeavesNothingBehind) {
   window->makeKeyAndVisible();
   {
     pf::WindowHost host;
-    std::string error;
-    if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+    if (!opened(host)) return;
     if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
     WindowHostTestSteps steps({
         {[&] { return host.framesShown() > 0; }, [&] { runX(wheelAt(host, {160, 200}, "")); }},
@@ -606,8 +609,7 @@ TEST_F(WindowHostTest, TheWindowFitsTheUsableAreaWhateverSizeItIsGiven) {
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   SDL_Rect usable{};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
@@ -720,8 +722,7 @@ TEST_F(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool() || std::system("command -v xsel >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs X11, xdotool and xsel";
   const std::string key = "xdotool key" + onWindow(host);
@@ -859,8 +860,7 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
@@ -984,6 +984,19 @@ TEST_F(WindowHostTest, DyingDisplayChild) {
   std::fputs("the window's run returned\n", stderr);
 }
 
+// Each case's window connects the moment the last case's window has left the display. Fault caught: a
+// virtual display that reset when its last client left dropped a connection made meanwhile, and the
+// case skipped as if there were no display.
+TEST(WindowHostDisplayTest, TheDisplayTakesAConnectionTheMomentTheLastOneLeft) {
+  for (int connection = 1; connection <= 300; ++connection) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display && connection == 1) return pf_test::noDisplay("no X display");
+    ASSERT_NE(display, nullptr) << "connection " << connection << " dropped";
+    XSync(display, False);
+    XCloseDisplay(display);
+  }
+}
+
 // A display that dies ends the program as Xlib ends it for the window's own connection: one report of
 // the broken connection, exit status 1, from the main thread, also when the main thread is busy as
 // the watch of rebound keys meets the dead connection first. Fault caught: Xlib's handler ending the
@@ -1059,8 +1072,7 @@ TEST_F(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServe
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const std::string key = "xdotool key" + onWindow(host);
   bool listeningInPassword = true, listeningInUser = false;
@@ -1116,8 +1128,7 @@ TEST_F(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   struct Seen {
     std::string text;
@@ -1205,8 +1216,7 @@ TEST_F(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTh
   window->makeKeyAndVisible();
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const auto moveTo = [&](pf::Point at) {
     const pf::Point in = host.windowPointOf(at);
@@ -1274,8 +1284,7 @@ TEST_F(WindowHostTest, KeysNoTextFieldTakesGoToTheFirstResponderThroughTheXServe
   ASSERT_TRUE(screen->becomeFirstResponder());
 
   pf::WindowHost host;
-  std::string error;
-  if (!host.open("Marlune test", &error)) GTEST_SKIP() << "no display for the window host (" << error << ")";
+  if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
   const std::string key = "xdotool key" + onWindow(host);
   using Key = pf::KeyStroke::Key;
