@@ -1,5 +1,5 @@
 #pragma once
-// Where tests/support/with-display promised a display, a case that cannot open one fails: a skip
+// Where tests/support/with-display promised an X display, a case that cannot open one fails: a skip
 // would pass a case that never ran. Elsewhere it skips, saying why.
 
 #include <gtest/gtest.h>
