@@ -5,9 +5,13 @@ For every page given (files, folders searched for *.html and *.htm, or @LIST nam
 and every width, it lays the page out with tools/page_boxes (the web view's PageDocument) and with
 headless Chromium, and writes to the output folder, per page and width:
   - the words of the visible text that differ (and whether the difference is the text's encoding),
-  - words drawn over other words, in our layout and, for reference, in Chromium's,
-  - element boxes (matched by their path of tags) whose size, or place within their parent, differ by
-    more than the tolerance,
+  - words drawn over other words in our layout that Chromium does not draw so (and Chromium's, for
+    reference),
+  - words laid out whose box holds no ink in our picture, where Chromium draws them,
+  - pictures Chromium shows that ours shows as their alternative text,
+  - blocks (matched by their path of tags) whose top, from the block before them or their parent's
+    top, or height differ by more than the tolerance, and the page's height and width over Chromium's,
+  - element boxes whose size, or place within their parent, differ by more than the tolerance,
   - the two pictures side by side (ours | Chromium's),
 and a summary over all pages (summary.md, summary.json, index.html). With --against, a second build of
 ours (an older one) lays every page out too, and pages whose pixels (compared by a digest of every
@@ -34,16 +38,19 @@ import subprocess
 import sys
 import tempfile
 import time
+import math
+import posixpath
 import unicodedata
+import urllib.parse
 
-SCRIPT_VERSION = "5"
+SCRIPT_VERSION = "6"
 
 # Appended to each page Chromium loads: writes what it laid out into the document, which --dump-dom
 # prints. Paths are made as PageDocument::laidOutBoxes makes them.
 MEASURE = r"""
 <script nonce="pagecompare">
 window.addEventListener('load', function () {
-  var elements = [], words = [], budget = 200000;
+  var elements = [], words = [], pictures = [], budget = 200000;
   // Not shown: display none, or inside a closed <details>.
   function shown(el) { return el.checkVisibility ? el.checkVisibility() : getComputedStyle(el).display !== 'none'; }
   // Text and elements in the document's order, a <tbody>'s standing in for it.
@@ -54,7 +61,8 @@ window.addEventListener('load', function () {
     }
     return out;
   }
-  var wordPattern = /[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]|[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]+/g;
+  // The CJK characters are words of one each, those past the 16-bit plane too (as WORD below).
+  var wordPattern = /[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f\u{20000}-\u{3ffff}]|[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f\u{20000}-\u{3ffff}]+/gu;
   function addWords(node, path) {
     var parent = node.parentElement;
     if (!parent || !shown(parent) || getComputedStyle(parent).visibility !== 'visible') return;
@@ -88,6 +96,9 @@ window.addEventListener('load', function () {
         var r = c.getBoundingClientRect();
         elements.push({path: childPath, inline: style.display.indexOf('inline') === 0,
                        box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+        if (tag === 'img')
+          pictures.push({path: childPath, src: c.currentSrc || c.src, alt: c.alt,
+                         shown: c.complete && c.naturalWidth > 0});
       }
       if (tag !== 'svg' && tag !== 'math') walk(c, childPath);
     });
@@ -96,8 +107,10 @@ window.addEventListener('load', function () {
   var r = root.getBoundingClientRect();
   elements.push({path: 'html[0]', inline: false, box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
   walk(root, 'html[0]');
-  parent.postMessage(JSON.stringify({elements: elements, words: words,
+  // A page shorter than the screen scrolls the screen's height: its content's is its own.
+  parent.postMessage(JSON.stringify({elements: elements, words: words, pictures: pictures,
     width: root.scrollWidth, height: Math.max(root.scrollHeight, document.body ? document.body.scrollHeight : 0),
+    contentHeight: r.bottom + scrollY,
     encoding: document.characterSet, text: document.body ? document.body.innerText : ''}), '*');
 });
 </script>
@@ -122,11 +135,17 @@ CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-back
                   "--hide-scrollbars", "--allow-file-access-from-files", "--disable-extensions",
                   "--mute-audio", "--virtual-time-budget=3000"]
 
-CJK = re.compile(r"[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]")
-WORD = re.compile(r"[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]|"
-                  r"[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f]+")
+# The CJK characters, each a word: the ideographs past the 16-bit plane (U+20000 on) too.
+CJK_CLASS = "\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f\U00020000-\U0003ffff"
+CJK = re.compile("[%s]" % CJK_CLASS)
+WORD = re.compile(r"[%s]|[^\s%s]+" % (CJK_CLASS, CJK_CLASS))
 # Our page's note at the end of a page cut short (PageDocument::kCutShortNote): not the page's text.
 CUT_NOTE = "页面内容过多，部分内容无法显示。"
+# A word's box holds ink where a pixel differs from its first by more than this in a colour (as the
+# page tool's kPageBoxesInkStep).
+INK_STEP = 24
+# Our page may be this much taller or wider than Chromium's.
+PAGE_RATIO = 1.1
 # The markers of <summary> that we write as text and Chromium draws as a marker.
 MARKERS = {"▸", "▾"}
 
@@ -200,28 +219,54 @@ def prepared_copy(page, folder):
             with open(copy, "wb") as f:
                 f.write(mark + (head + data[2:].decode(codec, "replace") + MEASURE).encode(codec))
             return copy
-    head = head.encode()
-    # After a charset declaration near the start (it must stay in the first 1024 bytes), else after
-    # the doctype (before it would change the page's mode), else after a UTF-8 byte-order mark.
-    at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
-    charset = re.search(rb"<meta[^>]*charset[^>]*>", data[:1024], re.I)
-    doctype = re.match(rb"(\xef\xbb\xbf)?\s*(<!--.*?-->\s*)*<!doctype[^>]*>", data, re.I | re.S)
-    if charset:
-        at = charset.end()
-    elif doctype:
-        at = doctype.end()
     copy = os.path.join(folder, os.path.basename(page))
     with open(copy, "wb") as f:
-        f.write(data[:at] + head + data[at:] + MEASURE.encode())
+        f.write(with_head(data, head.encode()) + MEASURE.encode())
     return copy
 
 
-def chromium_layout(chromium, page, width, height, picture, picture_height, timeout):
-    folder = tempfile.mkdtemp(prefix="page-compare-")
+def with_head(data, head):
+    """The page's bytes with `head` before anything that loads (a sheet linked before the charset
+    declaration is looked up by the <base>): after the doctype (before it would change the page's
+    mode), else after a UTF-8 byte-order mark, and a copy of the page's charset declaration first,
+    which stays in the first 1024 bytes since it now comes no later than it did."""
+    at = 3 if data.startswith(b"\xef\xbb\xbf") else 0
+    charset = re.search(rb"<meta[^>]*charset[^>]*>", data[:1024], re.I)
+    doctype = re.match(rb"(\xef\xbb\xbf)?\s*(<\?xml[^>]*>\s*)?(<!--.*?-->\s*)*<!doctype[^>]*>", data, re.I | re.S)
+    if doctype:
+        at = doctype.end()
+    if charset:
+        head = charset.group(0) + head
+    return data[:at] + head + data[at:]
+
+
+def chromium_command(chromium, home, profile):
+    """Chromium with a profile, home and crash reports inside `home` (the report's folder), at the
+    priority it is started with: as root it would raise some threads of its own above every other
+    process, so it is started without the right to (a bounding set without CAP_SYS_NICE)."""
+    command = [chromium] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile,
+                                             "--crash-dumps-dir=" + os.path.join(home, "crashes")]
+    if os.geteuid() == 0 and shutil.which("setpriv"):
+        command = ["setpriv", "--bounding-set", "-sys_nice", "--inh-caps", "-sys_nice", "--"] + command
+    return command
+
+
+def chromium_environment(home):
+    env = dict(os.environ)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+               TMPDIR=os.path.join(home, "tmp"))
+    return env
+
+
+def chromium_layout(chromium, page, width, height, picture, picture_height, timeout, home):
+    """Chromium's boxes of the page (and its picture); everything Chromium writes stays in `home`."""
+    os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
+    folder = tempfile.mkdtemp(prefix="page-", dir=os.path.join(home, "tmp"))
+    env = chromium_environment(home)
     try:
         copy = prepared_copy(page, folder)
-        profile = os.path.join(folder, "profile")
-        base = [chromium] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile]
+        base = chromium_command(chromium, home, os.path.join(folder, "profile"))
         frame = os.path.join(folder, "frame-page-compare.html")
 
         def framed(frame_height):
@@ -229,7 +274,7 @@ def chromium_layout(chromium, page, width, height, picture, picture_height, time
                 f.write(FRAME % (os.path.basename(copy), width, frame_height))
             return "--window-size=%d,%d" % (max(width, 800), frame_height), "file://" + frame
 
-        _, out, _ = run_bounded(base + ["--dump-dom", *framed(height)], timeout)
+        _, out, _ = run_bounded(base + ["--dump-dom", *framed(height)], timeout, env=env)
         found = re.search(r'<pre id="__pagecompare__"[^>]*>(.*?)</pre>', out.decode("utf-8", "replace"), re.S)
         if not found:
             raise RuntimeError("Chromium gave no boxes")
@@ -237,7 +282,7 @@ def chromium_layout(chromium, page, width, height, picture, picture_height, time
         if picture:
             tall = max(height, min(int(result["height"]) + 1, picture_height))
             size, address = framed(tall)
-            run_bounded(base + [size, "--screenshot=" + picture, address], timeout)
+            run_bounded(base + [size, "--screenshot=" + picture, address], timeout, env=env)
             subprocess.run(["convert", picture, "-crop", "%dx%d+0+0" % (width, tall), "+repage", picture],
                            capture_output=True)
         return result
@@ -247,10 +292,13 @@ def chromium_layout(chromium, page, width, height, picture, picture_height, time
 
 # Ours -------------------------------------------------------------------------------------------
 
-def our_layout(program, page, width, options, picture=None, top=0, bands=False):
-    """Our layout of the page; `picture` gets `options.picture_height` rows of it from `top`, and
-    `bands` asks for a digest of every 1000 rows of the whole page's pixels."""
+def our_layout(program, page, width, options, picture=None, top=0, bands=False, ink=False):
+    """Our layout of the page; `picture` gets `options.picture_height` rows of it from `top`,
+    `bands` asks for a digest of every 1000 rows of the whole page's pixels, and `ink` whether each
+    word's box holds ink in its picture (a build of today's page tool only)."""
     command = [program, page, "--width", str(width), "--height", str(options.height)]
+    if ink:
+        command.append("--ink")
     if picture:
         command += ["--png", picture, "--png-top", str(top), "--png-height", str(options.picture_height)]
     if bands:
@@ -394,6 +442,144 @@ def box_differences(ours, theirs, tolerance):
     return differences, missing, compared
 
 
+def glyphless(word):
+    """A word of spaces, marks and format characters only: nothing to draw, ink or none."""
+    return all(unicodedata.category(c)[0] in "ZC" and unicodedata.category(c) != "Co" or
+               unicodedata.category(c) == "Mn" for c in word)
+
+
+def ink_in_picture(picture, box):
+    """Whether the box holds ink in the picture (width, height, rows of RGB bytes): pixels of more than
+    one colour, as the page tool tells of ours. None where the picture does not reach the box."""
+    width, height, rows = picture
+    x, y, w, h = box
+    if w < 1 or h < 1:
+        return None
+    # Off the page to the left or top is drawn nowhere; past the picture's right, in a part scrolled to.
+    if x + w <= 0 or y + h <= 0:
+        return False
+    left, top = max(0, math.ceil(x)), max(0, math.ceil(y))
+    right, bottom = min(width, math.floor(x + w)), math.floor(y + h)
+    if right <= left or bottom <= top or bottom > height:
+        return None
+    first = rows[top][3 * left:3 * left + 3]
+    for row in rows[top:bottom]:
+        line = row[3 * left:3 * right]
+        for i in range(0, len(line), 3):
+            if max(abs(line[i + c] - first[c]) for c in range(3)) > INK_STEP:
+                return True
+    return False
+
+
+def read_picture(path):
+    """A PNG as (width, height, rows of RGB bytes), through ImageMagick; None where it cannot be read."""
+    if not os.path.exists(path):
+        return None
+    done = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True)
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", done.stdout)
+    if done.returncode != 0 or not header:
+        return None
+    width, height = int(header.group(1)), int(header.group(2))
+    data = done.stdout[header.end():]
+    return width, height, [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+
+def inkless_words(ours, theirs, their_picture):
+    """Our words laid out whose box holds no ink in our picture, where Chromium draws them: less the
+    words with nothing to draw, and those Chromium lays out without ink too or not at all (those are
+    the text's differences). A word Chromium lays out below its picture counts as drawn."""
+    theirs_by_key = {}
+    for word in theirs["words"]:
+        theirs_by_key.setdefault((word["path"], word["word"]), []).append(word)
+    their_paths = set(w["path"] for w in theirs["words"])
+    seen, found = {}, []
+    for word in ours["words"]:
+        key = (word["path"], word["word"])
+        index = seen[key] = seen.get(key, -1) + 1
+        if word.get("ink") is not False or word.get("part") or glyphless(word["word"]):
+            continue
+        generated = "::" in word["path"]
+        if not generated and word["path"] not in their_paths:
+            continue
+        same = theirs_by_key.get(key, [])
+        if same and their_picture:
+            other = same[min(index, len(same) - 1)]
+            if ink_in_picture(their_picture, other["box"]) is False:
+                continue
+        found.append({"word": word["word"], "path": word["path"], "box": [round(v, 1) for v in word["box"]]})
+    return found
+
+
+def block_differences(ours, theirs, tolerance):
+    """Blocks matched by path whose top, measured from the bottom of the block before it in their
+    parent (or from their parent's top), or whose height differ by more than the tolerance: where a
+    gap opens or closes, once, and not at every block after it."""
+    def gaps(layout):
+        out, last_in = {}, {}
+        boxes = {e["path"]: e["box"] for e in layout["elements"]}
+        for element in layout["elements"]:
+            path, box = element["path"], element["box"]
+            if element["inline"] or path == "html[0]" or box[2] <= 0 and box[3] <= 0:
+                continue
+            parent = path.rsplit("/", 1)[0]
+            before = last_in.get(parent)
+            above = before[1] + before[3] if before else boxes.get(parent, [0, 0, 0, 0])[1]
+            out[path] = (box[1] - above, box[3])
+            last_in[parent] = box
+        return out
+    mine, others = gaps(ours), gaps(theirs)
+    found = []
+    for path, (their_gap, their_height) in others.items():
+        if path not in mine:
+            continue
+        gap, height = mine[path]
+        kinds = [kind for kind, by in (("top", gap - their_gap), ("height", height - their_height))
+                 if abs(by) > tolerance]
+        if kinds:
+            found.append({"path": path, "kinds": kinds, "ours": [round(gap, 1), round(height, 1)],
+                          "chromium": [round(their_gap, 1), round(their_height, 1)],
+                          "by": round(max(abs(gap - their_gap), abs(height - their_height)), 1)})
+    found.sort(key=lambda d: -d["by"])
+    return found
+
+
+def page_ratio(ours, theirs, screen_height):
+    """Our page's height and width over Chromium's. Chromium scrolls at least the screen's height,
+    so a page shorter than the screen is measured by its content."""
+    their_height = theirs["height"]
+    if their_height <= screen_height + 1 and theirs.get("contentHeight") is not None:
+        their_height = theirs["contentHeight"]
+    return {"height": round(ours["height"] / max(their_height, 1), 3),
+            "width": round(ours["width"] / max(theirs["width"], 1), 3)}
+
+
+def picture_address(url):
+    parts = urllib.parse.urlsplit(url)
+    path = urllib.parse.unquote(parts.path)
+    if parts.scheme == "file":
+        path = posixpath.normpath(path)
+    return "%s://%s%s" % (parts.scheme, parts.netloc, path)
+
+
+def alt_pictures(ours, theirs):
+    """Pictures Chromium shows that ours shows as their alternative text: fetched and failed, or not
+    fetched at all (a page may not reach them)."""
+    shown = {picture_address(p["url"]): p["shown"] for p in ours.get("pictures", [])}
+    found = []
+    for picture in theirs.get("pictures", []):
+        address = picture_address(picture["src"])
+        if picture["shown"] and not shown.get(address):
+            found.append({"path": picture["path"], "src": picture["src"], "alt": picture["alt"],
+                          "ours": "failed" if address in shown else "not fetched"})
+    return found
+
+
+def overlaps_not_chromiums(ours, chromium):
+    """Our words drawn over other words, less the pairs Chromium draws over each other too."""
+    theirs = set(frozenset([(p["a_path"], p["a"]), (p["b_path"], p["b"])]) for p in chromium)
+    return [p for p in ours if frozenset([(p["a_path"], p["a"]), (p["b_path"], p["b"])]) not in theirs]
+
+
 # Pictures ---------------------------------------------------------------------------------------
 
 def side_by_side(ours, theirs, out, max_height):
@@ -417,7 +603,7 @@ def compare_page(page, name, options):
         ours_png = os.path.join(folder, "ours-%d.png" % width)
         theirs_png = os.path.join(folder, "chromium-%d.png" % width)
         try:
-            ours = our_layout(options.ours, page, width, options, ours_png, bands=bool(options.against))
+            ours = our_layout(options.ours, page, width, options, ours_png, bands=bool(options.against), ink=True)
             entry["ours"] = {"seconds": ours["seconds"], "encoding": ours["encoding"], "width": ours["width"],
                              "height": ours["height"], "cutShort": ours["cutShort"]}
         except TimedOut:
@@ -447,8 +633,13 @@ def compare_page(page, name, options):
             entry["text"] = text_difference(visible_text(ours), visible_text(theirs), ours["encoding"],
                                             theirs["encoding"])
             entry["overlaps_chromium"] = overlapping_words(theirs["words"])
+            entry["overlaps_ours"] = overlaps_not_chromiums(entry["overlaps_ours"], entry["overlaps_chromium"])
             entry["boxes"], entry["only_chromium"], entry["boxes_compared"] = box_differences(
                 ours, theirs, options.tolerance)
+            entry["blocks"] = block_differences(ours, theirs, options.tolerance)
+            entry["ratio"] = page_ratio(ours, theirs, options.height)
+            entry["inkless"] = inkless_words(ours, theirs, read_picture(theirs_png))
+            entry["alt_pictures"] = alt_pictures(ours, theirs)
             entry["wider"] = ours["width"] > width + options.tolerance and theirs["width"] <= width + options.tolerance
             side_by_side(ours_png, theirs_png, os.path.join(folder, "side-%d.png" % width), options.picture_height)
         if options.against:
@@ -471,7 +662,7 @@ def cached_chromium(page, width, picture, options):
         with open(cached_json, encoding="utf-8") as f:
             return json.load(f)
     result = chromium_layout(options.chromium, page, width, options.height, picture, options.picture_height,
-                             options.timeout)
+                             options.timeout, os.path.join(os.path.abspath(options.out), "chromium"))
     if cached_json and os.path.exists(picture):
         os.makedirs(options.cache, exist_ok=True)
         shutil.copy(picture, cached_png)
@@ -530,8 +721,27 @@ def page_markdown(report):
         if "chromium" in entry:
             c = entry["chromium"]
             lines.append("- Chromium: %s, %gx%g" % (c["encoding"], c["width"], c["height"]))
+        if entry.get("ratio"):
+            lines.append("- our page's height and width over Chromium's: %g, %g" % (entry["ratio"]["height"],
+                                                                                   entry["ratio"]["width"]))
         if entry.get("wider"):
             lines.append("- our page is wider than the screen; Chromium's is not")
+        if entry.get("inkless"):
+            lines.append("- words laid out and not drawn (no ink in their box), where Chromium draws them: %d"
+                         % len(entry["inkless"]))
+            for found in entry["inkless"][:10]:
+                lines.append("    - `%s` (%s) at %s" % (found["word"], found["path"], found["box"]))
+        if entry.get("alt_pictures"):
+            lines.append("- pictures shown as their alternative text, where Chromium shows them: %d"
+                         % len(entry["alt_pictures"]))
+            for found in entry["alt_pictures"][:10]:
+                lines.append("    - %s `%s` (%s, %s)" % (found["path"], found["alt"], found["src"], found["ours"]))
+        if entry.get("blocks"):
+            lines.append("- blocks whose top (from the block before them or their parent's top) or height "
+                         "differ: %d (top, height)" % len(entry["blocks"]))
+            for block in entry["blocks"][:15]:
+                lines.append("    - %s %s: ours %s, Chromium %s" % (block["path"], "/".join(block["kinds"]),
+                                                                   block["ours"], block["chromium"]))
         text = entry.get("text")
         if text:
             lines.append("- text: %d of %d words differ%s" % (text["differing"], text["words"],
@@ -568,9 +778,15 @@ KINDS = [
     ("chromium_error", "Chromium failed or timed out"),
     ("text", "visible text differs"),
     ("encoding", "text differs by its encoding"),
-    ("overlaps_ours", "words drawn over other words (ours)"),
+    ("overlaps_ours", "words drawn over other words, where Chromium's are not"),
     ("overlaps_chromium", "words drawn over other words (Chromium, for reference)"),
+    ("inkless", "words laid out and not drawn"),
+    ("alt_pictures", "pictures shown as their alternative text"),
+    ("taller", "our page more than 10% taller than Chromium's"),
+    ("wider_page", "our page more than 10% wider than Chromium's"),
+    ("shorter", "our page more than 10% shorter than Chromium's"),
     ("wider", "our page wider than the screen, Chromium's not"),
+    ("blocks", "blocks differ in top or height"),
     ("boxes", "boxes differ in size or place"),
     ("changed", "pictures or text changed against the other build"),
 ]
@@ -586,9 +802,16 @@ def kinds_of(entry, options):
         kinds.add("text")
     if text and text["encoding"]:
         kinds.add("encoding")
-    for key in ("overlaps_ours", "overlaps_chromium", "boxes"):
+    for key in ("overlaps_ours", "overlaps_chromium", "boxes", "blocks", "inkless", "alt_pictures"):
         if entry.get(key):
             kinds.add(key)
+    ratio = entry.get("ratio")
+    if ratio and ratio["height"] > PAGE_RATIO:
+        kinds.add("taller")
+    if ratio and ratio["width"] > PAGE_RATIO:
+        kinds.add("wider_page")
+    if ratio and ratio["height"] < 1 / PAGE_RATIO:
+        kinds.add("shorter")
     if entry.get("wider"):
         kinds.add("wider")
     if entry.get("against", {}).get("changed"):
@@ -630,7 +853,7 @@ def write_summary(reports, options, seconds):
         lines += ["- %.1f s: [%s](pages/%s/report.md) at %s px" % (s, n, n, w) for s, n, w in timed]
     for key, label in KINDS:
         names = sorted(set(n for by in [counts[key]] for v in by.values() for n in v))
-        if not names or key in ("boxes", "text") and len(names) > 60:
+        if not names or key in ("boxes", "blocks", "text") and len(names) > 60:
             continue
         lines += ["", "## %s (%d)" % (label, len(names)), ""]
         lines += ["- [%s](pages/%s/report.md)" % (n, n) for n in names]

@@ -7,14 +7,18 @@ PAGE_BOXES naming the marlune-page-boxes program, also what it says of a known p
 
 import json
 import os
+import re
 import subprocess
 import sys
+import tempfile
+import types
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compare  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FIXTURES = os.path.join(ROOT, "tests", "fixtures", "tools", "page_compare")
 
 
 def word(text, box, path="html[0]/body[0]/p[0]"):
@@ -60,6 +64,196 @@ class TextDifferenceTest(unittest.TestCase):
                             word("<a.long@address.example>", [8, 35, 300, 19]),
                             dict(word("<a.long@address.example>", [8, 54, 40, 19]), part=True)]}
         self.assertEqual(compare.visible_text(layout), "Hello <a.long@address.example>")
+
+
+class WordTest(unittest.TestCase):
+    def test_every_cjk_character_is_a_word_past_the_16_bit_plane_too(self):
+        cases = [("课程 Lesson", ["课", "程", "lesson"]),
+                 # Extension B and beyond: a word each, as Chromium's side splits them.
+                 ("𠀀𠮷野家", ["𠀀", "𠮷", "野", "家"]),
+                 ("a𪚥b", ["a", "𪚥", "b"]),
+                 ("ｱｲ", ["ｱ", "ｲ"])]
+        for text, words in cases:
+            with self.subTest(text=text):
+                self.assertEqual(compare.words_of(text), words)
+        self.assertEqual(compare.text_difference("𠮷野家の牛丼", "𠮷野家の牛丼")["differing"], 0)
+
+
+class PreparedCopyTest(unittest.TestCase):
+    """Chromium reads a copy of the page beside nothing: its <base> must come before anything the
+    page loads, and its charset declaration must stay within the first 1024 bytes."""
+
+    def copy_of(self, data):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "page.html")
+            with open(page, "wb") as f:
+                f.write(data)
+            os.mkdir(os.path.join(folder, "copy"))
+            with open(compare.prepared_copy(page, os.path.join(folder, "copy")), "rb") as f:
+                return f.read()
+
+    def test_the_base_comes_before_what_the_page_loads(self):
+        sheet_first = (b'<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE html>\n<html><head>'
+                       b'<title>t</title><link rel="stylesheet" href="docs.css"/>'
+                       b'<meta http-equiv="Content-Type" content="text/html; charset=GB2312"/></head><body>x')
+        padded = b"<!doctype html><html><head>" + b"<!-- " + b"x" * 900 + b" -->" + b'<meta charset="big5">'
+        cases = [
+            # page, what must come first, what must stay first
+            (sheet_first, b'<link rel="stylesheet"', b'<?xml'),
+            (b'<html><head><link rel=stylesheet href=a.css><meta charset="gbk">', b"<link", b""),
+            (b'\xef\xbb\xbf<!DOCTYPE html><script src="a.js"></script><meta charset="utf-8">', b"<script",
+             b"\xef\xbb\xbf<!DOCTYPE html>"),
+            (padded, b"<!--", b"<!doctype html>"),
+        ]
+        for page, loads, first in cases:
+            with self.subTest(page=page[:60]):
+                copy = self.copy_of(page)
+                self.assertTrue(copy.startswith(first))
+                self.assertLess(copy.index(b"<base href="), copy.index(loads))
+                charset = copy.lower().index(b"charset")
+                self.assertLess(charset, copy.index(b"<base href="))
+                self.assertLess(charset, 1024)
+                # Less what was put in, the page is as it was.
+                put = rb'<meta[^>]*charset[^>]*><meta http-equiv="Content-Security-Policy"[^>]*><base href="[^"]*">'
+                self.assertEqual(re.sub(put, b"", copy, count=1)[:len(page) + 1], page + b"\n")
+
+
+class ChromiumRunTest(unittest.TestCase):
+    """Chromium (a stand-in doing what it does) raises no priority and writes inside the report's folder."""
+
+    def test_chromium_stays_at_its_priority_and_inside_the_report(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "page.html")
+            with open(page, "w") as f:
+                f.write("<p>x")
+            out = os.path.join(folder, "out")
+            options = types.SimpleNamespace(cache="", height=800, picture_height=100, timeout=60, out=out,
+                                            chromium=os.path.join(FIXTURES, "stand-in-chromium"))
+            home = os.path.join(folder, "home")
+            os.mkdir(home)
+            environment = dict(os.environ, HOME=home)
+            environment.pop("XDG_CONFIG_HOME", None)
+            saved, os.environ = os.environ, environment
+            try:
+                found = compare.cached_chromium(page, 320, os.path.join(folder, "c.png"), options)
+            finally:
+                os.environ = saved
+            met = json.loads(found["text"])
+            self.assertFalse(met["raised"])
+            self.assertGreaterEqual(met["nice"], os.getpriority(os.PRIO_PROCESS, 0))
+            self.assertTrue(met["home"].startswith(out + os.sep), met["home"])
+            self.assertEqual(os.listdir(home), [])
+            crash_dirs = [a for a in met["args"] if a.startswith("--crash-dumps-dir=")]
+            self.assertTrue(crash_dirs and crash_dirs[0].split("=", 1)[1].startswith(out + os.sep))
+
+
+def flat_picture(width, height, inked=()):
+    """A white picture with black pixels at `inked` (x, y)."""
+    rows = [bytearray(b"\xff" * width * 3) for _ in range(height)]
+    for x, y in inked:
+        rows[y][3 * x:3 * x + 3] = b"\0\0\0"
+    return width, height, [bytes(r) for r in rows]
+
+
+class InkTest(unittest.TestCase):
+    def test_ink_in_a_box_of_the_picture(self):
+        picture = flat_picture(100, 50, inked=[(15, 12), (90, 45)])
+        cases = [([10, 10, 20, 10], True), ([40, 10, 20, 10], False),
+                 # Light pixels of antialiasing at the box's very edge are left out: the box is taken within.
+                 ([15.5, 10, 20, 10], False),
+                 ([-50, 10, 20, 10], False), ([10, -30, 20, 10], False),
+                 ([10, 45, 20, 10], None), ([10, 10, 0.5, 10], None), ([85, 40, 40, 10], True)]
+        for box, ink in cases:
+            with self.subTest(box=box):
+                self.assertIs(compare.ink_in_picture(picture, box), ink)
+
+    def test_words_laid_out_and_not_drawn_where_chromium_draws_them(self):
+        path = "html[0]/body[0]/div[0]/a[0]"
+        ours = {"words": [dict(word("上一页", [8, 8, 40, 18], path), ink=False),
+                          dict(word("Home", [60, 8, 40, 18]), ink=True),
+                          dict(word("\u00a0", [100, 8, 4, 18]), ink=False),
+                          dict(word("hidden", [8, 30, 40, 18], "html[0]/body[0]/p[1]"), ink=False),
+                          dict(word("secret", [8, 50, 40, 18], "html[0]/body[0]/span[0]"), ink=False),
+                          dict(word("上一页", [8, 70, 40, 18], path), ink=False),
+                          dict(word("below", [8, 90, 40, 18]), ink=False)]}
+        theirs = {"words": [word("上一页", [8, 8, 40, 18], path), word("Home", [60, 8, 40, 18]),
+                            # Drawn in the colour behind it by Chromium too.
+                            word("hidden", [8, 30, 40, 18], "html[0]/body[0]/p[1]"),
+                            word("上一页", [8, 2000, 40, 18], path), word("below", [8, 3000, 40, 18])]}
+        picture = flat_picture(320, 100, inked=[(20, 15), (70, 15)])
+        found = compare.inkless_words(ours, theirs, picture)
+        # The second 上一页 and "below" lie past Chromium's picture: drawn, as far as is known.
+        self.assertEqual([(f["word"], f["box"][1]) for f in found], [("上一页", 8), ("上一页", 70), ("below", 90)])
+        self.assertEqual([f["word"] for f in compare.inkless_words(ours, theirs, None)],
+                         ["上一页", "hidden", "上一页", "below"])
+
+
+class PageMeasureTest(unittest.TestCase):
+    def test_a_gap_is_reported_where_it_opens_not_at_every_block_after_it(self):
+        # A heading's 30 px margin that Chromium collapses through two <div>s, and ours adds at each.
+        ours = {"elements": [element("html[0]/body[0]", [8, 8, 304, 300]),
+                             element("html[0]/body[0]/p[0]", [8, 8, 304, 20]),
+                             element("html[0]/body[0]/div[0]", [8, 28, 304, 150]),
+                             element("html[0]/body[0]/div[0]/div[0]", [8, 58, 304, 120]),
+                             element("html[0]/body[0]/div[0]/div[0]/h1[0]", [8, 118, 304, 40]),
+                             element("html[0]/body[0]/div[0]/div[0]/p[0]", [8, 158, 304, 20]),
+                             element("html[0]/body[0]/div[0]/div[0]/p[0]/b[0]", [8, 158, 20, 20], True),
+                             element("html[0]/body[0]/p[1]", [8, 178, 304, 20])]}
+        theirs = {"elements": [element("html[0]/body[0]", [8, 8, 304, 240]),
+                               element("html[0]/body[0]/p[0]", [8, 8, 304, 20]),
+                               element("html[0]/body[0]/div[0]", [8, 58, 304, 60]),
+                               element("html[0]/body[0]/div[0]/div[0]", [8, 58, 304, 60]),
+                               element("html[0]/body[0]/div[0]/div[0]/h1[0]", [8, 58, 304, 40]),
+                               element("html[0]/body[0]/div[0]/div[0]/p[0]", [8, 98, 304, 20]),
+                               element("html[0]/body[0]/div[0]/div[0]/p[0]/b[0]", [8, 98, 30, 20], True),
+                               element("html[0]/body[0]/p[1]", [8, 118, 304, 20])]}
+        found = {d["path"]: d["kinds"] for d in compare.block_differences(ours, theirs, 4)}
+        self.assertEqual(found, {"html[0]/body[0]": ["height"], "html[0]/body[0]/div[0]": ["top", "height"],
+                                 "html[0]/body[0]/div[0]/div[0]": ["top", "height"],
+                                 "html[0]/body[0]/div[0]/div[0]/h1[0]": ["top"]})
+
+    def test_page_height_and_width_over_chromiums(self):
+        cases = [
+            # ours (w, h), Chromium's (w, h, content's height), ratio of heights, of widths
+            ((320, 51), (320, 800, 51), 1, 1),
+            # Chromium scrolls at least the screen: a short page is measured by its content.
+            ((320, 600), (320, 800, 400), 1.5, 1),
+            ((791, 3000), (500, 2500, 2499), 1.2, 1.582),
+            ((320, 1953416351), (320, 2817, 2817), 693438.534, 1),
+        ]
+        for (ow, oh), (tw, th, tc), height, width in cases:
+            with self.subTest(ours=(ow, oh)):
+                ratio = compare.page_ratio({"width": ow, "height": oh},
+                                           {"width": tw, "height": th, "contentHeight": tc}, 800)
+                self.assertEqual(ratio, {"height": height, "width": width})
+        entry = {"ratio": {"height": 1.2, "width": 1.05}}
+        kinds = compare.kinds_of(entry, types.SimpleNamespace(text_words=0))
+        self.assertEqual(kinds, {"taller"})
+        self.assertEqual(compare.kinds_of({"ratio": {"height": 0.8, "width": 1.2}},
+                                          types.SimpleNamespace(text_words=0)), {"shorter", "wider_page"})
+
+    def test_pictures_shown_as_their_alternative_text_where_chromium_shows_them(self):
+        theirs = {"pictures": [
+            {"path": "html[0]/body[0]/img[0]", "src": "file:///doc/_static/logo.png", "alt": "Logo", "shown": True},
+            {"path": "html[0]/body[0]/img[1]", "src": "file:///doc/images/my%20icon.png", "alt": "", "shown": True},
+            {"path": "html[0]/body[0]/img[2]", "src": "file:///doc/gone.png", "alt": "gone", "shown": False},
+            {"path": "html[0]/body[0]/img[3]", "src": "file:///shared/note.png", "alt": "Note", "shown": True},
+            {"path": "html[0]/body[0]/img[4]", "src": "file:///doc/ok.png", "alt": "ok", "shown": True}]}
+        ours = {"pictures": [{"url": "file:///doc/_static/logo.png", "shown": False},
+                             {"url": "file:///doc/images/./my icon.png", "shown": True},
+                             {"url": "file:///doc/gone.png", "shown": False},
+                             {"url": "file:///doc/ok.png", "shown": True}]}
+        found = compare.alt_pictures(ours, theirs)
+        self.assertEqual([(f["alt"], f["ours"]) for f in found], [("Logo", "failed"), ("Note", "not fetched")])
+
+    def test_words_over_words_that_chromium_draws_so_too_are_not_ours_to_fix(self):
+        ours = compare.overlapping_words([word("#", [100, 10, 10, 18], "html[0]/body[0]/h2[0]/a[0]"),
+                                          word("readFile", [90, 10, 60, 18], "html[0]/body[0]/h2[0]/code[0]"),
+                                          word("Name", [10, 50, 40, 18]), word("Type", [12, 52, 36, 18])])
+        theirs = compare.overlapping_words([word("#", [100, 10, 10, 18], "html[0]/body[0]/h2[0]/a[0]"),
+                                            word("readFile", [95, 10, 60, 18], "html[0]/body[0]/h2[0]/code[0]")])
+        left = compare.overlaps_not_chromiums(ours, theirs)
+        self.assertEqual([(p["a"], p["b"]) for p in left], [("Name", "Type")])
 
 
 class OverlapTest(unittest.TestCase):
@@ -127,6 +321,16 @@ class PageBoxesTest(unittest.TestCase):
             ex, ey, ew, eh = boxes[found["path"]]
             self.assertTrue(ex <= x and x + w <= ex + ew and ey <= y and y + h <= ey + eh, found)
         self.assertIn("After the table.", laid["text"])
+
+    def test_ink_in_each_words_box_and_the_pictures_shown(self):
+        page = os.path.join(FIXTURES, "ink.html")
+        out = subprocess.run([os.environ["PAGE_BOXES"], page, "--width", "320", "--ink"], capture_output=True,
+                             check=True)
+        laid = json.loads(out.stdout)
+        ink = {w["word"]: w.get("ink") for w in laid["words"]}
+        self.assertEqual(ink, {"Shown": True, "unseen": False, "faint": False, "away": False})
+        pictures = {os.path.basename(p["url"]): p["shown"] for p in laid["pictures"]}
+        self.assertEqual(pictures, {"picture.png": True, "absent.png": False})
 
     def test_header_and_footer_rows_have_their_paths(self):
         page = os.path.join(ROOT, "tools", "page_compare", "pages", "course-outline.html")
