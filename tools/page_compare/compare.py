@@ -43,7 +43,7 @@ import posixpath
 import unicodedata
 import urllib.parse
 
-SCRIPT_VERSION = "6"
+SCRIPT_VERSION = "7"
 
 # Appended to each page Chromium loads: writes what it laid out into the document, which --dump-dom
 # prints. Paths are made as PageDocument::laidOutBoxes makes them.
@@ -116,19 +116,32 @@ window.addEventListener('load', function () {
 </script>
 """
 
-# Headless Chromium lays a page out no narrower than 500 pixels: the page is shown in a frame of the
-# width, which is its viewport, and its measures come out through a message.
+# Headless Chromium lays a page out no narrower than 500 pixels: the page is shown in a frame of each
+# width, which is its viewport, and its measures come out through a message. One run of Chromium lays
+# out a few pages at every width (starting it costs more than most pages): above, a frame of each page
+# and width as tall as the picture, side by side, for the screenshot; below them, out of the picture,
+# a frame of each as tall as the screen, measured.
 FRAME = """<!doctype html><html><body style="margin:0">
-<iframe src="%s" style="border:0;display:block;width:%dpx;height:%dpx"></iframe>
+<div style="display:flex;align-items:flex-start;gap:%(gap)dpx">%(pictured)s</div>
+%(measured)s
 <script>
 window.addEventListener('message', function (event) {
-  var out = document.createElement('pre');
-  out.id = '__pagecompare__';
-  out.textContent = event.data;
-  document.body.appendChild(out);
+  var frames = document.querySelectorAll('iframe.measured');
+  for (var i = 0; i < frames.length; ++i) {
+    if (frames[i].contentWindow !== event.source) continue;
+    var out = document.createElement('pre');
+    out.id = '__pagecompare__' + frames[i].dataset.page + '_' + frames[i].dataset.width;
+    out.textContent = event.data;
+    document.body.appendChild(out);
+  }
 });
 </script></body></html>
 """
+FRAME_GAP = 8
+FRAME_ONE = ('<iframe class="%s" data-page="%d" data-width="%d" src="%s" '
+             'style="border:0;display:block;flex:none;width:%dpx;height:%dpx"></iframe>')
+# Pages laid out by one run of Chromium.
+CHROMIUM_BATCH = 8
 
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
                   "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
@@ -259,33 +272,44 @@ def chromium_environment(home):
     return env
 
 
-def chromium_layout(chromium, page, width, height, picture, picture_height, timeout, home):
-    """Chromium's boxes of the page (and its picture); everything Chromium writes stays in `home`."""
+def chromium_layouts(chromium, jobs, height, picture_height, timeout, home):
+    """Chromium's boxes of each page of `jobs` ((page, {width: picture}) each) at each width, and its
+    picture there (the screen `height` tall, the picture at most `picture_height`), from one run of
+    Chromium: a list of {width: boxes}, a page Chromium gave nothing for left empty. Everything
+    Chromium writes stays in `home`."""
     os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
-    folder = tempfile.mkdtemp(prefix="page-", dir=os.path.join(home, "tmp"))
+    folder = tempfile.mkdtemp(prefix="pages-", dir=os.path.join(home, "tmp"))
     env = chromium_environment(home)
     try:
-        copy = prepared_copy(page, folder)
-        base = chromium_command(chromium, home, os.path.join(folder, "profile"))
+        pictured, measured, places, left = [], [], [], 0
+        for index, (page, pictures) in enumerate(jobs):
+            os.mkdir(os.path.join(folder, str(index)))
+            copy = os.path.relpath(prepared_copy(page, os.path.join(folder, str(index))), folder)
+            address = urllib.parse.quote(copy)
+            for width in sorted(pictures):
+                pictured.append(FRAME_ONE % ("pictured", index, width, address, width, picture_height))
+                measured.append(FRAME_ONE % ("measured", index, width, address, width, height))
+                places.append((index, width, left))
+                left += width + FRAME_GAP
         frame = os.path.join(folder, "frame-page-compare.html")
-
-        def framed(frame_height):
-            with open(frame, "w", encoding="utf-8") as f:
-                f.write(FRAME % (os.path.basename(copy), width, frame_height))
-            return "--window-size=%d,%d" % (max(width, 800), frame_height), "file://" + frame
-
-        _, out, _ = run_bounded(base + ["--dump-dom", *framed(height)], timeout, env=env)
-        found = re.search(r'<pre id="__pagecompare__"[^>]*>(.*?)</pre>', out.decode("utf-8", "replace"), re.S)
-        if not found:
-            raise RuntimeError("Chromium gave no boxes")
-        result = json.loads(html.unescape(found.group(1)))
-        if picture:
+        with open(frame, "w", encoding="utf-8") as f:
+            f.write(FRAME % {"gap": FRAME_GAP, "pictured": "".join(pictured), "measured": "".join(measured)})
+        shot = os.path.join(folder, "shot.png")
+        size = "--window-size=%d,%d" % (max(left - FRAME_GAP, 800), picture_height)
+        _, out, _ = run_bounded(chromium_command(chromium, home, os.path.join(folder, "profile")) +
+                                ["--dump-dom", "--screenshot=" + shot, size, "file://" + frame], timeout, env=env)
+        dom, results = out.decode("utf-8", "replace"), [{} for _ in jobs]
+        for index, width, x in places:
+            found = re.search(r'<pre id="__pagecompare__%d_%d"[^>]*>(.*?)</pre>' % (index, width), dom, re.S)
+            if not found:
+                continue
+            result = json.loads(html.unescape(found.group(1)))
             tall = max(height, min(int(result["height"]) + 1, picture_height))
-            size, address = framed(tall)
-            run_bounded(base + [size, "--screenshot=" + picture, address], timeout, env=env)
-            subprocess.run(["convert", picture, "-crop", "%dx%d+0+0" % (width, tall), "+repage", picture],
-                           capture_output=True)
-        return result
+            if os.path.exists(shot):
+                subprocess.run(["convert", shot, "-crop", "%dx%d+%d+0" % (width, tall, x), "+repage",
+                                jobs[index][1][width]], capture_output=True)
+            results[index][width] = result
+        return results
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -594,9 +618,15 @@ def side_by_side(ours, theirs, out, max_height):
 
 # One page ---------------------------------------------------------------------------------------
 
-def compare_page(page, name, options):
+def page_folder(name, options):
     folder = os.path.join(options.out, "pages", name)
     os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def compare_page(page, name, options, chromium):
+    """Compares our layouts of the page with Chromium's ({width: boxes or the exception it failed with})."""
+    folder = page_folder(name, options)
     report = {"page": page, "name": name, "widths": {}}
     for width in options.widths:
         entry = {}
@@ -614,14 +644,16 @@ def compare_page(page, name, options):
             entry["ours_error"] = str(error)
         theirs = None
         if not options.no_chromium:
-            try:
-                theirs = cached_chromium(page, width, theirs_png, options)
+            theirs = chromium.get(width, RuntimeError("Chromium gave no boxes"))
+            if isinstance(theirs, TimedOut):
+                entry["chromium_error"] = "timed out after %g s" % options.timeout
+            elif isinstance(theirs, Exception):
+                entry["chromium_error"] = str(theirs)
+            else:
                 entry["chromium"] = {"encoding": theirs["encoding"], "width": theirs["width"],
                                      "height": theirs["height"]}
-            except TimedOut:
-                entry["chromium_error"] = "timed out after %g s" % options.timeout
-            except Exception as error:
-                entry["chromium_error"] = str(error)
+            if "chromium_error" in entry:
+                theirs = None
         if ours:
             entry["overlaps_ours"] = overlapping_words(ours["words"])
             with open(os.path.join(folder, "ours-%d.json" % width), "w", encoding="utf-8") as f:
@@ -652,23 +684,59 @@ def compare_page(page, name, options):
     return report
 
 
-def cached_chromium(page, width, picture, options):
-    with open(page, "rb") as f:
-        key = hashlib.sha1(f.read() + ("%s|%d|%d|%s" % (page, width, options.height, SCRIPT_VERSION)).encode()).hexdigest()
-    cached_json = os.path.join(options.cache, key + ".json") if options.cache else None
-    cached_png = os.path.join(options.cache, key + ".png") if options.cache else None
-    if cached_json and os.path.exists(cached_json) and os.path.exists(cached_png):
-        shutil.copy(cached_png, picture)
-        with open(cached_json, encoding="utf-8") as f:
-            return json.load(f)
-    result = chromium_layout(options.chromium, page, width, options.height, picture, options.picture_height,
-                             options.timeout, os.path.join(os.path.abspath(options.out), "chromium"))
-    if cached_json and os.path.exists(picture):
-        os.makedirs(options.cache, exist_ok=True)
-        shutil.copy(picture, cached_png)
-        with open(cached_json, "w", encoding="utf-8") as f:
-            json.dump(result, f)
-    return result
+def cache_files(page, data, width, options):
+    if not options.cache:
+        return None
+    key = hashlib.sha1(data + ("%s|%d|%d|%s" % (page, width, options.height, SCRIPT_VERSION)).encode()).hexdigest()
+    return [os.path.join(options.cache, key + ext) for ext in (".json", ".png")]
+
+
+def cached_chromium(jobs, options):
+    """Chromium's layouts of each page of `jobs` ((page, {width: picture}) each) at each width, and
+    its pictures there, kept in the cache between runs: a list of {width: boxes, or the exception
+    Chromium failed with}. The pages not kept are laid out a few to a run of Chromium; those a run
+    gave nothing for are laid out again alone, so that one page failing fails no other."""
+    results, missing = [], []
+    for index, (page, pictures) in enumerate(jobs):
+        with open(page, "rb") as f:
+            data = f.read()
+        found, wanted = {}, {}
+        for width, picture in pictures.items():
+            cached = cache_files(page, data, width, options)
+            if cached and all(os.path.exists(c) for c in cached):
+                shutil.copy(cached[1], picture)
+                with open(cached[0], encoding="utf-8") as f:
+                    found[width] = json.load(f)
+            else:
+                wanted[width] = picture
+        results.append(found)
+        if wanted:
+            missing.append((index, page, wanted, data))
+    for start in range(0, len(missing), CHROMIUM_BATCH):
+        batch = missing[start:start + CHROMIUM_BATCH]
+        laid = chromium_run([(page, wanted) for _, page, wanted, _ in batch], options)
+        for (index, page, wanted, data), got in zip(batch, laid):
+            if len(batch) > 1 and any(isinstance(got.get(w), Exception) or w not in got for w in wanted):
+                got = chromium_run([(page, wanted)], options)[0]
+            for width, picture in wanted.items():
+                result = got.get(width, RuntimeError("Chromium gave no boxes"))
+                results[index][width] = result
+                cached = cache_files(page, data, width, options)
+                if cached and not isinstance(result, Exception) and os.path.exists(picture):
+                    os.makedirs(options.cache, exist_ok=True)
+                    shutil.copy(picture, cached[1])
+                    with open(cached[0], "w", encoding="utf-8") as f:
+                        json.dump(result, f)
+    return results
+
+
+def chromium_run(jobs, options):
+    """One run of Chromium over the jobs; its failure is each page's."""
+    try:
+        return chromium_layouts(options.chromium, jobs, options.height, options.picture_height, options.timeout,
+                                os.path.join(os.path.abspath(options.out), "chromium"))
+    except Exception as error:  # one run's result
+        return [{w: error for w in pictures} for _, pictures in jobs]
 
 
 BAND = 1000
@@ -918,10 +986,22 @@ def main(argv=None):
     started = time.monotonic()
     reports = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        futures = [pool.submit(compare_page, page, names[page], options) for page in pages]
+        chromium = {}
+        if not options.no_chromium:
+            jobs = [(page, {w: os.path.join(page_folder(names[page], options), "chromium-%d.png" % w)
+                            for w in options.widths}) for page in pages]
+            batches = [jobs[i:i + CHROMIUM_BATCH] for i in range(0, len(jobs), CHROMIUM_BATCH)]
+            futures = {pool.submit(cached_chromium, batch, options): batch for batch in batches}
+            for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+                for (page, _), result in zip(futures[future], future.result()):
+                    chromium[page] = result
+                print("\rChromium: %d/%d pages" % (min(done * CHROMIUM_BATCH, len(pages)), len(pages)), end="",
+                      file=sys.stderr, flush=True)
+            print(file=sys.stderr)
+        futures = [pool.submit(compare_page, page, names[page], options, chromium.get(page, {})) for page in pages]
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             reports.append(future.result())
-            print("\r%d/%d pages" % (done, len(pages)), end="", file=sys.stderr, flush=True)
+            print("\rours: %d/%d pages" % (done, len(pages)), end="", file=sys.stderr, flush=True)
     print(file=sys.stderr)
     reports.sort(key=lambda r: r["name"])
     write_summary(reports, options, time.monotonic() - started)

@@ -5,8 +5,9 @@
 #   tools/page_compare/real-pages.sh [--install] [--list-only] -o OUT [compare-pages options, e.g. -j 3]
 #
 # --install installs the packages first (apt-get, as root; for measuring only, not in scripts/setup).
-# The pages are listed in OUT/real-pages.txt (every page of the small manuals, every Nth of the large
-# help systems, the same ones each run); the comparison runs at low priority.
+# The pages are listed in OUT/real-pages.txt (/usr/share/doc's and every page of the small manuals,
+# every Nth of the large help systems and of Python's library, the same ones each run); the comparison
+# runs at low priority.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,8 +16,11 @@ chinese=(debian-reference-zh-cn debian-reference-zh-tw maint-guide-zh-cn maint-g
 others=(debian-reference-ja debian-reference-de maint-guide-ja maint-guide-ru maint-guide-de debian-faq-de
         developers-reference-ja developers-reference-ru libreoffice-help-ko libreoffice-help-ru)
 # Folders of the large help systems and how many of their pages are taken (spread evenly over them).
-sampled=("/usr/share/libreoffice/help/zh-CN 130" "/usr/share/gimp/2.0/help/zh_CN 100"
-         "/usr/share/libreoffice/help/ko 90" "/usr/share/libreoffice/help/ru 90")
+sampled=("/usr/share/libreoffice/help/zh-CN 100" "/usr/share/gimp/2.0/help/zh_CN 80"
+         "/usr/share/libreoffice/help/ko 60" "/usr/share/libreoffice/help/ru 60")
+# /usr/share/doc's pages, less a language's whole library (Python's), of which a sample is taken.
+library='^/usr/share/doc/python3\.[0-9]+/html/'
+library_sample=40
 
 install=false list_only=false out=
 args=()
@@ -57,8 +61,13 @@ list=$out/real-pages.txt
     read -r folder wanted <<<"$entry"
     [ -d "$folder" ] && every_nth "$folder" "$wanted"
   done
+  find /usr/share/doc -iname '*.htm*' -type f | grep -vE "$library" || true
+  for folder in /usr/share/doc/python3.*/html; do
+    # Other packages of the version link their folder to the library's.
+    [ -d "$folder" ] && [ ! -L "${folder%/html}" ] && every_nth "$folder" "$library_sample"
+  done
 } | LC_ALL=C sort -u >"$list"
-echo "$(wc -l <"$list") real pages in $list, and /usr/share/doc's" >&2
+echo "$(wc -l <"$list") pages in $list" >&2
 $list_only && exit 0
 
-exec nice -n 10 scripts/compare-pages -o "$out" "${args[@]}" /usr/share/doc "@$list"
+exec nice -n 10 scripts/compare-pages -o "$out" "${args[@]}" "@$list"

@@ -119,13 +119,16 @@ class PreparedCopyTest(unittest.TestCase):
 
 
 class ChromiumRunTest(unittest.TestCase):
-    """Chromium (a stand-in doing what it does) raises no priority and writes inside the report's folder."""
+    """Chromium (a stand-in doing what it does) lays pages out a few to a run, raises no priority and
+    writes inside the report's folder; a page it fails at fails no other."""
 
     def test_chromium_stays_at_its_priority_and_inside_the_report(self):
         with tempfile.TemporaryDirectory() as folder:
-            page = os.path.join(folder, "page.html")
-            with open(page, "w") as f:
-                f.write("<p>x")
+            pages = []
+            for name, text in (("a.html", "<p>x"), ("b b#.html", "<p>no boxes here"), ("c.html", "<p>z")):
+                pages.append(os.path.join(folder, name))
+                with open(pages[-1], "w") as f:
+                    f.write(text)
             out = os.path.join(folder, "out")
             options = types.SimpleNamespace(cache="", height=800, picture_height=100, timeout=60, out=out,
                                             chromium=os.path.join(FIXTURES, "stand-in-chromium"))
@@ -135,10 +138,14 @@ class ChromiumRunTest(unittest.TestCase):
             environment.pop("XDG_CONFIG_HOME", None)
             saved, os.environ = os.environ, environment
             try:
-                found = compare.cached_chromium(page, 320, os.path.join(folder, "c.png"), options)
+                jobs = [(page, {w: os.path.join(folder, "%d-%d.png" % (i, w)) for w in (320, 500)})
+                        for i, page in enumerate(pages)]
+                found = compare.cached_chromium(jobs, options)
             finally:
                 os.environ = saved
-            met = json.loads(found["text"])
+            self.assertEqual([sorted(f) for f in found], [[320, 500]] * 3)
+            self.assertIsInstance(found[1][320], RuntimeError)
+            met = json.loads(found[2][500]["text"])
             self.assertFalse(met["raised"])
             self.assertGreaterEqual(met["nice"], os.getpriority(os.PRIO_PROCESS, 0))
             self.assertTrue(met["home"].startswith(out + os.sep), met["home"])
