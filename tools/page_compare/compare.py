@@ -731,10 +731,10 @@ def cached_chromium(jobs, options):
 
 
 def chromium_run(jobs, options):
-    """One run of Chromium over the jobs; its failure is each page's."""
+    """One run of Chromium over the jobs, each page given the timeout; its failure is each page's."""
     try:
-        return chromium_layouts(options.chromium, jobs, options.height, options.picture_height, options.timeout,
-                                os.path.join(os.path.abspath(options.out), "chromium"))
+        return chromium_layouts(options.chromium, jobs, options.height, options.picture_height,
+                                options.timeout * len(jobs), os.path.join(os.path.abspath(options.out), "chromium"))
     except Exception as error:  # one run's result
         return [{w: error for w in pictures} for _, pictures in jobs]
 

@@ -13,6 +13,7 @@ import sys
 import tempfile
 import types
 import unittest
+import unittest.mock
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compare  # noqa: E402
@@ -134,15 +135,11 @@ class ChromiumRunTest(unittest.TestCase):
                                             chromium=os.path.join(FIXTURES, "stand-in-chromium"))
             home = os.path.join(folder, "home")
             os.mkdir(home)
-            environment = dict(os.environ, HOME=home)
-            environment.pop("XDG_CONFIG_HOME", None)
-            saved, os.environ = os.environ, environment
-            try:
-                jobs = [(page, {w: os.path.join(folder, "%d-%d.png" % (i, w)) for w in (320, 500)})
-                        for i, page in enumerate(pages)]
+            jobs = [(page, {w: os.path.join(folder, "%d-%d.png" % (i, w)) for w in (320, 500)})
+                    for i, page in enumerate(pages)]
+            with unittest.mock.patch.dict(os.environ, {"HOME": home}):
+                os.environ.pop("XDG_CONFIG_HOME", None)
                 found = compare.cached_chromium(jobs, options)
-            finally:
-                os.environ = saved
             self.assertEqual([sorted(f) for f in found], [[320, 500]] * 3)
             self.assertIsInstance(found[1][320], RuntimeError)
             met = json.loads(found[2][500]["text"])
