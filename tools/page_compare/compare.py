@@ -298,17 +298,19 @@ def chromium_layouts(chromium, jobs, height, picture_height, timeout, home):
         size = "--window-size=%d,%d" % (max(left - FRAME_GAP, 800), picture_height)
         _, out, _ = run_bounded(chromium_command(chromium, home, os.path.join(folder, "profile")) +
                                 ["--dump-dom", "--screenshot=" + shot, size, "file://" + frame], timeout, env=env)
-        dom, results = out.decode("utf-8", "replace"), [{} for _ in jobs]
+        dom, results, crops = out.decode("utf-8", "replace"), [{} for _ in jobs], []
         for index, width, x in places:
             found = re.search(r'<pre id="__pagecompare__%d_%d"[^>]*>(.*?)</pre>' % (index, width), dom, re.S)
             if not found:
                 continue
             result = json.loads(html.unescape(found.group(1)))
             tall = max(height, min(int(result["height"]) + 1, picture_height))
-            if os.path.exists(shot):
-                subprocess.run(["convert", shot, "-crop", "%dx%d+%d+0" % (width, tall, x), "+repage",
-                                jobs[index][1][width]], capture_output=True)
+            crops += ["(", "mpr:shot", "-crop", "%dx%d+%d+0" % (width, tall, x), "+repage", "-write",
+                      jobs[index][1][width], "+delete", ")"]
             results[index][width] = result
+        # The screenshot is read once for all the pictures cut from it.
+        if crops and os.path.exists(shot):
+            subprocess.run(["convert", shot, "-write", "mpr:shot", "+delete"] + crops + ["null:"], capture_output=True)
         return results
     finally:
         shutil.rmtree(folder, ignore_errors=True)
@@ -990,6 +992,9 @@ def main(argv=None):
         if not options.no_chromium:
             jobs = [(page, {w: os.path.join(page_folder(names[page], options), "chromium-%d.png" % w)
                             for w in options.widths}) for page in pages]
+            # In an order of their own, so that a manual's large pages share no run, and the pages
+            # laid out so far are a sample of all.
+            jobs.sort(key=lambda job: hashlib.sha1(job[0].encode()).hexdigest())
             batches = [jobs[i:i + CHROMIUM_BATCH] for i in range(0, len(jobs), CHROMIUM_BATCH)]
             futures = {pool.submit(cached_chromium, batch, options): batch for batch in batches}
             for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
