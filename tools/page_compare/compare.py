@@ -926,11 +926,24 @@ def write_summary(reports, options, seconds):
         if not names or key in ("boxes", "blocks", "text") and len(names) > 60:
             continue
         lines += ["", "## %s (%d)" % (label, len(names)), ""]
-        lines += ["- [%s](pages/%s/report.md)" % (n, n) for n in names]
+        lines += ["- [%s](pages/%s/report.md)%s" % (n, n, kind_detail(key, n, rows)) for n in names]
     with open(os.path.join(options.out, "summary.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     write_index(rows, options)
     return summary
+
+
+def kind_detail(key, name, rows):
+    """How much of the kind the page has at each width: the ratio to Chromium's page, or how many."""
+    measure = {"taller": lambda e: e["ratio"]["height"], "shorter": lambda e: e["ratio"]["height"],
+               "wider_page": lambda e: e["ratio"]["width"], "inkless": lambda e: len(e["inkless"]),
+               "alt_pictures": lambda e: len(e["alt_pictures"]),
+               "overlaps_ours": lambda e: len(e["overlaps_ours"])}.get(key)
+    if not measure:
+        return ""
+    found = ["%s px %g" % (width, measure(entry)) for report, width, entry, kinds in rows
+             if report["name"] == name and key in kinds]
+    return ": " + ", ".join(found)
 
 
 def box_totals(rows, width):
@@ -971,7 +984,7 @@ def main(argv=None):
     parser.add_argument("--no-chromium", action="store_true", help="only ours (and --against)")
     parser.add_argument("--widths", default="320,500")
     parser.add_argument("--height", type=int, default=800, help="the screen's height (media queries, vh)")
-    parser.add_argument("-j", "--jobs", type=int, default=4)
+    parser.add_argument("-j", "--jobs", type=int, default=3, help="pages at once (a run of Chromium is several processes)")
     parser.add_argument("--timeout", type=float, default=60, help="seconds one layout of one page may take")
     parser.add_argument("--tolerance", type=float, default=4, help="pixels a box may differ by")
     parser.add_argument("--text-words", type=int, default=0, help="words of text that may differ")
