@@ -1006,7 +1006,7 @@ def main(argv=None):
             jobs = [(page, {w: os.path.join(page_folder(names[page], options), "chromium-%d.png" % w)
                             for w in options.widths}) for page in pages]
             # In an order of their own, so that a manual's large pages share no run, and the pages
-            # laid out so far are a sample of all.
+            # laid out so far are a sample of all (ours too, below).
             jobs.sort(key=lambda job: hashlib.sha1(job[0].encode()).hexdigest())
             batches = [jobs[i:i + CHROMIUM_BATCH] for i in range(0, len(jobs), CHROMIUM_BATCH)]
             futures = {pool.submit(cached_chromium, batch, options): batch for batch in batches}
@@ -1016,7 +1016,8 @@ def main(argv=None):
                 print("\rChromium: %d/%d pages" % (min(done * CHROMIUM_BATCH, len(pages)), len(pages)), end="",
                       file=sys.stderr, flush=True)
             print(file=sys.stderr)
-        futures = [pool.submit(compare_page, page, names[page], options, chromium.get(page, {})) for page in pages]
+        futures = [pool.submit(compare_page, page, names[page], options, chromium.get(page, {}))
+                   for page in sorted(pages, key=lambda page: hashlib.sha1(page.encode()).hexdigest())]
         for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
             reports.append(future.result())
             print("\rours: %d/%d pages" % (done, len(pages)), end="", file=sys.stderr, flush=True)
