@@ -107,10 +107,8 @@ window.addEventListener('load', function () {
   var r = root.getBoundingClientRect();
   elements.push({path: 'html[0]', inline: false, box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
   walk(root, 'html[0]');
-  // A page shorter than the screen scrolls the screen's height: its content's is its own.
   parent.postMessage(JSON.stringify({elements: elements, words: words, pictures: pictures,
     width: root.scrollWidth, height: Math.max(root.scrollHeight, document.body ? document.body.scrollHeight : 0),
-    contentHeight: r.bottom + scrollY,
     encoding: document.characterSet, text: document.body ? document.body.innerText : ''}), '*');
 });
 </script>
@@ -570,12 +568,9 @@ def block_differences(ours, theirs, tolerance):
 
 
 def page_ratio(ours, theirs, screen_height):
-    """Our page's height and width over Chromium's. Chromium scrolls at least the screen's height,
-    so a page shorter than the screen is measured by its content."""
-    their_height = theirs["height"]
-    if their_height <= screen_height + 1 and theirs.get("contentHeight") is not None:
-        their_height = theirs["contentHeight"]
-    return {"height": round(ours["height"] / max(their_height, 1), 3),
+    """Our page's height and width over Chromium's. A reader sees at least a screen: a page shorter
+    than the screen is as tall as the screen (in quirks mode Chromium's page fills it anyway)."""
+    return {"height": round(max(ours["height"], screen_height) / max(theirs["height"], screen_height, 1), 3),
             "width": round(ours["width"] / max(theirs["width"], 1), 3)}
 
 

@@ -218,17 +218,17 @@ class PageMeasureTest(unittest.TestCase):
 
     def test_page_height_and_width_over_chromiums(self):
         cases = [
-            # ours (w, h), Chromium's (w, h, content's height), ratio of heights, of widths
-            ((320, 51), (320, 800, 51), 1, 1),
-            # Chromium scrolls at least the screen: a short page is measured by its content.
-            ((320, 600), (320, 800, 400), 1.5, 1),
-            ((791, 3000), (500, 2500, 2499), 1.2, 1.582),
-            ((320, 1953416351), (320, 2817, 2817), 693438.534, 1),
+            # ours (w, h), Chromium's (w, h), ratio of heights, of widths
+            ((320, 51), (320, 800), 1, 1),
+            # A reader sees at least a screen.
+            ((320, 600), (320, 800), 1, 1),
+            ((320, 1000), (320, 800), 1.25, 1),
+            ((791, 3000), (500, 2500), 1.2, 1.582),
+            ((320, 1953416351), (320, 2817), 693438.534, 1),
         ]
-        for (ow, oh), (tw, th, tc), height, width in cases:
+        for (ow, oh), (tw, th), height, width in cases:
             with self.subTest(ours=(ow, oh)):
-                ratio = compare.page_ratio({"width": ow, "height": oh},
-                                           {"width": tw, "height": th, "contentHeight": tc}, 800)
+                ratio = compare.page_ratio({"width": ow, "height": oh}, {"width": tw, "height": th}, 800)
                 self.assertEqual(ratio, {"height": height, "width": width})
         entry = {"ratio": {"height": 1.2, "width": 1.05}}
         kinds = compare.kinds_of(entry, types.SimpleNamespace(text_words=0))
