@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/EncodingCommonCharacters.h"
 #include "platform/web/EncodingDetector.h"
 
 namespace pf {
@@ -104,11 +106,25 @@ constexpr EncodingLabel kEncodingLabels[] = {
 // The detector's names that are no browser label, for the encodings browsers read.
 constexpr EncodingLabel kDetectorNames[] = {{"uhc", "CP949"}, {"mac-cyrillic", "MAC-CYRILLIC"}};
 
-// The bytes beyond ASCII a text needs before the detector's word on a single-byte encoding counts.
+// The bytes beyond ASCII a text needs before the detector's word on a Latin encoding other than
+// Western counts: a few accented letters read as letters in all of them.
 constexpr std::size_t kDetectorLeastEvidence = 6;
 
 // The encodings whose characters take two bytes and more, other than GB18030's.
 constexpr std::string_view kEastAsianEncodings[] = {"BIG5-HKSCS", "CP932", "EUC-JP", "CP949"};
+
+// Single-byte encodings of Cyrillic and Greek: a reading in a wrong one shows in its letters' case and
+// in symbols among them, so the detector's word on them stands however short the text.
+constexpr std::string_view kCyrillicEncodings[] = {"CP1251", "KOI8-R", "KOI8-U", "IBM866", "ISO-8859-5",
+                                                   "MAC-CYRILLIC"};
+constexpr std::string_view kGreekEncodings[] = {"ISO-8859-7", "CP1253"};
+// What browsers' users save Cyrillic in, most used first.
+constexpr const char* kCyrillicMostUsed[] = {"CP1251", "KOI8-R"};
+
+// Punctuation beyond ASCII that Cyrillic and Greek text writes beside its letters.
+constexpr char32_t kLetterPunctuation[] = {0xA0, 0xAB, 0xBB, 0xB0, 0xA7, 0xB7, 0x2013, 0x2014, 0x2018,
+                                           0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2026, 0x20AC,
+                                           0x2122, 0x2022, 0x0384, 0x0385, 0x0387, 0x2015};
 
 // Where a page's <meta> is looked for, as browsers prescan.
 constexpr std::size_t kEncodingPrescanBytes = 1024;
@@ -452,23 +468,191 @@ bool encodingHasCommonHanzi(std::string_view bytes) {
   return false;
 }
 
-// Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
-// of the user-defined characters that Western letters side by side make ("üß"), some common
-// characters, and its stretches of characters shaped as Chinese.
-bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
-  if (gbk.broken > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF'))) return false;
-  if (!encodingHasCommonHanzi(bytes)) return false;
-  for (std::size_t at = 0; at < gbk.text.size();) {
-    const utf8::Character c = utf8::decode(gbk.text, at);
-    if (encodingIsPrivateUse(c.codePoint)) return false;
+bool encodingIsKana(char32_t c) {
+  return c >= 0x3041 && c <= 0x30FF;
+}
+
+bool encodingHoldsKana(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    if (encodingIsKana(c.codePoint)) return true;
     at += c.size;
   }
+  return false;
+}
+
+bool encodingHoldsPrivateUse(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    if (encodingIsPrivateUse(c.codePoint)) return true;
+    at += c.size;
+  }
+  return false;
+}
+
+// The text (UTF-8) written in Big5, leaving out what Big5 cannot write; bounded by the text's size.
+std::string encodingAsBig5(std::string_view text) {
+  iconv_t opened = iconv_open("BIG5", "UTF-8");
+  if (opened == reinterpret_cast<iconv_t>(-1)) return {};
+  const std::unique_ptr<void, EncodingIconvClose> converter(opened);
+  std::string out;
+  char* in = const_cast<char*>(text.data());  // iconv reads it only
+  std::size_t inLeft = text.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* outAt = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = iconv(opened, &in, &inLeft, &outAt, &outLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
+    if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+    const std::size_t skip = std::min(inLeft, utf8::decode(std::string_view(in, inLeft), 0).size);
+    if (skip == 0) break;
+    in += skip;
+    inLeft -= skip;
+  }
+  return out;
+}
+
+// Traditional characters saved as GBK lie mostly beyond GB2312; Big5's first level holds the 5401
+// common ones (0xA440-0xC67E).
+bool encodingHasCommonTraditional(std::string_view text) {
+  const std::string big5 = encodingAsBig5(text);
+  for (std::size_t at = 0; at + 1 < big5.size();) {
+    const auto lead = static_cast<unsigned char>(big5[at]);
+    const auto trail = static_cast<unsigned char>(big5[at + 1]);
+    if (lead < 0x81) {
+      ++at;
+      continue;
+    }
+    if (lead >= 0xA4 && (lead < 0xC6 || (lead == 0xC6 && trail <= 0x7E))) return true;
+    at += 2;
+  }
+  return false;
+}
+
+// Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
+// of the user-defined characters that Western letters side by side make ("üß"), no kana (which Big5's
+// and EUC-JP's common characters make in GBK), some common characters of GB2312 or, for Traditional
+// text, of Big5, and its stretches of characters shaped as Chinese.
+bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
+  if (gbk.broken > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF'))) return false;
+  if (encodingHoldsPrivateUse(gbk.text) || encodingHoldsKana(gbk.text)) return false;
+  if (!encodingHasCommonHanzi(bytes) && !encodingHasCommonTraditional(gbk.text)) return false;
   return encodingGbkStretchesReadAsChinese(bytes);
 }
 
 std::size_t encodingBytesBeyondAscii(std::string_view bytes) {
   const auto beyond = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   return static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), beyond));
+}
+
+bool encodingIsOneOf(const auto& value, const auto& list) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+enum class EncodingLetterCase { None, Lower, Upper, Uncased };
+
+// The case of a Latin, Greek or Cyrillic letter; None for anything else.
+EncodingLetterCase encodingLetterCase(char32_t c) {
+  using Case = EncodingLetterCase;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
+    return Case::Uncased;
+  if (c == 0x386 || (c >= 0x388 && c <= 0x38F && c != 0x38B && c != 0x38D) || (c >= 0x391 && c <= 0x3AB))
+    return Case::Upper;
+  if (c == 0x390 || (c >= 0x3AC && c <= 0x3CE)) return Case::Lower;
+  if (c >= 0x400 && c <= 0x42F) return Case::Upper;
+  if (c >= 0x430 && c <= 0x45F) return Case::Lower;
+  if (c >= 0x460 && c <= 0x4FF) return Case::Uncased;
+  return Case::None;
+}
+
+// A Cyrillic or Greek reading shaped as words are: no broken sequence, no symbol beyond ASCII touching
+// a letter (a wrong encoding's reading puts "µ", "№" or "╣" among letters), and no capital after a small
+// letter inside a word (KOI8-R and Windows-1251 read each other's words in the other case: "лЕКЦИЯ").
+// Bounded by the reading's size.
+bool encodingReadsAsWords(const EncodingConverted& read) {
+  if (read.broken > 0) return false;
+  EncodingLetterCase before = EncodingLetterCase::None;
+  bool symbolBefore = false;
+  bool letters = false;
+  for (std::size_t at = 0; at < read.text.size();) {
+    const utf8::Character c = utf8::decode(read.text, at);
+    at += c.size;
+    const EncodingLetterCase letterCase = encodingLetterCase(c.codePoint);
+    const bool symbol = letterCase == EncodingLetterCase::None && c.codePoint >= 0x80 &&
+                        !encodingIsOneOf(c.codePoint, kLetterPunctuation);
+    if (letterCase != EncodingLetterCase::None) {
+      letters = letters || c.codePoint >= 0x80;
+      if (symbolBefore) return false;
+      if (before == EncodingLetterCase::Lower && letterCase == EncodingLetterCase::Upper) return false;
+    } else if (symbol && before != EncodingLetterCase::None) {
+      return false;
+    }
+    before = letterCase;
+    symbolBefore = symbol;
+  }
+  return letters;
+}
+
+// The reading of a single-byte encoding the detector names, where it stands: Cyrillic and Greek where
+// the reading is shaped as words, else (in the Cyrillic ones most used) where another Cyrillic reading
+// is; a Latin one other than Western where the text had enough to tell it by.
+std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view bytes, const std::string& detected) {
+  const bool cyrillic = encodingIsOneOf(detected, kCyrillicEncodings);
+  if (cyrillic || encodingIsOneOf(detected, kGreekEncodings)) {
+    std::vector<std::string> tried;
+    // Mac Cyrillic and DOS Cyrillic read Windows-1251's small letters alike: the most used first.
+    if (detected != "MAC-CYRILLIC" && detected != "IBM866") tried.push_back(detected);
+    tried.insert(tried.end(), std::begin(kCyrillicMostUsed), std::end(kCyrillicMostUsed));
+    if (tried.front() != detected) tried.push_back(detected);
+    for (const auto& encoding : tried) {
+      EncodingConverted read = encodingConverted(bytes, encoding);
+      if (encodingReadsAsWords(read)) return PageEncoding::Decoded{std::move(read.text), encoding};
+    }
+    return std::nullopt;
+  }
+  if (detected.empty() || detected == PageEncoding::named("windows-1252")) return std::nullopt;
+  if (encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) return std::nullopt;
+  EncodingConverted read = encodingConverted(bytes, detected);
+  if (read.broken > 0) return std::nullopt;
+  return PageEncoding::Decoded{std::move(read.text), detected};
+}
+
+// How much of a reading is made of its language's common characters, as a fraction of its characters
+// of that kind; 0 where it has none.
+double encodingCommonShare(const EncodingCommonCharacters::Share& share) {
+  return share.all == 0 ? 0.0 : static_cast<double>(share.common) / static_cast<double>(share.all);
+}
+
+// Korean saved as EUC-KR: a reading of Hangul syllables, more of them common in Korean than the GBK
+// reading's characters are in Chinese (the same bytes are Han characters of GB2312 there).
+bool encodingReadsAsKorean(const EncodingConverted& korean, const EncodingConverted& gbk) {
+  if (korean.broken > 0 || encodingHoldsPrivateUse(korean.text)) return false;
+  const auto hangul = EncodingCommonCharacters::korean(korean.text);
+  if (hangul.common == 0 || hangul.all * 2 < korean.wide) return false;
+  return encodingCommonShare(hangul) > encodingCommonShare(EncodingCommonCharacters::chinese(gbk.text));
+}
+
+// What a Chinese client reads text in that the detector could not tell: Korean where it reads as
+// Korean better than as Chinese, GBK where it reads as Chinese, else Big5 where it reads as Chinese in
+// Big5, else Japanese where it reads with kana.
+std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view bytes, EncodingConverted& asGbk) {
+  const std::string gbk = PageEncoding::named("gbk");
+  EncodingConverted korean = encodingConverted(bytes, PageEncoding::named("euc-kr"));
+  if (encodingReadsAsKorean(korean, asGbk)) return PageEncoding::Decoded{std::move(korean.text), "CP949"};
+  if (encodingReadsAsGbk(bytes, asGbk)) return PageEncoding::Decoded{std::move(asGbk.text), gbk};
+  EncodingConverted big5 = encodingConverted(bytes, PageEncoding::named("big5"));
+  if (big5.broken == 0 && !encodingHoldsPrivateUse(big5.text) && !encodingHoldsKana(big5.text) &&
+      EncodingCommonCharacters::chinese(big5.text).common > 0 && encodingGbkStretchesReadAsChinese(bytes))
+    return PageEncoding::Decoded{std::move(big5.text), PageEncoding::named("big5")};
+  for (const char* label : {"euc-jp", "shift_jis"}) {
+    const std::string encoding = PageEncoding::named(label);
+    EncodingConverted japanese = encodingConverted(bytes, encoding);
+    if (japanese.broken == 0 && encodingHoldsKana(japanese.text))
+      return PageEncoding::Decoded{std::move(japanese.text), encoding};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -520,23 +704,25 @@ PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   // UTF-8 with a stray byte here and there stays UTF-8.
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
   if (utf8.broken <= utf8.wide) return {std::move(utf8.text), kUtf8};
-  std::string detected = encodingDetected(bytes);
+  const std::string detected = encodingDetected(bytes);
   const std::string gbk = named("gbk");
-  // Korean, Japanese and Big5 pairs read as GBK too: the detector's word on them wins where they read
-  // without a break.
+  EncodingConverted asGbk = encodingConverted(bytes, gbk);
+  // The detector's word stands where the text reads in what it names. Korean, Japanese and Big5 pairs
+  // read as GBK too, and its GBK as theirs: where its East Asian answer breaks, it confused them.
   if (encodingIsEastAsian(detected)) {
     EncodingConverted read = encodingConverted(bytes, detected);
     if (read.broken == 0) return {std::move(read.text), detected};
+  } else if (detected == gbk) {
+    if (asGbk.broken == 0) return {std::move(asGbk.text), gbk};
+  } else if (auto read = encodingSingleByteReading(bytes, detected)) {
+    return std::move(*read);
   }
-  // Short texts and a few Chinese words among English leave the detector guessing any single-byte
-  // encoding, or none: a Chinese client reads GBK where it reads as Chinese.
-  EncodingConverted asGbk = encodingConverted(bytes, gbk);
-  if (detected == gbk ? asGbk.broken == 0 : encodingReadsAsGbk(bytes, asGbk))
-    return {std::move(asGbk.text), gbk};
-  // A few accented letters leave it guessing among the Latin encodings ("Voilà" as Baltic): Western,
-  // as browsers fall back, unless it had more to go on.
-  if (detected != gbk && encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) detected.clear();
-  const std::string encoding = detected.empty() ? named("windows-1252") : detected;
+  // Short texts and a few Chinese words among English leave the detector naming none, or Western (its
+  // answer when no language stood out), or a reading that is not shaped as words: a Chinese client
+  // reads them as Chinese where they read so.
+  if (auto read = encodingEastAsianReading(bytes, asGbk)) return std::move(*read);
+  // Else Western, as browsers fall back.
+  const std::string encoding = named("windows-1252");
   return {encodingConverted(bytes, encoding).text, encoding};
 }
 

@@ -78,6 +78,13 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
       // Czech in Latin-2 that GBK reads without a break as two rare characters, none of the common ones
       // any Chinese text has: too short to tell, so Western, as a browser shows it.
       {"a short Latin-2 word", "\xEC\xB9\xE8\xF8", "ì¹èø"},
+      // Two letters GBK reads as one common character: the detector knows them for Russian.
+      {"a short Windows-1251 word", encodedAs("CP1251", "Да"), "Да"},
+      // Common Hangul that GBK reads as common Han characters, and the detector names nothing.
+      {"a short EUC-KR greeting", encodedAs("EUC-KR", "안녕하세요"), "안녕하세요"},
+      // The detector calls these Western; GBK reads the Big5 with kana among the characters.
+      {"a short Big5 title", encodedAs("BIG5", "課程介紹"), "課程介紹"},
+      {"two Traditional characters saved as GBK", encodedAs("GBK", "學習"), "學習"},
   };
 }
 
