@@ -46,6 +46,8 @@ ENCODINGS = [
 DOCUMENTS = 10
 PREFIXES = [20, 40, 70, 100, 150, 200]
 WHOLE_BYTES = 6000
+# Texts of each language passed over (--skip), to measure over others than the usual ones.
+SKIP = 0
 
 CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
                   "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
@@ -118,7 +120,7 @@ def documents(codec, languages, cache):
     found = []
     for language in languages:
         for mo in sorted(glob.glob("/usr/share/locale/%s/LC_MESSAGES/*.mo" % language)):
-            if sum(name.startswith(language + "-") for name, _ in found) == DOCUMENTS:
+            if sum(name.startswith(language + "-") for name, _ in found) == SKIP + DOCUMENTS:
                 break
             lines = [plain(s) for s in translations(mo, cache)]
             lines = [s for s in lines if len(s) > 8 and any(ord(c) > 127 for c in s) and encodable(s, codec)]
@@ -129,10 +131,12 @@ def documents(codec, languages, cache):
                 text += line + " "
             if len(text.encode(codec)) >= 1000:
                 found.append(("%s-%s" % (language, os.path.basename(mo)[:-3]), text.strip()))
-    # Every language has its turn.
+    # Every language has its turn, past the first SKIP texts of each.
     by_language = {}
     for name, text in found:
         by_language.setdefault(name.split("-")[0], []).append((name, text))
+    for language in by_language:
+        by_language[language] = by_language[language][SKIP:]
     picked = []
     while len(picked) < DOCUMENTS and any(by_language.values()):
         for language in languages:
@@ -294,9 +298,13 @@ def main():
     parser.add_argument("--chromium", default="/usr/bin/chromium")
     parser.add_argument("-o", "--out", required=True, help="folder for the pages and the report")
     parser.add_argument("--only", help="encodings to measure, by their labels above, comma-separated")
+    parser.add_argument("--skip", type=int, default=0,
+                        help="pass over the first N texts of each language, to measure over others")
     parser.add_argument("--no-chromium", action="store_true", help="read with ours only")
     parser.add_argument("--cache", default=os.path.expanduser("~/.cache/marlune-page-encoding"))
     options = parser.parse_args()
+    global SKIP
+    SKIP = options.skip
     if options.only:
         wanted = set(options.only.split(","))
         ENCODINGS[:] = [e for e in ENCODINGS if e[1] in wanted]
