@@ -445,6 +445,10 @@ bool encodingGbkStretchesReadAsChinese(std::string_view bytes, bool asciiSeconds
       }
     }
     at = std::min(at, bytes.size());
+    // Full-width punctuation (GBK's and Big5's first rows) between Latin words is Chinese text's own.
+    if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80 || (static_cast<unsigned char>(c) >= 0xA1 && static_cast<unsigned char>(c) <= 0xA3); }))
+      continue;
     const bool afterLetter = start > 0 && encodingIsAsciiLetter(bytes[start - 1]);
     const bool beforeLetter =
         encodingIsAsciiLetter(bytes[at - 1]) || (at < bytes.size() && encodingIsAsciiLetter(bytes[at]));
@@ -557,6 +561,25 @@ bool encodingHasCommonTraditional(std::string_view text) {
     at += 2;
   }
   return false;
+}
+
+// Big5 text is made of its first level's 5401 common characters and its punctuation (0xA140-0xC67E)
+// with few others; Western letters read as Big5 make mostly characters of the second level. At least
+// three in four. Bounded by the text's size.
+bool encodingReadsAsCommonBig5(std::string_view bytes) {
+  std::size_t pairs = 0, common = 0;
+  for (std::size_t at = 0; at + 1 < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+    if (lead < 0x81) {
+      ++at;
+      continue;
+    }
+    ++pairs;
+    common += lead >= 0xA1 && (lead < 0xC6 || (lead == 0xC6 && trail <= 0x7E));
+    at += 2;
+  }
+  return pairs > 0 && common * 4 >= pairs * 3;
 }
 
 // Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
@@ -723,7 +746,7 @@ std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view b
   }
   EncodingConverted big5 = encodingConverted(bytes, PageEncoding::named("big5"));
   if (big5.broken == 0 && !encodingHoldsPrivateUse(big5.text) && !encodingHoldsForeignLetters(big5.text) &&
-      EncodingCommonCharacters::chinese(big5.text).common > 0 && encodingGbkStretchesReadAsChinese(bytes, false))
+      encodingReadsAsCommonBig5(bytes) && encodingGbkStretchesReadAsChinese(bytes, false))
     return PageEncoding::Decoded{std::move(big5.text), PageEncoding::named("big5")};
   return std::nullopt;
 }
