@@ -707,7 +707,9 @@ std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view 
     tried.push_back("CP1250");
     return encodingFirstReadAsWords(bytes, tried);
   }
-  if (detected.empty() || detected == PageEncoding::named("windows-1252")) return std::nullopt;
+  if (detected.empty() || detected == PageEncoding::named("windows-1252") || detected == PageEncoding::named("gbk") ||
+      encodingIsEastAsian(detected))
+    return std::nullopt;
   if (encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) return std::nullopt;
   EncodingConverted read = encodingConverted(bytes, detected);
   if (read.broken > 0) return std::nullopt;
