@@ -479,6 +479,7 @@ bool encodingIsKana(char32_t c) {
   return c >= 0x3041 && c <= 0x30FF;
 }
 
+// Bounded by the text's size.
 bool encodingHoldsKana(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const utf8::Character c = utf8::decode(text, at);
@@ -513,6 +514,7 @@ bool encodingHoldsForeignLetters(std::string_view text) {
   return false;
 }
 
+// Bounded by the text's size.
 bool encodingHoldsPrivateUse(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const utf8::Character c = utf8::decode(text, at);
@@ -826,11 +828,13 @@ PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::stri
 PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   if (utf8::isValid(bytes)) return {std::string(bytes), kUtf8};
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
+  // UTF-8 with a stray byte here and there stays UTF-8.
+  if (utf8.broken * 4 < utf8.wide) return {std::move(utf8.text), kUtf8};
   const std::string detected = encodingDetected(bytes);
   EncodingConverted asGbk = encodingConverted(bytes, named("gbk"));
   std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected, asGbk);
-  // UTF-8 with a stray byte here and there stays UTF-8, unless an East Asian encoding reads it better:
-  // UTF-8 reads some of their pairs as letters of other scripts.
+  // Breaking about as often as it reads, it is still UTF-8 unless an East Asian encoding reads it
+  // better: UTF-8 reads some of their pairs as letters of other scripts.
   if (utf8.broken <= utf8.wide && !(eastAsian && encodingReadsBetterThanUtf8(*eastAsian, utf8.text)))
     return {std::move(utf8.text), kUtf8};
   // The detector's word stands where the text reads in what it names.
