@@ -1,17 +1,17 @@
 // Captions a server sends beside a video: WebVTT and SubRip read leniently from bytes in whatever
 // encoding, and a subtitle track's dialogue text. Whatever the bytes, the cues come out in time order,
-// none ends before it starts, each shows at its own start, and their text is valid UTF-8. And one cue
-// list, made of the input's text, saved in UTF-8, UTF-16LE and UTF-16BE (each with a byte-order mark
-// and without) and GBK, reads as the same cues; GBK is asked of only where its bytes could be nothing
-// else: they hold no UTF-8 character beyond ASCII (where they do, they may be UTF-8 as well), no
-// character beyond GB2312 whose second byte is an ASCII letter and no Chinese inside a Latin word (how
-// Western text reads: with few characters, "續" is "Àm" as well), no user-defined character, some of
-// GB2312's common characters (a few other letters, Cyrillic "Л" say, read as Western just as well), and
-// the detector takes them for no other East Asian encoding.
+// none ends before it starts, each shows at its own start, and their text is valid UTF-8. One cue list,
+// made of the input's text, saved in UTF-8, UTF-16LE and UTF-16BE (each with a byte-order mark and
+// without) reads as the same cues. And cues of known sentences in one language, picked and prefixed with
+// words by the input, saved in a legacy encoding of that language with no word of it (GBK, Big5, EUC-KR,
+// Shift_JIS, EUC-JP, Windows-1251, KOI8-R, Windows-1250), read as the sentences written: each is long
+// enough for any reader to tell its encoding, so the expectation is the text itself, not the reader's
+// rules.
 
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/Utf8.h"
 #include "platform/media/Captions.h"
-#include "platform/web/EncodingDetector.h"
 
 namespace {
 
@@ -89,72 +89,84 @@ std::optional<std::string> converted(const std::string& text, const char* from, 
   return out;
 }
 
-bool holdsWideUtf8(std::string_view bytes) {
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto c = pf::utf8::decode(bytes, at);
-    if (c.size > 1) return true;
-    at += c.size;
+struct KnownText {
+  const char* encoding;
+  std::vector<std::string> sentences;
+};
+
+// Sentences as lectures and software say them, each long enough to tell its encoding by.
+const std::vector<KnownText>& knownTexts() {
+  static const std::vector<KnownText> texts = {
+      {"GBK",
+       {"本课程介绍云计算的基本概念和常用服务。", "请同学们在下周一之前完成课后练习。", "第一章 数据库设计：关系模型与规范化",
+        "由 Li、Wang、Zhang、Chen、Liu、Yang、Zhao 和 Huang 等人編寫。", "课程简介：本讲介绍网络安全的基本原理。"}},
+      {"BIG5",
+       {"本課程將介紹雲端運算的基本概念。", "請同學們在下週一之前完成作業。", "第一章 資料庫設計：關聯模型與正規化",
+        "課程說明：本講介紹網路安全的基本原理。"}},
+      {"EUC-KR",
+       {"이 과정에서는 기본 개념을 배웁니다.", "다음 주 월요일까지 과제를 제출하세요.", "제1장 데이터베이스 설계와 정규화"}},
+      {"SHIFT_JIS",
+       {"この講座では基本を学びます。", "来週の月曜日までに課題を提出してください。", "第一章 データベースの設計と正規化"}},
+      {"EUC-JP",
+       {"この講座では基本を学びます。", "来週の月曜日までに課題を提出してください。", "第一章 データベースの設計と正規化"}},
+      {"CP1251",
+       {"Лекция: глава первая, введение в предмет.", "Сдайте задание до следующего понедельника.",
+        "Проектирование баз данных и нормализация."}},
+      {"KOI8-R",
+       {"Лекция: глава первая, введение в предмет.", "Сдайте задание до следующего понедельника.",
+        "Проектирование баз данных и нормализация."}},
+      {"CP1250",
+       {"Přednáška: první kapitola, úvod do předmětu.", "Wymagana jest bieżąca rola użytkownika.",
+        "Návrh databází a jejich normalizace."}},
+  };
+  return texts;
+}
+
+// The input read a byte at a time, zeros past its end.
+class InputBytes {
+ public:
+  explicit InputBytes(std::string_view input) : input_(input) {}
+  unsigned char next() { return at_ < input_.size() ? static_cast<unsigned char>(input_[at_++]) : 0; }
+  // A word of the input's ASCII letters and digits, up to 8 of them; empty where none are next.
+  std::string word() {
+    std::string out;
+    while (out.size() < 8 && at_ < input_.size() && std::isalnum(static_cast<unsigned char>(input_[at_])))
+      out += input_[at_++];
+    return out;
   }
-  return false;
-}
 
-// A two-byte character of GBK whose second byte is an ASCII letter (GB18030's four-byte characters
-// have digits there).
-bool holdsLetterTrail(std::string_view gbk) {
-  const auto high = [](unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; };
-  for (std::size_t at = 0; at + 1 < gbk.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(gbk[at]);
-    if (!high(byte)) continue;
-    const auto second = static_cast<unsigned char>(gbk[at + 1]);
-    if (second >= 0x40 && second <= 0x7E) return true;
-    at += second >= '0' && second <= '9' ? 3 : 1;
+ private:
+  std::string_view input_;
+  std::size_t at_ = 0;
+};
+
+// Cues of one language's known sentences, picked by the input, some after a word of it and a blank,
+// saved in the language's legacy encoding with no declaration: each cue reads as written.
+void checkKnownText(std::string_view input) {
+  InputBytes in(input);
+  const KnownText& known = knownTexts()[in.next() % knownTexts().size()];
+  const int cues = 1 + in.next() % 6;
+  std::string file;
+  std::vector<pf::Captions::Cue> written;
+  for (int cue = 0; cue < cues; ++cue) {
+    std::string text = known.sentences[in.next() % known.sentences.size()];
+    if (const std::string word = in.word(); !word.empty()) text = word + " " + text;
+    char timing[64];
+    std::snprintf(timing, sizeof timing, "%d\r\n00:00:%02d,000 --> 00:00:%02d,500\r\n", cue + 1, cue, cue);
+    file += timing + text + "\r\n\r\n";
+    written.push_back({static_cast<double>(cue), cue + 0.5, text});
   }
-  return false;
-}
-
-// A character of GB2312's common rows (0xB0-0xD7), stepping over GB18030's four-byte characters.
-bool holdsCommonHanzi(std::string_view gbk) {
-  for (std::size_t at = 0; at + 1 < gbk.size();) {
-    const auto lead = static_cast<unsigned char>(gbk[at]);
-    const auto second = static_cast<unsigned char>(gbk[at + 1]);
-    if (lead < 0x81) {
-      ++at;
-      continue;
-    }
-    if (lead >= 0xB0 && lead <= 0xD7 && second >= 0xA1) return true;
-    at += second >= '0' && second <= '9' ? 4 : 2;
+  const auto saved = converted(file, "UTF-8", known.encoding);
+  if (!saved) std::abort();  // every known sentence has a form in its encoding
+  const pf::Captions read = pf::Captions::read(*saved);
+  checkCues(read, known.encoding);
+  if (read.cues() != written) {
+    std::fprintf(stderr, "cues saved in %s read as:\n", known.encoding);
+    for (const auto& cue : read.cues()) std::fprintf(stderr, "  %s\n", cue.text.c_str());
+    std::fprintf(stderr, "not as written:\n");
+    for (const auto& cue : written) std::fprintf(stderr, "  %s\n", cue.text.c_str());
+    std::abort();
   }
-  return false;
-}
-
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Characters beyond ASCII with an ASCII letter on either side ("Ação"), or a user-defined one.
-bool holdsLatinLookalike(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-      continue;
-    }
-    const std::size_t start = at;
-    for (; at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80;) {
-      const auto c = pf::utf8::decode(text, at);
-      if (c.codePoint >= 0xE000 && c.codePoint <= 0xF8FF) return true;
-      at += c.size;
-    }
-    if (start > 0 && isAsciiLetter(text[start - 1]) && at < text.size() && isAsciiLetter(text[at]))
-      return true;
-  }
-  return false;
-}
-
-bool detectedAsOtherEastAsian(const std::string& bytes) {
-  const std::string guess = pf::EncodingDetector::guess(bytes);
-  for (const char* other : {"BIG5", "SHIFT_JIS", "EUC-JP", "EUC-KR", "UHC"})
-    if (guess == other) return true;
-  return false;
 }
 
 void checkSameCues(const pf::Captions& expected, const std::string& bytes, const char* savedAs) {
@@ -189,11 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     checkSameCues(expected, *saved, w.encoding);
     checkSameCues(expected, w.mark + *saved, (std::string(w.encoding) + " with a mark").c_str());
   }
-  // (A few code points do not come back from GBK as they went in: those texts are left out.)
-  const auto gbk = converted(file, "UTF-8", "GB18030");
-  if (gbk && !holdsWideUtf8(*gbk) && !holdsLetterTrail(*gbk) && !holdsLatinLookalike(file) &&
-      holdsCommonHanzi(*gbk) && !detectedAsOtherEastAsian(*gbk) &&
-      converted(*gbk, "GB18030", "UTF-8") == file)
-    checkSameCues(expected, *gbk, "GBK");
+  checkKnownText(input);
   return 0;
 }

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/EncodingCommonCharacters.h"
 #include "platform/web/EncodingDetector.h"
 
 namespace pf {
@@ -104,11 +106,27 @@ constexpr EncodingLabel kEncodingLabels[] = {
 // The detector's names that are no browser label, for the encodings browsers read.
 constexpr EncodingLabel kDetectorNames[] = {{"uhc", "CP949"}, {"mac-cyrillic", "MAC-CYRILLIC"}};
 
-// The bytes beyond ASCII a text needs before the detector's word on a single-byte encoding counts.
+// The bytes beyond ASCII a text needs before the detector's word on a Latin encoding other than
+// Western counts: a few accented letters read as letters in all of them.
 constexpr std::size_t kDetectorLeastEvidence = 6;
 
 // The encodings whose characters take two bytes and more, other than GB18030's.
 constexpr std::string_view kEastAsianEncodings[] = {"BIG5-HKSCS", "CP932", "EUC-JP", "CP949"};
+
+// Single-byte encodings of Cyrillic, Greek and Central European letters: a reading in a wrong one shows
+// in its letters' case and in symbols among them, so the detector's word on them stands however short
+// the text.
+constexpr std::string_view kCyrillicEncodings[] = {"CP1251", "KOI8-R", "KOI8-U", "IBM866", "ISO-8859-5",
+                                                   "MAC-CYRILLIC"};
+constexpr std::string_view kGreekEncodings[] = {"ISO-8859-7", "CP1253"};
+constexpr std::string_view kCentralEuropeanEncodings[] = {"CP1250", "ISO-8859-2"};
+// What browsers' users save Cyrillic in, most used first.
+constexpr const char* kCyrillicMostUsed[] = {"CP1251", "KOI8-R"};
+
+// Punctuation beyond ASCII that text writes beside its letters (Spanish "¿Qué?", "1.ª").
+constexpr char32_t kLetterPunctuation[] = {0xA0, 0xA1, 0xBF, 0xAA, 0xBA, 0xAB, 0xBB, 0xB0, 0xA7, 0xB7, 0x2013, 0x2014, 0x2018,
+                                           0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2026, 0x20AC,
+                                           0x2122, 0x2022, 0x0384, 0x0385, 0x0387, 0x2015};
 
 // Where a page's <meta> is looked for, as browsers prescan.
 constexpr std::size_t kEncodingPrescanBytes = 1024;
@@ -405,8 +423,9 @@ bool encodingIsAsciiLetter(char c) {
 // Western letters read as GBK make characters no Chinese text is made of: a stretch of them whose
 // every second byte is ASCII ("é" before a letter: "élève"), or one inside a Latin word ("Ação").
 // Chinese comes in stretches with characters of GB2312 among them, beside blanks, digits and
-// punctuation or next to whole English words ("使用SQL查询").
-bool encodingGbkStretchesReadAsChinese(std::string_view bytes) {
+// punctuation or next to whole English words ("使用SQL查询"). In Big5 and in Korean, common characters
+// have ASCII second bytes as well: `asciiSecondsTell` is false for them.
+bool encodingGbkStretchesReadAsChinese(std::string_view bytes, bool asciiSecondsTell = true) {
   for (std::size_t at = 0; at < bytes.size();) {
     if (!encodingIsGbkLead(bytes[at])) {
       ++at;
@@ -426,10 +445,14 @@ bool encodingGbkStretchesReadAsChinese(std::string_view bytes) {
       }
     }
     at = std::min(at, bytes.size());
+    // Full-width punctuation (GBK's and Big5's first rows) between Latin words is Chinese text's own.
+    if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80 || (static_cast<unsigned char>(c) >= 0xA1 && static_cast<unsigned char>(c) <= 0xA3); }))
+      continue;
     const bool afterLetter = start > 0 && encodingIsAsciiLetter(bytes[start - 1]);
     const bool beforeLetter =
         encodingIsAsciiLetter(bytes[at - 1]) || (at < bytes.size() && encodingIsAsciiLetter(bytes[at]));
-    if (asciiSeconds || (afterLetter && beforeLetter)) return false;
+    if ((asciiSecondsTell && asciiSeconds) || (afterLetter && beforeLetter)) return false;
   }
   return true;
 }
@@ -452,23 +475,310 @@ bool encodingHasCommonHanzi(std::string_view bytes) {
   return false;
 }
 
-// Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
-// of the user-defined characters that Western letters side by side make ("üß"), some common
-// characters, and its stretches of characters shaped as Chinese.
-bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
-  if (gbk.broken > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF'))) return false;
-  if (!encodingHasCommonHanzi(bytes)) return false;
-  for (std::size_t at = 0; at < gbk.text.size();) {
-    const utf8::Character c = utf8::decode(gbk.text, at);
-    if (encodingIsPrivateUse(c.codePoint)) return false;
+bool encodingIsKana(char32_t c) {
+  return c >= 0x3041 && c <= 0x30FF;
+}
+
+// Bounded by the text's size.
+bool encodingHoldsKana(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    if (encodingIsKana(c.codePoint)) return true;
     at += c.size;
   }
+  return false;
+}
+
+bool encodingIsHan(char32_t c) {
+  return c >= 0x4E00 && c <= 0x9FFF;
+}
+
+// Kana, Greek and Cyrillic letters and box drawing: GBK's and Big5's rows of them take the lead bytes of
+// the other's most common characters ("是有著" in Big5 reads "琌Τ帝" as GBK).
+bool encodingIsForeignLetter(char32_t c) {
+  return encodingIsKana(c) || (c >= 0x370 && c <= 0x4FF) || (c >= 0x2500 && c <= 0x257F);
+}
+
+// Kana anywhere, or a foreign letter beside a Han character. Bounded by the text's size.
+bool encodingHoldsForeignLetters(std::string_view text) {
+  char32_t before = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (encodingIsKana(c.codePoint)) return true;
+    if ((encodingIsForeignLetter(c.codePoint) && encodingIsHan(before)) ||
+        (encodingIsHan(c.codePoint) && encodingIsForeignLetter(before)))
+      return true;
+    before = c.codePoint;
+  }
+  return false;
+}
+
+// Bounded by the text's size.
+bool encodingHoldsPrivateUse(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    if (encodingIsPrivateUse(c.codePoint)) return true;
+    at += c.size;
+  }
+  return false;
+}
+
+// The text (UTF-8) written in Big5, leaving out what Big5 cannot write; bounded by the text's size.
+std::string encodingAsBig5(std::string_view text) {
+  iconv_t opened = iconv_open("BIG5", "UTF-8");
+  if (opened == reinterpret_cast<iconv_t>(-1)) return {};
+  const std::unique_ptr<void, EncodingIconvClose> converter(opened);
+  std::string out;
+  char* in = const_cast<char*>(text.data());  // iconv reads it only
+  std::size_t inLeft = text.size();
+  char buffer[4096];
+  while (inLeft > 0) {
+    char* outAt = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = iconv(opened, &in, &inLeft, &outAt, &outLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<std::size_t>(outAt - buffer));
+    if (done != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+    const std::size_t skip = std::min(inLeft, utf8::decode(std::string_view(in, inLeft), 0).size);
+    if (skip == 0) break;
+    in += skip;
+    inLeft -= skip;
+  }
+  return out;
+}
+
+// Traditional characters saved as GBK lie mostly beyond GB2312; Big5's first level holds the 5401
+// common ones (0xA440-0xC67E).
+bool encodingHasCommonTraditional(std::string_view text) {
+  const std::string big5 = encodingAsBig5(text);
+  for (std::size_t at = 0; at + 1 < big5.size();) {
+    const auto lead = static_cast<unsigned char>(big5[at]);
+    const auto trail = static_cast<unsigned char>(big5[at + 1]);
+    if (lead < 0x81) {
+      ++at;
+      continue;
+    }
+    if (lead >= 0xA4 && (lead < 0xC6 || (lead == 0xC6 && trail <= 0x7E))) return true;
+    at += 2;
+  }
+  return false;
+}
+
+// Big5 text is made of its first level's 5401 common characters and its punctuation (0xA140-0xC67E)
+// with few others; Western letters read as Big5 make mostly characters of the second level. At least
+// three in four. Bounded by the text's size.
+bool encodingReadsAsCommonBig5(std::string_view bytes) {
+  std::size_t pairs = 0, common = 0;
+  for (std::size_t at = 0; at + 1 < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+    if (lead < 0x81) {
+      ++at;
+      continue;
+    }
+    ++pairs;
+    common += lead >= 0xA1 && (lead < 0xC6 || (lead == 0xC6 && trail <= 0x7E));
+    at += 2;
+  }
+  return pairs > 0 && common * 4 >= pairs * 3;
+}
+
+// Text read as GBK that reads as Chinese: no broken sequence but at bytes GBK never uses (0xFF), none
+// of the user-defined characters that Western letters side by side make ("üß"), no kana or foreign
+// letters among the characters (which Big5's and EUC-JP's common characters make in GBK), some common characters of GB2312 or, for Traditional
+// text, of Big5, and its stretches of characters shaped as Chinese.
+bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
+  if (gbk.broken > static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\xFF'))) return false;
+  if (encodingHoldsPrivateUse(gbk.text) || encodingHoldsForeignLetters(gbk.text)) return false;
+  if (!encodingHasCommonHanzi(bytes) && !encodingHasCommonTraditional(gbk.text)) return false;
   return encodingGbkStretchesReadAsChinese(bytes);
 }
 
 std::size_t encodingBytesBeyondAscii(std::string_view bytes) {
   const auto beyond = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   return static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), beyond));
+}
+
+bool encodingIsOneOf(const auto& value, const auto& list) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
+}
+
+enum class EncodingLetterCase { None, Lower, Upper, Uncased };
+enum class EncodingScript { None, Latin, Greek, Cyrillic };
+
+// The case of a Latin, Greek or Cyrillic letter; None for anything else.
+EncodingLetterCase encodingLetterCase(char32_t c) {
+  using Case = EncodingLetterCase;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
+    return Case::Uncased;
+  if (c == 0x386 || (c >= 0x388 && c <= 0x38F && c != 0x38B && c != 0x38D) || (c >= 0x391 && c <= 0x3AB))
+    return Case::Upper;
+  if (c == 0x390 || (c >= 0x3AC && c <= 0x3CE)) return Case::Lower;
+  if (c >= 0x400 && c <= 0x42F) return Case::Upper;
+  if (c >= 0x430 && c <= 0x45F) return Case::Lower;
+  if (c >= 0x460 && c <= 0x4FF) return Case::Uncased;
+  return Case::None;
+}
+
+EncodingScript encodingScriptOf(char32_t c) {
+  if (encodingLetterCase(c) == EncodingLetterCase::None) return EncodingScript::None;
+  if (c < 0x370) return EncodingScript::Latin;
+  return c < 0x400 ? EncodingScript::Greek : EncodingScript::Cyrillic;
+}
+
+// A reading shaped as words are: no broken sequence, no symbol beyond ASCII touching a letter (a wrong
+// encoding's reading puts "µ", "³" or "╣" among letters), no word of two scripts ("seсal": Spanish
+// read as Cyrillic) and no capital after a small letter inside a word (KOI8-R and Windows-1251 read
+// each other's words in the other case: "лЕКЦИЯ"). A long text may have a few such places of its own
+// ("кБайт"): one in every 50 letters beyond ASCII. Bounded by the reading's size.
+bool encodingReadsAsWords(const EncodingConverted& read) {
+  if (read.broken > 0) return false;
+  EncodingLetterCase before = EncodingLetterCase::None;
+  EncodingScript scriptBefore = EncodingScript::None;
+  bool symbolBefore = false;
+  std::size_t letters = 0, misshapen = 0;
+  for (std::size_t at = 0; at < read.text.size();) {
+    const utf8::Character c = utf8::decode(read.text, at);
+    at += c.size;
+    const EncodingLetterCase letterCase = encodingLetterCase(c.codePoint);
+    const EncodingScript script = encodingScriptOf(c.codePoint);
+    const bool symbol = letterCase == EncodingLetterCase::None && c.codePoint >= 0x80 &&
+                        !encodingIsOneOf(c.codePoint, kLetterPunctuation);
+    if (letterCase != EncodingLetterCase::None) {
+      letters += c.codePoint >= 0x80;
+      misshapen += symbolBefore || (before == EncodingLetterCase::Lower && letterCase == EncodingLetterCase::Upper) ||
+                   (scriptBefore != EncodingScript::None && scriptBefore != script);
+    } else if (symbol && before != EncodingLetterCase::None) {
+      ++misshapen;
+    }
+    before = letterCase;
+    scriptBefore = script;
+    symbolBefore = symbol;
+  }
+  return letters > 0 && misshapen * 50 <= letters && (misshapen == 0 || letters >= 50);
+}
+
+// Symbols beyond ASCII between two ASCII letters ("powiod³o", "bie¿¹ca": Central European read as
+// Western). Bounded by the text's size.
+bool encodingHasSymbolInWord(std::string_view text) {
+  bool afterLetter = false;
+  bool symbols = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (encodingIsAsciiLetter(static_cast<char>(c.codePoint < 0x80 ? c.codePoint : 0))) {
+      if (afterLetter && symbols) return true;
+      afterLetter = true;
+      symbols = false;
+    } else if (afterLetter && c.codePoint >= 0x80 && encodingLetterCase(c.codePoint) == EncodingLetterCase::None &&
+               !encodingIsOneOf(c.codePoint, kLetterPunctuation)) {
+      symbols = true;
+    } else {
+      afterLetter = false;
+      symbols = false;
+    }
+  }
+  return false;
+}
+
+// The first of the encodings whose reading is shaped as words.
+std::optional<PageEncoding::Decoded> encodingFirstReadAsWords(std::string_view bytes,
+                                                              const std::vector<std::string>& encodings) {
+  for (const auto& encoding : encodings) {
+    EncodingConverted read = encodingConverted(bytes, encoding);
+    if (encodingReadsAsWords(read)) return PageEncoding::Decoded{std::move(read.text), encoding};
+  }
+  return std::nullopt;
+}
+
+// The reading of a single-byte encoding the detector names, where it stands: Cyrillic, Greek and
+// Central European where the reading is shaped as words, else where one in the encodings of the same
+// letters most used is; another Latin one where the text had enough to tell it by (a few accented
+// letters read as letters in all of them: "Voilà" as Baltic).
+std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view bytes, const std::string& detected) {
+  std::vector<std::string> tried;
+  // Mac Cyrillic and DOS Cyrillic read Windows-1251's small letters alike: the most used first.
+  if (detected != "MAC-CYRILLIC" && detected != "IBM866") tried.push_back(detected);
+  if (encodingIsOneOf(detected, kCyrillicEncodings) || encodingIsOneOf(detected, kGreekEncodings)) {
+    tried.insert(tried.end(), std::begin(kCyrillicMostUsed), std::end(kCyrillicMostUsed));
+    tried.push_back(detected);
+    return encodingFirstReadAsWords(bytes, tried);
+  }
+  if (encodingIsOneOf(detected, kCentralEuropeanEncodings)) {
+    tried.push_back("CP1250");
+    return encodingFirstReadAsWords(bytes, tried);
+  }
+  if (detected.empty() || detected == PageEncoding::named("windows-1252") || detected == PageEncoding::named("gbk") ||
+      encodingIsEastAsian(detected))
+    return std::nullopt;
+  if (encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) return std::nullopt;
+  EncodingConverted read = encodingConverted(bytes, detected);
+  if (read.broken > 0) return std::nullopt;
+  return PageEncoding::Decoded{std::move(read.text), detected};
+}
+
+// How much of a reading is made of its language's common characters, as a fraction of its characters
+// of that kind; 0 where it has none.
+double encodingCommonShare(const EncodingCommonCharacters::Share& share) {
+  return share.all == 0 ? 0.0 : static_cast<double>(share.common) / static_cast<double>(share.all);
+}
+
+// Korean saved as EUC-KR: a reading of Hangul syllables, more of them common in Korean than the GBK
+// reading's characters are in Chinese (the same bytes are Han characters of GB2312 there).
+bool encodingReadsAsKorean(std::string_view bytes, const EncodingConverted& korean, const EncodingConverted& gbk) {
+  if (korean.broken > 0 || encodingHoldsPrivateUse(korean.text) || !encodingGbkStretchesReadAsChinese(bytes, false))
+    return false;
+  const auto hangul = EncodingCommonCharacters::korean(korean.text);
+  if (hangul.common == 0 || hangul.all * 2 < korean.wide) return false;
+  return encodingCommonShare(hangul) > encodingCommonShare(EncodingCommonCharacters::chinese(gbk.text));
+}
+
+// What a Chinese client reads text in that the detector could not tell: Korean where it reads as
+// Korean better than as Chinese, GBK where it reads as Chinese, else Japanese where it reads with kana,
+// else Big5 where it reads as Chinese in Big5.
+std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view bytes, EncodingConverted& asGbk) {
+  const std::string gbk = PageEncoding::named("gbk");
+  EncodingConverted korean = encodingConverted(bytes, PageEncoding::named("euc-kr"));
+  if (encodingReadsAsKorean(bytes, korean, asGbk)) return PageEncoding::Decoded{std::move(korean.text), "CP949"};
+  if (encodingReadsAsGbk(bytes, asGbk)) return PageEncoding::Decoded{std::move(asGbk.text), gbk};
+  for (const char* label : {"euc-jp", "shift_jis"}) {
+    const std::string encoding = PageEncoding::named(label);
+    EncodingConverted japanese = encodingConverted(bytes, encoding);
+    if (japanese.broken == 0 && encodingHoldsKana(japanese.text))
+      return PageEncoding::Decoded{std::move(japanese.text), encoding};
+  }
+  EncodingConverted big5 = encodingConverted(bytes, PageEncoding::named("big5"));
+  if (big5.broken == 0 && !encodingHoldsPrivateUse(big5.text) && !encodingHoldsForeignLetters(big5.text) &&
+      encodingReadsAsCommonBig5(bytes) && encodingGbkStretchesReadAsChinese(bytes, false))
+    return PageEncoding::Decoded{std::move(big5.text), PageEncoding::named("big5")};
+  return std::nullopt;
+}
+
+// The East Asian reading of the text: what the detector names where the text reads in it without a
+// break (Korean, Japanese and Big5 pairs read as GBK too, and its GBK as theirs: where its answer
+// breaks, it confused them), else what a Chinese client reads it in.
+std::optional<PageEncoding::Decoded> encodingEastAsianAnswer(std::string_view bytes, const std::string& detected,
+                                                             EncodingConverted& asGbk) {
+  if (encodingIsEastAsian(detected)) {
+    EncodingConverted read = encodingConverted(bytes, detected);
+    if (read.broken == 0) return PageEncoding::Decoded{std::move(read.text), detected};
+  } else if (detected == PageEncoding::named("gbk") && asGbk.broken == 0) {
+    return PageEncoding::Decoded{std::move(asGbk.text), detected};
+  }
+  return encodingEastAsianReading(bytes, asGbk);
+}
+
+// An East Asian reading better than UTF-8's with breaks: kana where UTF-8 reads none, or more of its
+// language's common characters.
+bool encodingReadsBetterThanUtf8(const PageEncoding::Decoded& eastAsian, const std::string& utf8Text) {
+  if (eastAsian.encoding == "EUC-JP" || eastAsian.encoding == "CP932")
+    return encodingHoldsKana(eastAsian.text) && !encodingHoldsKana(utf8Text);
+  if (eastAsian.encoding == "CP949")
+    return encodingCommonShare(EncodingCommonCharacters::korean(eastAsian.text)) >
+           encodingCommonShare(EncodingCommonCharacters::korean(utf8Text));
+  return encodingCommonShare(EncodingCommonCharacters::chinese(eastAsian.text)) >
+         encodingCommonShare(EncodingCommonCharacters::chinese(utf8Text));
 }
 
 }  // namespace
@@ -517,27 +827,32 @@ PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::stri
 
 PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   if (utf8::isValid(bytes)) return {std::string(bytes), kUtf8};
-  // UTF-8 with a stray byte here and there stays UTF-8.
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
-  if (utf8.broken <= utf8.wide) return {std::move(utf8.text), kUtf8};
-  std::string detected = encodingDetected(bytes);
-  const std::string gbk = named("gbk");
-  // Korean, Japanese and Big5 pairs read as GBK too: the detector's word on them wins where they read
-  // without a break.
-  if (encodingIsEastAsian(detected)) {
-    EncodingConverted read = encodingConverted(bytes, detected);
-    if (read.broken == 0) return {std::move(read.text), detected};
+  // UTF-8 with a stray byte here and there stays UTF-8.
+  if (utf8.broken * 4 < utf8.wide) return {std::move(utf8.text), kUtf8};
+  const std::string detected = encodingDetected(bytes);
+  EncodingConverted asGbk = encodingConverted(bytes, named("gbk"));
+  std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected, asGbk);
+  // Breaking about as often as it reads, it is still UTF-8 unless an East Asian encoding reads it
+  // better: UTF-8 reads some of their pairs as letters of other scripts.
+  if (utf8.broken <= utf8.wide && !(eastAsian && encodingReadsBetterThanUtf8(*eastAsian, utf8.text)))
+    return {std::move(utf8.text), kUtf8};
+  // The detector's word stands where the text reads in what it names.
+  if (eastAsian && (encodingIsEastAsian(detected) || detected == named("gbk"))) return std::move(*eastAsian);
+  if (auto read = encodingSingleByteReading(bytes, detected)) return std::move(*read);
+  // Short texts and a few Chinese words among English leave the detector naming none, or Western (its
+  // answer when no language stood out), or a reading that is not shaped as words: a Chinese client
+  // reads them as Chinese where they read so.
+  if (eastAsian) return std::move(*eastAsian);
+  // Else Western, as browsers fall back, unless it puts symbols inside words where Central European
+  // reads letters ("powiod³o"), or, where the text has enough to tell by, among letters where Cyrillic
+  // reads words ("Ï³ñëÿ").
+  EncodingConverted western = encodingConverted(bytes, named("windows-1252"));
+  if (encodingHasSymbolInWord(western.text) ||
+      (encodingBytesBeyondAscii(bytes) >= kDetectorLeastEvidence && !encodingReadsAsWords(western))) {
+    if (auto read = encodingFirstReadAsWords(bytes, {"CP1251", "KOI8-R", "CP1250"})) return std::move(*read);
   }
-  // Short texts and a few Chinese words among English leave the detector guessing any single-byte
-  // encoding, or none: a Chinese client reads GBK where it reads as Chinese.
-  EncodingConverted asGbk = encodingConverted(bytes, gbk);
-  if (detected == gbk ? asGbk.broken == 0 : encodingReadsAsGbk(bytes, asGbk))
-    return {std::move(asGbk.text), gbk};
-  // A few accented letters leave it guessing among the Latin encodings ("Voilà" as Baltic): Western,
-  // as browsers fall back, unless it had more to go on.
-  if (detected != gbk && encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) detected.clear();
-  const std::string encoding = detected.empty() ? named("windows-1252") : detected;
-  return {encodingConverted(bytes, encoding).text, encoding};
+  return {std::move(western.text), named("windows-1252")};
 }
 
 std::string PageEncoding::decodeStyleSheet(std::string_view bytes, std::string_view contentType,

@@ -28,11 +28,14 @@ class PageEncoding {
   static std::string decodeStyleSheet(std::string_view bytes, std::string_view contentType,
                                       const std::string& pageEncoding);
 
-  // Text that names no encoding: UTF-8 where it reads as UTF-8 but for a stray byte here and there;
-  // else Big5, Shift_JIS, EUC-JP or EUC-KR where the detector names it and it reads without a break;
-  // else GBK where it reads without a break (Chinese office tools save in GBK, their pages and captions
-  // seldom say so, and short texts leave the detector guessing); else what the detector names, or
-  // Windows-1252, as browsers read Western text that says nothing.
+  // Text that names no encoding: UTF-8 where it reads as UTF-8 but for a stray byte here and there
+  // (unless an East Asian encoding reads it with more of its language's common characters, or kana);
+  // else what the detector names where the text reads in it (Cyrillic, Greek and Central European
+  // readings shaped as words; another Latin one with enough letters to tell by); else, as a Chinese
+  // client reads what the detector cannot tell (short texts, a few Chinese words among English),
+  // Korean, GBK, Japanese or Big5 where the text reads as that language; else Windows-1252, as
+  // browsers read Western text that says nothing, or Central European or Cyrillic where Western puts
+  // symbols inside words.
   static Decoded decodeUndeclared(std::string_view bytes);
   // The encoding a label names (case and surrounding blanks ignored); "" when none is known.
   static std::string named(std::string_view label);

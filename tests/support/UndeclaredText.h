@@ -29,6 +29,9 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
       {"English UTF-8 with stray Latin-1 bytes", english + " r\xE9sum\xE9 caf\xE9",
        english + " r" + fffd + "sum" + fffd + " caf" + fffd},
       // Fewer UTF-8 letters than stray bytes: Western, UTF-8 pairs shown as their two bytes.
+      // As many stray bytes as UTF-8 letters: still mostly UTF-8.
+      {"as many stray Latin-1 bytes as UTF-8 letters", "The na\xC3\xAFve r\xE9sum\xE9 of Zo\xC3\xAB",
+       "The naïve r" + fffd + "sum" + fffd + " of Zoë"},
       {"a stray UTF-8 letter among Latin-1", "caf\xC3\xA9 and r\xE9sum\xE9, \xE0 bient\xF4t",
        "cafÃ© and résumé, à bientôt"},
       {"GBK", encodedAs("GBK", "中文讲义：第一章 课程简介"), "中文讲义：第一章 课程简介"},
@@ -48,6 +51,15 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
       {"an English outline naming its teachers in GBK",
        encodedAs("GBK", "Course outline: Introduction to Networks. Teachers: 王珺, 李玥; assistants 喆堃赟."),
        "Course outline: Introduction to Networks. Teachers: 王珺, 李玥; assistants 喆堃赟."},
+      // Traditional credits saved as GBK that the detector calls EUC-JP, in which they break.
+      {"credits the detector takes for EUC-JP",
+       encodedAs("GBK", "由 Li、Wang、Zhang、Chen、Liu、Yang、Zhao 和 Huang 等人編寫。"),
+       "由 Li、Wang、Zhang、Chen、Liu、Yang、Zhao 和 Huang 等人編寫。"},
+      // The detector names GBK; Chinese written against a Latin word on both sides ("编程入门" between
+      // "Python" and "and") is what the rules for undetected text take for Western letters.
+      {"GBK the detector names, Chinese touching Latin words",
+       encodedAs("GBK", "本课程介绍Python编程入门and进阶的基本方法与数据结构。"),
+       "本课程介绍Python编程入门and进阶的基本方法与数据结构。"},
       {"mostly English with a little GBK", encodedAs("GBK", "Chapter 2 — 课后练习 (answers on page 12)"),
        "Chapter 2 — 课后练习 (answers on page 12)"},
       // Too short for a detector to tell (it calls these Western or Greek): GBK, as a Chinese client reads.
@@ -75,9 +87,21 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
       // Western words that read as GBK without a break, and that a detector takes for Baltic.
       {"Western words GBK reads", encodedAs("CP1252", "Coração, élève, blåbær"), "Coração, élève, blåbær"},
       {"a few accented letters", encodedAs("CP1252", "Voilà, là où"), "Voilà, là où"},
+      // Each read as GBK without a break and with a common character (ÀÉ), each turned away by one rule
+      // alone: a stretch whose second bytes are all letters ("él", "èv"), and one inside a Latin word
+      // ("çã" in "Ação").
+      {"a word that GBK pairs with its letters", encodedAs("CP1252", "élève ÀÉ"), "élève ÀÉ"},
+      {"a word that GBK reads inside", encodedAs("CP1252", "Ação ÀÉ"), "Ação ÀÉ"},
       // Czech in Latin-2 that GBK reads without a break as two rare characters, none of the common ones
       // any Chinese text has: too short to tell, so Western, as a browser shows it.
       {"a short Latin-2 word", "\xEC\xB9\xE8\xF8", "ì¹èø"},
+      // Two letters GBK reads as one common character: the detector knows them for Russian.
+      {"a short Windows-1251 word", encodedAs("CP1251", "Да"), "Да"},
+      // Common Hangul that GBK reads as common Han characters, and the detector names nothing.
+      {"a short EUC-KR greeting", encodedAs("EUC-KR", "안녕하세요"), "안녕하세요"},
+      // The detector calls these Western; GBK reads the Big5 with kana among the characters.
+      {"a short Big5 title", encodedAs("BIG5", "課程介紹"), "課程介紹"},
+      {"two Traditional characters saved as GBK", encodedAs("GBK", "學習"), "學習"},
   };
 }
 

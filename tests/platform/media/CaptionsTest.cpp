@@ -138,6 +138,14 @@ TEST(CaptionsTest, AnUndeclaredFileReadsAsAnUndeclaredPage) {
         << c.what;
 }
 
+// Short Russian cues in Windows-1251: the detector names it from the whole file, and its word stands
+// (GBK reads "Да" as one common character, Western as "Äà").
+TEST(CaptionsTest, ShortRussianCuesReadAsTheDetectorNamesThem) {
+  const std::string file = pf_test::encodedAs("CP1251", "1\r\n00:00:01,000 --> 00:00:02,000\r\nДа\r\n\r\n"
+                                                        "2\r\n00:00:03,000 --> 00:00:04,000\r\nНет\r\n");
+  EXPECT_EQ(pf::Captions::read(file).cues(), (std::vector<Cue>{{1, 2, "Да"}, {3, 4, "Нет"}}));
+}
+
 // A file listing its cues backwards is sorted once, not cue by cue: 40,000 of them took ten seconds,
 // against milliseconds for the same cues listed in order. The two are read in turn and each cost is the
 // least of three runs on the thread's own CPU, so a loaded machine weighs on both alike.
