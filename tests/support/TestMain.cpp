@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
   std::optional<ProgramScratch> scratch;
   if (!isDeathTestChild(argc, argv)) scratch.emplace();
   testing::InitGoogleTest(&argc, argv);
+  // The program's report says a display was promised (tests/support/with-display): CI then fails a case
+  // that skipped for want of one (tests/support/skip-report).
+  if (std::getenv("MARLUNE_TEST_DISPLAY_PROMISED")) testing::Test::RecordProperty("display_promised", "1");
   // Every test runs with the main loop's turns timed, as the tour and the benchmarks do.
   pf::TurnMonitor::setEnabled(true);
   // A block that throws on a pool thread broke a contract: stop at it rather than log it and pass.
