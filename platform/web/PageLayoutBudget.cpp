@@ -12,6 +12,9 @@ constexpr std::uint64_t kPageUnitsPerClockRead = 4096;
 // An element asking before it is styled or laid out stands for this much work: the clock is read
 // once every 16 of them.
 constexpr std::size_t kPageUnitsPerAsk = kPageUnitsPerClockRead / 16;
+// The bytes of one element's generated content: an icon, a label, a quote mark, a counter; not a
+// book (the engine makes a box of each word, and measures and draws the element's whole text).
+constexpr std::size_t kPageGeneratedBytesPerElement = 64 << 10;
 }  // namespace
 
 void PageLayoutBudget::allow(std::uint64_t work, std::size_t bytes) {
@@ -131,7 +134,8 @@ bool PageLayoutBudget::takeGeneratedWords(std::size_t words) {
 }
 
 bool PageLayoutBudget::takeGenerated(std::size_t words, std::size_t bytes) {
-  if (words > generatedWordsPerElement_ || words > generatedWordsLeft_ || !hold(bytes)) {
+  if (words > generatedWordsPerElement_ || words > generatedWordsLeft_ || bytes > kPageGeneratedBytesPerElement ||
+      !hold(bytes)) {
     contentCut_ = true;
     return false;
   }
