@@ -524,6 +524,7 @@ class PageBounder {
       } else if (name == "id" || name == "class") {
         const std::string names = name == "id" ? PageSelectorNames::id(value) : PageSelectorNames::classList(value);
         if (names != value) xmlSetProp(node, attribute->name, BAD_CAST names.c_str());
+        if (name == "class") xmlSetProp(node, BAD_CAST PageSelectorNames::kClassAttribute, BAD_CAST names.c_str());
       }
       attribute = next;
     }

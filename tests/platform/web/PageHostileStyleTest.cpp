@@ -246,3 +246,49 @@ TEST(PageHostileStyleChild, ReadsEveryHostilePage) {
 }
 
 }  // namespace page_hostile_style_test
+
+namespace page_hostile_style_test {
+
+std::size_t wordCount(const std::string& text, const std::string& word) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
+  return count;
+}
+
+// The page's generated words are one total, counted down by every element that makes some: past
+// it, the rules making more do not apply and the page is cut short.
+TEST(PageHostileStyleTest, GeneratedWordsAreBoundedForTheWholePage) {
+  pf::PageLimits limits;
+  limits.maxWords = 2000;
+  std::string html = "<style>p::before{content:\"gen gen gen gen gen gen gen gen gen gen \"}</style>";
+  for (int i = 0; i < 500; ++i) html += "<p>x</p>";
+  pf::PageDocument document(pf::PageSource::read(html, limits), kBaseUrl, {}, limits);
+  document.layOut(320, 480);
+  const std::string text = document.text();
+  EXPECT_TRUE(document.cutShort());
+  EXPECT_LE(wordCount(text, "gen"), limits.maxWords);
+  EXPECT_GT(wordCount(text, "gen"), limits.maxWords / 2) << "generated content within the bound is made";
+  EXPECT_EQ(wordCount(text, "x"), 500u);
+}
+
+// Matching an element's rules stops as soon as the reading's work is spent, not when the element
+// is done: the element the budget ran out in is left out. Its rules (descendants over deep nesting)
+// would match far past the budget. Counted in work the test sets, not in time.
+TEST(PageHostileStyleTest, MatchingStopsWithinTheElementThatSpendsTheBudget) {
+  pf::PageLimits limits;
+  limits.layoutSeconds = 1000;
+  limits.maxWork = 200'000;
+  std::string css;
+  for (int rule = 0; rule < 40; ++rule) css += ".nothere" + std::to_string(rule) + " div div div div p{color:red}";
+  std::string html = "<style>" + css + "</style><p>Lesson one</p>";
+  for (int i = 0; i < 30; ++i) html += "<div>";
+  html += "<p>deep</p>";
+  pf::PageDocument document(pf::PageSource::read(html, limits), kBaseUrl, {}, limits);
+  document.layOut(320, 480);
+  const std::string text = document.text();
+  EXPECT_TRUE(document.cutShort());
+  EXPECT_EQ(text.rfind("Lesson one", 0), 0u) << text;
+  EXPECT_EQ(text.find("deep"), std::string::npos) << text;
+}
+
+}  // namespace page_hostile_style_test

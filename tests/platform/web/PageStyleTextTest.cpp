@@ -563,6 +563,8 @@ TEST(PageStyleTextTest, EscapedNamesMatch) {
       {"[class='md a'] { display: none }", {"PLAIN"}},
       {"[class=\"md a\"] { display: none }", {"PLAIN"}},
       {"p[class='md a'], [class='md:hidden k'] { display: none }", {"PLAIN", "MD"}},
+      {"[CLASS='md a'], [class^='w-'] { display: none }", {"PLAIN", "HALF"}},
+      {"[class] { display: none }", {"MD", "HALF", "X10", "TEN", "ZH", "PLAIN"}},
   };
   const std::vector<std::string> words = {"AB", "MD", "HALF", "X10", "TEN", "ZH", "PLAIN"};
   for (const auto& c : cases) {
