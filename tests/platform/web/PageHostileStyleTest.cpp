@@ -89,6 +89,8 @@ std::vector<EndingPage> endingPages() {
        "<div style='--a:var(--a)'><p id=end style='margin:var(--a)'>Lesson one</p></div>", {}, {{"#end", 8}}},
       {"a slash, a comment and a star amid rules", "<style>x//**/* {color:red} #end{margin-left:33px}</style>" + end,
        {}, {{"#end", 41}}},
+      {"a slash, a comment and a star after a rule",
+       "<style>a{color:red}x//**/*\n#end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
       {"generated content of a name without a value",
        "<style>p::before{content:var(--nothing)} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
       {"generated content of an empty fallback",
