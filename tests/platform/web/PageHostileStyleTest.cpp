@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/web/PageDocument.h"
+#include "platform/web/PageLayoutBudget.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PageBudgetWatch.h"
 
@@ -291,6 +292,51 @@ TEST(PageHostileStyleTest, MatchingStopsWithinTheElementThatSpendsTheBudget) {
   EXPECT_TRUE(document.cutShort());
   EXPECT_EQ(text.rfind("Lesson one", 0), 0u) << text;
   EXPECT_EQ(text.find("deep"), std::string::npos) << text;
+}
+
+}  // namespace page_hostile_style_test
+
+namespace page_hostile_style_test {
+
+constexpr char kPassRole[] = "PAGE_HOSTILE_STYLE_PASS";
+
+// A pass over the page's text as a new one might be written: every pair of its bytes, which on a
+// page of a few hundred KB never ends. Asking the budget (when given one) at every step, it ends with it.
+std::size_t passOverPairs(const std::string& text, pf::PageLayoutBudget* budget) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (std::size_t j = i + 1; j < text.size(); ++j) {
+      if (budget && !budget->spend(1)) return same;
+      same += text[i] == text[j];
+    }
+  return same;
+}
+
+// A pass that never asks the budget, fed a page that makes it work, is caught within seconds of CPU
+// by the bound every hostile page is read within; the same pass asking the budget ends within it.
+TEST(PageHostileStyleTest, APassThatIgnoresTheBudgetIsCaught) {
+  for (const char* asks : {"0", "1"}) {
+    SCOPED_TRACE(asks);
+    pf_test::ChildProcess child("PageHostileStyleChild.RunsANewPass", {{kPassRole, asks}});
+    ASSERT_TRUE(child.started());
+    const int expected = std::string(asks) == "1" ? 0 : pf_test::PageBudgetWatch::kPassedBudget;
+    EXPECT_EQ(child.waitExit(600), expected);
+  }
+}
+
+TEST(PageHostileStyleChild, RunsANewPass) {
+  const char* asks = std::getenv(kPassRole);
+  if (!asks) GTEST_SKIP() << "runs only as the child of APassThatIgnoresTheBudgetIsCaught";
+  pf::PageLimits limits;
+  limits.layoutSeconds = 0.25;
+  const std::string html = "<style>p{color:red}</style>" + paragraphs(20000);
+  pf_test::PageBudgetWatch watch("a pass over every pair of the page's bytes",
+                                 pf_test::PageBudgetWatch::allowance(limits.layoutSeconds, 1));
+  pf::PageDocument document(pf::PageSource::read(html, limits), kBaseUrl, {}, limits);
+  document.layOut(320, 480);
+  pf::PageLayoutBudget budget;
+  budget.startReading(limits.layoutSeconds, limits.maxWords, limits.maxWordsPerElement);
+  passOverPairs(html, std::string(asks) == "1" ? &budget : nullptr);
 }
 
 }  // namespace page_hostile_style_test
