@@ -52,6 +52,11 @@ constexpr int kStyleMaxNesting = 16;
 constexpr std::size_t kStyleUnfoldFactor = 4;
 constexpr std::size_t kStyleUnfoldSlack = 1 << 10;
 
+// The layout engine reads a selector by recursing for each compound in it and splitting what is
+// left again at each: a selector of thousands of combinators took it minutes and a deep stack.
+// Pages write a handful; one of more is left out.
+constexpr std::size_t kStyleMaxCompounds = 64;
+
 // Passes over the custom properties that settle what each may grow to (see CustomProperties::sheet).
 constexpr int kStyleMaxSettlingPasses = 32;
 
@@ -420,6 +425,19 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
 }
 
+// The compound selectors a selector chains, counted as the runs of combinators and white space
+// between them (white space in an attribute's value counts too: an overcount at worst). One pass.
+std::size_t styleCompounds(std::string_view selector) {
+  std::size_t compounds = 1;
+  bool between = false;
+  for (const char c : selector) {
+    const bool combinator = styleIsSpace(c) || c == '>' || c == '+' || c == '~';
+    if (combinator && !between) ++compounds;
+    between = combinator;
+  }
+  return compounds;
+}
+
 // A rule's selector list, split at its commas.
 struct StyleSelectors {
   std::vector<std::string> list;
@@ -436,7 +454,9 @@ struct StyleSelectors {
   }
   StyleSelectors() = default;
 
+  // A selector of more compounds than kStyleMaxCompounds is left out, as one that is invalid.
   void add(std::string selector) {
+    if (styleCompounds(selector) > kStyleMaxCompounds) return;
     bytes += selector.size();
     list.push_back(std::move(selector));
   }

@@ -33,6 +33,12 @@ struct EndingPage {
   std::vector<std::pair<const char*, double>> placed;
 };
 
+std::string repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 // Seventeen var() each the fallback of the one before, the innermost naming the first property
 // after a carriage return.
 std::string nestedFallbacks() {
@@ -113,6 +119,8 @@ std::vector<EndingPage> endingPages() {
       {"8,000 custom properties chained in @media", "<style>" + chainedInMedia(8000) + "</style>" + end, {},
        {{"#end", 41}}},
       {"5,000 style attributes naming another property", styleAttributes(5000) + end, {}, {{"#end", 41}}},
+      {"a selector of 2,500 child combinators",
+       "<style>p" + repeated(" > b", 2500) + "{color:red} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
   };
 }
 
@@ -132,11 +140,6 @@ std::string paragraphs(int count) {
   return html;
 }
 
-std::string repeated(const std::string& text, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += text;
-  return out;
-}
 
 // Paragraphs whose titles are `words` words of eight bytes each.
 std::string titled(int count, int words) {
