@@ -116,7 +116,9 @@ bool PageLayoutBudget::spentMatching() {
 }
 
 bool PageLayoutBudget::clockSpent() {
-  const double end = inText() ? textStart_ + readingSeconds_ / 2 : deadline_;
+  // The text passes may take the reading's whole time (a page of the bounds parsed in the slowest
+  // build needs more than half); the engine's part then still gets half of it (startStyling).
+  const double end = inText() ? textStart_ + readingSeconds_ : deadline_;
   if (threadSeconds() < end) return false;
   markSpent();
   return true;

@@ -6,7 +6,7 @@
 // with the cut note.
 //
 // The reading runs in two parts: our passes over the page's text (markup, style sheets, var()) as the
-// source is read and the document made, which may take half the reading's time and work, then the
+// source is read and the document made, which may take the reading's time and half its work, then the
 // layout engine matching the page's rules and making its generated content, which gets what is left.
 // The layout engine cannot be stopped, so the page's elements ask the budget before they match their
 // rules and before each of their layouts, and do nothing once it is spent: an element the reading had
