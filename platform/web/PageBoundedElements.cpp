@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "platform/web/PageFontWeight.h"
+#include "platform/web/PageGeneratedContent.h"
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageLineFloats.h"
 #include "platform/web/PageListNumbers.h"
@@ -137,48 +138,6 @@ void pageWidenColumns(litehtml::table_grid& grid, const litehtml::elements_vecto
   }
 }
 
-// The words of a "content" value with each var() in it put in place as the engine puts it, from
-// the element's custom properties (an unknown one counts as written).
-std::size_t pageContentValueWords(std::string_view value, const litehtml::element& element) {
-  std::size_t words = 0;
-  std::size_t from = 0;
-  for (std::size_t at = value.find("var("); at != std::string_view::npos; at = value.find("var(", from)) {
-    const std::size_t end = value.find_first_of(",)", at + 4);
-    if (end == std::string_view::npos) break;
-    std::string name(value.substr(at + 4, end - at - 4));
-    name.erase(0, name.find_first_not_of(" \t\n"));
-    name.erase(name.find_last_not_of(" \t\n") + 1);
-    const char* named = element.get_style_property(name.c_str(), true);
-    if (!named) continue;
-    words += PageSource::wordsOf(std::string(value.substr(from, at - from))) + PageSource::wordsOf(named);
-    const std::size_t close = value.find(')', end);
-    from = close == std::string_view::npos ? value.size() : close + 1;
-  }
-  return words + PageSource::wordsOf(std::string(value.substr(std::min(from, value.size()))));
-}
-
-// The words the "content" of a rule's declarations makes for the element (0 when it has none), as
-// the engine makes an element of each.
-std::size_t pageContentWords(const std::string& style, const litehtml::element& element) {
-  for (std::size_t at = style.find("content"); at != std::string::npos; at = style.find("content", at + 1)) {
-    const bool starts = at == 0 || style[at - 1] == ';' || style[at - 1] == ' ' || style[at - 1] == '\n' ||
-                        style[at - 1] == '\t' || style[at - 1] == '{';
-    std::size_t colon = at + 7;
-    while (colon < style.size() && (style[colon] == ' ' || style[colon] == '\t' || style[colon] == '\n')) ++colon;
-    if (!starts || colon >= style.size() || style[colon] != ':') continue;
-    char quote = 0;
-    std::size_t end = colon + 1;
-    for (; end < style.size() && (quote || style[end] != ';'); ++end) {
-      if (style[end] == '\\') ++end;
-      else if (quote && style[end] == quote) quote = 0;
-      else if (!quote && (style[end] == '"' || style[end] == '\'')) quote = style[end];
-    }
-    return pageContentValueWords(std::string_view(style).substr(colon + 1, std::min(end, style.size()) - colon - 1),
-                                 element);
-  }
-  return 0;
-}
-
 // Whether overflow-x or overflow-y clips: such a box holds its floats as one whose overflow clips
 // does. The engine reads only the shorthand.
 bool pageClipsOverflowOneWay(const litehtml::element& element) {
@@ -270,9 +229,10 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     if (budget_.reading() && budget_.spentMatching()) return litehtml::select_no_match;
     const int result = Base::select(selector, apply_pseudo);
     const bool generates = result & (litehtml::select_match_with_before | litehtml::select_match_with_after);
-    if (generates && budget_.reading() && !apply_pseudo &&
-        !budget_.takeGeneratedWords(pageContentWords(selector.m_style, *this)))
-      return litehtml::select_no_match;
+    if (generates && budget_.reading() && !apply_pseudo) {
+      const auto made = PageGeneratedContent::of(selector.m_style, *this, budget_);
+      if (!made || !budget_.takeGenerated(made->words, made->bytes)) return litehtml::select_no_match;
+    }
     return result;
   }
 

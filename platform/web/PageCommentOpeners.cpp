@@ -4,6 +4,7 @@ namespace pf {
 
 std::string PageCommentOpeners::hidden(std::string text) {
   if (text.find("/*") == std::string::npos) return text;
+  // One pass over the text: bounded by its size.
   std::string out;
   out.reserve(text.size() + 8);
   char quote = 0;

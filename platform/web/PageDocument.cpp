@@ -27,10 +27,14 @@
 namespace pf {
 
 struct PageDocument::Impl {
-  Impl(const std::string& baseUrl, const PageLimits& limits, const std::string& masterSheet)
+  // The reading starts here, where the source's left off: the user-agent sheet follows once the
+  // page's linked sheets are read.
+  Impl(const std::string& baseUrl, const PageLimits& limits, const PageLayoutBudget::TextSpent& sourceSpent)
       : container(baseUrl, limits), limits(limits) {
     container.setLayoutBudget(&budget);
-    context.load_master_stylesheet(masterSheet.c_str());
+    budget.allow(limits.maxWork, limits.maxReadingBytes);
+    startReading();
+    budget.carry(sourceSpent);
   }
   // Declared before the container and the document, which use it until they go.
   PageLayoutBudget budget;
@@ -64,11 +68,14 @@ struct PageDocument::Impl {
   };
   std::map<std::string, FontSizedPicture> fontSizedPictures;
 
-  void read(const std::string& html) {
+  // Reading covers matching the page's rules and making its generated content (which gets as
+  // many words as the page's text may have).
+  void startReading() { budget.startReading(limits.layoutSeconds, limits.maxWords, limits.maxWordsPerElement); }
+
+  // The first reading goes on with the budget the sheets' passes began; one again starts anew.
+  void read(const std::string& html, bool again) {
     container.startReading();
-    // Reading covers matching the page's rules and making its generated content (which gets as
-    // many words as the page's text may have).
-    budget.startReading(limits.layoutSeconds, limits.maxWords, limits.maxWordsPerElement);
+    if (again) startReading();
     document = litehtml::document::createFromUTF8(html.c_str(), &container, &context);
     for (const auto& [url, picture] : inlinePictures) container.pictures()[url] = picture;
     marginsCollapsed = false;
@@ -309,7 +316,9 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
                            std::map<std::string, std::string> styleSheets, const PageLimits& limits) {
   // Custom properties, the linked sheets' before the page's own, are declared at the user-agent
   // stage, so that every var() finds them.
+  impl_ = std::make_unique<Impl>(baseUrl, limits, source.textSpent);
   PageStyleText::CustomProperties custom;
+  custom.budget = &impl_->budget;
   custom.fallbacks = source.customProperties.fallbacks;
   custom.declared = source.customProperties.declared;
   custom.lateProperties = source.customProperties.lateProperties;
@@ -317,12 +326,16 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   custom.values = source.customProperties.values;
   custom.valueBytes = source.customProperties.valueBytes;
   custom.substitutedBytes = source.customProperties.substitutedBytes;
+  custom.names = source.customProperties.names;
+  custom.namedBy = source.customProperties.namedBy;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules.insert(custom.rules.end(), source.customProperties.rules.begin(),
                       source.customProperties.rules.end());
-  impl_ = std::make_unique<Impl>(baseUrl, limits, kUserAgentSheet + custom.sheet());
+  impl_->context.load_master_stylesheet((kUserAgentSheet + custom.sheet()).c_str());
+  custom.budget = nullptr;
   // Nested rules left out of a sheet cut the page short as elements past the bounds do.
-  impl_->sourceCut = source.cutShort || source.customProperties.rulesLeftOut || custom.rulesLeftOut;
+  impl_->sourceCut = source.cutShort || source.customProperties.rulesLeftOut || custom.rulesLeftOut ||
+                     impl_->budget.textSpent().cut;
   // A var() may bring a length the engine reads wrong.
   custom.lengthProperties.insert(custom.lateProperties.begin(), custom.lateProperties.end());
   impl_->variables = PageVariables(std::move(custom.declared), std::move(custom.lateProperties));
@@ -339,7 +352,7 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
     impl_->inlinePictures[PageSource::inlinePictureAddress(i)] = {
         PageContainer::PictureState::Failed, nullptr, Size(picture.width, picture.height)};
   }
-  impl_->read(source.html);
+  impl_->read(source.html, false);
   drawInlinePictures(source.inlinePictures);
 }
 
@@ -404,7 +417,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
   impl_->container.setViewport(impl_->width, std::max(1, viewportHeight));
   if (!impl_->document) return;
   const bool mediaChanged = impl_->document->media_changed();
-  if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars);
+  if (mediaChanged && !impl_->sourceUsingVars.empty()) impl_->read(impl_->sourceUsingVars, true);
   if (!impl_->document) return;
   // The budget covers putting the page's var() in place as well as laying it out.
   impl_->budget.start(impl_->limits.layoutSeconds);

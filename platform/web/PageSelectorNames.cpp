@@ -61,6 +61,10 @@ void selectorAppendAttribute(std::string& out, std::string_view text, std::size_
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool names = name == "id" || name == "class";
   std::size_t i = at;
+  if (name == "class") {
+    out.append("[").append(PageSelectorNames::kClassAttribute);
+    i = nameEnd;
+  }
   for (char quote = 0; i < text.size();) {
     const char c = text[i];
     if (quote == 0 && c == ']') break;
@@ -109,8 +113,7 @@ std::string PageSelectorNames::classList(std::string_view value) {
 }
 
 std::string PageSelectorNames::selector(std::string_view selector) {
-  if (selector.find('\\') == std::string_view::npos && selector.find("id") == std::string_view::npos &&
-      selector.find("class") == std::string_view::npos)
+  if (selector.find('\\') == std::string_view::npos && selector.find('[') == std::string_view::npos)
     return std::string(selector);
   std::string out;
   for (std::size_t at = 0; at < selector.size();) {

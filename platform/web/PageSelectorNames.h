@@ -3,7 +3,9 @@
 // they hold. The engine reads no escape in a selector and ends a name at ".", "#", ":", "[" or a
 // space, so ".md\:hidden", "#a\ b" and ".w-1\/2" matched nothing. Each character a name cannot
 // hold is written, in the elements' id and class attributes and in the selectors alike, as a
-// character of a private-use plane that no page writes. Any thread.
+// character of a private-use plane that no page writes. The engine matches an attribute selector
+// on "class" against any element with a class, whatever its value: such a selector names a copy of
+// the attribute (kClassAttribute), which it matches as written. Any thread.
 
 #include <string>
 #include <string_view>
@@ -12,6 +14,9 @@ namespace pf {
 
 class PageSelectorNames {
  public:
+  // The copy of each element's class attribute (as classList writes it) that [class...] selectors match.
+  static constexpr char kClassAttribute[] = "data-page-class";
+
   // An id attribute's value, or a class attribute's list of names (its white space kept), as the
   // selectors name it.
   static std::string id(std::string_view value);

@@ -344,8 +344,9 @@ std::size_t pageCountDetails(xmlNode* top) {
 
 class PageBounder {
  public:
-  PageBounder(const PageLimits& limits, PageSource& source, const std::set<std::size_t>& flippedDetails)
-      : limits_(limits), source_(source), flippedDetails_(flippedDetails) {}
+  PageBounder(const PageLimits& limits, PageSource& source, const std::set<std::size_t>& flippedDetails,
+              PageLayoutBudget& budget)
+      : limits_(limits), source_(source), flippedDetails_(flippedDetails), budget_(budget) {}
 
   void walk(xmlNode* parent, int depth) {
     for (xmlNode* node = parent->children; node;) {
@@ -364,6 +365,8 @@ class PageBounder {
  private:
   bool keep(xmlNode* node, int depth) {
     if (node->type == XML_COMMENT_NODE || node->type == XML_PI_NODE) return false;
+    // Past the page's budget the rest of the markup is left out.
+    if (!budget_.spend(1)) return cutContent();
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) return keepText(node);
     if (node->type != XML_ELEMENT_NODE) return true;
     if (words_ >= limits_.maxWords) return cutContent();
@@ -521,6 +524,7 @@ class PageBounder {
       } else if (name == "id" || name == "class") {
         const std::string names = name == "id" ? PageSelectorNames::id(value) : PageSelectorNames::classList(value);
         if (names != value) xmlSetProp(node, attribute->name, BAD_CAST names.c_str());
+        if (name == "class") xmlSetProp(node, BAD_CAST PageSelectorNames::kClassAttribute, BAD_CAST names.c_str());
       }
       attribute = next;
     }
@@ -545,6 +549,7 @@ class PageBounder {
   const PageLimits& limits_;
   PageSource& source_;
   const std::set<std::size_t>& flippedDetails_;
+  PageLayoutBudget& budget_;
   std::size_t details_ = 0;
   std::size_t elements_ = 0;
   std::size_t words_ = 0;
@@ -552,6 +557,18 @@ class PageBounder {
   std::size_t styleSheets_ = 0;
   std::size_t styleBytes_ = 0;
 };
+
+void pageReadInto(PageSource& source, const std::string& bytes, const PageLimits& limits,
+                  const std::set<std::size_t>& flippedDetails, PageLayoutBudget& budget) {
+  PageXmlDoc doc = parsePageBytes(pageBreakEndTagsAsBreaks(validPageText(bytes)));
+  if (!doc) return;
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  if (!root) return;
+  if (xmlNode* title = findPageElement(root, "title")) source.title = pageTextOf(title);
+  if (xmlNode* body = findPageElement(root, "body")) source.bodyHtml = pageDumpChildren(doc.get(), body);
+  PageBounder(limits, source, flippedDetails, budget).walk(reinterpret_cast<xmlNode*>(doc.get()), 0);
+  source.html = pageDumpChildren(doc.get(), reinterpret_cast<xmlNode*>(doc.get()));
+}
 
 }  // namespace
 
@@ -563,14 +580,15 @@ PageSource PageSource::read(const std::string& bytes, const PageLimits& limits,
                             const std::set<std::size_t>& flippedDetails) {
   PageSource source;
   if (bytes.empty()) return source;
-  PageXmlDoc doc = parsePageBytes(pageBreakEndTagsAsBreaks(validPageText(bytes)));
-  if (!doc) return source;
-  xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (!root) return source;
-  if (xmlNode* title = findPageElement(root, "title")) source.title = pageTextOf(title);
-  if (xmlNode* body = findPageElement(root, "body")) source.bodyHtml = pageDumpChildren(doc.get(), body);
-  PageBounder(limits, source, flippedDetails).walk(reinterpret_cast<xmlNode*>(doc.get()), 0);
-  source.html = pageDumpChildren(doc.get(), reinterpret_cast<xmlNode*>(doc.get()));
+  // The reading's budget, which every pass over the text asks; its document carries on from it.
+  PageLayoutBudget budget;
+  budget.allow(limits.maxWork, limits.maxReadingBytes);
+  budget.startReading(limits.layoutSeconds, limits.maxWords, limits.maxWordsPerElement);
+  source.customProperties.budget = &budget;
+  pageReadInto(source, bytes, limits, flippedDetails, budget);
+  source.customProperties.budget = nullptr;
+  source.textSpent = budget.textSpent();
+  if (source.textSpent.cut) source.cutShort = source.bounded = true;
   return source;
 }
 

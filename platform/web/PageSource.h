@@ -6,10 +6,12 @@
 // document without script. Any thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageStyleText.h"
 
 namespace pf {
@@ -47,6 +49,12 @@ struct PageLimits {
   // CPU seconds matching the page's rules as it is read may take, and one layout of it
   // (PageLayoutBudget): elements past it are left out.
   double layoutSeconds = 3;
+  // Work units the reading may spend, and each layout (PageLayoutBudget::spend): the same bound on
+  // every machine, far past what a page of the bounds above needs.
+  std::uint64_t maxWork = PageLayoutBudget::kDefaultWork;
+  // Bytes the reading may make (style text, values put in place, generated content): past it, what
+  // is left is left out.
+  std::size_t maxReadingBytes = PageLayoutBudget::kDefaultBytes;
 };
 
 struct PageSource {
@@ -94,6 +102,8 @@ struct PageSource {
   static std::size_t wordsOf(const std::string& text);
   // Something was cut to the bounds.
   bool bounded = false;
+  // What the reading's passes over the text spent of the page's budget; its document carries it on.
+  PageLayoutBudget::TextSpent textSpent;
   // Part of the page's content was left out (elements past the count or the depth, text past the
   // words, style sheets past their count or bytes): the page says so at its end.
   bool cutShort = false;

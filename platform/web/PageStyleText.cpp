@@ -9,6 +9,7 @@
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageCommentOpeners.h"
+#include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageVariableCycles.h"
 
 namespace pf {
@@ -51,8 +52,16 @@ constexpr int kStyleMaxNesting = 16;
 constexpr std::size_t kStyleUnfoldFactor = 4;
 constexpr std::size_t kStyleUnfoldSlack = 1 << 10;
 
+// The layout engine reads a selector by recursing for each compound in it and splitting what is
+// left again at each: a selector of thousands of combinators took it minutes and a deep stack.
+// Pages write a handful; one of more is left out.
+constexpr std::size_t kStyleMaxCompounds = 64;
+
 // Passes over the custom properties that settle what each may grow to (see CustomProperties::sheet).
 constexpr int kStyleMaxSettlingPasses = 32;
+
+// The CPU seconds a sheet read outside a page's reading may take (PageStyleOwnBudget).
+constexpr double kStyleOwnSeconds = 3;
 
 constexpr char kStyleTrue[] = "(min-width: 0px)";
 constexpr char kStyleFalse[] = "(max-width: -1px)";
@@ -73,6 +82,31 @@ std::string styleLower(std::string_view text) {
   return lower;
 }
 
+// Spends work of the page's budget; false once it is spent. Outside a reading (no budget) the pass
+// is bounded by its input's size alone.
+bool styleSpend(const PageStyleText::CustomProperties& custom, std::size_t units) {
+  return !custom.budget || custom.budget->spend(units);
+}
+
+// A sheet or style attribute read outside a page's reading is read within a budget of its own.
+class PageStyleOwnBudget {
+ public:
+  explicit PageStyleOwnBudget(PageStyleText::CustomProperties& custom) : custom_(custom) {
+    if (custom_.budget) return;
+    own_.startReading(kStyleOwnSeconds, 0, 0);
+    custom_.budget = &own_;
+  }
+  ~PageStyleOwnBudget() {
+    if (custom_.budget == &own_) custom_.budget = nullptr;
+  }
+  PageStyleOwnBudget(const PageStyleOwnBudget&) = delete;
+  PageStyleOwnBudget& operator=(const PageStyleOwnBudget&) = delete;
+
+ private:
+  PageStyleText::CustomProperties& custom_;
+  PageLayoutBudget own_;
+};
+
 // What a value grows to once each var(name) in it (as the engine reads them) takes `bytesOf(name)`;
 // just past the bound when past it.
 template <typename BytesOf>
@@ -92,6 +126,7 @@ std::size_t styleGrownBytes(std::string_view value, const BytesOf& bytesOf) {
 std::size_t styleNoteValue(PageStyleText::CustomProperties& custom, const std::string& name,
                            const std::string& value) {
   custom.values[name].push_back(value);
+  PageVariableCycles::note(custom, name, value);
   const std::size_t bytes = styleGrownBytes(value, [&](const std::string& other) {
     const auto known = custom.valueBytes.find(other);
     return known == custom.valueBytes.end() ? std::size_t(0) : known->second;
@@ -239,16 +274,20 @@ std::string styleEngineString(std::string_view token) {
 // A comment separates tokens and is nothing else: it becomes a space only where the text on its two
 // sides would otherwise read as one name, number or function (".a/**/.b" stays one compound
 // selector, "1px/**/solid" two values, "and/**/(" a word and a bracket).
-std::string styleWithoutComments(std::string_view css) {
+// A "/" before a comment and a "*" after it are two characters, not a comment's opening: a space
+// keeps them apart. Past the page's budget the rest of the text is left out.
+std::string styleWithoutComments(std::string_view css, const PageStyleText::CustomProperties& custom) {
   std::string out;
   for (std::size_t at = 0; at < css.size();) {
     const std::size_t end = styleOpaqueEnd(css, at);
+    if (!styleSpend(custom, std::max<std::size_t>(1, end - at))) break;
     if (end == at) {
       out += css[at++];
     } else if (css.compare(at, 2, "/*") == 0) {
       const bool glues = !out.empty() && styleIsNameChar(out.back()) && end < css.size() &&
                          (styleIsNameChar(css[end]) || css[end] == '(' || css[end] == '\\');
-      if (glues) out += ' ';
+      const bool opens = !out.empty() && out.back() == '/' && end < css.size() && css[end] == '*';
+      if (glues || opens) out += ' ';
       at = end;
     } else {
       const bool string = css[at] == '"' || css[at] == '\'';
@@ -263,12 +302,13 @@ std::string styleWithoutComments(std::string_view css) {
 
 // var(--Name, fallback) as var(--name), its fallback kept for the name; or, late, as
 // kPageLateVar(--name, fallback), which the engine leaves alone for PageVariables to put in place.
-std::string styleVars(std::string_view value, std::map<std::string, std::string>& fallbacks, bool late,
-                      int depth = 0) {
+std::string styleVars(std::string_view value, PageStyleText::CustomProperties& custom, bool late, int depth = 0) {
   if (depth > kStyleMaxNesting) return std::string(value);
   std::string out;
   std::size_t at = 0;
   while (at < value.size()) {
+    // Past the page's budget the value is left as written from here.
+    if (!styleSpend(custom, 1)) return out.append(value, at);
     if (const std::size_t end = styleOpaqueEnd(value, at); end != at) {
       out.append(value, at, end - at);
       at = end;
@@ -287,11 +327,14 @@ std::string styleVars(std::string_view value, std::map<std::string, std::string>
     const std::string_view fallback = comma < inner.size() ? styleTrimmed(inner.substr(comma + 1)) : "";
     if (late) {
       out += std::string(PageStyleText::kLateVar) + "(" + name;
-      if (comma < inner.size()) out += "," + styleVars(fallback, fallbacks, true, depth + 1);
+      if (comma < inner.size()) out += "," + styleVars(fallback, custom, true, depth + 1);
       out += ")";
     } else {
-      if (!fallback.empty() && !fallbacks.count(name))
-        fallbacks.emplace(name, styleVars(fallback, fallbacks, false, depth + 1));
+      if (!fallback.empty() && !custom.fallbacks.count(name)) {
+        std::string written = styleVars(fallback, custom, false, depth + 1);
+        PageVariableCycles::note(custom, name, written);
+        custom.fallbacks.emplace(name, std::move(written));
+      }
       out += "var(" + name + ")";
     }
     at = close + 1;
@@ -382,6 +425,19 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
 }
 
+// The compound selectors a selector chains, counted as the runs of combinators and white space
+// between them (white space in an attribute's value counts too: an overcount at worst). One pass.
+std::size_t styleCompounds(std::string_view selector) {
+  std::size_t compounds = 1;
+  bool between = false;
+  for (const char c : selector) {
+    const bool combinator = styleIsSpace(c) || c == '>' || c == '+' || c == '~';
+    if (combinator && !between) ++compounds;
+    between = combinator;
+  }
+  return compounds;
+}
+
 // A rule's selector list, split at its commas.
 struct StyleSelectors {
   std::vector<std::string> list;
@@ -398,7 +454,9 @@ struct StyleSelectors {
   }
   StyleSelectors() = default;
 
+  // A selector of more compounds than kStyleMaxCompounds is left out, as one that is invalid.
   void add(std::string selector) {
+    if (styleCompounds(selector) > kStyleMaxCompounds) return;
     bytes += selector.size();
     list.push_back(std::move(selector));
   }
@@ -478,10 +536,12 @@ struct StyleDeclarations {
 };
 
 StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::CustomProperties& custom) {
-  const std::string text = styleWithoutComments(css);
+  const std::string text = styleWithoutComments(css, custom);
   StyleDeclarations split;
   for (std::size_t at = 0; at <= text.size();) {
     const std::size_t end = styleFindTopLevel(text, at, ";");
+    // Past the page's budget the declarations left are left out.
+    if (!styleSpend(custom, end - at + 1)) break;
     const std::string_view declaration = styleTrimmed(std::string_view(text).substr(at, end - at));
     at = end + 1;
     if (declaration.empty()) continue;
@@ -495,7 +555,7 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     const bool customProperty = name.rfind("--", 0) == 0;
     // Plain properties take their var() once every custom property of the element is known.
     const bool late = !customProperty && !styleIsShorthand(lowerName);
-    const std::string value = styleVars(declaration.substr(colon + 1), custom.fallbacks, late);
+    const std::string value = styleVars(declaration.substr(colon + 1), custom, late);
     if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
     if (!customProperty) styleNoteLengths(lowerName, value, custom.lengthProperties);
     if (customProperty) custom.declared.insert(lowerName);
@@ -536,6 +596,11 @@ class StyleRuleReader {
     }
     while (at_ < css_.size()) {
       if (depth == sheetDepth_ && skipMarkupCommentMarks()) continue;
+      // Past the page's budget the rules left are left out.
+      if (!styleSpend(custom_, 1)) {
+        at_ = css_.size();
+        break;
+      }
       if (css_[at_] == '}') {
         ++at_;
         if (nested) return out;
@@ -543,6 +608,7 @@ class StyleRuleReader {
       }
       const std::size_t stop = styleFindTopLevel(css_, at_, "{;}");
       const std::string_view prelude = css_.substr(at_, stop - at_);
+      styleSpend(custom_, prelude.size());
       if (stop >= css_.size() || css_[stop] != '{') {
         out.append(prelude);
         at_ = stop;
@@ -575,6 +641,11 @@ class StyleRuleReader {
     std::string declarations, nestedRules;
     while (at_ < css_.size() && css_[at_] != '}') {
       const std::size_t stop = styleFindTopLevel(css_, at_, "{;}");
+      // Past the page's budget the rest of the sheet is left out.
+      if (!styleSpend(custom_, stop - at_ + 1)) {
+        at_ = css_.size();
+        break;
+      }
       if (stop >= css_.size() || css_[stop] != '{') {
         declarations.append(css_.substr(at_, stop - at_));
         at_ = stop;
@@ -604,6 +675,7 @@ class StyleRuleReader {
         skipBlock();
       } else if (nested) {
         unfoldRoom_ -= nested->textSize();
+        styleSpend(custom_, nested->textSize());
         nestedRules += styleRule(*nested, hoists, depth + 1);
       } else {
         leaveOutBlock();
@@ -675,18 +747,24 @@ bool PageStyleText::lengthNeedsResolving(std::string_view value) {
 }
 
 std::string PageStyleText::sheet(std::string_view css, CustomProperties& custom, std::string_view media) {
+  const PageStyleOwnBudget own(custom);
   const std::string within =
       media.empty() ? std::string(css) : "@media " + std::string(media) + "{" + std::string(css) + "\n}";
   // A comment is white space wherever it stands: before an at-rule or a nested rule, in a prelude.
-  const std::string text = styleWithoutComments(within);
-  return PageCommentOpeners::hidden(StyleRuleReader(text, custom, media.empty() ? 0 : 1).rules(false));
+  const std::string text = styleWithoutComments(within, custom);
+  std::string rules = PageCommentOpeners::hidden(StyleRuleReader(text, custom, media.empty() ? 0 : 1).rules(false));
+  // What the sheet is made into is held against the page's bound: past it, the sheet is left out.
+  return custom.budget->hold(rules.size()) ? rules : std::string();
 }
 
 std::string PageStyleText::declarations(std::string_view css, CustomProperties& custom) {
-  return PageCommentOpeners::hidden(styleSplitDeclarations(css, custom).inPlace(custom));
+  const PageStyleOwnBudget own(custom);
+  std::string text = PageCommentOpeners::hidden(styleSplitDeclarations(css, custom).inPlace(custom));
+  return custom.budget->hold(text.size()) ? text : std::string();
 }
 
 std::string PageStyleText::mediaList(std::string_view media) {
+  // One pass over the list, each feature once: bounded by its size.
   std::string out;
   for (std::size_t at = 0; at < media.size();) {
     if (media[at] != '(') {
@@ -733,10 +811,16 @@ std::string PageStyleText::CustomProperties::sheet() const {
       most = std::max(most, styleGrownBytes(fallback->second, bytesOf));
     return most;
   };
+  // At most so many passes over the values: bounded by the sheets' size, and asking the budget.
   std::set<std::string> growing;
   for (int pass = 0; pass < kStyleMaxSettlingPasses; ++pass) {
     growing.clear();
     const auto settle = [&](const std::string& name) {
+      // Past the page's budget a name still growing is taken as past the bound.
+      if (!styleSpend(*this, 1)) {
+        growing.insert(name);
+        return;
+      }
       if (const std::size_t most = grown(name); most > bytesOf(name)) {
         bytes[name] = most;
         growing.insert(name);

@@ -23,6 +23,8 @@
 
 namespace pf {
 
+class PageLayoutBudget;
+
 class PageStyleText {
  public:
   // What a page's sheets declare of custom properties, gathered as they are read.
@@ -51,6 +53,13 @@ class PageStyleText {
     std::map<std::string, std::size_t> valueBytes;
     // What the custom-property values left in place grow to, together.
     std::size_t substitutedBytes = 0;
+    // The names each custom property's values and fallback name in their var(), and the other way:
+    // kept as they are declared, so that a cycle is found without going over every value again.
+    std::map<std::string, std::set<std::string>> names;
+    std::map<std::string, std::set<std::string>> namedBy;
+    // The page's budget, which every pass over its style text asks, while a reading is under way
+    // (not owned: the reading's). Outside one, each call reads within a budget of its own.
+    PageLayoutBudget* budget = nullptr;
 
     // What a page's custom properties may grow to once each var() is put in place, all values
     // together and so each one (about what a browser lets one value grow to): values naming others

@@ -4,24 +4,29 @@
 #include <map>
 #include <vector>
 
+#include "platform/web/PageLayoutBudget.h"
+
 namespace pf {
 
 namespace {
 
 using CyclesGraph = std::map<std::string, std::set<std::string>>;
 
-// The custom properties a value names in its var(), fallbacks' included.
+bool cyclesIsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The custom properties a value names in its var(), fallbacks' included, at any depth. Every kind
+// of white space may stand between "var(" and the name. One pass over the value.
 std::set<std::string> cyclesNamed(std::string_view value) {
   std::set<std::string> names;
   for (std::size_t at = 0; (at = value.find("--", at)) != std::string_view::npos;) {
     std::size_t open = at;
-    while (open > 0 && (value[open - 1] == ' ' || value[open - 1] == '\t' || value[open - 1] == '\n')) --open;
+    while (open > 0 && cyclesIsSpace(value[open - 1])) --open;
     const bool call = open >= 4 && std::equal(value.begin() + open - 4, value.begin() + open, "var(",
                                               [](char a, char b) { return (a | 0x20) == b; });
     std::size_t end = at;
-    while (end < value.size() && value[end] != ',' && value[end] != ')' && value[end] != ' ' &&
-           value[end] != '\t' && value[end] != '\n')
-      ++end;
+    while (end < value.size() && value[end] != ',' && value[end] != ')' && !cyclesIsSpace(value[end])) ++end;
     if (call) {
       std::string name(value.substr(at, end - at));
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -32,34 +37,44 @@ std::set<std::string> cyclesNamed(std::string_view value) {
   return names;
 }
 
-CyclesGraph cyclesGraph(const PageStyleText::CustomProperties& custom) {
-  CyclesGraph graph;
-  for (const auto& [name, values] : custom.values)
-    for (const auto& value : values) graph[name].merge(cyclesNamed(value));
-  for (const auto& [name, value] : custom.fallbacks) graph[name].merge(cyclesNamed(value));
-  return graph;
+const std::set<std::string>& cyclesEdges(const CyclesGraph& graph, const std::string& name) {
+  static const std::set<std::string> kNone;
+  const auto found = graph.find(name);
+  return found == graph.end() ? kNone : found->second;
 }
 
-// Whether `to` is reached from any of `from` along the graph.
-bool cyclesReaches(const CyclesGraph& graph, std::set<std::string> from, const std::string& to) {
-  std::vector<std::string> pending(from.begin(), from.end());
-  std::set<std::string> seen = std::move(from);
-  while (!pending.empty()) {
+// One side of a search from both ends: the names found, and those whose edges are still to follow.
+struct CyclesSide {
+  const CyclesGraph& graph;
+  std::set<std::string> found;
+  std::vector<std::string> pending;
+
+  // Follows one name's edges; true when one of them is found by the other side.
+  bool step(const CyclesSide& other) {
     const std::string name = std::move(pending.back());
     pending.pop_back();
-    if (name == to) return true;
-    const auto edges = graph.find(name);
-    if (edges == graph.end()) continue;
-    for (const auto& next : edges->second)
-      if (seen.insert(next).second) pending.push_back(next);
+    for (const auto& next : cyclesEdges(graph, name)) {
+      if (other.found.count(next)) return true;
+      if (found.insert(next).second) pending.push_back(next);
+    }
+    return false;
   }
-  return false;
-}
+};
 
 }  // namespace
 
+void PageVariableCycles::note(PageStyleText::CustomProperties& custom, const std::string& name,
+                              std::string_view value) {
+  // A pass over a value the page wrote: bounded by its size.
+  for (const auto& named : cyclesNamed(value)) {
+    custom.names[name].insert(named);
+    custom.namedBy[named].insert(name);
+  }
+}
+
 std::set<std::string> PageVariableCycles::of(const PageStyleText::CustomProperties& custom) {
-  const CyclesGraph graph = cyclesGraph(custom);
+  // Linear in the names and what they name: bounded by the sheets' size.
+  const CyclesGraph& graph = custom.names;
   // Strongly connected parts (Tarjan's, without recursion: a chain may be long): a part of more
   // than one name, or a name naming itself, is a cycle.
   struct Visit {
@@ -125,7 +140,19 @@ bool PageVariableCycles::closes(const PageStyleText::CustomProperties& custom, c
                                 std::string_view value) {
   if (value.find("--") == std::string_view::npos) return false;
   std::set<std::string> named = cyclesNamed(value);
-  return !named.empty() && cyclesReaches(cyclesGraph(custom), std::move(named), name);
+  if (named.empty()) return false;
+  if (named.count(name)) return true;
+  // From both ends at once, one name a side in turn: forward from what the value names, backward from
+  // the name, until they meet (a cycle) or either side has found all it can reach (none). A chain
+  // declared in either order ends at once on one side.
+  CyclesSide forward{custom.names, named, {named.begin(), named.end()}};
+  CyclesSide backward{custom.namedBy, {name}, {name}};
+  while (!forward.pending.empty() && !backward.pending.empty()) {
+    // Past the page's budget the declaration is taken as closing one: it is left out.
+    if (custom.budget && !custom.budget->spend(1)) return true;
+    if (forward.step(backward) || backward.step(forward)) return true;
+  }
+  return false;
 }
 
 }  // namespace pf

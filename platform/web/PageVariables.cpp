@@ -73,6 +73,7 @@ bool variablesIsKeyword(std::string_view value, std::string_view keyword) {
 // reads it there: "initial" leaves it no value, "inherit", "unset" and "revert" take the parent's.
 // "" for none.
 std::string_view variablesCustomValue(const litehtml::element& element, const std::string& name) {
+  // Up the ancestors: bounded by the page's depth.
   for (auto at = element.shared_from_this(); at; at = at->parent()) {
     const char* value = at->get_style_property(name.c_str(), false);
     const std::string_view trimmed = value ? variablesTrimmed(value) : std::string_view();
@@ -147,7 +148,9 @@ void PageVariables::resolve(litehtml::element& element, bool parentChanged, Page
     resolve(*element.get_child(static_cast<int>(i)), changed || parentChanged, budget);
 }
 
-// The value with each late var() in place; "" when one has neither a value nor a fallback.
+// The value with each late var() in place; "" when one has neither a value nor a fallback. Bounded
+// by the value's size, its nesting (kVariablesMaxNesting) and what a value may grow to; the elements
+// it runs for ask the layout's budget (resolve).
 std::string PageVariables::valueOf(const litehtml::element& element, const std::string& text, int depth) const {
   if (depth > kVariablesMaxNesting) return {};
   const std::string call = std::string(PageStyleText::kLateVar) + "(";

@@ -560,6 +560,11 @@ TEST(PageStyleTextTest, EscapedNamesMatch) {
       {"div { & .md\\:hidden { display: none } }", {"MD"}},
       {"[id='a b'] { display: none }", {"AB"}},
       {"[id=\"a b\"] { display: none } .md\\:x { display: none }", {"AB"}},
+      {"[class='md a'] { display: none }", {"PLAIN"}},
+      {"[class=\"md a\"] { display: none }", {"PLAIN"}},
+      {"p[class='md a'], [class='md:hidden k'] { display: none }", {"PLAIN", "MD"}},
+      {"[CLASS='md a'], [class^='w-'] { display: none }", {"PLAIN", "HALF"}},
+      {"[class] { display: none }", {"MD", "HALF", "X10", "TEN", "ZH", "PLAIN"}},
   };
   const std::vector<std::string> words = {"AB", "MD", "HALF", "X10", "TEN", "ZH", "PLAIN"};
   for (const auto& c : cases) {
@@ -628,6 +633,13 @@ TEST(PageStyleTextTest, GeneratedTextIsDrawnAsWritten) {
       {"'it\\'s'", "it's"},
       {"\"\\7d\\7b\"", "}{"},
       {"'{ } a'", "{ } a"},
+      {"\"C:\\\\\"", "C:\\"},
+      {"'C:\\\\'", "C:\\"},
+      {"\"a\\\\\\\\\"", "a\\\\"},
+      {"\"\\\\\\\"\"", "\\\""},
+      {"\"\\/*\"", "/*"},
+      {"\"\\/\\*\"", "/*"},
+      {"'a\\/*b'", "a/*b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
