@@ -172,6 +172,19 @@ std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::si
   return text.size();
 }
 
+// A colspan or rowspan as browsers read it: the digits after any white space and a "+", as many as
+// there are (a larger number than a long holds stays the largest); 1 where there are none, or where
+// they read as 0 or follow a "-". Bounded by the value's length.
+long pageSpanOf(const std::string& value) {
+  std::size_t at = 0;
+  while (at < value.size() && pageIsSpaceByte(value[at])) ++at;
+  if (at < value.size() && value[at] == '+') ++at;
+  long span = 0;
+  for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at)
+    span = span > (LONG_MAX - 9) / 10 ? LONG_MAX : span * 10 + (value[at] - '0');
+  return std::max(span, 1L);
+}
+
 // A number and the unit after it, white space around them left out.
 struct PageSvgNumber {
   double value = 0;
@@ -526,20 +539,15 @@ class PageBounder {
     }
   }
 
-  // A table's grid is as large as its spans: each is cut to the bound.
+  // A table's grid is as large as its spans: each is cut to the bound. The engine reads an empty,
+  // blank or non-numeric span as 0, and a cell of span 0 is 2 px wide and reads its grid out of
+  // bounds: each span reaches it as the number browsers read.
   void boundSpan(xmlNode* node, xmlAttr* attribute, const std::string& value) {
-    long span = 1;
-    const auto first = value.find_first_not_of(" \t\n");
-    if (first != std::string::npos) {
-      const auto [end, error] = std::from_chars(value.data() + first, value.data() + value.size(), span);
-      (void)end;
-      if (error == std::errc::result_out_of_range) span = limits_.maxSpan;
-      if (error == std::errc::invalid_argument) span = 1;
-    }
-    if (span >= 1 && span <= limits_.maxSpan) return;
-    const std::string bounded = std::to_string(std::clamp<long>(span, 1, limits_.maxSpan));
+    const long span = pageSpanOf(value);
+    const std::string bounded = std::to_string(std::min<long>(span, limits_.maxSpan));
+    if (bounded == value) return;
     xmlSetProp(node, attribute->name, BAD_CAST bounded.c_str());
-    source_.bounded = true;
+    if (span > limits_.maxSpan) source_.bounded = true;
   }
 
   const PageLimits& limits_;

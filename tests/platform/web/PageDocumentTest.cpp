@@ -751,3 +751,29 @@ TEST(PageDocumentTest, AnEmSizedInlineSvgIsDrawnAtItsBoxsWholePixels) {
 }
 
 }  // namespace page_font_sized_svg_test
+
+namespace page_document_spans_test {
+
+// A cell whose span is empty, blank or not a number lays out as one without a span, as in browsers:
+// not 2 px wide with its words one a line, nor its rows over each other.
+TEST(PageDocumentTest, ACellWithAnEmptySpanIsLaidOutAsASpanOfOne) {
+  const auto table = [](const std::string& spans) {
+    return "<body style='margin:0;font:16px sans-serif'><table><tr><td id=a " + spans + ">第一个单元格里的文字</td>"
+           "<td " + spans + ">第二个</td></tr><tr><td id=b " + spans + ">第三个单元格</td><td>第四个</td></tr>"
+           "</table><p id=after>后面</p>";
+  };
+  auto plain = pageOf(table(""), 500);
+  for (const char* spans : {"colspan='' rowspan=''", "colspan=' ' rowspan='x'", "colspan=0 rowspan=-1"}) {
+    SCOPED_TRACE(spans);
+    auto page = pageOf(table(spans), 500);
+    for (const char* id : {"#a", "#b", "#after"}) {
+      const pf::Rect box = pageOnly(*page, id), expected = pageOnly(*plain, id);
+      EXPECT_EQ(box, expected) << id << " at " << box.minX() << "," << box.minY() << " " << box.width() << "x"
+                               << box.height() << ", not " << expected.minX() << "," << expected.minY() << " "
+                               << expected.width() << "x" << expected.height();
+    }
+    EXPECT_EQ(page->size().height, plain->size().height);
+  }
+}
+
+}  // namespace page_document_spans_test
