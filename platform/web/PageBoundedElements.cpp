@@ -225,6 +225,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   void parse_styles(bool is_reparse = false) override {
     Base::parse_styles(is_reparse);
+    // Browsers clip no inline box by its overflow; the engine would clip its words to a box of its own.
+    if (this->m_display == litehtml::display_inline) this->m_overflow = litehtml::overflow_visible;
     styledDisplay_ = this->m_display;
     if (styledDisplay_ == litehtml::display_table_header_group ||
         styledDisplay_ == litehtml::display_table_footer_group)

@@ -777,3 +777,35 @@ TEST(PageDocumentTest, ACellWithAnEmptySpanIsLaidOutAsASpanOfOne) {
 }
 
 }  // namespace page_document_spans_test
+
+namespace page_document_inline_clip_test {
+
+// Ink drawn in the box: pixels not left transparent.
+int pageInkIn(const pf::Bitmap& bitmap, const pf::Rect& box) {
+  int ink = 0;
+  for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y)
+    for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x)
+      if (x >= 0 && y >= 0 && x < bitmap.width() && y < bitmap.height() && bitmap.pixel(x, y).alpha > 128) ++ink;
+  return ink;
+}
+
+// Browsers clip no inline box by its overflow: a link styled so (a navigation bar's) is drawn. An
+// inline block's overflow still clips what passes its box.
+TEST(PageDocumentTest, AnInlineBoxIsNotClippedByItsOverflow) {
+  for (const char* overflow : {"hidden", "auto", "scroll", "clip", "visible"}) {
+    SCOPED_TRACE(overflow);
+    auto page = pageOf(std::string("<body style='margin:0;font:20px sans-serif'><p>")
+                       + "<a id=a href='prev.html' style='overflow:" + overflow + "'>上一页</a> "
+                       + "<span id=s style='overflow:" + overflow + "'>下一页</span></p>");
+    auto bitmap = pageDrawn(*page, 320, 100);
+    EXPECT_GT(pageInkIn(*bitmap, pageOnly(*page, "#a")), 40);
+    EXPECT_GT(pageInkIn(*bitmap, pageOnly(*page, "#s")), 40);
+  }
+  auto page = pageOf("<body style='margin:0;font:20px sans-serif'><p><span id=b style='display:inline-block;"
+                     "overflow:hidden;height:4px'>Clipped</span></p>");
+  auto bitmap = pageDrawn(*page, 320, 100);
+  const pf::Rect box = pageOnly(*page, "#b");
+  EXPECT_EQ(pageInkIn(*bitmap, pf::Rect(box.minX(), box.maxY(), box.width(), 30)), 0) << "below the inline block";
+}
+
+}  // namespace page_document_inline_clip_test
