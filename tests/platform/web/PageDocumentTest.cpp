@@ -809,3 +809,56 @@ TEST(PageDocumentTest, AnInlineBoxIsNotClippedByItsOverflow) {
 }
 
 }  // namespace page_document_inline_clip_test
+
+namespace page_document_parent_margins_test {
+
+// A first child's top margin collapses with its parents' (where no border, padding, text or a box
+// that holds its floats comes between) into the largest of them, as in browsers: not added again at
+// each parent. Each case's heading and the line after it where Chromium draws them.
+TEST(PageDocumentTest, AFirstChildsMarginCollapsesThroughItsParents) {
+  const struct {
+    const char* what;
+    const char* body;
+    double headingY;
+    double afterY;
+  } cases[] = {
+      {"four plain divs", "<div><div><div><div><h2 id=h style='margin:30px 0'>T</h2></div></div></div></div>", 50, 100},
+      {"parents' own margins", "<div style='margin-top:10px'><div style='margin-top:20px'><div style='margin-top:5px'>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></div></div>", 50, 100},
+      {"in em", "<div style='font-size:10px'><div><h2 id=h style='margin:3em 0;font-size:10px'>T</h2></div></div>", 50, 100},
+      {"a hidden element and white space before it", "<div><span style='display:none'>x</span> <div>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></div>", 50, 100},
+      {"a list's item", "<ul style='margin:10px 0;padding-left:20px'><li><p id=h style='margin:25px 0'>T</p></li></ul>",
+       45, 90},
+      {"after a sibling's larger bottom margin", "<div style='margin-bottom:40px'>s</div><div><div>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></div>", 80, 130},
+      {"a negative parent margin", "<div style='margin-top:-10px'><div><h2 id=h style='margin:30px 0'>T</h2></div></div>",
+       40, 90},
+      {"padding between", "<div><div style='padding-top:1px'><div><h2 id=h style='margin:30px 0'>T</h2></div></div></div>",
+       51, 101},
+      {"a border between", "<div><div style='border-top:2px solid'><div><h2 id=h style='margin:30px 0'>T</h2></div></div>"
+       "</div>", 52, 102},
+      {"text before it", "<div>x<div><h2 id=h style='margin:30px 0'>T</h2></div></div>", 70, 120},
+      {"inside a box that holds its floats", "<div style='overflow:hidden'><div><h2 id=h style='margin:30px 0'>T</h2>"
+       "</div></div>", 50, 100},
+      {"inside a table's cell", "<table style='border-spacing:0'><tr><td style='padding:0'><div>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></td></tr></table>", 50, 100},
+      {"a last child's bottom margin", "<div><div><div><div><h2 id=h style='margin:0 0 30px'>T</h2></div></div></div></div>",
+       20, 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = pageOf(std::string("<style>body{margin:0;font:16px sans-serif;line-height:20px}h2{font-size:16px}</style>"
+                                   "<p style='margin:0'>top</p>") + c.body + "<p id=after style='margin:0'>after</p>",
+                       500);
+    EXPECT_EQ(pageOnly(*page, "#h").minY(), c.headingY);
+    EXPECT_EQ(pageOnly(*page, "#after").minY(), c.afterY);
+  }
+  // The body's own margin collapses with its first child's.
+  auto page = pageOf("<style>body{margin:8px;font:16px sans-serif;line-height:20px}h2{font-size:16px}</style>"
+                     "<div><h2 id=h style='margin:30px 0'>T</h2></div><p id=after style='margin:0'>after</p>", 500);
+  EXPECT_EQ(pageOnly(*page, "#h").minY(), 30);
+  EXPECT_EQ(pageOnly(*page, "#after").minY(), 80);
+}
+
+}  // namespace page_document_parent_margins_test
