@@ -64,10 +64,12 @@ std::string pageBreakEndTagsAsBreaks(const std::string& text) {
 
 PageXmlDoc parsePageBytes(const std::string& bytes) {
   if (bytes.size() > INT_MAX) return nullptr;
-  // No network, no noise: broken markup recovered; libxml2's own depth limit stays on.
-  return PageXmlDoc(
-      htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
-                     HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+  // No network, no noise: broken markup recovered. The parser ends the document at an element 256
+  // deep, losing all that follows; its larger depth (2048) lets the bounds cut what is too deep and
+  // keep what follows. Its other limits are on text larger than a page may be.
+  return PageXmlDoc(htmlReadMemory(
+      bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+      HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | XML_PARSE_HUGE));
 }
 
 std::string pageNodeName(const xmlNode* node) {
@@ -360,15 +362,20 @@ class PageBounder {
   PageBounder(const PageLimits& limits, PageSource& source, const std::set<std::size_t>& flippedDetails)
       : limits_(limits), source_(source), flippedDetails_(flippedDetails) {}
 
-  void walk(xmlNode* parent, int depth) {
+  // `tables`: the tables around `parent` laid out as tables; `flat`: one around it is laid out as
+  // a block, and so is every part of a table inside it.
+  void walk(xmlNode* parent, int depth, int tables = 0, bool flat = false) {
     for (xmlNode* node = parent->children; node;) {
       xmlNode* next = node->next;
       if (node->type == XML_ELEMENT_NODE && pageNodeName(node) == "svg") node = pictureOfSvg(node);
+      const bool table = node->type == XML_ELEMENT_NODE && pageNodeName(node) == "table";
+      const bool flatHere = flat || (table && tables >= limits_.maxTableDepth);
+      if (flatHere) flattenTablePart(node);
       if (!keep(node, depth)) {
         xmlUnlinkNode(node);
         xmlFreeNode(node);
       } else if (node->type == XML_ELEMENT_NODE) {
-        walk(node, depth + 1);
+        walk(node, depth + 1, tables + (table && !flatHere ? 1 : 0), flatHere);
       }
       node = next;
     }
@@ -479,6 +486,17 @@ class PageBounder {
     xmlReplaceNode(node, image);
     xmlFreeNode(node);
     return image;
+  }
+
+  // A part of a table too deep (PageLimits::maxTableDepth) becomes a block.
+  void flattenTablePart(xmlNode* node) {
+    if (node->type != XML_ELEMENT_NODE) return;
+    static const std::string_view kParts[] = {"table", "caption", "colgroup", "col", "thead",
+                                              "tbody", "tfoot", "tr", "td", "th"};
+    const std::string name = pageNodeName(node);
+    if (std::find(std::begin(kParts), std::end(kParts), name) == std::end(kParts)) return;
+    xmlNodeSetName(node, BAD_CAST "div");
+    source_.bounded = true;
   }
 
   bool cut() {

@@ -862,3 +862,41 @@ TEST(PageDocumentTest, AFirstChildsMarginCollapsesThroughItsParents) {
 }
 
 }  // namespace page_document_parent_margins_test
+
+namespace page_document_deep_nesting_test {
+
+std::string pageNestedIn(const std::string& open, const std::string& close, int depth) {
+  std::string html = "<p>before</p>";
+  for (int i = 0; i < depth; ++i) html += open;
+  html += "deep";
+  for (int i = 0; i < depth; ++i) html += close;
+  return html + "<p>after</p>";
+}
+
+// What is nested too deep is cut, and what follows it stays: a deep part is no end of the page.
+// Tables deeper than their bound are laid out as blocks, their words kept: each table lays its
+// content out again, so a layout of nested tables takes twice as long at each one.
+TEST(PageDocumentTest, WhatFollowsADeepNestingIsKept) {
+  const struct {
+    const char* what;
+    std::string html;
+    bool deepShown;
+  } cases[] = {
+      {"128 divs", pageNestedIn("<div>", "</div>", 128), false},
+      {"300 divs", pageNestedIn("<div>", "</div>", 300), false},
+      {"1500 spans", pageNestedIn("<span>", "</span>", 1500), false},
+      {"12 tables", pageNestedIn("<table><tr><td>", "</td></tr></table>", 12), true},
+      {"15 tables", pageNestedIn("<table><tr><td>", "</td></tr></table>", 15), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = pageOf(c.html);
+    const std::string text = page->text();
+    EXPECT_EQ(text.find("before"), 0u) << text;
+    EXPECT_NE(text.find("after"), std::string::npos) << text;
+    EXPECT_EQ(text.find("deep") != std::string::npos, c.deepShown) << text;
+    EXPECT_EQ(page->cutShort(), !c.deepShown);
+  }
+}
+
+}  // namespace page_document_deep_nesting_test
