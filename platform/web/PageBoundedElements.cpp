@@ -7,6 +7,7 @@
 #include <litehtml/el_para.h>
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
+#include <litehtml/el_text.h>
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageLineFloats.h"
 #include "platform/web/PageListNumbers.h"
+#include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageSource.h"
 #include "platform/web/PageWordBreaks.h"
 
@@ -197,6 +199,21 @@ void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
   for (const auto& box : boxes) box->y_shift(shift);
 }
 
+// The words of generated content, which the engine keeps to itself.
+class PageGeneratedWords : public litehtml::el_text {
+ public:
+  static litehtml::tstring& of(litehtml::el_text& text) { return text.*(&PageGeneratedWords::m_text); }
+};
+
+// The engine holds ids and classes as the selectors name them (PageSelectorNames): generated content
+// showing one (attr()) shows it as the page wrote it. Before its words read their styles.
+void pageGeneratedAsWritten(const litehtml::element& generated) {
+  for (std::size_t i = 0; i < generated.get_children_count(); ++i) {
+    auto* text = dynamic_cast<litehtml::el_text*>(generated.get_child(static_cast<int>(i)).get());
+    if (text) PageGeneratedWords::of(*text) = PageSelectorNames::asWritten(PageGeneratedWords::of(*text));
+  }
+}
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -218,6 +235,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     Base::init_font();
     for (const auto& child : this->m_children) {
       if (!pageTagIs(*child, "::before") && !pageTagIs(*child, "::after")) continue;
+      pageGeneratedAsWritten(*child);
       if (const char* own = child->get_style_property("font-weight", false, nullptr))
         child->add_style("font-weight:" + PageFontWeight::engineText(PageFontWeight::computed(own, weight)), "");
     }
