@@ -5,6 +5,7 @@
 #include <litehtml/el_div.h>
 #include <litehtml/el_font.h>
 #include <litehtml/el_para.h>
+#include <litehtml/el_space.h>
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
 #include <litehtml/el_text.h>
@@ -214,6 +215,26 @@ void pageGeneratedAsWritten(const litehtml::element& generated) {
   }
 }
 
+// Preserved spaces (pre-wrap) at the end of a wrapped line hang past its end, as browsers lay them
+// out; the engine places them past the block's content box, widening the page. Each is given no room
+// past the content box's right edge (`width`).
+void pageHangLineEndSpaces(const litehtml::box::vector& boxes, int width) {
+  litehtml::elements_vector items;
+  for (const auto& box : boxes) {
+    if (box->get_type() != litehtml::box_line) continue;
+    items.clear();
+    box->get_elements(items);
+    for (const auto& item : items) {
+      if (!dynamic_cast<litehtml::el_space*>(item.get()) || item->get_white_space() != litehtml::white_space_pre_wrap)
+        continue;
+      litehtml::position& at = item->get_position();
+      if (at.right() <= width) continue;
+      at.x = std::min(at.x, width);
+      at.width = std::max(0, width - at.x);
+    }
+  }
+}
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -308,6 +329,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
       width = Base::render(x, y, max_width, second_pass);
     }
     if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
+    pageHangLineEndSpaces(this->m_boxes, this->m_pos.width);
     return laidOut(width);
   }
 

@@ -900,3 +900,22 @@ TEST(PageDocumentTest, WhatFollowsADeepNestingIsKept) {
 }
 
 }  // namespace page_document_deep_nesting_test
+
+namespace page_document_hanging_spaces_test {
+
+// Preserved spaces where a line wraps hang past its end, as in browsers: they neither widen the page
+// nor move the words that follow them to another line.
+TEST(PageDocumentTest, PreservedSpacesWhereALineWrapsDoNotWidenThePage) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "abcdefgh ";
+  for (const char* space : {"pre-wrap", "break-spaces"}) {
+    SCOPED_TRACE(space);
+    auto page = pageOf(std::string("<body style='margin:0;font:16px monospace;line-height:20px'><div id=d style="
+                                   "'white-space:") + space + "'>" + words + "x" + std::string(200, ' ') +
+                       "tail</div>", 320);
+    EXPECT_EQ(page->size().width, 320);
+    EXPECT_NE(page->text().find("x"), std::string::npos);
+  }
+}
+
+}  // namespace page_document_hanging_spaces_test
