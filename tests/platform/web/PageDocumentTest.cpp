@@ -919,3 +919,40 @@ TEST(PageDocumentTest, PreservedSpacesWhereALineWrapsDoNotWidenThePage) {
 }
 
 }  // namespace page_document_hanging_spaces_test
+
+namespace page_document_hyphen_test {
+
+// A line breaks after a hyphen between letters, as in browsers; not before digits. The word stays
+// one word to a reader: its text is whole, its further pieces are its parts.
+TEST(PageDocumentTest, ALineBreaksAfterAHyphenBetweenLetters) {
+  const struct {
+    const char* text;
+    const char* word;
+    // Where its first piece stands, and its last.
+    double firstY;
+    double lastY;
+  } cases[] = {
+      {"aaaa bbbbbbbb-cccccccc", "bbbbbbbb-cccccccc", 0, 20},
+      {"aaaa bbbbbbbb-12345678", "bbbbbbbb-12345678", 20, 20},
+      {"aaaa 12345678-12345678", "12345678-12345678", 20, 20},
+      {"aaaa -bbbbbbbbbbbbbbbb", "-bbbbbbbbbbbbbbbb", 20, 20},
+      {"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p", "a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p", 0, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto page = pageOf(std::string("<body style='margin:0;font:16px monospace;line-height:20px'><div style='width:150px'>")
+                       + c.text + "</div>");
+    EXPECT_NE(page->text().find(c.text), std::string::npos) << page->text();
+    std::vector<pf::PageDocument::LaidOutBox> pieces;
+    for (const auto& box : page->laidOutBoxes())
+      if (box.word == c.word) pieces.push_back(box);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_NEAR(pieces.front().box.minY(), c.firstY, 2);
+    EXPECT_NEAR(pieces.back().box.minY(), c.lastY, 2);
+    EXPECT_FALSE(pieces.front().part);
+    for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_TRUE(pieces[i].part);
+    EXPECT_LE(page->size().width, 320);
+  }
+}
+
+}  // namespace page_document_hyphen_test
