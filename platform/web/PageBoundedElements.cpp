@@ -5,8 +5,10 @@
 #include <litehtml/el_div.h>
 #include <litehtml/el_font.h>
 #include <litehtml/el_para.h>
+#include <litehtml/el_space.h>
 #include <litehtml/el_table.h>
 #include <litehtml/el_td.h>
+#include <litehtml/el_text.h>
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageLineFloats.h"
 #include "platform/web/PageListNumbers.h"
+#include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageSource.h"
 #include "platform/web/PageWordBreaks.h"
 
@@ -156,6 +159,41 @@ void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
   for (const auto& box : boxes) box->y_shift(shift);
 }
 
+// The words of generated content, which the engine keeps to itself.
+class PageGeneratedWords : public litehtml::el_text {
+ public:
+  static litehtml::tstring& of(litehtml::el_text& text) { return text.*(&PageGeneratedWords::m_text); }
+};
+
+// The engine holds ids and classes as the selectors name them (PageSelectorNames): generated content
+// showing one (attr()) shows it as the page wrote it. Before its words read their styles.
+void pageGeneratedAsWritten(const litehtml::element& generated) {
+  for (std::size_t i = 0; i < generated.get_children_count(); ++i) {
+    auto* text = dynamic_cast<litehtml::el_text*>(generated.get_child(static_cast<int>(i)).get());
+    if (text) PageGeneratedWords::of(*text) = PageSelectorNames::asWritten(PageGeneratedWords::of(*text));
+  }
+}
+
+// Preserved spaces (pre-wrap) at the end of a wrapped line hang past its end, as browsers lay them
+// out; the engine places them past the block's content box, widening the page. Each is given no room
+// past the content box's right edge (`width`).
+void pageHangLineEndSpaces(const litehtml::box::vector& boxes, int width) {
+  litehtml::elements_vector items;
+  for (const auto& box : boxes) {
+    if (box->get_type() != litehtml::box_line) continue;
+    items.clear();
+    box->get_elements(items);
+    for (const auto& item : items) {
+      if (!dynamic_cast<litehtml::el_space*>(item.get()) || item->get_white_space() != litehtml::white_space_pre_wrap)
+        continue;
+      litehtml::position& at = item->get_position();
+      if (at.right() <= width) continue;
+      at.x = std::min(at.x, width);
+      at.width = std::max(0, width - at.x);
+    }
+  }
+}
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -177,6 +215,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     Base::init_font();
     for (const auto& child : this->m_children) {
       if (!pageTagIs(*child, "::before") && !pageTagIs(*child, "::after")) continue;
+      pageGeneratedAsWritten(*child);
       if (const char* own = child->get_style_property("font-weight", false, nullptr))
         child->add_style("font-weight:" + PageFontWeight::engineText(PageFontWeight::computed(own, weight)), "");
     }
@@ -184,6 +223,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   void parse_styles(bool is_reparse = false) override {
     Base::parse_styles(is_reparse);
+    // Browsers clip no inline box by its overflow; the engine would clip its words to a box of its own.
+    if (this->m_display == litehtml::display_inline) this->m_overflow = litehtml::overflow_visible;
     styledDisplay_ = this->m_display;
     if (styledDisplay_ == litehtml::display_table_header_group ||
         styledDisplay_ == litehtml::display_table_footer_group)
@@ -248,6 +289,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
       width = Base::render(x, y, max_width, second_pass);
     }
     if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
+    pageHangLineEndSpaces(this->m_boxes, this->m_pos.width);
     return laidOut(width);
   }
 

@@ -105,6 +105,17 @@ bool pageIsClosingPunctuation(std::uint32_t c) {
          c == '.' || c == ';' || c == ':' || c == '!' || c == '?' || c == ')';
 }
 
+// Whether a line may break after the hyphen that ends at `end` (its byte at `at`), as browsers
+// break: after a letter or digit and before a letter, not a digit.
+bool pageBreaksAfterHyphen(std::string_view text, std::size_t at, std::size_t end) {
+  if (at == 0 || end >= text.size()) return false;
+  std::size_t before = at - 1;
+  while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+  const utf8::Character previous = utf8::decode(text, before), next = utf8::decode(text, end);
+  return g_unichar_isalnum(previous.codePoint) && g_unichar_isalpha(next.codePoint) &&
+         !pageIsCjkUnit(previous.codePoint) && !pageIsCjkUnit(next.codePoint);
+}
+
 // An element's rounded rectangle, the radii cut so that opposite corners do not overlap.
 void pageRoundedRectPath(cairo_t* cr, double x, double y, double w, double h, const litehtml::border_radiuses& r) {
   const double scaleDown = std::min({1.0, w / std::max(1, r.top_left_x + r.top_right_x),
@@ -658,6 +669,9 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
       flushWord();
     } else {
       word.append(bytes);
+      // A line may break after a hyphen between letters: the rest is a word of its own
+      // (PageDocument::laidOutBoxes reads the two as one).
+      if (c.codePoint == '-' && pageBreaksAfterHyphen(all, pos - 1, pos)) flushWord();
     }
   }
   flushWord();

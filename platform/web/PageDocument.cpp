@@ -283,7 +283,13 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
   std::map<std::string, int, std::less<>> counts;
   // The word whose first piece was the last word listed.
   const litehtml::element* brokenWord = nullptr;
+  // The child before, when a word broken after a hyphen, with where that word's first piece is listed.
+  const litehtml::element* hyphenEnded = nullptr;
+  const litehtml::element* previous = nullptr;
+  std::size_t hyphenWordAt = 0;
   for (const auto& child : children) {
+    const bool afterHyphen = hyphenEnded && hyphenEnded == previous;
+    previous = child.get();
     const std::string_view tag = pageTagOf(*child);
     const bool text = tag.empty() && child->get_children_count() == 0;
     // Text is as visible as its element.
@@ -298,7 +304,18 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
       if (whole) const_cast<litehtml::element&>(*whole).get_text(word = {});
       const bool part = whole && whole == brokenWord;
       brokenWord = whole;
-      out.push_back({path, pageWithoutZeroWidthSpaces(word), true, pageRectOf(child->get_placement()), part});
+      // The container makes a word of each part of one broken after a hyphen (PageContainer::split_text):
+      // each lists the whole word, the further ones as its parts.
+      const bool hyphenPart = afterHyphen && !whole;
+      if (hyphenPart) {
+        const std::string joined = out[hyphenWordAt].word + pageWithoutZeroWidthSpaces(word);
+        for (std::size_t i = hyphenWordAt; i < out.size(); ++i) out[i].word = joined;
+      } else {
+        hyphenWordAt = out.size();
+      }
+      hyphenEnded = !whole && word.ends_with('-') ? child.get() : nullptr;
+      out.push_back({path, hyphenPart ? out[hyphenWordAt].word : pageWithoutZeroWidthSpaces(word), true,
+                     pageRectOf(child->get_placement()), part || hyphenPart});
       continue;
     }
     if (tag.empty() || tag == "br" || tag == "wbr") continue;
@@ -424,6 +441,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
   if (mediaChanged || !impl_->marginsCollapsed) {
     impl_->variables.resolve(*impl_->document->root(), impl_->budget);
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
+    PageMargins::collapseFirstChildren(*impl_->document->root(), impl_->width);
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     PageOffsets::settle(*impl_->document->root());
     // Items hidden or shown by a media query leave or join their list's count.

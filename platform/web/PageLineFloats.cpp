@@ -37,7 +37,16 @@ bool PageLineFloats::goesBelowLine(litehtml::html_tag& container, const litehtml
   container.get_line_left_right(line.top(), maxWidth, left, right);
   // Its width as the engine lays it out; the engine lays it out again where it places it.
   element->render(0, 0, maxWidth);
-  return line.width() + element->width() > right - left;
+  return contentWidth(static_cast<const litehtml::line_box&>(line)) + element->width() > right - left;
+}
+
+int PageLineFloats::contentWidth(const litehtml::line_box& line) {
+  litehtml::line_box copy(line);
+  litehtml::elements_vector items;
+  copy.get_elements(items);
+  int width = line.width();
+  for (auto item = items.rbegin(); item != items.rend() && (*item)->is_white_space(); ++item) width -= (*item)->width();
+  return width;
 }
 
 int PageLineFloats::finishedBottom(const litehtml::line_box& line) {

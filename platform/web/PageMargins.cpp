@@ -45,7 +45,52 @@ void marginsCollapsePair(litehtml::element& upper, litehtml::element& lower, int
   lower.parse_styles(true);
 }
 
+// Whether the element's top margin collapses with its first child's: a block in flow that holds no
+// floats of its own (the body does, to the engine, and not to browsers), with no border or padding
+// at its top.
+bool marginsCollapsesWithFirstChild(litehtml::element& parent, int width) {
+  if (!marginsIsBlockInFlow(parent) || parent.get_display() == litehtml::display_table) return false;
+  if (!parent.is_body() && parent.is_floats_holder()) return false;
+  for (const char* property : {"margin", "margin-top", "padding", "padding-top"})
+    if (marginsInPercent(parent, property)) return false;
+  parent.calc_outlines(width);
+  return parent.padding_top() == 0 && parent.border_top() == 0;
+}
+
+// The first child in flow, where a block that may collapse with its parent; nullptr where content
+// (text, an inline element) comes first or there is none.
+litehtml::element* marginsFirstBlockChild(const litehtml::element& parent) {
+  for (std::size_t i = 0; i < parent.get_children_count(); ++i) {
+    const auto child = parent.get_child(static_cast<int>(i));
+    if (marginsIsOutOfFlowFiller(*child)) continue;
+    const auto position = child->get_element_position();
+    if (child->get_float() != litehtml::float_none || position == litehtml::element_position_absolute ||
+        position == litehtml::element_position_fixed)
+      continue;
+    if (!marginsIsBlockInFlow(*child) || child->get_clear() != litehtml::clear_none) return nullptr;
+    return child.get();
+  }
+  return nullptr;
+}
+
+void marginsSetTop(litehtml::element& element, int margin) {
+  element.add_style("margin-top: " + std::to_string(margin) + "px !important", "");
+  element.parse_styles(true);
+}
+
 }  // namespace
+
+void PageMargins::collapseFirstChildren(litehtml::element& root, int width) {
+  for (std::size_t i = 0; i < root.get_children_count(); ++i) collapseFirstChildren(*root.get_child(static_cast<int>(i)), width);
+  if (!marginsCollapsesWithFirstChild(root, width)) return;
+  litehtml::element* child = marginsFirstBlockChild(root);
+  if (!child || marginsInPercent(*child, "margin") || marginsInPercent(*child, "margin-top")) return;
+  child->calc_outlines(width);
+  const int own = root.margin_top(), inner = child->margin_top();
+  if (inner == 0) return;
+  marginsSetTop(root, std::max({0, own, inner}) + std::min({0, own, inner}));
+  marginsSetTop(*child, 0);
+}
 
 void PageMargins::collapseSiblings(litehtml::element& root, int width) {
   litehtml::element* upper = nullptr;

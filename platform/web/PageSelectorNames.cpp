@@ -17,10 +17,11 @@ bool selectorSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+constexpr char32_t kPrivatePlane = 0xF0000;
+
 // One character of a name: as it is when a name holds it, else in the private-use plane. Nothing
 // for none.
 void selectorAppendNameChar(std::string& out, char32_t code) {
-  constexpr char32_t kPrivatePlane = 0xF0000;
   if (code == 0) return;
   if (code >= 0x80 || selectorNameChar(static_cast<unsigned char>(code)))
     utf8::append(out, code);
@@ -102,6 +103,23 @@ char32_t PageSelectorNames::escapedCharacter(std::string_view text, std::size_t&
   else if (at < text.size() && selectorSpace(text[at])) ++at;
   const bool valid = code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
   return valid ? code : U'\uFFFD';
+}
+
+std::string PageSelectorNames::asWritten(std::string_view text) {
+  // The plane's characters take four bytes, starting F3 B0 80.
+  if (text.find("\xF3\xB0\x80") == std::string_view::npos && text.find("\xF3\xB0\x81") == std::string_view::npos)
+    return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const utf8::Character c = utf8::decode(text, pos);
+    if (c.codePoint >= kPrivatePlane && c.codePoint < kPrivatePlane + 0x80)
+      out += static_cast<char>(c.codePoint - kPrivatePlane);
+    else
+      out.append(text.substr(pos, c.size));
+    pos += c.size;
+  }
+  return out;
 }
 
 std::string PageSelectorNames::id(std::string_view value) {

@@ -21,6 +21,9 @@ class PageSelectorNames {
   // selectors name it.
   static std::string id(std::string_view value);
   static std::string classList(std::string_view value);
+  // Text with each character written in the private-use plane as the attributes write it: generated
+  // content that shows an id or class (attr()) shows it as the page wrote it.
+  static std::string asWritten(std::string_view text);
   // A selector (or a list of them) with its escapes read: each character they stand for that a name
   // cannot hold written as the attributes write it; the value an [id=...] or [class=...] selector
   // compares against likewise.

@@ -64,10 +64,12 @@ std::string pageBreakEndTagsAsBreaks(const std::string& text) {
 
 PageXmlDoc parsePageBytes(const std::string& bytes) {
   if (bytes.size() > INT_MAX) return nullptr;
-  // No network, no noise: broken markup recovered; libxml2's own depth limit stays on.
-  return PageXmlDoc(
-      htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
-                     HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
+  // No network, no noise: broken markup recovered. The parser ends the document at an element 256
+  // deep, losing all that follows; its larger depth (2048) lets the bounds cut what is too deep and
+  // keep what follows. Its other limits are on text larger than a page may be.
+  return PageXmlDoc(htmlReadMemory(
+      bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
+      HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | XML_PARSE_HUGE));
 }
 
 std::string pageNodeName(const xmlNode* node) {
@@ -170,6 +172,19 @@ std::size_t pageEndAfterWords(const std::string& text, std::size_t most, std::si
   }
   counted += words;
   return text.size();
+}
+
+// A colspan or rowspan as browsers read it: the digits after any white space and a "+", as many as
+// there are (a larger number than a long holds stays the largest); 1 where there are none, or where
+// they read as 0 or follow a "-". Bounded by the value's length.
+long pageSpanOf(const std::string& value) {
+  std::size_t at = 0;
+  while (at < value.size() && pageIsSpaceByte(value[at])) ++at;
+  if (at < value.size() && value[at] == '+') ++at;
+  long span = 0;
+  for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at)
+    span = span > (LONG_MAX - 9) / 10 ? LONG_MAX : span * 10 + (value[at] - '0');
+  return std::max(span, 1L);
 }
 
 // A number and the unit after it, white space around them left out.
@@ -348,15 +363,20 @@ class PageBounder {
               PageLayoutBudget& budget)
       : limits_(limits), source_(source), flippedDetails_(flippedDetails), budget_(budget) {}
 
-  void walk(xmlNode* parent, int depth) {
+  // `tables`: the tables around `parent` laid out as tables; `flat`: one around it is laid out as
+  // a block, and so is every part of a table inside it.
+  void walk(xmlNode* parent, int depth, int tables = 0, bool flat = false) {
     for (xmlNode* node = parent->children; node;) {
       xmlNode* next = node->next;
       if (node->type == XML_ELEMENT_NODE && pageNodeName(node) == "svg") node = pictureOfSvg(node);
+      const bool table = node->type == XML_ELEMENT_NODE && pageNodeName(node) == "table";
+      const bool flatHere = flat || (table && tables >= limits_.maxTableDepth);
+      if (flatHere) flattenTablePart(node);
       if (!keep(node, depth)) {
         xmlUnlinkNode(node);
         xmlFreeNode(node);
       } else if (node->type == XML_ELEMENT_NODE) {
-        walk(node, depth + 1);
+        walk(node, depth + 1, tables + (table && !flatHere ? 1 : 0), flatHere);
       }
       node = next;
     }
@@ -471,6 +491,17 @@ class PageBounder {
     return image;
   }
 
+  // A part of a table too deep (PageLimits::maxTableDepth) becomes a block.
+  void flattenTablePart(xmlNode* node) {
+    if (node->type != XML_ELEMENT_NODE) return;
+    static const std::string_view kParts[] = {"table", "caption", "colgroup", "col", "thead",
+                                              "tbody", "tfoot", "tr", "td", "th"};
+    const std::string name = pageNodeName(node);
+    if (std::find(std::begin(kParts), std::end(kParts), name) == std::end(kParts)) return;
+    xmlNodeSetName(node, BAD_CAST "div");
+    source_.bounded = true;
+  }
+
   bool cut() {
     source_.bounded = true;
     return false;
@@ -530,20 +561,15 @@ class PageBounder {
     }
   }
 
-  // A table's grid is as large as its spans: each is cut to the bound.
+  // A table's grid is as large as its spans: each is cut to the bound. The engine reads an empty,
+  // blank or non-numeric span as 0, and a cell of span 0 is 2 px wide and reads its grid out of
+  // bounds: each span reaches it as the number browsers read.
   void boundSpan(xmlNode* node, xmlAttr* attribute, const std::string& value) {
-    long span = 1;
-    const auto first = value.find_first_not_of(" \t\n");
-    if (first != std::string::npos) {
-      const auto [end, error] = std::from_chars(value.data() + first, value.data() + value.size(), span);
-      (void)end;
-      if (error == std::errc::result_out_of_range) span = limits_.maxSpan;
-      if (error == std::errc::invalid_argument) span = 1;
-    }
-    if (span >= 1 && span <= limits_.maxSpan) return;
-    const std::string bounded = std::to_string(std::clamp<long>(span, 1, limits_.maxSpan));
+    const long span = pageSpanOf(value);
+    const std::string bounded = std::to_string(std::min<long>(span, limits_.maxSpan));
+    if (bounded == value) return;
     xmlSetProp(node, attribute->name, BAD_CAST bounded.c_str());
-    source_.bounded = true;
+    if (span > limits_.maxSpan) source_.bounded = true;
   }
 
   const PageLimits& limits_;

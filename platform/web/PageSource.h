@@ -17,8 +17,11 @@
 namespace pf {
 
 struct PageLimits {
-  // Deeper elements are dropped with their content.
+  // Deeper elements are dropped with their content; what follows them stays.
   int maxDepth = 64;
+  // Tables inside this many tables are laid out as blocks, their content kept: each table lays its
+  // content out again, so each table nested in another doubles the time its content's layout takes.
+  int maxTableDepth = 8;
   // Elements past this many are dropped. With the words below it keeps a page within about 100 MB
   // and the drawing of a screen of it within a few tens of milliseconds (the layout engine visits
   // every child of a block to draw any of them).

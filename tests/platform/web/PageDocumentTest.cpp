@@ -751,3 +751,208 @@ TEST(PageDocumentTest, AnEmSizedInlineSvgIsDrawnAtItsBoxsWholePixels) {
 }
 
 }  // namespace page_font_sized_svg_test
+
+namespace page_document_spans_test {
+
+// A cell whose span is empty, blank or not a number lays out as one without a span, as in browsers:
+// not 2 px wide with its words one a line, nor its rows over each other.
+TEST(PageDocumentTest, ACellWithAnEmptySpanIsLaidOutAsASpanOfOne) {
+  const auto table = [](const std::string& spans) {
+    return "<body style='margin:0;font:16px sans-serif'><table><tr><td id=a " + spans + ">第一个单元格里的文字</td>"
+           "<td " + spans + ">第二个</td></tr><tr><td id=b " + spans + ">第三个单元格</td><td>第四个</td></tr>"
+           "</table><p id=after>后面</p>";
+  };
+  auto plain = pageOf(table(""), 500);
+  for (const char* spans : {"colspan='' rowspan=''", "colspan=' ' rowspan='x'", "colspan=0 rowspan=-1"}) {
+    SCOPED_TRACE(spans);
+    auto page = pageOf(table(spans), 500);
+    for (const char* id : {"#a", "#b", "#after"}) {
+      const pf::Rect box = pageOnly(*page, id), expected = pageOnly(*plain, id);
+      EXPECT_EQ(box, expected) << id << " at " << box.minX() << "," << box.minY() << " " << box.width() << "x"
+                               << box.height() << ", not " << expected.minX() << "," << expected.minY() << " "
+                               << expected.width() << "x" << expected.height();
+    }
+    EXPECT_EQ(page->size().height, plain->size().height);
+  }
+}
+
+}  // namespace page_document_spans_test
+
+namespace page_document_inline_clip_test {
+
+// Ink drawn in the box: pixels not left transparent.
+int pageInkIn(const pf::Bitmap& bitmap, const pf::Rect& box) {
+  int ink = 0;
+  for (int y = static_cast<int>(box.minY()); y < static_cast<int>(box.maxY()); ++y)
+    for (int x = static_cast<int>(box.minX()); x < static_cast<int>(box.maxX()); ++x)
+      if (x >= 0 && y >= 0 && x < bitmap.width() && y < bitmap.height() && bitmap.pixel(x, y).alpha > 128) ++ink;
+  return ink;
+}
+
+// Browsers clip no inline box by its overflow: a link styled so (a navigation bar's) is drawn. An
+// inline block's overflow still clips what passes its box.
+TEST(PageDocumentTest, AnInlineBoxIsNotClippedByItsOverflow) {
+  for (const char* overflow : {"hidden", "auto", "scroll", "clip", "visible"}) {
+    SCOPED_TRACE(overflow);
+    auto page = pageOf(std::string("<body style='margin:0;font:20px sans-serif'><p>")
+                       + "<a id=a href='prev.html' style='overflow:" + overflow + "'>上一页</a> "
+                       + "<span id=s style='overflow:" + overflow + "'>下一页</span></p>");
+    auto bitmap = pageDrawn(*page, 320, 100);
+    EXPECT_GT(pageInkIn(*bitmap, pageOnly(*page, "#a")), 40);
+    EXPECT_GT(pageInkIn(*bitmap, pageOnly(*page, "#s")), 40);
+  }
+  auto page = pageOf("<body style='margin:0;font:20px sans-serif'><p><span id=b style='display:inline-block;"
+                     "overflow:hidden;height:4px'>Clipped</span></p>");
+  auto bitmap = pageDrawn(*page, 320, 100);
+  const pf::Rect box = pageOnly(*page, "#b");
+  EXPECT_EQ(pageInkIn(*bitmap, pf::Rect(box.minX(), box.maxY(), box.width(), 30)), 0) << "below the inline block";
+}
+
+}  // namespace page_document_inline_clip_test
+
+namespace page_document_parent_margins_test {
+
+// A first child's top margin collapses with its parents' (where no border, padding, text or a box
+// that holds its floats comes between) into the largest of them, as in browsers: not added again at
+// each parent. Each case's heading and the line after it where Chromium draws them.
+TEST(PageDocumentTest, AFirstChildsMarginCollapsesThroughItsParents) {
+  const struct {
+    const char* what;
+    const char* body;
+    double headingY;
+    double afterY;
+  } cases[] = {
+      {"four plain divs", "<div><div><div><div><h2 id=h style='margin:30px 0'>T</h2></div></div></div></div>", 50, 100},
+      {"parents' own margins", "<div style='margin-top:10px'><div style='margin-top:20px'><div style='margin-top:5px'>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></div></div>", 50, 100},
+      {"in em", "<div style='font-size:10px'><div><h2 id=h style='margin:3em 0;font-size:10px'>T</h2></div></div>", 50, 100},
+      {"a hidden element and white space before it", "<div><span style='display:none'>x</span> <div>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></div>", 50, 100},
+      {"a list's item", "<ul style='margin:10px 0;padding-left:20px'><li><p id=h style='margin:25px 0'>T</p></li></ul>",
+       45, 90},
+      {"after a sibling's larger bottom margin", "<div style='margin-bottom:40px'>s</div><div><div>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></div>", 80, 130},
+      {"a negative parent margin", "<div style='margin-top:-10px'><div><h2 id=h style='margin:30px 0'>T</h2></div></div>",
+       40, 90},
+      {"padding between", "<div><div style='padding-top:1px'><div><h2 id=h style='margin:30px 0'>T</h2></div></div></div>",
+       51, 101},
+      {"a border between", "<div><div style='border-top:2px solid'><div><h2 id=h style='margin:30px 0'>T</h2></div></div>"
+       "</div>", 52, 102},
+      {"text before it", "<div>x<div><h2 id=h style='margin:30px 0'>T</h2></div></div>", 70, 120},
+      {"inside a box that holds its floats", "<div style='overflow:hidden'><div><h2 id=h style='margin:30px 0'>T</h2>"
+       "</div></div>", 50, 100},
+      {"inside a table's cell", "<table style='border-spacing:0'><tr><td style='padding:0'><div>"
+       "<h2 id=h style='margin:30px 0'>T</h2></div></td></tr></table>", 50, 100},
+      {"a last child's bottom margin", "<div><div><div><div><h2 id=h style='margin:0 0 30px'>T</h2></div></div></div></div>",
+       20, 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = pageOf(std::string("<style>body{margin:0;font:16px sans-serif;line-height:20px}h2{font-size:16px}</style>"
+                                   "<p style='margin:0'>top</p>") + c.body + "<p id=after style='margin:0'>after</p>",
+                       500);
+    EXPECT_EQ(pageOnly(*page, "#h").minY(), c.headingY);
+    EXPECT_EQ(pageOnly(*page, "#after").minY(), c.afterY);
+  }
+  // The body's own margin collapses with its first child's.
+  auto page = pageOf("<style>body{margin:8px;font:16px sans-serif;line-height:20px}h2{font-size:16px}</style>"
+                     "<div><h2 id=h style='margin:30px 0'>T</h2></div><p id=after style='margin:0'>after</p>", 500);
+  EXPECT_EQ(pageOnly(*page, "#h").minY(), 30);
+  EXPECT_EQ(pageOnly(*page, "#after").minY(), 80);
+}
+
+}  // namespace page_document_parent_margins_test
+
+namespace page_document_deep_nesting_test {
+
+std::string pageNestedIn(const std::string& open, const std::string& close, int depth) {
+  std::string html = "<p>before</p>";
+  for (int i = 0; i < depth; ++i) html += open;
+  html += "deep";
+  for (int i = 0; i < depth; ++i) html += close;
+  return html + "<p>after</p>";
+}
+
+// What is nested too deep is cut, and what follows it stays: a deep part is no end of the page.
+// Tables deeper than their bound are laid out as blocks, their words kept: each table lays its
+// content out again, so a layout of nested tables takes twice as long at each one.
+TEST(PageDocumentTest, WhatFollowsADeepNestingIsKept) {
+  const struct {
+    const char* what;
+    std::string html;
+    bool deepShown;
+  } cases[] = {
+      {"128 divs", pageNestedIn("<div>", "</div>", 128), false},
+      {"300 divs", pageNestedIn("<div>", "</div>", 300), false},
+      {"1500 spans", pageNestedIn("<span>", "</span>", 1500), false},
+      {"12 tables", pageNestedIn("<table><tr><td>", "</td></tr></table>", 12), true},
+      {"15 tables", pageNestedIn("<table><tr><td>", "</td></tr></table>", 15), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = pageOf(c.html);
+    const std::string text = page->text();
+    EXPECT_EQ(text.find("before"), 0u) << text;
+    EXPECT_NE(text.find("after"), std::string::npos) << text;
+    EXPECT_EQ(text.find("deep") != std::string::npos, c.deepShown) << text;
+    EXPECT_EQ(page->cutShort(), !c.deepShown);
+  }
+}
+
+}  // namespace page_document_deep_nesting_test
+
+namespace page_document_hanging_spaces_test {
+
+// Preserved spaces where a line wraps hang past its end, as in browsers: they neither widen the page
+// nor move the words that follow them to another line.
+TEST(PageDocumentTest, PreservedSpacesWhereALineWrapsDoNotWidenThePage) {
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "abcdefgh ";
+  for (const char* space : {"pre-wrap", "break-spaces"}) {
+    SCOPED_TRACE(space);
+    auto page = pageOf(std::string("<body style='margin:0;font:16px monospace;line-height:20px'><div id=d style="
+                                   "'white-space:") + space + "'>" + words + "x" + std::string(200, ' ') +
+                       "tail</div>", 320);
+    EXPECT_EQ(page->size().width, 320);
+    EXPECT_NE(page->text().find("x"), std::string::npos);
+  }
+}
+
+}  // namespace page_document_hanging_spaces_test
+
+namespace page_document_hyphen_test {
+
+// A line breaks after a hyphen between letters, as in browsers; not before digits. The word stays
+// one word to a reader: its text is whole, its further pieces are its parts.
+TEST(PageDocumentTest, ALineBreaksAfterAHyphenBetweenLetters) {
+  const struct {
+    const char* text;
+    const char* word;
+    // Where its first piece stands, and its last.
+    double firstY;
+    double lastY;
+  } cases[] = {
+      {"aaaa bbbbbbbb-cccccccc", "bbbbbbbb-cccccccc", 0, 20},
+      {"aaaa bbbbbbbb-12345678", "bbbbbbbb-12345678", 20, 20},
+      {"aaaa 12345678-12345678", "12345678-12345678", 20, 20},
+      {"aaaa -bbbbbbbbbbbbbbbb", "-bbbbbbbbbbbbbbbb", 20, 20},
+      {"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p", "a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p", 0, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto page = pageOf(std::string("<body style='margin:0;font:16px monospace;line-height:20px'><div style='width:150px'>")
+                       + c.text + "</div>");
+    EXPECT_NE(page->text().find(c.text), std::string::npos) << page->text();
+    std::vector<pf::PageDocument::LaidOutBox> pieces;
+    for (const auto& box : page->laidOutBoxes())
+      if (box.word == c.word) pieces.push_back(box);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_NEAR(pieces.front().box.minY(), c.firstY, 2);
+    EXPECT_NEAR(pieces.back().box.minY(), c.lastY, 2);
+    EXPECT_FALSE(pieces.front().part);
+    for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_TRUE(pieces[i].part);
+    EXPECT_LE(page->size().width, 320);
+  }
+}
+
+}  // namespace page_document_hyphen_test

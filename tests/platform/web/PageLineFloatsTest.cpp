@@ -34,6 +34,16 @@ TEST(PageLineFloatsTest, AFloatAfterContentGoesBesideItWhereItFitsElseBelowTheLi
        140, 0},
       {"left, in the room left: the content moves right of it",
        "<div class=w><span id=c class=i style='width:50px'></span><span id=f class=l></span></div>", 0, 0, 60},
+      {"right, exactly in the room left",
+       "<div class=w><span class=i style='width:140px'></span><span id=f class=r></span></div>", 140, 0},
+      {"left, exactly in the room left: the content moves right of it",
+       "<div class=w><span id=c class=i style='width:140px'></span><span id=f class=l></span></div>", 0, 0, 60},
+      {"right, exactly in the room left but for a space, which hangs",
+       "<div class=w><span class=i style='width:140px'></span> <span id=f class=r></span></div>", 140, 0},
+      {"left, exactly in the room left but for a space",
+       "<div class=w><span id=c class=i style='width:140px'></span> <span id=f class=l></span></div>", 0, 0, 60},
+      {"right, a pixel past the room left",
+       "<div class=w><span class=i style='width:141px'></span><span id=f class=r></span></div>", 140, 20},
       {"right, past the room left", "<div class=w><span class=i style='width:180px'></span><span id=f class=r></span></div>",
        140, 20},
       {"left, past the room left: the content stays",
@@ -76,6 +86,35 @@ TEST(PageLineFloatsTest, AFloatAfterContentGoesBesideItWhereItFitsElseBelowTheLi
     ASSERT_EQ(content.size(), 1u);
     EXPECT_NEAR(content[0].minX(), *c.contentX, 1);
     EXPECT_NEAR(content[0].minY(), 0, 1);
+  }
+}
+
+// A float that goes below a full line leaves no empty line behind it: the next line's content is
+// beside the float, and the box ends with the float, as in browsers.
+TEST(PageLineFloatsTest, AFloatBelowAFullLineLeavesNoEmptyLine) {
+  const struct {
+    const char* what;
+    const char* body;
+    double boxHeight;
+  } cases[] = {
+      {"the float last", "<div id=w class=w><span class=i style='width:180px'></span><span id=f class=r></span></div>", 36},
+      {"content after it", "<div id=w class=w><span class=i style='width:180px'></span><span id=f class=r></span>"
+       "<span class=i style='width:30px'></span></div>", 40},
+      {"content after it that does not fit the line", "<div id=w class=w><span class=i style='width:180px'></span>"
+       "<span id=f class=r></span><span class=i style='width:30px'></span></div>", 40},
+      {"content after a float that fits but for a space", "<div id=w class=w><span class=i style='width:140px'>"
+       "</span> <span id=f class=r></span> <span class=i style='width:30px'></span></div>", 40},
+      {"a float exactly fitting", "<div id=w class=w><span class=i style='width:140px'></span><span id=f class=r>"
+       "</span></div>", 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pf::PageDocument page(pf::PageSource::read(std::string(kLineFloatsStyle) + c.body), "http://127.0.0.1/lecture/page.html",
+                          {});
+    page.layOut(320, 480);
+    const auto box = page.boxesOf("#w");
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_NEAR(box[0].size.height, c.boxHeight, 1);
   }
 }
 

@@ -175,6 +175,26 @@ TEST(PageSourceTest, BadInputIsCutToTheBounds) {
   }
 }
 
+// Browsers read a span as the number it starts with and any other (empty, blank, not a number, below
+// one) as 1; the layout engine reads those as 0, laying a cell 2 px wide and reading its grid out of
+// bounds. Each reaches the engine as the number browsers read.
+TEST(PageSourceTest, SpansReachTheEngineAsTheNumberBrowsersRead) {
+  const struct {
+    const char* written;
+    const char* read;
+  } cases[] = {{"", "1"},   {" ", "1"},    {"abc", "1"}, {"0", "1"},    {"-2", "1"},   {"+2", "2"},
+               {" 3 ", "3"}, {"2x", "2"}, {"\n4", "4"}, {"1", "1"},    {"05", "5"},   {"2.7", "2"}};
+  for (const auto& c : cases) {
+    for (const char* name : {"colspan", "rowspan"}) {
+      SCOPED_TRACE(std::string(name) + "='" + c.written + "'");
+      const auto source =
+          pf::PageSource::read(std::string("<table><tr><td ") + name + "='" + c.written + "'>a</td></tr></table>");
+      EXPECT_NE(source.html.find(std::string(name) + "=\"" + c.read + "\""), std::string::npos) << source.html;
+      EXPECT_FALSE(source.bounded) << "nothing was cut";
+    }
+  }
+}
+
 // A large page's first part ends before the character its byte count falls in, whichever byte of a
 // two-, three- or four-byte character that is: its text holds whole characters, none replaced.
 TEST(PageSourceTest, TheFirstPartEndsBetweenCharacters) {

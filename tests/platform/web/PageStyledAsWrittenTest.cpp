@@ -225,3 +225,25 @@ TEST(PageStyledAsWrittenTest, ATableInACenterKeepsItsTextAtItsStart) {
 }
 
 }  // namespace
+
+namespace page_styled_attr_test {
+
+// Generated content shows an id or class as the page writes it, whatever its characters: not the
+// names the selectors are matched by.
+TEST(PageStyledAsWrittenTest, GeneratedContentShowsAttributesAsWritten) {
+  const struct {
+    const char* attribute;
+    const char* value;
+  } cases[] = {{"class", "md:hidden w-1/2 a.b"}, {"id", "part:1/2"}, {"id", "a b"}, {"class", "[x]#y"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto page = writtenPage(std::string("<style>p::before{content:'<' attr(") + c.attribute + ") '>'}</style><p " +
+                            c.attribute + "='" + c.value + "'>x</p>");
+    EXPECT_NE(page->text().find(std::string("<") + c.value + ">x"), std::string::npos) << page->text();
+  }
+  // The names still match their selectors.
+  auto page = writtenPage("<style>.md\\:hidden::after{content:attr(class)}</style><p class='md:hidden'>y</p>");
+  EXPECT_NE(page->text().find("ymd:hidden"), std::string::npos) << page->text();
+}
+
+}  // namespace page_styled_attr_test
