@@ -283,7 +283,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     wordsLineWidth_.reset();
     int width = Base::render(x, y, max_width, second_pass);
     if (wordsLineWidth_) {
-      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_);
+      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_, budget_);
       wordsLineWidth_.reset();
       width = Base::render(x, y, max_width, second_pass);
     }
@@ -304,7 +304,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
-    PageWordBreaks::fit(*this, this->m_children, max_width);
+    PageWordBreaks::fit(*this, this->m_children, max_width, budget_);
     return laidOut(Base::render_inline(container, max_width));
   }
 
