@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "platform/graphics/Image.h"
 #include "platform/graphics/SparePixels.h"
 #include "tests/support/AddressSpaceCap.h"
 #include "tests/support/LeakCheckedChild.h"
@@ -40,6 +41,35 @@ TEST(PageSvgCappedChild, DrawsAPictureItsPixelsDoNotFit) {
 }
 
 #endif
+
+// A file's root sized in rem is read as browsers read it (16 pixels a rem), by a scan bounded by the
+// root: a width of a long run of blanks or digits ran the reader out of stack.
+TEST(PageSvgTest, ARootSizedInRemIsReadWhateverItsWidthHolds) {
+  const std::string blanks(100'000, ' ');
+  const std::string digits(100'000, '1');
+  const struct {
+    const char* what;
+    std::string width;
+    double expected;
+  } cases[] = {
+      {"rem", "2rem", 32},
+      {"blanks around it", " 1.5rem ", 24},
+      {"a long run of blanks", blanks + "1rem", 16},
+      {"a long run of blanks after it", "1rem" + blanks, 16},
+      {"a long run of digits", digits + "x", 300},
+      {"a long run of digits in rem", digits + "rem", 300},
+      {"a long fraction in rem", "0." + digits + "rem", 1.8},
+      {"an exponent", "1e1rem", 160},
+      {"no number", "rem", 300},
+  };
+  for (const auto& c : cases) {
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' data-width='7rem' width='" + c.width +
+                            "' height='10'><rect width='1000' height='10'/></svg>";
+    const auto image = PageSvg::picture(svg, 1);
+    ASSERT_TRUE(image) << c.what;
+    EXPECT_NEAR(image->size().width, c.expected, 0.5) << c.what;
+  }
+}
 
 }  // namespace page_svg_test
 
