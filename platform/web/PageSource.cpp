@@ -15,6 +15,7 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageSelectorNames.h"
+#include "platform/web/PageStartTags.h"
 #include "platform/web/PageSvg.h"
 
 namespace pf {
@@ -563,7 +564,8 @@ PageSource PageSource::read(const std::string& bytes, const PageLimits& limits,
                             const std::set<std::size_t>& flippedDetails) {
   PageSource source;
   if (bytes.empty()) return source;
-  PageXmlDoc doc = parsePageBytes(pageBreakEndTagsAsBreaks(validPageText(bytes)));
+  PageXmlDoc doc = parsePageBytes(PageStartTags::withAttributesBounded(
+      pageBreakEndTagsAsBreaks(validPageText(bytes)), limits.maxAttributes, source.bounded));
   if (!doc) return source;
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) return source;

@@ -30,6 +30,9 @@ struct PageLimits {
   std::size_t maxWordsPerElement = 8000;
   // Longer attribute values are dropped.
   std::size_t maxAttributeBytes = 16 << 10;
+  // Attributes of one element past this many are dropped before the markup is parsed, whose cost
+  // grows with the square of one element's attributes.
+  std::size_t maxAttributes = 64;
   // Larger column and row spans are cut to this.
   int maxSpan = 64;
   // Linked and embedded style sheets taken, in document order (imports counted too; an empty

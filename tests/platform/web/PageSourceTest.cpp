@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/Utf8.h"
 
 namespace {
@@ -193,3 +198,77 @@ TEST(PageSourceTest, TheFirstPartEndsBetweenCharacters) {
 }
 
 }  // namespace
+
+namespace page_source_attributes_test {
+
+double attributesThreadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The least CPU time of two readings, so a loaded machine weighs on each alike.
+double readingCpu(const std::string& html) {
+  double least = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    const double before = attributesThreadCpu();
+    pf::PageSource::read(html);
+    least = std::min(least, attributesThreadCpu() - before);
+  }
+  return least;
+}
+
+std::string manyAttributes(std::size_t count, const std::string& value = "") {
+  std::string attributes;
+  for (std::size_t i = 0; i < count; ++i) attributes += " a" + std::to_string(i) + value;
+  return attributes;
+}
+
+// An element's attributes past the bound are left out before the markup is parsed, whose cost grows
+// with their square: one <p> of 100,000 took half a minute. Those within it, and the text, stay; what
+// only looks like a tag (in a comment, a script, a quoted value) is read as the parser reads it.
+TEST(PageSourceTest, AttributesPastTheBoundAreLeftOutOfTheirElement) {
+  const pf::PageLimits limits;
+  const std::size_t most = limits.maxAttributes;
+  const struct {
+    const char* what;
+    std::string html;
+    bool bounded;
+    std::vector<std::string> kept;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"as many as the bound", "<p id=k" + manyAttributes(most - 1, "=1") + ">Lesson one</p>", false,
+       {"id=\"k\"", "a" + std::to_string(most - 2) + "=", "Lesson one"}, {}},
+      {"one past the bound", "<p id=k" + manyAttributes(most, "=1") + ">Lesson one</p><p>two</p>", true,
+       {"id=\"k\"", "a" + std::to_string(most - 2) + "=", "Lesson one", "<p>two</p>"},
+       {"a" + std::to_string(most - 1) + "="}},
+      {"values quoted with '>' in them",
+       "<p id=k" + manyAttributes(most * 2, "='x>y'") + ">Lesson one</p><p>two</p>", true,
+       {"id=\"k\"", "Lesson one", "<p>two</p>"}, {"a" + std::to_string(most) + "="}},
+      {"a self-closing picture", "<p>Lesson one<img" + manyAttributes(most * 2, "=1") + "/>two</p>", true,
+       {"Lesson one", "two"}, {"a" + std::to_string(most) + "="}},
+      {"a tag that never ends", "<p>Lesson one</p><p" + manyAttributes(most * 2, "=1"), true, {"Lesson one"},
+       {"a" + std::to_string(most) + "="}},
+      {"a comment", "<!-- <p" + manyAttributes(most * 2) + " ' --><p id=k>Lesson one</p>", false,
+       {"id=\"k\"", "Lesson one"}, {}},
+      {"a script and a sheet",
+       "<script>if (a <b" + manyAttributes(most * 2) + " ') {}</script><style>p{}</style><p id=k>Lesson one</p>", false,
+       {"id=\"k\"", "Lesson one"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = pf::PageSource::read(c.html, limits);
+    EXPECT_EQ(source.bounded, c.bounded);
+    EXPECT_FALSE(source.cutShort) << "no content is lost";
+    for (const auto& text : c.kept) EXPECT_NE(source.html.find(text), std::string::npos) << text << " in " << source.html.substr(0, 300);
+    for (const auto& text : c.leftOut) EXPECT_EQ(source.html.find(text), std::string::npos) << text;
+  }
+  // Reading them takes time linear in the page: compared with text of the same bytes, read in turn.
+  const std::string attributes = "<p" + manyAttributes(20'000) + ">Lesson one</p>";
+  const double attributesCpu = readingCpu(attributes);
+  const double textCpu = readingCpu("<p>" + std::string(attributes.size(), 'a') + "</p>");
+  EXPECT_LT(attributesCpu, 4 * textCpu + 0.1)
+      << "20,000 attributes took " << attributesCpu << " s of CPU to read, as many bytes of text " << textCpu << " s";
+}
+
+}  // namespace page_source_attributes_test
