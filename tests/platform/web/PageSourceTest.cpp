@@ -272,3 +272,54 @@ TEST(PageSourceTest, AttributesPastTheBoundAreLeftOutOfTheirElement) {
 }
 
 }  // namespace page_source_attributes_test
+
+namespace page_source_words_test {
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A word longer than the bound is cut there, at a character, and the page says it is cut: the layout
+// engine measures a word whole, a 7.5 MB one in 612 MB. Words within it, CJK text (a word each
+// character) and the text after a long word stay. Long words within the bound are held to the page's
+// bytes of text.
+TEST(PageSourceTest, AWordPastTheBoundIsCutThere) {
+  pf::PageLimits limits;
+  limits.maxWordBytes = 1024;
+  limits.maxTextBytes = 8 * limits.maxWordBytes + 100;
+  const std::size_t most = limits.maxWordBytes;
+  const struct {
+    const char* what;
+    std::string html;
+    bool cut;
+    std::string kept;
+    std::string leftOut;
+  } cases[] = {
+      {"as long as the bound", "<p>" + std::string(most, 'a') + " after</p>", false, std::string(most, 'a') + " after",
+       ""},
+      {"past the bound", "<p>Lesson one " + std::string(most * 3, 'a') + " after</p>", true,
+       "Lesson one " + std::string(most, 'a') + " after", std::string(most + 1, 'a')},
+      {"two-byte characters", "<p>" + repeated("é", most) + "</p>", true, repeated("é", most / 2),
+       repeated("é", most / 2 + 1)},
+      {"a preformatted line", "<pre>Lesson one\n" + std::string(most * 3, 'x') + "</pre>", true,
+       "Lesson one\n" + std::string(most, 'x'), std::string(most + 1, 'x')},
+      {"words and spaces", "<pre>" + repeated(std::string(most / 2, 'x') + " ", 8) + "</pre>", false,
+       repeated(std::string(most / 2, 'x') + " ", 8), ""},
+      {"Chinese, a word each character", "<p>" + repeated("字", most) + "</p>", false, repeated("字", most), ""},
+      {"long words past the page's text",
+       "<p>Lesson one " + repeated(std::string(most, 'a') + " ", limits.maxTextBytes / most + 1) + "</p><p>after</p>",
+       true, "Lesson one " + std::string(most, 'a'), "after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = pf::PageSource::read(c.html, limits);
+    EXPECT_EQ(source.cutShort, c.cut);
+    EXPECT_TRUE(pf::utf8::isValid(source.html));
+    EXPECT_NE(source.html.find(c.kept), std::string::npos) << source.html.substr(0, 200);
+    if (!c.leftOut.empty()) EXPECT_EQ(source.html.find(c.leftOut), std::string::npos);
+  }
+}
+
+}  // namespace page_source_words_test
