@@ -15,6 +15,7 @@
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/GObjectRef.h"
+#include "platform/web/PageSvgBounds.h"
 
 namespace pf {
 
@@ -206,6 +207,8 @@ bool PageSvg::isSvg(const std::string& bytes) {
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale) {
+  // Past the bounds on what it holds, the document is not read at all.
+  if (!PageSvgBounds::bounded(svg, 0)) return nullptr;
   Size size;
   {
     const GObjectRef<RsvgHandle> document = svgDocument(svg);
@@ -224,7 +227,9 @@ std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size,
   const int width = static_cast<int>(std::ceil(size.width * scale));
   const int height = static_cast<int>(std::ceil(size.height * scale));
   if (width <= 0 || height <= 0 || static_cast<double>(width) * height > kMaxPixels) return nullptr;
-  const GObjectRef<RsvgHandle> document = svgDocument(svg);
+  const auto bounded = PageSvgBounds::bounded(svg, static_cast<double>(width) * height);
+  if (!bounded) return nullptr;
+  const GObjectRef<RsvgHandle> document = svgDocument(*bounded);
   if (!document.get()) return nullptr;
   const std::string sheet = svgInheritedSheet(font);
   if (!sheet.empty())
