@@ -52,8 +52,9 @@ class SvgBoundsScan {
     while (at < svg_.size()) {
       const std::size_t open = svg_.find('<', at);
       const std::size_t textEnd = open == std::string_view::npos ? svg_.size() : open;
-      if (inText_ > 0) textBytes_ += textEnd - at;
-      if (textBytes_ > PageSvgBounds::kMaxTextBytes) return std::nullopt;
+      if (inText_ > 0) addText(textEnd - at);
+      if (textBytes_ > PageSvgBounds::kMaxTextBytes || textInOne_ > PageSvgBounds::kMaxTextBytesInOne)
+        return std::nullopt;
       if (open == std::string_view::npos) break;
       at = markupAt(open);
       if (elements_ > PageSvgBounds::kMaxElements) return std::nullopt;
@@ -71,7 +72,7 @@ class SvgBoundsScan {
     if (rest.starts_with("<![CDATA[")) {
       const std::size_t close = svg_.find("]]>", open + 9);
       const std::size_t end = close == std::string_view::npos ? svg_.size() : close;
-      if (inText_ > 0) textBytes_ += end - open - 9;
+      if (inText_ > 0) addText(end - open - 9);
       return past("]]>", open + 9);
     }
     if (rest.starts_with("<?") || rest.starts_with("<!")) return past(">", open + 1);
@@ -115,7 +116,7 @@ class SvgBoundsScan {
       weigh(name, attribute, pos + 1, close);
       pos = close + 1;
     }
-    if (name == "text" && pos < svg_.size() && svg_[pos - 1] != '/') ++inText_;
+    if (name == "text" && pos < svg_.size() && svg_[pos - 1] != '/' && inText_++ == 0) textInOne_ = 0;
     return pos + 1;
   }
 
@@ -137,6 +138,11 @@ class SvgBoundsScan {
     }
   }
 
+  void addText(std::size_t bytes) {
+    textBytes_ += bytes;
+    textInOne_ += bytes;
+  }
+
   void replace(std::size_t from, std::size_t to, const std::string& with) {
     out_.append(svg_.substr(copied_, from - copied_)).append(with);
     copied_ = to;
@@ -148,6 +154,8 @@ class SvgBoundsScan {
   std::size_t copied_ = 0;
   std::size_t elements_ = 0;
   std::size_t textBytes_ = 0;
+  // In the outermost <text> element open.
+  std::size_t textInOne_ = 0;
   int inText_ = 0;
   double filterSteps_ = 0;
 };

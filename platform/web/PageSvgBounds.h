@@ -15,8 +15,10 @@ namespace pf {
 class PageSvgBounds {
  public:
   static constexpr std::size_t kMaxElements = 20'000;
-  // Bytes of text in <text> elements.
-  static constexpr std::size_t kMaxTextBytes = 16 << 10;
+  // Bytes of text in <text> elements, and in one: the library's time grows with the square of one
+  // element's text (3 KB took half a second, 15 KB six seconds).
+  static constexpr std::size_t kMaxTextBytes = 8 << 10;
+  static constexpr std::size_t kMaxTextBytesInOne = 2 << 10;
   // Octaves of turbulence past the tenth add less than a step of a pixel's colour.
   static constexpr int kMaxOctaves = 10;
   // Pixels times the steps filters take at each: about a second of drawing.

@@ -108,6 +108,7 @@ TEST(PageSvgTest, APicturePastItsBoundsFailsBeforeItIsDrawn) {
       {"text of 100 KB in a span", svgWith("<text x='1' y='20'><tspan>" + words + "</tspan></text>"), false},
       {"text of 100 KB in CDATA", svgWith("<text x='1' y='20'><![CDATA[" + words + "]]></text>"), false},
       {"100 KB of text in many elements", svgWith(svgRepeated("<text x='1' y='20'>word word word</text>", 8'000)), false},
+      {"3 KB of text in one element", svgWith("<text x='1' y='20'>" + svgRepeated("word ", 600) + "</text>"), false},
       {"30,000 elements", svgWith(svgRepeated("<g/>", 30'000)), false},
       {"a billion octaves", svgFiltered("<feTurbulence baseFrequency='0.05' numOctaves='1e9'/>"), true},
       {"a billion octaves, written whole", svgFiltered("<feTurbulence baseFrequency='0.05' numOctaves=\"1000000000\"/>"),
