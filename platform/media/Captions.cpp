@@ -108,13 +108,33 @@ std::optional<Captions::Cue> captionTiming(std::string_view line) {
   return Captions::Cue{*start, *end, {}};
 }
 
-// Markup gone (<i>, <c.yellow>, <00:00:01.000>, {\an8}), entities read.
+// Where the markup opened at `at` closes: the first `mark` from there. The last found is kept, so a
+// line of openers that never close is searched once, not once for each.
+class CaptionMarkupEnd {
+ public:
+  CaptionMarkupEnd(std::string_view text, char mark) : text_(text), mark_(mark) {}
+  std::size_t from(std::size_t at) {
+    if (searched_ && (found_ == std::string_view::npos || found_ >= at)) return found_;
+    searched_ = true;
+    return found_ = text_.find(mark_, at);
+  }
+
+ private:
+  std::string_view text_;
+  char mark_;
+  bool searched_ = false;
+  std::size_t found_ = std::string_view::npos;
+};
+
+// Markup gone (<i>, <c.yellow>, <00:00:01.000>, {\an8}), entities read. Linear in the line.
 std::string captionPlainText(std::string_view text) {
   std::string plain;
+  CaptionMarkupEnd tagEnd(text, '>');
+  CaptionMarkupEnd overrideEnd(text, '}');
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '<' || (c == '{' && i + 1 < text.size() && text[i + 1] == '\\')) {
-      const std::size_t close = text.find(c == '<' ? '>' : '}', i);
+      const std::size_t close = (c == '<' ? tagEnd : overrideEnd).from(i);
       if (close != std::string_view::npos) {
         i = close;
         continue;

@@ -281,15 +281,17 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   // line's width is known: fitted, they are laid out again.
   int render(int x, int y, int max_width, bool second_pass = false) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
+    if (const auto width = floatLaidOutAt(x, y, max_width, second_pass)) return *width;
     wordsLineWidth_.reset();
     int width = Base::render(x, y, max_width, second_pass);
     if (wordsLineWidth_) {
-      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_);
+      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_, budget_);
       wordsLineWidth_.reset();
       width = Base::render(x, y, max_width, second_pass);
     }
     if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
     pageHangLineEndSpaces(this->m_boxes, this->m_pos.width);
+    keepFloatLayout(x, y, max_width, second_pass);
     return laidOut(width);
   }
 
@@ -306,7 +308,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
-    PageWordBreaks::fit(*this, this->m_children, max_width);
+    PageWordBreaks::fit(*this, this->m_children, max_width, budget_);
     return laidOut(Base::render_inline(container, max_width));
   }
 
@@ -342,6 +344,28 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     return width;
   }
 
+  // A float is laid out once to see whether it fits beside a line's content (PageLineFloats) and
+  // again where it is placed, at the same width: its content's layout does not depend on where it
+  // stands, so the second keeps the first's and only moves it. Floats nested after text so would each
+  // double the work of the level around them.
+  std::optional<int> floatLaidOutAt(int x, int y, int max_width, bool second_pass) {
+    if (!floatLayout_ || floatLayout_->layout != budget_.layout() || floatLayout_->maxWidth != max_width ||
+        floatLayout_->secondPass != second_pass || this->get_float() == litehtml::float_none)
+      return std::nullopt;
+    this->m_pos = floatLayout_->pos;
+    this->m_pos.x += x;
+    this->m_pos.y += y;
+    return width_;
+  }
+
+  void keepFloatLayout(int x, int y, int max_width, bool second_pass) {
+    if (this->get_float() == litehtml::float_none) return floatLayout_.reset();
+    litehtml::position pos = this->m_pos;
+    pos.x -= x;
+    pos.y -= y;
+    floatLayout_ = FloatLayout{budget_.layout(), max_width, second_pass, pos};
+  }
+
   // Not even its margins take room.
   void leaveOutUnstyled() {
     if (!unstyled_) this->add_style("display:none !important", "");
@@ -367,6 +391,14 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   int width_ = 0;
   // The line width its own words were too wide for, in this layout.
   std::optional<int> wordsLineWidth_;
+  // A float's last layout: in which layout, at what width, its box less where it was put.
+  struct FloatLayout {
+    std::uint32_t layout = 0;
+    int maxWidth = 0;
+    bool secondPass = false;
+    litehtml::position pos;
+  };
+  std::optional<FloatLayout> floatLayout_;
 };
 
 template <class Base>

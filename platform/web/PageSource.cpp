@@ -15,6 +15,7 @@
 
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageSelectorNames.h"
+#include "platform/web/PageStartTags.h"
 #include "platform/web/PageSvg.h"
 
 namespace pf {
@@ -185,6 +186,25 @@ long pageSpanOf(const std::string& value) {
   for (; at < value.size() && value[at] >= '0' && value[at] <= '9'; ++at)
     span = span > (LONG_MAX - 9) / 10 ? LONG_MAX : span * 10 + (value[at] - '0');
   return std::max(span, 1L);
+}
+
+// The text with each word past `most` bytes cut there, at a character; `cut` is set when one was. A
+// word is as pageEndAfterWords counts it. One pass, bounded by the text's size.
+std::string pageWithWordsBounded(std::string_view text, std::size_t most, bool& cut) {
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t inWord = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[pos]);
+    const utf8::Character c =
+        byte < 0x80 ? utf8::Character{static_cast<char32_t>(byte), 1} : utf8::decode(text, pos);
+    const bool space = byte < 0x80 && pageIsSpaceByte(text[pos]);
+    inWord = space || c.codePoint >= 0x2E80 ? 0 : inWord + c.size;
+    if (inWord > most) cut = true;
+    else kept.append(text, pos, c.size);
+    pos += c.size;
+  }
+  return kept;
 }
 
 // A number and the unit after it, white space around them left out.
@@ -517,15 +537,25 @@ class PageBounder {
     const std::string parent = node->parent ? pageNodeName(node->parent) : "";
     if (parent == "style" || parent == "title") return true;
     std::size_t& inParent = wordsIn_[node->parent];
-    if (words_ >= limits_.maxWords || inParent >= limits_.maxWordsPerElement) return cutContent();
+    if (words_ >= limits_.maxWords || inParent >= limits_.maxWordsPerElement || textBytes_ >= limits_.maxTextBytes)
+      return cutContent();
     const std::string text = reinterpret_cast<const char*>(node->content ? node->content : BAD_CAST "");
     std::size_t counted = 0;
     const std::size_t most = std::min(limits_.maxWords - words_, limits_.maxWordsPerElement - inParent);
     const std::size_t end = pageEndAfterWords(text, most, counted);
     words_ += counted;
     inParent += counted;
-    if (end == text.size()) return true;
-    xmlNodeSetContentLen(node, BAD_CAST text.data(), static_cast<int>(end));
+    bool wordCut = false;
+    std::string kept = pageWithWordsBounded(std::string_view(text).substr(0, end), limits_.maxWordBytes, wordCut);
+    if (kept.size() > limits_.maxTextBytes - textBytes_) {
+      std::size_t fits = limits_.maxTextBytes - textBytes_;
+      while (fits > 0 && (static_cast<unsigned char>(kept[fits]) & 0xC0) == 0x80) --fits;
+      kept.resize(fits);
+      wordCut = true;
+    }
+    textBytes_ += kept.size();
+    if (end == text.size() && !wordCut) return true;
+    xmlNodeSetContentLen(node, BAD_CAST kept.data(), static_cast<int>(kept.size()));
     cutContent();
     return true;
   }
@@ -579,6 +609,7 @@ class PageBounder {
   std::size_t details_ = 0;
   std::size_t elements_ = 0;
   std::size_t words_ = 0;
+  std::size_t textBytes_ = 0;
   std::map<const xmlNode*, std::size_t> wordsIn_;
   std::size_t styleSheets_ = 0;
   std::size_t styleBytes_ = 0;
@@ -586,7 +617,8 @@ class PageBounder {
 
 void pageReadInto(PageSource& source, const std::string& bytes, const PageLimits& limits,
                   const std::set<std::size_t>& flippedDetails, PageLayoutBudget& budget) {
-  PageXmlDoc doc = parsePageBytes(pageBreakEndTagsAsBreaks(validPageText(bytes)));
+  PageXmlDoc doc = parsePageBytes(PageStartTags::withAttributesBounded(
+      pageBreakEndTagsAsBreaks(validPageText(bytes)), limits.maxAttributes, source.bounded));
   if (!doc) return;
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) return;

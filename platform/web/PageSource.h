@@ -33,8 +33,18 @@ struct PageLimits {
   // all its boxes, so one paragraph of very many words is slow to draw at every scroll. Its text
   // past this is dropped.
   std::size_t maxWordsPerElement = 8000;
+  // Bytes of one word (text between spaces; a CJK character is a word of its own): the layout engine
+  // measures and draws a word whole, in memory about a hundred times its size. The rest of a longer
+  // word is dropped.
+  std::size_t maxWordBytes = 64 << 10;
+  // Bytes of the page's text together: the words above at their usual length make far less, words
+  // at their longest far more, which the engine takes seconds to lay out. Text past it is dropped.
+  std::size_t maxTextBytes = 1 << 20;
   // Longer attribute values are dropped.
   std::size_t maxAttributeBytes = 16 << 10;
+  // Attributes of one element past this many are dropped before the markup is parsed, whose cost
+  // grows with the square of one element's attributes.
+  std::size_t maxAttributes = 64;
   // Larger column and row spans are cut to this.
   int maxSpan = 64;
   // Linked and embedded style sheets taken, in document order (imports counted too; an empty

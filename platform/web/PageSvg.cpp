@@ -3,17 +3,19 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <string_view>
 
 #include "platform/graphics/CairoHandle.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/graphics/Image.h"
 #include "platform/text/GObjectRef.h"
+#include "platform/web/PageSvgBounds.h"
 
 namespace pf {
 
@@ -112,18 +114,55 @@ std::optional<double> svgPixels(const RsvgLength& length) {
   return pixels;
 }
 
+bool svgIsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string_view svgWithoutBlanks(std::string_view text) {
+  while (!text.empty() && svgIsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && svgIsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The quoted value of the root's attribute `name` (one named after a blank), or nullopt. One pass over
+// the root's text, bounded by its size.
+std::optional<std::string_view> svgRootAttribute(std::string_view root, std::string_view name) {
+  for (std::size_t at = root.find(name); at != std::string_view::npos; at = root.find(name, at + 1)) {
+    if (at == 0 || !svgIsBlank(root[at - 1])) continue;
+    std::size_t pos = at + name.size();
+    while (pos < root.size() && svgIsBlank(root[pos])) ++pos;
+    if (pos >= root.size() || root[pos] != '=') continue;
+    ++pos;
+    while (pos < root.size() && svgIsBlank(root[pos])) ++pos;
+    if (pos >= root.size() || (root[pos] != '"' && root[pos] != '\'')) continue;
+    const std::size_t close = root.find(root[pos], pos + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return root.substr(pos + 1, close - pos - 1);
+  }
+  return std::nullopt;
+}
+
 // The root's width or height written in rem, which the library does not read: a rem is the root's
-// font size, 16 pixels where it names none.
+// font size, 16 pixels where it names none. Read by a plain scan: page input never meets a regular
+// expression, whose matcher recurses with the text's length.
 std::optional<double> svgRootRem(const std::string& svg, const char* name) {
   const std::size_t open = svg.find("<svg");
   const std::size_t close = svg.find('>', open);
   if (open == std::string::npos || close == std::string::npos) return std::nullopt;
-  const std::string root = svg.substr(open, close - open);
-  const std::regex length(std::string(R"((?:^|\s))") + name +
-                          R"(\s*=\s*["']\s*([+]?[0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)rem\s*["'])");
-  std::smatch found;
-  if (!std::regex_search(root, found, length)) return std::nullopt;
-  const double pixels = std::strtod(found[1].str().c_str(), nullptr) * kSvgEm;
+  const auto value = svgRootAttribute(std::string_view(svg).substr(open, close - open), name);
+  if (!value) return std::nullopt;
+  std::string_view number = svgWithoutBlanks(*value);
+  if (number.size() < 3 || number.substr(number.size() - 3) != "rem") return std::nullopt;
+  number.remove_suffix(3);
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  // A number as CSS writes it: digits with a point, an exponent after, nothing else.
+  if (number.empty() || number.find_first_not_of("0123456789.eE+-") != std::string_view::npos ||
+      !(std::isdigit(static_cast<unsigned char>(number.front())) || number.front() == '.'))
+    return std::nullopt;
+  double length = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), length);
+  if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+  const double pixels = length * kSvgEm;
   if (!(pixels > 0) || !std::isfinite(pixels)) return std::nullopt;
   return pixels;
 }
@@ -168,6 +207,8 @@ bool PageSvg::isSvg(const std::string& bytes) {
 }
 
 std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale) {
+  // Past the bounds on what it holds, the document is not read at all.
+  if (!PageSvgBounds::bounded(svg, 0)) return nullptr;
   Size size;
   {
     const GObjectRef<RsvgHandle> document = svgDocument(svg);
@@ -186,7 +227,9 @@ std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, Size size,
   const int width = static_cast<int>(std::ceil(size.width * scale));
   const int height = static_cast<int>(std::ceil(size.height * scale));
   if (width <= 0 || height <= 0 || static_cast<double>(width) * height > kMaxPixels) return nullptr;
-  const GObjectRef<RsvgHandle> document = svgDocument(svg);
+  const auto bounded = PageSvgBounds::bounded(svg, static_cast<double>(width) * height);
+  if (!bounded) return nullptr;
+  const GObjectRef<RsvgHandle> document = svgDocument(*bounded);
   if (!document.get()) return nullptr;
   const std::string sheet = svgInheritedSheet(font);
   if (!sheet.empty())

@@ -1,7 +1,8 @@
 #pragma once
 // Pictures a page draws in SVG: an inline <svg> element is taken out of the page as an SVG document
 // of its own (its text is no part of the page's) and drawn with librsvg on Cairo at the screen's
-// scale. Any thread.
+// scale, within bounds on what it holds and on the work its filters take (PageSvgBounds): past them
+// it is a failed picture. Any thread.
 
 #include <memory>
 #include <string>

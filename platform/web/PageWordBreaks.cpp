@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/PageLayoutBudget.h"
 
 namespace pf {
 
@@ -70,8 +71,35 @@ std::vector<std::size_t> pageGraphemeBounds(const std::string& word) {
   return bounds;
 }
 
-// The word cut into pieces as wide as the line can hold, each at least one grapheme cluster.
-std::vector<std::string> pagePiecesOf(const std::string& word, litehtml::element& text, int lineWidth) {
+// The furthest bound after `start` whose piece still fits the line, at least the next one. The
+// piece grows by doubling until it passes the line, then the bound is sought between the last two:
+// a line's search measures pieces about as long as the line, never the rest of the word, so breaking
+// a word takes time linear in it.
+template <class WidthOf>
+std::size_t pageFittingBound(std::size_t start, std::size_t last, int lineWidth, const WidthOf& widthOf) {
+  std::size_t fits = start + 1;
+  if (lineWidth <= 1) return fits;
+  std::size_t over = last + 1;
+  for (std::size_t step = 1; fits + step <= last; step *= 2) {
+    if (widthOf(start, fits + step) > lineWidth) {
+      over = fits + step;
+      break;
+    }
+    fits += step;
+  }
+  while (over - fits > 1) {
+    const std::size_t middle = fits + (over - fits) / 2;
+    if (widthOf(start, middle) <= lineWidth) fits = middle;
+    else over = middle;
+  }
+  return fits;
+}
+
+// The word cut into pieces as wide as the line can hold, each at least one grapheme cluster. Each
+// line asks the layout's budget: once it is spent, the rest of the word is one last piece, left
+// unbroken, and the layout says it left something out.
+std::vector<std::string> pagePiecesOf(const std::string& word, litehtml::element& text, int lineWidth,
+                                      PageLayoutBudget& budget) {
   auto* container = text.get_document()->container();
   const litehtml::uint_ptr font = text.get_font();
   const auto bounds = pageGraphemeBounds(word);
@@ -80,13 +108,12 @@ std::vector<std::string> pagePiecesOf(const std::string& word, litehtml::element
   };
   std::vector<std::string> pieces;
   for (std::size_t start = 0, last = bounds.size() - 1; start < last;) {
-    // The furthest bound that still fits; on the narrowest line, the next.
-    std::size_t fits = start + 1, over = lineWidth > 1 ? last + 1 : fits + 1;
-    while (over - fits > 1) {
-      const std::size_t middle = fits + (over - fits) / 2;
-      if (widthOf(start, middle) <= lineWidth) fits = middle;
-      else over = middle;
+    if (budget.spent()) {
+      budget.leftOut();
+      pieces.push_back(word.substr(bounds[start]));
+      break;
     }
+    const std::size_t fits = pageFittingBound(start, last, lineWidth, widthOf);
     pieces.push_back(word.substr(bounds[start], bounds[fits] - bounds[start]));
     start = fits;
   }
@@ -133,11 +160,12 @@ bool pageMustBreak(const litehtml::element& parent, const litehtml::element::ptr
 }
 
 // The word as pieces that fit, or nothing where it fits or may not be broken.
-litehtml::elements_vector pageBroken(litehtml::element& parent, const litehtml::element::ptr& word, int lineWidth) {
+litehtml::elements_vector pageBroken(litehtml::element& parent, const litehtml::element::ptr& word, int lineWidth,
+                                     PageLayoutBudget& budget) {
   if (!pageMustBreak(parent, word, lineWidth)) return {};
   std::string text;
   word->get_text(text);
-  const auto pieces = pagePiecesOf(text, *word, lineWidth);
+  const auto pieces = pagePiecesOf(text, *word, lineWidth, budget);
   if (pieces.size() < 2) return {};
   litehtml::elements_vector broken;
   for (const auto& piece : pieces) {
@@ -161,7 +189,8 @@ bool PageWordBreaks::mustFit(const litehtml::element& parent, const litehtml::el
   return pageMustBreak(parent, child, lineWidth);
 }
 
-void PageWordBreaks::fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth) {
+void PageWordBreaks::fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth,
+                         PageLayoutBudget& budget) {
   // Made from the first child that changes on; most elements have none.
   litehtml::elements_vector fitted;
   bool changed = false;
@@ -170,7 +199,7 @@ void PageWordBreaks::fit(litehtml::element& parent, litehtml::elements_vector& c
                                children.begin() + static_cast<std::ptrdiff_t>(to));
   };
   const auto place = [&](std::size_t at, const litehtml::element::ptr& word, bool wasPieces) {
-    auto broken = pageBroken(parent, word, lineWidth);
+    auto broken = pageBroken(parent, word, lineWidth, budget);
     if (broken.empty() && !wasPieces) return keep(at, at + 1);
     if (!changed) fitted.assign(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(at));
     changed = true;

@@ -5,16 +5,21 @@
 // for one line width, by pieces that each fit a line, cut between characters as they are shown
 // (grapheme clusters). The pieces are one word to a reader: no space goes between them in the text,
 // and each piece's box is the whole word's part on its line. Laid out at another width, the word is
-// whole again and broken for that width.
+// whole again and broken for that width. Breaking a word takes time linear in it and asks the
+// layout's budget line by line.
 
 #include <litehtml/litehtml.h>
 
 namespace pf {
 
+class PageLayoutBudget;
+
 class PageWordBreaks {
  public:
-  // Fits the text children of `parent` to lines `lineWidth` wide, before it lays them out.
-  static void fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth);
+  // Fits the text children of `parent` to lines `lineWidth` wide, before it lays them out. Past the
+  // budget, the rest of a word is left whole and the layout leaves something out.
+  static void fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth,
+                  PageLayoutBudget& budget);
   // Whether the child, as the engine places it on a line `lineWidth` wide, must be fitted first.
   static bool mustFit(const litehtml::element& parent, const litehtml::element::ptr& child, int lineWidth);
   // The word a piece of text stands for, or nullptr for text that is whole.

@@ -193,3 +193,58 @@ TEST(CaptionsTest, CuesListedOutOfOrderAreSortedOnce) {
 }
 
 }  // namespace
+
+namespace captions_markup_test {
+
+double captionsThreadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The least CPU time of three reads of the text, so a loaded machine weighs on each alike.
+double captionsReadCpu(const std::string& text, pf::Captions& captions) {
+  double least = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const double before = captionsThreadCpu();
+    captions = pf::Captions::parse(text);
+    least = std::min(least, captionsThreadCpu() - before);
+  }
+  return least;
+}
+
+// A cue line of markup openers that never close searched the rest of the line for each: a line of
+// a megabyte took seconds. Each is read as text, in time linear in the line: its cost is compared
+// with a line of as many plain letters, read in turn.
+TEST(CaptionsTest, OpenersThatNeverCloseAreReadInLinearTime) {
+  constexpr std::size_t kLine = 1 << 20;
+  const struct {
+    const char* name;
+    std::string opener;
+    // What the line's end adds after them.
+    std::string end;
+    std::string shown;
+  } cases[] = {
+      {"angle brackets", "<", "", ""},
+      {"brace and backslash", "{\\", "", ""},
+      {"angle brackets, a tag at the end", "<", "<i>x</i>", "x"},
+      {"braces, one closed at the end", "{\\", "}x", "x"},
+  };
+  for (const auto& c : cases) {
+    std::string openers;
+    while (openers.size() < kLine) openers += c.opener;
+    const std::string timing = "00:01.000 --> 00:02.000\n";
+    pf::Captions captions;
+    const double plainCpu = captionsReadCpu(timing + std::string(openers.size(), 'a') + c.end + "\n", captions);
+    const double openersCpu = captionsReadCpu(timing + openers + c.end + "\n", captions);
+    ASSERT_EQ(captions.cues().size(), 1u) << c.name;
+    // Openers that close nowhere are shown as written; one that closes at the end takes them all as markup.
+    const std::string expected = c.shown.empty() ? openers : c.shown;
+    EXPECT_TRUE(captions.cues()[0].text == expected) << c.name << ": " << captions.cues()[0].text.size() << " bytes shown";
+    EXPECT_LT(openersCpu, 4 * plainCpu + 0.05)
+        << c.name << ": " << openers.size() << " bytes of openers took " << openersCpu << " s of CPU, as many letters "
+        << plainCpu << " s";
+  }
+}
+
+}  // namespace captions_markup_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -131,6 +133,51 @@ TEST(PageLineFloatsTest, ABoxClippingOneWayHoldsTheFloatBelowItsLine) {
     const auto pre = page.boxesOf("pre");
     ASSERT_EQ(pre.size(), 1u);
     EXPECT_NEAR(pre[0].size.height, std::string_view(overflow).ends_with("visible") ? 20 : 36, 1);
+  }
+}
+
+}  // namespace page_line_floats_test
+
+namespace page_line_floats_test {
+
+double lineFloatsThreadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Floats, each after text inside the one before, `levels` deep.
+std::string nestedFloats(int levels, const char* side) {
+  std::string html = "<p>Lesson one</p><div>";
+  for (int i = 0; i < levels; ++i) html += "text " + std::to_string(i) + " <div style='float:" + side + "'>";
+  html += "inner";
+  for (int i = 0; i < levels; ++i) html += "</div>";
+  return html + "</div>";
+}
+
+// The least CPU time of two layouts of the page, so a loaded machine weighs on each alike.
+double nestedFloatsCpu(int levels, const char* side) {
+  double least = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    pf::PageDocument page(pf::PageSource::read(nestedFloats(levels, side)), "http://127.0.0.1/lecture/page.html");
+    const double before = lineFloatsThreadCpu();
+    page.layOut(320, 480);
+    least = std::min(least, lineFloatsThreadCpu() - before);
+    EXPECT_FALSE(page.cutShort());
+    EXPECT_NE(page.text().find("inner"), std::string::npos);
+  }
+  return least;
+}
+
+// A float after a line's content is laid out once to see whether it fits beside it and once where
+// it is placed: the second takes the first's layout, so floats nested so cost each level once, not
+// twice the level inside it (12 levels reached the layout's time). Four more levels cost about four
+// more, not sixteen times as much.
+TEST(PageLineFloatsTest, FloatsNestedAfterTextAreLaidOutOnceEach) {
+  for (const char* side : {"left", "right"}) {
+    const double shallow = nestedFloatsCpu(6, side);
+    const double deep = nestedFloatsCpu(10, side);
+    EXPECT_LT(deep, 4 * shallow + 0.05) << side << ": 10 levels took " << deep << " s of CPU, 6 levels " << shallow << " s";
   }
 }
 

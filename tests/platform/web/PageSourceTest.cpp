@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/Utf8.h"
 
 namespace {
@@ -213,3 +218,128 @@ TEST(PageSourceTest, TheFirstPartEndsBetweenCharacters) {
 }
 
 }  // namespace
+
+namespace page_source_attributes_test {
+
+double attributesThreadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The least CPU time of two readings, so a loaded machine weighs on each alike.
+double readingCpu(const std::string& html) {
+  double least = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    const double before = attributesThreadCpu();
+    pf::PageSource::read(html);
+    least = std::min(least, attributesThreadCpu() - before);
+  }
+  return least;
+}
+
+std::string manyAttributes(std::size_t count, const std::string& value = "") {
+  std::string attributes;
+  for (std::size_t i = 0; i < count; ++i) attributes += " a" + std::to_string(i) + value;
+  return attributes;
+}
+
+// An element's attributes past the bound are left out before the markup is parsed, whose cost grows
+// with their square: one <p> of 100,000 took half a minute. Those within it, and the text, stay; what
+// only looks like a tag (in a comment, a script, a quoted value) is read as the parser reads it.
+TEST(PageSourceTest, AttributesPastTheBoundAreLeftOutOfTheirElement) {
+  const pf::PageLimits limits;
+  const std::size_t most = limits.maxAttributes;
+  const struct {
+    const char* what;
+    std::string html;
+    bool bounded;
+    std::vector<std::string> kept;
+    std::vector<std::string> leftOut;
+  } cases[] = {
+      {"as many as the bound", "<p id=k" + manyAttributes(most - 1, "=1") + ">Lesson one</p>", false,
+       {"id=\"k\"", "a" + std::to_string(most - 2) + "=", "Lesson one"}, {}},
+      {"one past the bound", "<p id=k" + manyAttributes(most, "=1") + ">Lesson one</p><p>two</p>", true,
+       {"id=\"k\"", "a" + std::to_string(most - 2) + "=", "Lesson one", "<p>two</p>"},
+       {"a" + std::to_string(most - 1) + "="}},
+      {"values quoted with '>' in them",
+       "<p id=k" + manyAttributes(most * 2, "='x>y'") + ">Lesson one</p><p>two</p>", true,
+       {"id=\"k\"", "Lesson one", "<p>two</p>"}, {"a" + std::to_string(most) + "="}},
+      {"a self-closing picture", "<p>Lesson one<img" + manyAttributes(most * 2, "=1") + "/>two</p>", true,
+       {"Lesson one", "two"}, {"a" + std::to_string(most) + "="}},
+      {"a tag that never ends", "<p>Lesson one</p><p" + manyAttributes(most * 2, "=1"), true, {"Lesson one"},
+       {"a" + std::to_string(most) + "="}},
+      {"a comment", "<!-- <p" + manyAttributes(most * 2) + " ' --><p id=k>Lesson one</p>", false,
+       {"id=\"k\"", "Lesson one"}, {}},
+      {"a script and a sheet",
+       "<script>if (a <b" + manyAttributes(most * 2) + " ') {}</script><style>p{}</style><p id=k>Lesson one</p>", false,
+       {"id=\"k\"", "Lesson one"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = pf::PageSource::read(c.html, limits);
+    EXPECT_EQ(source.bounded, c.bounded);
+    EXPECT_FALSE(source.cutShort) << "no content is lost";
+    for (const auto& text : c.kept) EXPECT_NE(source.html.find(text), std::string::npos) << text << " in " << source.html.substr(0, 300);
+    for (const auto& text : c.leftOut) EXPECT_EQ(source.html.find(text), std::string::npos) << text;
+  }
+  // Reading them takes time linear in the page: compared with text of the same bytes, read in turn.
+  const std::string attributes = "<p" + manyAttributes(20'000) + ">Lesson one</p>";
+  const double attributesCpu = readingCpu(attributes);
+  const double textCpu = readingCpu("<p>" + std::string(attributes.size(), 'a') + "</p>");
+  EXPECT_LT(attributesCpu, 4 * textCpu + 0.1)
+      << "20,000 attributes took " << attributesCpu << " s of CPU to read, as many bytes of text " << textCpu << " s";
+}
+
+}  // namespace page_source_attributes_test
+
+namespace page_source_words_test {
+
+std::string repeated(const std::string& text, std::size_t times) {
+  std::string all;
+  for (std::size_t i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A word longer than the bound is cut there, at a character, and the page says it is cut: the layout
+// engine measures a word whole, a 7.5 MB one in 612 MB. Words within it, CJK text (a word each
+// character) and the text after a long word stay. Long words within the bound are held to the page's
+// bytes of text.
+TEST(PageSourceTest, AWordPastTheBoundIsCutThere) {
+  pf::PageLimits limits;
+  limits.maxWordBytes = 1024;
+  limits.maxTextBytes = 8 * limits.maxWordBytes + 100;
+  const std::size_t most = limits.maxWordBytes;
+  const struct {
+    const char* what;
+    std::string html;
+    bool cut;
+    std::string kept;
+    std::string leftOut;
+  } cases[] = {
+      {"as long as the bound", "<p>" + std::string(most, 'a') + " after</p>", false, std::string(most, 'a') + " after",
+       ""},
+      {"past the bound", "<p>Lesson one " + std::string(most * 3, 'a') + " after</p>", true,
+       "Lesson one " + std::string(most, 'a') + " after", std::string(most + 1, 'a')},
+      {"two-byte characters", "<p>" + repeated("é", most) + "</p>", true, repeated("é", most / 2),
+       repeated("é", most / 2 + 1)},
+      {"a preformatted line", "<pre>Lesson one\n" + std::string(most * 3, 'x') + "</pre>", true,
+       "Lesson one\n" + std::string(most, 'x'), std::string(most + 1, 'x')},
+      {"words and spaces", "<pre>" + repeated(std::string(most / 2, 'x') + " ", 8) + "</pre>", false,
+       repeated(std::string(most / 2, 'x') + " ", 8), ""},
+      {"Chinese, a word each character", "<p>" + repeated("字", most) + "</p>", false, repeated("字", most), ""},
+      {"long words past the page's text",
+       "<p>Lesson one " + repeated(std::string(most, 'a') + " ", limits.maxTextBytes / most + 1) + "</p><p>after</p>",
+       true, "Lesson one " + std::string(most, 'a'), "after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto source = pf::PageSource::read(c.html, limits);
+    EXPECT_EQ(source.cutShort, c.cut);
+    EXPECT_TRUE(pf::utf8::isValid(source.html));
+    EXPECT_NE(source.html.find(c.kept), std::string::npos) << source.html.substr(0, 200);
+    if (!c.leftOut.empty()) EXPECT_EQ(source.html.find(c.leftOut), std::string::npos);
+  }
+}
+
+}  // namespace page_source_words_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +170,53 @@ TEST(PageWordBreaksTest, ABoxSizedByItsContentGivesWayOnlyToAWordThatMayBreakAny
     EXPECT_EQ(words.size() > 2, c.broken) << html;
     for (const auto& word : words)
       if (c.broken) EXPECT_LE(word.box.maxX(), kLineRight + 0.5) << html << " " << word.word;
+  }
+}
+
+}  // namespace PageWordBreaksTest
+
+namespace PageWordBreaksTest {
+
+double wordBreaksThreadCpu() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The least CPU time of two layouts of the page, so a loaded machine weighs on each alike.
+double layoutCpu(const std::string& html) {
+  double least = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    const double before = wordBreaksThreadCpu();
+    pageOf(html);
+    least = std::min(least, wordBreaksThreadCpu() - before);
+  }
+  return least;
+}
+
+// Each line's piece of a long word is sought from the line's start within a window about the line's
+// length, not over the whole rest of the word: 20,000 letters broken anywhere took seconds, against
+// a tenth of that for the same letters as words of a line each. The two are laid out in turn.
+TEST(PageWordBreaksTest, BreakingALongWordTakesTimeLinearInIt) {
+  constexpr std::size_t kLetters = 20'000;
+  const char* styles[] = {"word-break:break-all", "overflow-wrap:anywhere", "overflow-wrap:break-word"};
+  for (const char* style : styles) {
+    std::string word, words;
+    for (std::size_t i = 0; i < kLetters; ++i) {
+      word += static_cast<char>('a' + i % 26);
+      words += static_cast<char>('a' + i % 26);
+      if (i % 24 == 23) words += ' ';
+    }
+    const std::string open = "<p style='font:20px monospace;" + std::string(style) + "'>";
+    const double brokenCpu = layoutCpu(open + word + "</p>");
+    const double wordsCpu = layoutCpu(open + words + "</p>");
+    const auto page = pageOf(open + word + "</p>");
+    EXPECT_EQ(page->text(), word) << style;
+    EXPECT_FALSE(page->cutShort()) << style;
+    EXPECT_GT(wordsOf(*page).size(), kLetters / 30) << style;
+    EXPECT_LT(brokenCpu, 4 * wordsCpu + 0.1)
+        << style << ": a word of " << kLetters << " letters took " << brokenCpu << " s of CPU to lay out, as words "
+        << wordsCpu << " s";
   }
 }
 
