@@ -1,6 +1,7 @@
 #include "app/journey/JourneyScreen.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "app/components/richlabel/RichLabel.h"
 #include "platform/foundation/Clock.h"
@@ -186,7 +187,12 @@ void JourneyScreen::drag(pf::Point from, pf::Point to) {
 
 void JourneyScreen::wait(double seconds) {
   auto loop = pf::RunLoop::main();
-  loop->runUntil(pf::Clock::now() + seconds);
+  const double until = pf::Clock::now() + seconds;
+  // Work under way elsewhere holds a virtual clock, and a run until a time gives up after as many quiet
+  // real seconds: it runs again until the clock got there, so the step's time has passed however slowly
+  // a loaded machine did that work (within a bound only a stuck step reaches).
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (pf::Clock::now() < until && std::chrono::steady_clock::now() < giveUp) loop->runUntil(until);
   look();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host/HeadlessHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -217,7 +218,12 @@ bool HeadlessHost::pressKey(const KeyStroke& press) {
 }
 
 void HeadlessHost::advance(double seconds) {
-  RunLoop::main()->runUntil(Clock::now() + seconds);
+  const double until = Clock::now() + seconds;
+  // Work under way elsewhere holds a virtual clock, and a run until a time gives up after as many quiet
+  // real seconds: it runs again until the clock got there, however slowly a loaded machine does that
+  // work (within a bound only work that never ends reaches).
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < until && std::chrono::steady_clock::now() < giveUp) RunLoop::main()->runUntil(until);
 }
 
 void HeadlessHost::runPending() {

@@ -52,7 +52,8 @@ class HeadlessHost {
   // A key no text input takes (Space, an arrow, Escape, a letter), as the window host sends it along
   // the responder chain; answers whether a responder acted on it.
   bool pressKey(const KeyStroke& press);
-  // Runs the main loop while the clock moves on by the seconds.
+  // Runs the main loop while the clock moves on by the seconds; a virtual clock held by work under way
+  // elsewhere gets there once that work has ended.
   void advance(double seconds);
   // Handles what is posted now without moving the clock.
   void runPending();

@@ -150,7 +150,7 @@ TEST_F(ReboundKeysTest, KeysNotReboundAreLeftToTheWindow) {
 // watching thread, while the main thread still runs.
 TEST(ReboundKeysDisplayTest, TheWatchEndsQuietlyWhenItsDisplayDies) {
   pf_test::PrivateDisplay server;
-  if (server.name().empty()) GTEST_SKIP() << "no Xvfb to start";
+  if (server.name().empty()) return pf_test::noDisplay("no Xvfb to start");
   pf::ReboundKeys keys;
   {
     Display* display = XOpenDisplay(server.name().c_str());

@@ -319,7 +319,7 @@ TEST_F(WindowHostTest, AModalWaitTakesTheNextClickAndClosingTheWindowEndsIt) {
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   const auto alertShows = [] { return !pf::AlertView::visibleAlerts().empty(); };
   const auto firstButton = [] {
     const auto alerts = pf::AlertView::visibleAlerts();
@@ -408,7 +408,7 @@ TEST_F(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   pf_test::TemporaryFolder folder;
   const std::string shot = folder.path() + "/frame.png";
   const auto sizeOf = [&] {
@@ -527,7 +527,7 @@ TEST_F(WindowHostTest, OneTurnOfTheWheelPastTheTopRefreshesOnce) {
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   const auto resting = [&] { return !list->isDragging() && !list->isDecelerating() && !refresh->isRefreshing(); };
   // Ten notches a fifth of a second apart, as a hand turns the wheel: each queued for the window as
   // the X server would, by the main loop's clock, so a busy loop delays the notches and the wheel's
@@ -576,7 +576,7 @@ TEST_F(WindowHostTest, AWheelStillTurningWhenTheHostGoesLeavesNothingBehind) {
   {
     pf::WindowHost host;
     if (!opened(host)) return;
-    if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+    if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
     WindowHostTestSteps steps({
         {[&] { return host.framesShown() > 0; }, [&] { runX(wheelAt(host, {160, 200}, "")); }},
         {[&] { return SDL_GetMouseFocus() != nullptr; },
@@ -610,7 +610,7 @@ TEST_F(WindowHostTest, TheWindowFitsTheUsableAreaWhateverSizeItIsGiven) {
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   SDL_Rect usable{};
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   const auto windowRect = [&] {
@@ -724,7 +724,7 @@ TEST_F(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   pf::WindowHost host;
   if (!opened(host)) return;
   if (!host.nativeWindow() || !hasXdotool() || std::system("command -v xsel >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs X11, xdotool and xsel";
+    return pf_test::noDisplay("needs X11, xdotool and xsel");
   const std::string key = "xdotool key" + onWindow(host);
   pf_test::TemporaryFolder folder;
   const std::string composing = folder.path() + "/composing.png";
@@ -861,7 +861,7 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const KeyCode spare = spareKeycode(display);
@@ -880,19 +880,26 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   } rows[] = {
       {field, "学习的记录何时同步."}, {field, "课a程éb习ßñ同习."}, {field, many + "."}, {password, "ééaßß学b."},
   };
-  // Binds the spare key and waits until the window's watch of the bindings has read it.
+  // Binds the spare key and waits until the window's watch of the bindings has read it. A binding
+  // never read fails the case and ends its run: the typing holds the main loop, where the run's
+  // bound cannot fire, and a wait for each of the row's bindings would outlast the program's limit.
+  bool bindingsRead = true;
   const auto bind = [&](KeySym keysym) {
     const int read = host.keyBindingsRead();
     XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
     XSync(display, False);
-    host.waitForKeyBindingsRead(read, 30);
+    if (host.waitForKeyBindingsRead(read, 30)) return true;
+    ADD_FAILURE() << "the window never read the binding of keysym " << keysym;
+    bindingsRead = false;
+    host.quit();
+    return false;
   };
   // Binds and presses each key while the window is held busy, so it reads every press late; a run of
   // one character is pressed on one binding.
   const auto typeWhileBusy = [&](const std::string& text) {
     std::string presses;
     KeySym bound = NoSymbol;
-    for (size_t at = 0; at < text.size();) {
+    for (size_t at = 0; at < text.size() && bindingsRead;) {
       const auto character = pf::utf8::decode(text, at);
       at += character.size;
       const char32_t c = character.codePoint;
@@ -905,11 +912,12 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
       if (keysym != bound) {
         if (!presses.empty()) runX("xdotool key" + presses);
         presses.clear();
-        bind(keysym);
+        if (!bind(keysym)) return;
         bound = keysym;
       }
       presses += " " + keysymName(keysym);
     }
+    if (!bindingsRead) return;
     // The last run goes while its binding holds: unbound, xdotool binds each press for a moment itself,
     // and a press read after that moment has no character.
     runX("xdotool key" + presses);
@@ -1002,7 +1010,7 @@ TEST(WindowHostDisplayTest, TheDisplayTakesAConnectionTheMomentTheLastOneLeft) {
 // the watch of rebound keys meets the dead connection first. Fault caught: Xlib's handler ending the
 // program from the watching thread while the main thread still ran.
 TEST(WindowHostDisplayTest, ADisplayThatDiesEndsTheProgramOnceFromTheMainThread) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs Xvfb";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return pf_test::noDisplay("needs Xvfb");
   pf_test::TemporaryFolder folder;
   const char* asan = std::getenv("ASAN_OPTIONS");
   // The program ends inside Xlib, with what it holds still held: no leak check then.
@@ -1073,7 +1081,7 @@ TEST_F(WindowHostTest, APasswordTakesKeysAsTypedAndNeverComposesThroughTheXServe
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   const std::string key = "xdotool key" + onWindow(host);
   bool listeningInPassword = true, listeningInUser = false;
   WindowHostTestSteps steps({
@@ -1129,7 +1137,7 @@ TEST_F(WindowHostTest, KeysDuringACompositionLeaveTheCommittedTextAlone) {
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   struct Seen {
     std::string text;
     size_t caret;
@@ -1217,7 +1225,7 @@ TEST_F(WindowHostTest, AMouseDragSelectsInATextViewAndTheWheelScrollsItThroughTh
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   const auto moveTo = [&](pf::Point at) {
     const pf::Point in = host.windowPointOf(at);
     return " mousemove" + onWindow(host) + std::to_string(static_cast<int>(in.x)) + " " +
@@ -1285,7 +1293,7 @@ TEST_F(WindowHostTest, KeysNoTextFieldTakesGoToTheFirstResponderThroughTheXServe
 
   pf::WindowHost host;
   if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   const std::string key = "xdotool key" + onWindow(host);
   using Key = pf::KeyStroke::Key;
   const auto code = [](Key k) { return std::to_string(static_cast<int>(k)); };

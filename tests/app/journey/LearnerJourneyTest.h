@@ -51,7 +51,7 @@ class LearnerJourneyTest : public SignInJourneyTest {
     if (loop) {
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
       loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 20);
-      loop->runUntil(pf::Clock::now() + 1);
+      JourneyDriver::settle(1);
     }
     SignInJourneyTest::TearDown();
   }

@@ -8,6 +8,7 @@
 // the answer has come. So what follows an answer waits for it with waitFor; settle only lets the
 // virtual clock run, for animations and timers of the screen itself.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -33,8 +34,16 @@ class JourneyDriver {
   static bool waitFor(const std::function<bool()>& done, double seconds = kPatience) {
     return pf::RunLoop::main()->runUntilTrue(done, seconds);
   }
-  // Lets the virtual clock run on, so animations end and timers due by then fire.
-  static void settle(double seconds = 1) { pf::RunLoop::main()->runUntil(pf::Clock::now() + seconds); }
+  // Lets the virtual clock run on, so animations end and timers due by then fire. Work under way
+  // elsewhere holds the clock, and a run until a time gives up after as many quiet real seconds: the
+  // run is begun again until the clock has got there, for at most kPatience real seconds, however
+  // slowly a loaded machine does that work. Answers whether the clock got there.
+  static bool settle(double seconds = 1) { return settleUntil(pf::Clock::now() + seconds); }
+  static bool settleUntil(double time) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (pf::Clock::now() < time && std::chrono::steady_clock::now() < giveUp) pf::RunLoop::main()->runUntil(time);
+    return pf::Clock::now() >= time;
+  }
 
   // Taps the middle of the view where it shows in its window.
   static void tap(const pf::View& view) {

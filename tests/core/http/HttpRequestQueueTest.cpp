@@ -14,6 +14,7 @@
 #include "core/http/FormDataRequest.h"
 #include "platform/foundation/Error.h"
 #include "tests/core/http/HttpRequestFixture.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
@@ -305,27 +306,6 @@ TEST_F(HttpRequestQueueTest, ACopyTakesTheSettingsButNotTheRequests) {
   EXPECT_TRUE(c->isSuspended());
 }
 
-// Holds the server's answers until the test lets them go.
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
-
 // What each request's own delegate heard, by tag: "finished" or "failed <code>".
 class Outcomes : public HttpRequestDelegate {
  public:
@@ -342,7 +322,7 @@ class HttpRequestQueueNetworkTest : public HttpRequestQueueTest {
   void SetUp() override {
     HttpRequestQueueTest::SetUp();
     server.route("/held/*", [this](devserver::Exchange& e) {
-      gate.wait();
+      gate.hold().wait();
       e.respond(200, "held");
     });
     server.route("/broken", devserver::answers::resetMidBody("a body cut short", 3));
@@ -387,7 +367,7 @@ class HttpRequestQueueNetworkTest : public HttpRequestQueueTest {
     return true;
   }
 
-  Gate gate;
+  pf_test::HeldAnswer gate;
   devserver::DevServer server;
   std::shared_ptr<Outcomes> outcomes = std::make_shared<Outcomes>();
 };

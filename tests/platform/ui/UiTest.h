@@ -3,6 +3,7 @@
 // fresh application, no animation, transaction or touch left over from another test, and a key
 // window of the screen's size.
 
+#include <chrono>
 #include <memory>
 
 #include "platform/foundation/MainLoopTest.h"
@@ -38,7 +39,13 @@ class UiTest : public MainLoopTest {
     pf::Keyboard::shared().reset();
   }
   // Runs the main loop until the virtual clock reaches the time (timers and posted work included).
-  void runUntil(double time) { loop->runUntil(time); }
+  // Work under way elsewhere holds the clock, and a run until a time gives up after as many quiet real
+  // seconds: it runs again until the clock got there, however slowly a loaded machine does that work
+  // (within a bound only work that never ends reaches).
+  void runUntil(double time) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pf::Clock::now() < time && std::chrono::steady_clock::now() < giveUp) loop->runUntil(time);
+  }
   // Handles what is posted now, without moving the clock.
   void drain() { loop->runUntil(pf::Clock::now()); }
 

@@ -5,7 +5,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -297,6 +296,13 @@ TEST(PageDocumentTest, LinksAndFragmentsAreFoundWhereTheyAreLaidOut) {
   EXPECT_FALSE(page->fragmentTop("nowhere").has_value());
 }
 
+// The CPU time this thread has used.
+double pageThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Bad pages still lay out and draw, in bounded time.
 TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
   std::string deep;
@@ -319,10 +325,11 @@ TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
       "<ol start=-5><li value=999999999999>a</li></ol><ul style='list-style-image:url(x.png)'><li>b</li></ul>",
   };
   for (const auto& html : cases) {
-    const auto started = std::chrono::steady_clock::now();
+    // This thread's CPU time, which other programs on a loaded machine do not stretch.
+    const double started = pageThreadSeconds();
     auto page = pageOf(html);
     pageDrawn(*page, 320, 480);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << html.substr(0, 60);
+    EXPECT_LT(pageThreadSeconds() - started, 60) << html.substr(0, 60);
   }
 }
 
@@ -341,39 +348,56 @@ std::string pageFloats(int count) {
   return html;
 }
 
-double pageThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+// A budget no page here spends, on any machine however loaded: the cases that check other bounds
+// than time are no race with it.
+constexpr double kPageAmpleSeconds = 600;
+
+// The CPU seconds of this thread reading and laying the page out whole take: what a case sets its
+// budget against, so that it holds on a machine of any speed, however loaded.
+double pageWholeSeconds(const std::string& html) {
+  pf::PageLimits ample;
+  ample.layoutSeconds = kPageAmpleSeconds;
+  const double before = pageThreadSeconds();
+  pf::PageDocument page(pf::PageSource::read(html, ample), "http://127.0.0.1/lecture/page.html", {}, ample);
+  page.layOut(320, 480);
+  EXPECT_FALSE(page.cutShort()) << "whole within the ample budget";
+  return pageThreadSeconds() - before;
 }
 
 // The layout engine cannot be stopped: a page whose layout takes longer than its budget (nested
 // tables triple it with each level, floats place in quadratic time) leaves out what came after, shows
 // what was laid out and says so at its end. A page within the budget, or one whose every element
-// was laid out before the budget ran out, is whole, without the note.
+// was laid out before the budget ran out, is whole, without the note. Each budget is a share of what
+// a page takes here and now, so neither a fast machine nor a loaded one changes what is cut.
 TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
-  pf::PageLimits limits;
-  limits.layoutSeconds = 0.05;
+  // Floats place in quadratic time: 3000 take tens of times what 500 take laid out whole. The first
+  // pass over 15 levels of tables takes far less than 6 levels laid out whole, and the whole of 15
+  // about 3^9 times more.
+  const double floats = pageWholeSeconds(pageFloats(500));
+  const double tables = 4 * pageWholeSeconds(pageNestedTables(6));
   const struct {
     const char* what;
     std::string html;
+    double seconds;
     bool cut;
     const char* first;
     const char* last;  // the last element's text, when the budget ends before it
   } cases[] = {
       // Each level is laid out at least once before the passes over them run out of time: nothing is
       // left out, so nothing is said.
-      {"nested tables", pageNestedTables(15), false, "cell 0", "cell 14"},
-      {"floats", pageFloats(3000), true, "floats", "2999"},
-      {"a short page", "<p id=first>short</p><p>page end</p>", false, "short", "page end"},
+      {"nested tables", pageNestedTables(15), tables, false, "cell 0", "cell 14"},
+      {"floats", pageFloats(3000), floats, true, "floats", "2999"},
+      {"a short page", "<p id=first>short</p><p>page end</p>", kPageAmpleSeconds, false, "short", "page end"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    pf::PageLimits limits;
+    limits.layoutSeconds = c.seconds;
     pf::PageDocument page(pf::PageSource::read(c.html, limits), "http://127.0.0.1/lecture/page.html", {}, limits);
     const double before = pageThreadSeconds();
     page.layOut(320, 480);
-    // Many times the budget still tells a cut layout from one of seconds.
-    EXPECT_LT(pageThreadSeconds() - before, 20 * limits.layoutSeconds);
+    // Many times the budget still tells a layout cut when it was spent from one that ran on.
+    if (c.seconds < kPageAmpleSeconds) EXPECT_LT(pageThreadSeconds() - before, 10 * c.seconds);
     EXPECT_EQ(page.cutShort(), c.cut);
     const std::string text = page.text();
     const std::string note = pf::PageDocument::kCutShortNote;
@@ -393,15 +417,18 @@ TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
 }
 
 // The bounds keep a page to what lays out in time and memory: a page of more elements than the
-// bound of earlier days (10,000) is whole; one past the bound ends with the note.
+// bound of earlier days (10,000) is whole; one past the bound ends with the note. Time is not what
+// this checks: both have a budget no machine, however loaded, spends on them.
 TEST(PageDocumentTest, ALongPageIsWholeAndOnePastTheBoundSaysItIsCut) {
-  pf::PageLimits few;
+  pf::PageLimits ample;
+  ample.layoutSeconds = kPageAmpleSeconds;
+  pf::PageLimits few = ample;
   few.maxElements = 500;
   const struct {
     std::size_t paragraphs;
     pf::PageLimits limits;
     bool cut;
-  } cases[] = {{12000, pf::PageLimits(), false}, {few.maxElements + 100, few, true}};
+  } cases[] = {{12000, ample, false}, {few.maxElements + 100, few, true}};
   for (const auto& c : cases) {
     const pf::PageLimits& limits = c.limits;
     std::string html;

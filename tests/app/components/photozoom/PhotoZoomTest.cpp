@@ -293,6 +293,7 @@ TEST_F(PhotoZoomTest, AnUnreachablePictureIsLoggedAndTheThumbnailStays) {
   open();
   ASSERT_TRUE(manager->focusViewController);
   EXPECT_TRUE(waitFor([&] { return log.contains("Warning: Unable to load image at http://127.0.0.1:1/blog/missing.png."); }));
+  ASSERT_TRUE(manager->focusViewController && manager->focusViewController->scrollView) << "the picture stays open";
   EXPECT_EQ(manager->focusViewController->scrollView->zoomImageView->image()->size().width, 80);
 }
 

@@ -89,8 +89,11 @@ class EmsJourneyTest : public SignInJourneyTest {
     const pf::Rect frame = enter->convertRectToView(enter->bounds(), nullptr);
     pf::HeadlessHost(window).tap({frame.midX(), frame.midY()});
     entryTime = pf::Clock::now();
-    loop->runUntil(pf::Clock::now() + 0.6);
-    return std::dynamic_pointer_cast<EmsProcessViewController>(root->topViewController());
+    const auto process = [&] { return std::dynamic_pointer_cast<EmsProcessViewController>(root->topViewController()); };
+    EXPECT_TRUE(waitFor([&] { return process() != nullptr; })) << "the exam opens";
+    // Its push ends, the screen in its place.
+    EXPECT_TRUE(settleUntil(entryTime + 0.6));
+    return process();
   }
 
   // Alerts shown so far, with the clock time each showed at.

@@ -38,7 +38,7 @@ class EmsPictureAndSheetTest : public EmsJourneyTest,
     auto table = process.questionViewController->tableView();
     table->scrollToRowAtIndexPath(pf::IndexPath::forRow(index, 0), pf::TableView::ScrollPosition::Middle,
                                   false);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
     return table->cellForRowAtIndexPath(pf::IndexPath::forRow(index, 0));
   }
 };
@@ -56,7 +56,7 @@ TEST_P(EmsPictureAndSheetTest, QuestionAndOptionPicturesZoom) {
   auto title = std::dynamic_pointer_cast<EmsQuestionTitleCell>(row(*process, 0));
   ASSERT_TRUE(title);
   ASSERT_EQ(title->imageViews().size(), 3u);
-  loop->runUntil(pf::Clock::now() + 2);
+  EXPECT_TRUE(waitForPictures()) << "the question's pictures arrive";
   pf::HeadlessHost host(window);
   host.render();
   writeSnapshot(host, "ems_pictures" + suffix());
@@ -66,8 +66,7 @@ TEST_P(EmsPictureAndSheetTest, QuestionAndOptionPicturesZoom) {
   host.render();
   writeSnapshot(host, "ems_picture_zoomed" + suffix());
   zoom.handleDefocusGesture();
-  loop->runUntil(pf::Clock::now() + 2);
-  EXPECT_FALSE(zoom.focusViewController);
+  EXPECT_TRUE(waitFor([&] { return !zoom.focusViewController; })) << "the zoomed picture goes";
 
   tapView(process->nextQuesBtn.lock());
   auto option = std::dynamic_pointer_cast<EmsQuestionItemCell>(row(*process, 1));
@@ -76,9 +75,11 @@ TEST_P(EmsPictureAndSheetTest, QuestionAndOptionPicturesZoom) {
   tapView(option->imageViews().front());
   EXPECT_TRUE(waitFor([&] { return zoom.focusViewController != nullptr; })) << "the option's picture zooms";
   zoom.handleDefocusGesture();
-  loop->runUntil(pf::Clock::now() + 2);
+  EXPECT_TRUE(waitFor([&] { return !zoom.focusViewController; })) << "the zoomed picture goes";
 
-  loop->runUntil(entryTime + 120);
+  // Two minutes pass, however long work elsewhere holds the clock: a wait that gave up early would
+  // see no alert for a time that never passed.
+  ASSERT_TRUE(settleUntil(entryTime + 120));
   EXPECT_TRUE(alerts.empty()) << "no idle limit";
 }
 
@@ -97,9 +98,10 @@ TEST_P(EmsPictureAndSheetTest, TheResultAndTheSheetShowTheirContent) {
   const pf::Point onSheetButton{sheetButton.minX() + 2, sheetButton.midY()};
   const pf::Pixel barBefore = host.pixelAt(onBar), buttonBefore = host.pixelAt(onSheetButton);
   tapView(process->viewAllBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
   auto sheet = process->showAllQuesViewController;
-  ASSERT_EQ(process->presentedViewController(), sheet);
+  ASSERT_TRUE(waitFor([&] { return sheet && process->presentedViewController() == sheet; }))
+      << "the sheet is presented";
+  settle();
   EXPECT_EQ(sheet->quesTableView.lock()->numberOfRowsInSection(0), 3);
   EXPECT_EQ(sheet->processLabel.lock()->text(), "您还有 11 个未答问题");
   host.render();
@@ -113,7 +115,7 @@ TEST_P(EmsPictureAndSheetTest, TheResultAndTheSheetShowTheirContent) {
   EXPECT_GT(summary.minY(), 0);
   EXPECT_LT(summary.maxY(), window->bounds().height()) << "the summary lies on the screen";
   sheet->backBtnClick();
-  loop->runUntil(pf::Clock::now() + 1);
+  ASSERT_TRUE(waitFor([&] { return !process->presentedViewController(); })) << "the sheet goes";
 
   for (unsigned i = 0; i + 1 < process->exam->paper->questions.size(); ++i)
     process->showQuestionWithQuesIndex(i + 1);

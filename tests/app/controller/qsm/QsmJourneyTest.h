@@ -79,7 +79,7 @@ class QsmJourneyTest : public SignInJourneyTest {
     auto table = list()->tableView();
     table->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle,
                                   false);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
     return table->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0));
   }
   // Taps the survey's row and answers the description it opened.

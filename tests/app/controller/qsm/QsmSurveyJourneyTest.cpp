@@ -44,7 +44,7 @@ class QsmSurveyJourneyTest : public QsmJourneyTest {
     const long last = table->numberOfRowsInSection(0) - 1;
     table->scrollToRowAtIndexPath(pf::IndexPath::forRow(last, 0), pf::TableView::ScrollPosition::Bottom,
                                   false);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
     return std::dynamic_pointer_cast<EmsQuestionTextViewCell>(
         table->cellForRowAtIndexPath(pf::IndexPath::forRow(last, 0)));
   }
@@ -53,7 +53,7 @@ class QsmSurveyJourneyTest : public QsmJourneyTest {
     table->scrollToRowAtIndexPath(pf::IndexPath::forRow(option + 1, 0), pf::TableView::ScrollPosition::Middle,
                                   false);
     // A text row scrolled away ends its typing: the screen grows back as the keyboard goes.
-    loop->runUntil(pf::Clock::now() + pf::Keyboard::kAnimationDuration + 0.1);
+    JourneyDriver::settle(pf::Keyboard::kAnimationDuration + 0.1);
     tapView(optionCell(process, option));
   }
   // Types into the text row, which must take touches, without ending the edit.
@@ -93,7 +93,7 @@ TEST_F(QsmSurveyJourneyTest, TheListIsNewestFirstAndOnlyAnOpenSurveyOffersEntry)
   EXPECT_TRUE(desc->enterBtmView.lock()->isHidden());
   EXPECT_EQ(desc->titleLabel.lock()->text(), kCanteen);
   desc->backBtnClick();
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   ASSERT_EQ(root->topViewController(), surveyRoot);
 
   auto open = std::dynamic_pointer_cast<QsmAllTableViewCell>(rowCell(kTraining));
@@ -102,7 +102,7 @@ TEST_F(QsmSurveyJourneyTest, TheListIsNewestFirstAndOnlyAnOpenSurveyOffersEntry)
   auto enter = open->statusBtn.lock();
   list()->statusBtnClick(*enter);
   list()->statusBtnClick(*enter);
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_EQ(root->viewControllers().size(), 2u) << "a double tap opens one description";
   auto training = std::dynamic_pointer_cast<QsmDescViewController>(root->topViewController());
   ASSERT_TRUE(training);
@@ -154,7 +154,7 @@ TEST_F(QsmSurveyJourneyTest, ARestoredSingleChoiceKeepsOnlyTheNewChoice) {
     ASSERT_EQ(process->currQuesIndex, 1u);
     if (reentry) {
       process->backBtnClick();
-      loop->runUntil(pf::Clock::now() + 0.5);
+      JourneyDriver::settle(0.5);
       root->popToRootViewControllerAnimated(false);
       settle();
       process = startAnswering(kTraining);
@@ -175,7 +175,7 @@ TEST_F(QsmSurveyJourneyTest, ARestoredSingleChoiceKeepsOnlyTheNewChoice) {
     EXPECT_EQ(chosen, std::vector<int>{2});
     EXPECT_FALSE(optionCell(*process, 1)->optionSeleted()) << "the restored row still shows chosen";
     process->backBtnClick();
-    loop->runUntil(pf::Clock::now() + 0.5);
+    JourneyDriver::settle(0.5);
     root->popToRootViewControllerAnimated(false);
     settle();
   }
@@ -284,7 +284,7 @@ TEST_F(QsmSurveyJourneyTest, ARefusedSubmissionStaysAndSaysSo) {
   server->planFaults(kSubmitPath, {devserver::answers::text(500, "down")});
   process->nextBtnClick(process->nextQuesBtn.lock());
   EXPECT_EQ(boxText(), QsmProcessViewController::kFailedMessage);
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_EQ(root->topViewController(), process);
   EXPECT_FALSE(process->isSubmitted());
   process->nextBtnClick(process->nextQuesBtn.lock());
@@ -347,7 +347,7 @@ TEST_P(QsmSnapshotTest, TheListDescriptionAndAQuestionShowTheirContent) {
   const pf::Pixel green = host.pixelAt({enter.minX() + 4, enter.midY()});
   EXPECT_GT(green.green, green.red + 30) << "the green enter button";
   desc->backBtnClick();
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
 
   auto process = startAnswering(kTraining);
   ASSERT_TRUE(process);
@@ -356,7 +356,7 @@ TEST_P(QsmSnapshotTest, TheListDescriptionAndAQuestionShowTheirContent) {
       table->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(title);
   ASSERT_EQ(title->imageViews().size(), 1u) << "the question's picture";
-  loop->runUntil(pf::Clock::now() + 2);
+  JourneyDriver::settle(2);
   tapView(optionCell(*process, 1));
   host.render();
   writeSnapshot(host, "qsm_question" + suffix);

@@ -30,33 +30,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/AlertView.h"
 #include "tests/app/support/AppSandbox.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
 namespace app {
 
 namespace download_test {
-
-// Holds the server's answers until the test lets them go (or ten seconds pass).
-class Gate {
- public:
-  void wait() {
-    std::unique_lock lock(mutex_);
-    opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
 
 // What the observer heard, in order, and whether every call came on the main thread.
 class Observer : public DownloadDelegate {
@@ -155,7 +135,7 @@ class DownloadFixture : public AppSandbox {
       e.sendHead(200, {{"Content-Length", std::to_string(video.size())}});
       e.write(std::string_view(video).substr(0, video.size() / 2));
       ++heldHalves;
-      gate.wait();
+      gate.hold().wait();
       e.write(std::string_view(video).substr(video.size() / 2));
     });
     server.route("/missing/*", devserver::answers::text(404, "no such file\n"));
@@ -232,7 +212,8 @@ class DownloadFixture : public AppSandbox {
   }
 
   devserver::DevServer server;
-  Gate gate;
+  // Holds the answers of /held/ until the test lets them go (TearDown at the latest).
+  pf_test::HeldAnswer gate;
   std::atomic<int> heldHalves{0};
   std::shared_ptr<DownloadService> service;
   std::shared_ptr<Observer> observer = std::make_shared<Observer>();

@@ -211,11 +211,11 @@ TEST_F(DownloadManyRecordsTest, CaptionsOfABurstOfFinishesAreFetchedOneAtATime) 
 // fetched all the same: after a burst of finishes, thousands of requests outlived it.
 TEST_F(DownloadManyRecordsTest, CaptionsNotYetFetchedGoWithTheService) {
   auto fetches = std::make_shared<CaptionFetches>();
-  auto held = std::make_shared<Gate>();
-  server.route("/cap/*", [fetches, held](devserver::Exchange& e) {
+  pf_test::HeldAnswer held;
+  server.route("/cap/*", [fetches, hold = held.hold()](devserver::Exchange& e) {
     const std::string path = e.request().path;
     if (!isCaptions(path)) return devserver::answers::ranged(videoOf(path))(e);
-    if (++fetches->running == 1) held->wait();
+    if (++fetches->running == 1) hold.wait();
     e.respond(404, "");
     ++fetches->answered;
   });
@@ -227,8 +227,9 @@ TEST_F(DownloadManyRecordsTest, CaptionsNotYetFetchedGoWithTheService) {
   ASSERT_TRUE(
       runUntil([&] { return observer->of("finished").size() == units.size() && fetches->running > 0; }));
   DownloadService::unload();
-  held->open();
+  held.open();
   ASSERT_TRUE(runUntil([&] { return fetches->answered == 2; }));
+  EXPECT_EQ(held.held(), 1) << "the first captions were held until the service went";
   runFor(0.3);
   EXPECT_EQ(fetches->answered, 2) << "only the captions of the fetch under way, of the first unit";
 }

@@ -352,9 +352,9 @@ TEST_F(DownloadServiceTest, AnotherLearnersPartialDownloadIsResumedFromTheShared
 TEST_F(DownloadServiceTest, AResumedDownloadRecordsTheWholeFilesSizeFromItsHead) {
   const std::string video = videoOf("/v/a.mp4");
   // Shared with the server's thread, which may still be writing when a failed assertion ends the test.
-  auto resumedGate = std::make_shared<Gate>();
+  pf_test::HeldAnswer resumedGate;
   auto resumedHeld = std::make_shared<std::atomic<bool>>(false);
-  server.route("/unsized/*", [this, video, resumedGate, resumedHeld](devserver::Exchange& e) {
+  server.route("/unsized/*", [this, video, resumedHold = resumedGate.hold(), resumedHeld](devserver::Exchange& e) {
     if (const auto range = e.request().header("Range")) {
       const std::size_t from = std::stoul(range->substr(6));
       e.sendHead(206, {{"Content-Range", "bytes " + std::to_string(from) + "-" + std::to_string(video.size() - 1) +
@@ -362,14 +362,14 @@ TEST_F(DownloadServiceTest, AResumedDownloadRecordsTheWholeFilesSizeFromItsHead)
                        {"Content-Length", std::to_string(video.size() - from)}});
       e.write(std::string_view(video).substr(from, 100));
       *resumedHeld = true;
-      resumedGate->wait();
+      resumedHold.wait();
       e.write(std::string_view(video).substr(from + 100));
       return;
     }
     e.sendHead(200, {{"Connection", "close"}});
     e.write(std::string_view(video).substr(0, video.size() / 2));
     ++heldHalves;
-    gate.wait();
+    gate.hold().wait();
     e.write(std::string_view(video).substr(video.size() / 2));
     e.closeConnection();
   });
@@ -391,12 +391,13 @@ TEST_F(DownloadServiceTest, AResumedDownloadRecordsTheWholeFilesSizeFromItsHead)
       VelkDBHelper::instance()
           ->queryForSingleResult(101, "select total_size from sco_download_info where sco_id = 'S1'")
           .longLongValue();
-  resumedGate->open();
+  resumedGate.open();
   ASSERT_TRUE(held);
   EXPECT_EQ(midway, video.size());
   EXPECT_EQ(stored, static_cast<long long>(video.size()));
   ASSERT_TRUE(runUntil([&] { return finished("S1"); }));
   EXPECT_EQ(contentOf(*service->sdiWithScoId("S1")->savePath), video);
+  EXPECT_EQ(resumedGate.held(), 1) << "the resumed answer was held mid-way";
 }
 
 TEST_F(DownloadServiceTest, RemovingADownloadingUnitStopsItAndLeavesNoFile) {

@@ -457,8 +457,8 @@ TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
   for (const auto& c : cases) {
     devserver::DevServer server;
     pf_test::HeldAnswer held;
-    server.route("/slow.html", [opened = held.opened](devserver::Exchange& exchange) {
-      opened.wait();
+    server.route("/slow.html", [hold = held.hold()](devserver::Exchange& exchange) {
+      hold.wait();
       exchange.respond(404, "<title>Older</title><h1>404 Not Found</h1>", {{"Content-Type", "text/html"}});
     });
     server.route("/next.html", [](devserver::Exchange& exchange) {
@@ -485,6 +485,7 @@ TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
     // The older fetch ends on a worker and hands its answer to the main loop, which drops it.
     ASSERT_TRUE(loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30)) << c.newer;
     drain();
+    EXPECT_EQ(held.held(), 1) << c.newer << ": the older answer came only after the newer load finished";
     EXPECT_EQ(log->events.size(), 5u) << c.newer << ": " << testing::PrintToString(log->events);
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "Newer") << c.newer;
     EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.body.innerHTML"), "<p>next</p>")

@@ -57,7 +57,7 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
     if (loop) {
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
       loop->runUntilTrue([&] { return pictures->operationCount() == 0; }, 10);
-      loop->runUntil(pf::Clock::now() + 1);
+      JourneyDriver::settle(1);
     }
     SignInJourneyTest::TearDown();
   }
@@ -96,7 +96,7 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
   // Picks the tab as a tap on the bar does.
   void pickTab(size_t index) {
     cms->tabBarCon->tabTapped(index);
-    loop->runUntil(pf::Clock::now() + 0.5);
+    JourneyDriver::settle(0.5);
   }
 
   template <typename List>

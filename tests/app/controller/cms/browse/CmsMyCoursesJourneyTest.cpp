@@ -66,9 +66,9 @@ TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
   // at once, the whole sync could end within the pull's last turns on a loaded machine.
   pf_test::HeldAnswer held;
   auto heldSyncs = std::make_shared<std::atomic<int>>(0);
-  server->planFaults(kSyncCoursePath, {[opened = held.opened, heldSyncs](devserver::Exchange& exchange) {
+  server->planFaults(kSyncCoursePath, {[hold = held.hold(), heldSyncs](devserver::Exchange& exchange) {
                        ++*heldSyncs;
-                       opened.wait_for(std::chrono::seconds(30));
+                       hold.wait();
                        exchange.respond(200, R"({"addList":[],"deleteList":[],"updateList":[]})",
                                         {{"Content-Type", "application/json"}});
                      }});
@@ -122,6 +122,7 @@ TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
   waitForList(list);
   loop->runUntil(pf::Clock::now() + 2);
   EXPECT_EQ(callsTo(kSyncCoursePath) - before + *heldSyncs, 1u) << "one pull, one sync";
+  EXPECT_EQ(held.held(), 1) << "the sync was held while the refresh was looked at";
   EXPECT_FALSE(control->isRefreshing());
   EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kPullToRefresh);
 }

@@ -3,31 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
-
 #include <nlohmann/json.hpp>
 
 #include "app/model/cmn/Page.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/devserver/Exchange.h"
 
 namespace app {
 
 namespace cms_paging_concurrency_test {
 
-struct HeldAnswer {
-  std::atomic<bool> arrived{false};
-  std::atomic<bool> released{false};
-};
-
-// Holds the request until released (at most ten real seconds), then answers a full page of rows the
-// catalogue does not have.
-devserver::Handler heldStalePage(const std::shared_ptr<HeldAnswer>& held) {
-  return [held](devserver::Exchange& exchange) {
-    held->arrived = true;
-    for (int i = 0; i < 1000 && !held->released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// Holds the request until the test lets it go, then answers a full page of rows the catalogue does
+// not have.
+devserver::Handler heldStalePage(const pf_test::HeldAnswer& held) {
+  return [hold = held.hold()](devserver::Exchange& exchange) {
+    hold.wait();
     nlohmann::json page{{"pageNo", 2}, {"pageSize", 20}, {"total", 45}, {"rows", nlohmann::json::array()}};
     for (int i = 0; i < 20; ++i)
       page["rows"].push_back({{"id", "STALE-" + std::to_string(i)}, {"courseTitle", "stale"}});
@@ -46,10 +37,12 @@ TEST_F(CmsPagingConcurrencyTest, APullDuringAStalledLoadMoreLeavesTheFirstPage) 
   auto list = allList();
   ASSERT_EQ(list->resourceArr->size(), 20u);
 
-  auto held = std::make_shared<HeldAnswer>();
+  pf_test::HeldAnswer held;
   server->planFaults(kCataloguePath, {heldStalePage(held)});
   ASSERT_TRUE(list->loadMore());
-  ASSERT_TRUE(loop->runUntilTrue([&] { return held->arrived.load(); }, 10));
+  // Nothing posts to the loop when the server is asked: a look every 50 ms.
+  for (int looks = 0; looks < 600 && held.arrived() == 0; ++looks) loop->runUntilTrue([&] { return held.arrived() > 0; }, 0.05);
+  ASSERT_EQ(held.arrived(), 1);
   EXPECT_FALSE(list->loadMore()) << "one load-more at a time";
 
   ASSERT_TRUE(list->refreshData());
@@ -57,9 +50,10 @@ TEST_F(CmsPagingConcurrencyTest, APullDuringAStalledLoadMoreLeavesTheFirstPage) 
   EXPECT_EQ(list->resourceArr->size(), 20u);
   EXPECT_EQ(list->currentPage->pageNo, 1u);
 
-  held->released = true;
-  loop->runUntilTrue([&] { return !list->isLoadingMore(); }, 20);
-  loop->runUntil(pf::Clock::now() + 0.3);
+  held.open();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isLoadingMore(); }, 30));
+  EXPECT_EQ(held.held(), 1) << "the stale page came only after the refresh";
+  JourneyDriver::settle(0.3);
   EXPECT_EQ(list->resourceArr->size(), 20u);
   for (size_t row = 0; row < list->resourceArr->size(); ++row) {
     auto course = heldCourse(*list, row);

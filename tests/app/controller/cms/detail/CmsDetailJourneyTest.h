@@ -51,7 +51,7 @@ class CmsDetailJourneyTest : public SignInJourneyTest {
     root = std::make_shared<pf::NavigationController>(home);
     window->setRootViewController(root);
     answerer_ = pf::Timer::scheduled(0.1, true, [this](pf::Timer&) { answerAlerts(); });
-    loop->runUntil(pf::Clock::now() + 0.3);
+    JourneyDriver::settle(0.3);
   }
   void TearDown() override {
     if (answerer_) answerer_->invalidate();
@@ -78,7 +78,8 @@ class CmsDetailJourneyTest : public SignInJourneyTest {
     settleDetail();
     return detail;
   }
-  void settleDetail(double seconds = 1.5) { loop->runUntil(pf::Clock::now() + seconds); }
+  // Lets the clock run on that long, past the loads under way (see JourneyDriver::settle).
+  void settleDetail(double seconds = 1.5) { EXPECT_TRUE(JourneyDriver::settle(seconds)) << "the loads never ended"; }
 
   void pickTab(CmsDetailViewController& detail, size_t index) {
     detail.tabTapped(index);
