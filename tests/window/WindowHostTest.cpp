@@ -14,7 +14,6 @@
 #include <future>
 #include <thread>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@
 
 // Last: its macros (None, Always) would clash with the platform's names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -505,146 +503,6 @@ TEST_F(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   EXPECT_GT(reach->below, 25) << "the wheel went on past the end as one drag";
   EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
   EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
-}
-
-// A window manager of the test's own that answers no request until told: it takes the display's
-// redirection of other windows' configuration, as every manager does, and grants a window's last asked
-// size only when the test says so, as a busy one does seconds later. Holds nothing where another
-// manager runs (the display lets one at a time redirect).
-class HeldWindowManager {
- public:
-  HeldWindowManager() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) return;
-    refused() = false;
-    const auto before = XSetErrorHandler([](Display*, XErrorEvent*) {
-      refused() = true;
-      return 0;
-    });
-    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
-    XSync(display_, False);
-    XSetErrorHandler(before);
-    holds_ = !refused();
-  }
-  ~HeldWindowManager() {
-    if (display_) XCloseDisplay(display_);
-  }
-  HeldWindowManager(const HeldWindowManager&) = delete;
-  HeldWindowManager& operator=(const HeldWindowManager&) = delete;
-
-  bool holds() const { return holds_; }
-  // Reads the requests sent so far; whether the window asked for a size.
-  bool askedForSize(unsigned long window) {
-    while (XPending(display_)) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      const XConfigureRequestEvent& request = event.xconfigurerequest;
-      if (event.type != ConfigureRequest || request.window != window) continue;
-      if (request.value_mask & CWX) asked_.x = request.x;
-      if (request.value_mask & CWY) asked_.y = request.y;
-      if (request.value_mask & CWWidth) asked_.width = request.width;
-      if (request.value_mask & CWHeight) asked_.height = request.height;
-    }
-    return asked_.width > 0 && asked_.height > 0;
-  }
-  // The last size and place asked for (the window turns about its centre).
-  void grantSize(unsigned long window) {
-    XWindowAttributes now;
-    if (!XGetWindowAttributes(display_, window, &now)) return;
-    XMoveResizeWindow(display_, window, asked_.x.value_or(now.x), asked_.y.value_or(now.y),
-                      static_cast<unsigned>(asked_.width), static_cast<unsigned>(asked_.height));
-    XSync(display_, False);
-  }
-  // The window's size as the server has it, and the colour shown at a point of it.
-  pf::Size sizeOf(unsigned long window) const {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, window, &attributes)) return {};
-    return {static_cast<double>(attributes.width), static_cast<double>(attributes.height)};
-  }
-  unsigned long pixelAt(unsigned long window, pf::Point at) const {
-    XImage* image = XGetImage(display_, window, static_cast<int>(at.x), static_cast<int>(at.y), 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
-    XDestroyImage(image);
-    return pixel;
-  }
-
- private:
-  static bool& refused() {
-    static bool flag = false;
-    return flag;
-  }
-  Display* display_;
-  bool holds_ = false;
-  struct {
-    std::optional<int> x, y;
-    int width = 0;
-    int height = 0;
-  } asked_;
-};
-
-// A quarter turn asks the window manager for the turned shape, which a busy manager grants late (one
-// working through a typing program's key bindings, seconds later): until it does, the device is shown
-// turned and whole inside the window still upright, where a click lands on what it shows; once it
-// does, the turned picture fills the turned window. Fault caught: the turned picture drawn for the
-// size asked for, into the window still upright: its top turned over the bottom of the upright
-// picture, the screen half turned until the manager got to it.
-TEST_F(WindowHostTest, ATurnTheWindowManagerGrantsLateShowsTheWholeTurnedDevice) {
-  auto window = whiteWindow();
-  auto top = std::make_shared<pf::View>(Rect(0, 0, 320, 60));
-  top->setBackgroundColor(Color::red());
-  window->addSubview(top);
-  window->makeKeyAndVisible();
-
-  pf::WindowHost host;
-  if (!opened(host)) return;
-  if (!host.nativeWindow() || !hasXdotool()) GTEST_SKIP() << "needs X11 and xdotool";
-  HeldWindowManager manager;
-  if (!manager.holds()) GTEST_SKIP() << "another window manager runs";
-  const unsigned long shown = host.nativeWindow();
-  constexpr unsigned long kRed = 0xff0000;
-  pf::Size upright, whileHeld, granted;
-  unsigned long topWhileHeld = 0, topGranted = 0;
-  bool insideWhileHeld = false;
-  int frames = 0;
-  const auto frameAfter = [&] { return host.framesShown() > frames; };
-  // Where the device's top shows in the window, and whether that is inside the window there is.
-  const auto topShown = [&](const pf::Size& size, bool* inside) {
-    const pf::Point at = host.windowPointOf({160, 30});
-    const bool within = at.x >= 0 && at.y >= 0 && at.x < size.width && at.y < size.height;
-    if (inside) *inside = within;
-    return within ? manager.pixelAt(shown, at) : 0;
-  };
-  WindowHostTestSteps steps({
-      {[&] { return host.framesShown() > 0; },
-       [&] {
-         upright = manager.sizeOf(shown);
-         frames = host.framesShown();
-         runX("xdotool key" + onWindow(host) + "ctrl+Right");
-       }},
-      {[&] { return host.turns() == 1 && manager.askedForSize(shown) && frameAfter(); },
-       [&] {
-         whileHeld = manager.sizeOf(shown);
-         topWhileHeld = topShown(whileHeld, &insideWhileHeld);
-         frames = host.framesShown();
-         manager.grantSize(shown);
-       }},
-      {[&] { return frameAfter() && manager.sizeOf(shown).width > upright.width; },
-       [&] {
-         granted = manager.sizeOf(shown);
-         topGranted = topShown(granted, nullptr);
-         host.quit();
-       }},
-  });
-  auto guard = boundTheRun(host, "the held turn's steps did not all run");
-  host.run();
-  guard->invalidate();
-
-  EXPECT_EQ(steps.done(), 3u);
-  EXPECT_EQ(whileHeld, upright) << "the manager held the turned shape";
-  EXPECT_TRUE(insideWhileHeld) << "the device's top shows outside the window there is";
-  EXPECT_EQ(topWhileHeld, kRed) << "the device's top is not where it shows";
-  EXPECT_EQ(granted.width, upright.height);
-  EXPECT_EQ(topGranted, kRed);
 }
 
 // A wheel turned by hand pauses between notches; the notches of one turn are one drag, so a turn on

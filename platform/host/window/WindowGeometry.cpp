@@ -92,20 +92,11 @@ Size WindowGeometry::shownSize() const {
   return turns() % 2 ? Size{device.height, device.width} : device;
 }
 
-void WindowGeometry::windowSizeGranted(int width, int height) {
-  grantedWidth_ = width;
-  grantedHeight_ = height;
-}
-
 void WindowGeometry::fitPicture() {
   SDL_GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
   int width = 0, height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   density_ = width > 0 ? static_cast<double>(pixelWidth_) / width : 1;
-  if (grantedWidth_ > 0 && grantedHeight_ > 0) {
-    pixelWidth_ = static_cast<int>(std::lround(grantedWidth_ * density_));
-    pixelHeight_ = static_cast<int>(std::lround(grantedHeight_ * density_));
-  }
   const Size shown = shownSize();
   scale_ = std::max(0.05, std::min(pixelWidth_ / shown.width, pixelHeight_ / shown.height));
   pictureOrigin_ = {(pixelWidth_ - shown.width * scale_) / 2, (pixelHeight_ - shown.height * scale_) / 2};

@@ -37,11 +37,6 @@ class WindowGeometry {
   void takeTurnedShape();
   // The picture keeps the device's aspect, as large as the window allows, centred.
   void fitPicture();
-  // The window's size as the window system says the window has it now. A size asked for takes effect
-  // once a window manager grants it (a busy one, seconds later), while SDL answers the size asked for
-  // at once: the picture is fitted to the window there is, so it is never drawn turned for a window
-  // still upright, over the bottom of the upright picture.
-  void windowSizeGranted(int width, int height);
 
   // A device point as shown, and back (points of the shown picture).
   Point turned(Point p) const;
@@ -76,9 +71,6 @@ class WindowGeometry {
   double scale_ = 1;
   // Where the device's picture starts in the window's pixels.
   Point pictureOrigin_;
-  // The size the window system last said the window has (0 until it said one), in window units.
-  int grantedWidth_ = 0;
-  int grantedHeight_ = 0;
   int learnerTurns_ = 0;
   bool sidewaysScreenOnTop_ = false;
 };

@@ -92,19 +92,7 @@ struct WindowHost::Impl {
   void handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return requestQuit();
     if (event.type == SDL_WINDOWEVENT) return windowChanged(event.window.event);
-    if (event.type == SDL_SYSWMEVENT) windowSystemEvent(*event.syswm.msg);
     input.handle(event);
-  }
-
-  // The window's size as the X server has it: SDL takes a size asked for as granted at once, and says
-  // nothing when the grant comes, late, from a busy window manager.
-  void windowSystemEvent(const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& event = message.msg.x11.event;
-    if (event.type != ConfigureNotify || event.xconfigure.window != nativeWindow) return;
-    geometry.windowSizeGranted(event.xconfigure.width, event.xconfigure.height);
-    refit();
-    frames.schedule(true);
   }
 
   void windowChanged(Uint8 change) {
@@ -222,14 +210,9 @@ bool WindowHost::open(const std::string& title, std::string* error) {
   if (SDL_GetWindowWMInfo(impl_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
     impl_->displayFd = ConnectionNumber(info.info.x11.display);
     impl_->nativeWindow = info.info.x11.window;
-    // Each X event is handed on as well: a key press names the key a rebound key's text belongs to,
-    // and the window's configuration says the size it has.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    impl_->reboundKeys.start(DisplayString(info.info.x11.display), info.info.x11.window);
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
-      impl_->geometry.windowSizeGranted(attributes.width, attributes.height);
-    impl_->refit();
+    // Each X event is handed on as well: a key press names the key a rebound key's text belongs to.
+    if (impl_->reboundKeys.start(DisplayString(info.info.x11.display), info.info.x11.window))
+      SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   // The desktop's keyboard is attached: no on-screen keys rise over the fields.
   Keyboard::shared().setHardwareKeyboard(true);
