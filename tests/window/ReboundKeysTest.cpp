@@ -125,6 +125,35 @@ TEST_F(ReboundKeysTest, AFreshlyBoundKeysFirstPressIsWaitedForOneRoundTrip) {
   pf::TurnMonitor::setEnabled(false);
 }
 
+// A typing program binds a spare key to an editing key as well (a remote desktop sends BackSpace,
+// Return and the arrows so when the layout lacks them): such a press types no character, so the
+// window's own handling of the key goes on, while a press whose binding is unknown still types
+// nothing. Fault caught: the editing key answered with an empty text, which drops its key-down, so
+// the field never deletes, breaks the line or moves the caret.
+TEST_F(ReboundKeysTest, AKeyReboundToAnEditingKeyIsLeftToTheWindow) {
+  const struct {
+    const char* name;
+    KeySym keysym;
+  } editing[] = {{"BackSpace", 0xff08}, {"Return", 0xff0d}, {"Left", 0xff51}, {"Down", 0xff54}};
+  unsigned long time = 2000;
+  for (const auto& key : editing) {
+    bind(spare[0], key.keysym);
+    press(spare[0], ++time);
+    EXPECT_EQ(keys.textOf(time, spare[0], 0), std::nullopt) << key.name;
+    // Also with Shift held, as Shift+Left selects.
+    press(spare[0], ++time);
+    EXPECT_EQ(keys.textOf(time, spare[0], ShiftMask), std::nullopt) << "Shift+" << key.name;
+  }
+  // Bound again before the watcher could fetch it: not known, so nothing is typed.
+  XGrabServer(display);
+  bind(spare[1], 0xff08);
+  press(spare[1], ++time);
+  bind(spare[1], 0x61);
+  XUngrabServer(display);
+  XSync(display, False);
+  EXPECT_EQ(keys.textOf(time, spare[1], 0), "");
+}
+
 // A press on a key no program rebinds is the window's own; a binding of the whole keyboard marks no
 // key. Fault caught: a layout change taking every key for a typing program's.
 TEST_F(ReboundKeysTest, KeysNotReboundAreLeftToTheWindow) {

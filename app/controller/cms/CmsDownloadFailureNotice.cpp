@@ -19,6 +19,10 @@ const char* CmsDownloadFailureNotice::causeOf(DownloadInfo::Failure failure) {
       return kNoServer;
     case DownloadInfo::Failure::kServerError:
       return kServerError;
+    case DownloadInfo::Failure::kNoSpace:
+      return kNoSpace;
+    case DownloadInfo::Failure::kWriteFailed:
+      return kWriteFailed;
     case DownloadInfo::Failure::kInterrupted:
       break;
   }

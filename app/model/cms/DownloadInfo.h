@@ -46,7 +46,9 @@ class DownloadInfo : public pf::Object {
 
   // Why the last transfer ended without its file, as this run saw it; not stored, so a record read
   // back says only that it failed (kNotFound has a state of its own).
-  enum class Failure { kInterrupted, kNoServer, kServerError };
+  // kNoSpace and kWriteFailed: the file could not be written here (the disk full, or another refusal of
+  // the file system), whatever the network did.
+  enum class Failure { kInterrupted, kNoServer, kServerError, kNoSpace, kWriteFailed };
   Failure failure = Failure::kInterrupted;
 
   static void declareProperties(pf::ClassBuilder<DownloadInfo>& b);

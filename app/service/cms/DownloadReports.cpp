@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <optional>
 #include <string>
 
 #include "app/service/cmn/ValueLists.h"
@@ -10,10 +12,23 @@
 #include "core/open/ServiceManager.h"
 #include "core/util/CommonUtil.h"
 #include "core/util/FileTool.h"
+#include "platform/net/StreamError.h"
 #include "platform/net/Url.h"
 
 namespace app {
 namespace {
+
+// A file the transfer could not write, told by the file system's own cause: no room left, or another
+// refusal. An answer whose range does not continue the partial file is the server's doing, not the disk's.
+std::optional<DownloadInfo::Failure> writeFailureOf(const pf::ErrorPtr& error) {
+  if (!error || error->domain() != NetworkRequestErrorDomain ||
+      error->code() != static_cast<long>(HttpRequestErrorCode::FileManagement))
+    return std::nullopt;
+  const pf::ErrorPtr cause = error->underlyingError();
+  if (!cause || cause->domain() != pf::StreamError::kPosixDomain || cause->code() == EINVAL) return std::nullopt;
+  if (cause->code() == ENOSPC || cause->code() == EDQUOT) return DownloadInfo::Failure::kNoSpace;
+  return DownloadInfo::Failure::kWriteFailed;
+}
 
 // Whether a transfer's answer came from the server's own host and port: a unit's file on another host
 // says nothing of the server.
@@ -73,7 +88,10 @@ void DownloadReports::headReceived(const HttpRequest::Ptr& request) {
 }
 
 void DownloadReports::bytesReceived(const HttpRequest::Ptr& request) {
-  parts_.records.setCurrent(recordOfRequest(*request));
+  // An error page's bytes are none of the unit's: the progress reported with them moves no record.
+  const bool ofTheUnit = request->responseStatusCode < 400;
+  parts_.records.setCurrent(ofTheUnit ? recordOfRequest(*request) : nullptr);
+  if (!ofTheUnit) return;
   if (const Record& current = parts_.records.current()) current->downloadState = DownloadInfo::kDownloading;
   parts_.notices.notify([](DownloadDelegate& observer) { observer.downloadRefreshDownloadedProgress(); });
 }
@@ -197,6 +215,7 @@ void DownloadReports::tellFailed(const HttpRequest::Ptr& request) const {
 DownloadInfo::Failure DownloadReports::failureOf(const HttpRequest& request) {
   if (request.responseStatusCode >= 400) return DownloadInfo::Failure::kServerError;
   const pf::ErrorPtr error = request.error.get();
+  if (const auto written = writeFailureOf(error)) return *written;
   if (request.responseStatusCode == 0 && error &&
       error->code() == static_cast<long>(HttpRequestErrorCode::ConnectionFailure) && CommonUtil::linkIsUp())
     return DownloadInfo::Failure::kNoServer;

@@ -66,8 +66,9 @@ class DownloadReports {
   void tellIfReportLost(const DownloadQueue::Finish& stored, bool written);
   // The unit's title as the learner knows it, for the desktop's notification.
   std::string nameOfUnit(const Text& scoId) const;
-  // Why a transfer ended without its file: no answer, the link up (no server took the connection);
-  // an error status; else it was cut.
+  // Why a transfer ended without its file: an error status; the file not written (no room left, or
+  // another refusal of the file system); no answer, the link up (no server took the connection); else
+  // it was cut.
   static DownloadInfo::Failure failureOf(const HttpRequest& request);
 
  private:

@@ -151,10 +151,14 @@ struct ReboundKeys::Connection {
     return look.found;
   }
 
+  // Whether the binding a press read now was typed with is the one fetched.
+  bool knowsBindingOf(const XKeyEvent& press) {
+    return bindings.count(press.keycode) && !boundAgainBeforeFetch(press.keycode);
+  }
+
+  // The text of a press whose binding is known; nothing for a key that types no character.
   std::optional<std::string> textOf(const XKeyEvent& press) {
-    const auto found = bindings.find(press.keycode);
-    if (found == bindings.end() || boundAgainBeforeFetch(press.keycode)) return std::nullopt;
-    const std::vector<KeySym>& keysyms = found->second.keysyms;
+    const std::vector<KeySym>& keysyms = bindings[press.keycode].keysyms;
     KeySym keysym = keysyms.empty() ? NoSymbol : keysyms[0];
     if ((press.state & ShiftMask) && keysyms.size() > 1 && keysyms[1] != NoSymbol) keysym = keysyms[1];
     return textOfKeysym(keysym);
@@ -282,8 +286,9 @@ void ReboundKeys::readEvents() {
         MutexLock lock(mutex_);
         return rebound_.count(event.xkey.keycode) > 0;
       }();
-      Press press{event.xkey.time, event.xkey.keycode, rebound,
-                  rebound ? connection_->textOf(event.xkey) : std::nullopt};
+      Press press{event.xkey.time, event.xkey.keycode, rebound};
+      press.known = rebound && connection_->knowsBindingOf(event.xkey);
+      if (press.known) press.text = connection_->textOf(event.xkey);
       MutexLock lock(mutex_);
       presses_.push_back(std::move(press));
       if (presses_.size() > kPressesKept) presses_.pop_front();
@@ -308,7 +313,8 @@ std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keyc
       const Press press = std::move(*found);
       presses_.erase(presses_.begin(), found + 1);
       if (!press.rebound || (state & kCommandMods)) return std::nullopt;
-      return press.text.value_or(std::string());
+      if (!press.known) return std::string();
+      return press.text;
     }
     // Read all the server sent before the ask, and still not there: the watcher never got the press
     // (it began watching after it), so it types nothing if its key is one a program rebinds.

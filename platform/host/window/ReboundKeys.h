@@ -41,7 +41,8 @@ class ReboundKeys {
   // The text of each key press the window reads (its server time, key and modifier state), asked in
   // order, when it was on a rebound key: the characters bound when it was pressed, empty when none or
   // when the binding it was typed with is not known. Nothing for other keys, whose character the
-  // window's own lookup gives.
+  // window's own lookup gives, nor for a key rebound to one that types no character (BackSpace, Return,
+  // an arrow), which the window's own handling keeps.
   std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state) EXCLUDES(mutex_);
   // How many times a key's new binding was read from the server, and a wait until more than `seen`
   // have been, false when `within` passed first (tests wait on it before pressing).
@@ -55,7 +56,10 @@ class ReboundKeys {
     unsigned long time;
     unsigned keycode;
     bool rebound;
-    // Unknown when the binding changed again before it was read.
+    // False when the binding changed again before it was read: the press types nothing then.
+    bool known = false;
+    // What the known binding typed; nothing for a key that types no character (an editing key), which
+    // the window's own handling keeps.
     std::optional<std::string> text;
   };
   struct Connection;

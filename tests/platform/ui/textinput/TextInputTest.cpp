@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Number.h"
 #include "platform/host/HeadlessHost.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/ActionSheet.h"
 #include "platform/ui/textinput/Keyboard.h"
@@ -244,6 +245,51 @@ TEST_F(TextInputTest, AHardwareKeyboardsBarCoversNoTabBarAndASheetCoversIt) {
   field->resignFirstResponder();
   host.advance(1);
   EXPECT_EQ(bar->superview(), nullptr);
+}
+
+// A tab bar out of sight holds nothing up: a desktop's keyboard bar of a screen pushed over the tabs
+// with the bar hidden (a composer, an editor), or of tabs whose bar was hidden, stands on the
+// window's bottom, with the screen's own tool bar on it. Fault caught: the hidden tab bar lifting the
+// bar, which then floats a tab bar's height above the bottom, the screen's content showing below it.
+TEST_F(TextInputTest, AHardwareKeyboardsBarStandsOnTheBottomWhereTheTabBarIsHidden) {
+  pf::Keyboard::shared().setHardwareKeyboard(true);
+  enum class Hidden { byThePush, byTheBarItself };
+  const struct {
+    const char* name;
+    Hidden hidden;
+  } cases[] = {{"a screen pushed with the bar hidden", Hidden::byThePush},
+               {"the tab bar hidden", Hidden::byTheBarItself}};
+  const double bottom = pf::Screen::mainScreen().bounds().height();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto first = std::make_shared<pf::ViewController>();
+    auto stack = std::make_shared<pf::NavigationController>(first);
+    auto tabs = std::make_shared<pf::TabBarController>();
+    tabs->setViewControllers({stack, std::make_shared<pf::ViewController>()});
+    window->setRootViewController(tabs);
+    host.advance(0.1);
+    auto page = first;
+    if (c.hidden == Hidden::byThePush) {
+      page = std::make_shared<pf::ViewController>();
+      page->setHidesBottomBarWhenPushed(true);
+      stack->pushViewController(page, true);
+    } else {
+      tabs->tabBar()->setHidden(true);
+    }
+    host.advance(1);
+    auto input = std::make_shared<pf::TextField>(Rect{{20, 100}, {280, 31}});
+    page->view()->addSubview(input);
+    auto bar = std::make_shared<pf::View>(Rect{{0, 0}, {320, 30}});
+    input->setInputAccessoryView(bar);
+    ASSERT_TRUE(input->becomeFirstResponder());
+    host.advance(1);
+    ASSERT_EQ(bar->superview(), window);
+    EXPECT_EQ(bar->frame().maxY(), bottom) << "the bar floats above the bottom";
+    EXPECT_EQ(pf::Keyboard::shared().frame().maxY(), bottom);
+    input->resignFirstResponder();
+    host.advance(1);
+    window->setRootViewController(nullptr);
+  }
 }
 
 // Editing at the caret as with a hardware keyboard: a tap places the caret, Shift+arrows select,

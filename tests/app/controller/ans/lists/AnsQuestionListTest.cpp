@@ -16,6 +16,7 @@
 #include "app/controller/ans/AnsMainViewController.h"
 #include "app/controller/ans/AnsQuesDetailViewController.h"
 #include "app/controller/ans/AnsQuesListCell.h"
+#include "app/controller/ans/AnsQuesQuizViewController.h"
 #include "app/controller/ans/AnsQuesViewController.h"
 #include "app/controller/ans/AnsTabBar.h"
 #include "app/controller/ans/AnsTabBarDelegate.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/controls/TabBar.h"
 #include "platform/ui/controls/TabBarItem.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
@@ -351,6 +353,44 @@ TEST_F(AnsQuestionListTest, TheMenuButtonOfEveryTabOpensTheModuleMenu) {
     deck->closeLeftView();
     settle();
   }
+}
+
+// On a desktop the question editor's keyboard bar stands on the window's bottom: the module's tab bar
+// is hidden under the pushed editor. Fault caught: the hidden tab bar lifting the bar, which then
+// floats a tab bar's height above the bottom, the editor's page showing below it.
+TEST_F(AnsQuestionListTest, TheQuestionEditorsDesktopKeyboardBarStandsOnTheBottom) {
+  // A desktop's keyboard for this case alone, however it ends.
+  const struct DesktopKeyboard {
+    DesktopKeyboard() { pf::Keyboard::shared().setHardwareKeyboard(true); }
+    ~DesktopKeyboard() { pf::Keyboard::shared().reset(); }
+  } desktop;
+  auto main = std::dynamic_pointer_cast<AnsMainViewController>(
+      ViewUtil::viewControllerFromNibOfClass(AnsMainViewController::kClassName));
+  ASSERT_TRUE(main);
+  auto deck = PanelDeckController::create(main, std::make_shared<pf::ViewController>());
+  root = std::make_shared<pf::NavigationController>(deck);
+  root->setNavigationBarHidden(true);
+  window->setRootViewController(root);
+  settle();
+  auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(main->viewControllers().front());
+  ASSERT_TRUE(navigation);
+  auto questions = std::dynamic_pointer_cast<AnsQuesViewController>(navigation->viewControllers().front());
+  ASSERT_TRUE(questions);
+  questions->quiz();
+  settle();
+  auto editor = std::dynamic_pointer_cast<AnsQuesQuizViewController>(navigation->topViewController());
+  ASSERT_TRUE(editor) << "the question editor opened";
+  auto area = editor->questionView.lock();
+  ASSERT_TRUE(area);
+  tapView(area);
+  settle();
+  ASSERT_TRUE(area->isFirstResponder());
+  const double bottom = pf::Screen::mainScreen().bounds().height();
+  if (auto bar = pf::Keyboard::shared().accessoryOnWindow())
+    EXPECT_EQ(bar->convertRectToView(bar->bounds(), nullptr).maxY(), bottom) << "the bar floats above the bottom";
+  EXPECT_EQ(pf::Keyboard::shared().frame().maxY(), bottom);
+  area->resignFirstResponder();
+  settle();
 }
 
 class AnsTabBarLog : public AnsTabBarDelegate {

@@ -13,6 +13,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/controllers/PopoverController.h"
 #include "platform/ui/controls/ActionSheet.h"
+#include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/views/ImageView.h"
 #include "tests/app/controller/blg/detail/BlgDetailJourneyTest.h"
 #include "tests/support/FakeSessionServices.h"
@@ -64,6 +65,29 @@ class BlgComposerTest : public BlgDetailJourneyTest {
     settle();
   }
 };
+
+// On a desktop the composer's keyboard bar stands on the window's bottom: the tab bar is hidden under
+// the pushed composer. Fault caught: the hidden tab bar lifting the bar, which then floats a tab bar's
+// height above the bottom, the composer's page showing below it.
+TEST_F(BlgComposerTest, TheDesktopKeyboardBarStandsOnTheBottom) {
+  // A desktop's keyboard for this case alone, however it ends.
+  const struct DesktopKeyboard {
+    DesktopKeyboard() { pf::Keyboard::shared().setHardwareKeyboard(true); }
+    ~DesktopKeyboard() { pf::Keyboard::shared().reset(); }
+  } desktop;
+  auto composer = openComposer();
+  auto text = composer->blogText.lock();
+  ASSERT_TRUE(text);
+  tapView(text);
+  settle();
+  ASSERT_TRUE(text->isFirstResponder());
+  auto bar = pf::Keyboard::shared().accessoryOnWindow();
+  ASSERT_TRUE(bar) << "a phone's composer carries the hide-keyboard bar";
+  EXPECT_EQ(bar->convertRectToView(bar->bounds(), nullptr).maxY(), pf::Screen::mainScreen().bounds().height());
+  EXPECT_EQ(pf::Keyboard::shared().frame().maxY(), pf::Screen::mainScreen().bounds().height());
+  text->resignFirstResponder();
+  settle();
+}
 
 // Catches wrong refusals and lost or extra posts: each row is one composer, typed into and sent.
 TEST_F(BlgComposerTest, SendRefusesWhatItMustAndPostsTheRest) {

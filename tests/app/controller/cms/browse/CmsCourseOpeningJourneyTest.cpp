@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/cms/detail/CmsDetailViewController.h"
 #include "app/controller/cms/detail/CmsRecommandViewController.h"
 #include "app/model/cms/PopularizeResource.h"
@@ -132,6 +133,24 @@ TEST_F(CmsCourseOpeningJourneyTest, AUnitListThatFailsSaysWhyInOneBox) {
   ServiceConfiguration configuration = *ServiceManager::configuration();
   configuration.baseUrl = served;
   ServiceManager::initConfiguration(configuration);
+}
+
+// Faults caught: an expired session while a course's units are listed told in a box of the failure's own
+// words, the learner left on the courses signed in to nothing, instead of the sign-in road: the one box
+// "登录信息失效，请重新登录!", then the login screen.
+TEST_F(CmsCourseOpeningJourneyTest, AnExpiredSessionWhileTheUnitsAreListedTakesTheSignInRoad) {
+  const auto expired = devserver::answers::text(
+      200, R"([{"errorCode": "open.session.expired", "cause": "会话已过期，请重新登录！"}])",
+      {{"Content-Type", "application/json;charset=UTF-8"}, {"hasException", "true"}});
+  for (const auto& course : kCourses) {
+    SCOPED_TRACE(course.name);
+    ASSERT_TRUE(signIn());
+    server->planFaults(kUnitListPath, {expired});
+    EXPECT_EQ(boxesOfOpening(course), std::vector<std::string>{ScreenErrors::kSessionExpiredText});
+    EXPECT_TRUE(waitFor([&] { return root->viewControllers().size() == 1; })) << "not back at the login screen";
+    EXPECT_EQ(root->viewControllers().front()->className(), ScreenErrors::kLoginScreenClass);
+    server->clearFaultPlans();
+  }
 }
 
 // Faults caught: a list the server sent empty told as a failure, or the course opened without units;

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <optional>
 
 #include "app/controller/cmn/CmnNaviBtnItem.h"
 #include "app/controller/cms/CmsDownloadFailureNotice.h"
@@ -34,6 +40,7 @@
 #include "core/open/ServerReach.h"
 #include "core/open/ServiceManager.h"
 #include "core/util/CommonUtil.h"
+#include "core/util/FileTool.h"
 #include "platform/net/ReachabilityFlags.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/NavigationItem.h"
@@ -47,6 +54,41 @@
 namespace app {
 
 namespace cms_download_manager_journey_test {
+
+// The folder of the units' partial files as the kernel answers writes there, for as long as this
+// lives: a small filesystem of its own that a unit soon fills (mounted where the test may mount), or a
+// folder of the kernel's that takes no files.
+class PartialsFolder {
+ public:
+  PartialsFolder(std::string folder, bool full) : folder_(std::move(folder)) {
+    if (full) {
+      mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k") == 0;
+      if (!mounted_) problem_ = std::string("no small filesystem to fill: ") + std::strerror(errno);
+      return;
+    }
+    std::error_code failed;
+    std::filesystem::remove_all(folder_, failed);
+    if (!failed) std::filesystem::create_directory_symlink("/proc/self/fdinfo", folder_, failed);
+    linked_ = !failed;
+    if (failed) problem_ = "no folder that takes no files: " + failed.message();
+  }
+  ~PartialsFolder() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    std::error_code ignored;
+    if (linked_) std::filesystem::remove(folder_, ignored);
+    std::filesystem::create_directories(folder_, ignored);
+  }
+  PartialsFolder(const PartialsFolder&) = delete;
+  PartialsFolder& operator=(const PartialsFolder&) = delete;
+  bool ready() const { return mounted_ || linked_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  bool linked_ = false;
+  std::string problem_;
+};
 
 class CmsDownloadManagerJourneyTest : public CmsPlayerJourneyTest {
  protected:
@@ -259,7 +301,9 @@ TEST_F(CmsDownloadManagerJourneyTest, AfterAnOfflineSignInADownloadTriesTheServe
 }
 
 // Catches: a failed download told one way by its box and another by its row in the manager (the box
-// "无法连接服务器！", the row "网络请求中断"), and an error status told as a cut connection.
+// "无法连接服务器！", the row "网络请求中断"), an error status (a refusal of the learner's rights
+// among them) told as a cut connection, and an error page's body counted as the unit's progress (a
+// full bar over "0 bytes" written).
 TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInItsRow) {
   auto manager = openManager();
   ASSERT_TRUE(manager);
@@ -267,34 +311,59 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInIt
   ASSERT_FALSE(refusing.host().empty());
   using namespace devserver::answers;
   server->route("/cut.mp4", resetMidBody(std::string(64 * 1024, 'v'), 1024, {{"Content-Type", "video/mp4"}}));
-  server->route("/down.mp4", text(500, "down"));
-  server->route("/none.mp4", text(404, "none"));
+  // Error pages as long as a unit's first bytes, so that counted they would fill the bar.
+  const std::string page(8 * 1024, 'e');
+  server->route("/down.mp4", text(500, page));
+  server->route("/none.mp4", text(404, page));
+  server->route("/signed-out.mp4", text(401, page));
+  server->route("/forbidden.mp4", text(403, page));
+  server->route("/whole.mp4", text(200, std::string(64 * 1024, 'v')));
   using Notice = CmsDownloadFailureNotice;
+  // The bar of a unit nothing of which was written is empty; a cut one's shows what came before.
+  enum class Bar { empty, asReceived };
+  // The folder of partial files as the kernel answers writes there: full, or taking no files.
+  enum class Disk { fine, full, refuses };
   const struct {
     const char* name;
     const char* scoId;
     std::string url;
     const char* cause;
+    Bar bar;
+    Disk disk = Disk::fine;
   } cases[] = {
-      {"refused", "SCO-001-02", "http://" + refusing.host() + "/v.mp4", Notice::kNoServer},
-      {"cut", "SCO-001-03", server->url("/cut.mp4"), Notice::kInterrupted},
-      {"500", "SCO-001-04", server->url("/down.mp4"), Notice::kServerError},
-      {"404", "SCO-001-05", server->url("/none.mp4"), Notice::kNotFound},
+      {"refused", "SCO-001-02", "http://" + refusing.host() + "/v.mp4", Notice::kNoServer, Bar::empty},
+      {"cut", "SCO-001-03", server->url("/cut.mp4"), Notice::kInterrupted, Bar::asReceived},
+      {"500", "SCO-001-04", server->url("/down.mp4"), Notice::kServerError, Bar::empty},
+      {"404", "SCO-001-05", server->url("/none.mp4"), Notice::kNotFound, Bar::empty},
+      {"401", "SCO-004-02", server->url("/signed-out.mp4"), Notice::kServerError, Bar::empty},
+      {"403", "SCO-004-G1", server->url("/forbidden.mp4"), Notice::kServerError, Bar::empty},
+      {"disk full", "SCO-004-NOPAGE", server->url("/whole.mp4"), Notice::kNoSpace, Bar::asReceived, Disk::full},
+      {"file refused", "SCO-004-01", server->url("/whole.mp4"), Notice::kWriteFailed, Bar::empty, Disk::refuses},
   };
-  auto course = courseNamed("CRS-001");
-  ASSERT_TRUE(course);
   auto service = DownloadService::instance();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The unit's course: "SCO-001-04" is of "CRS-001".
+    auto course = courseNamed("CRS-" + std::string(c.scoId).substr(4, 3));
+    ASSERT_TRUE(course);
     auto unit = unitOf(*course, c.scoId);
     ASSERT_TRUE(unit);
     unit->videoUrl = c.url;
+    std::optional<PartialsFolder> partials;
+    if (c.disk != Disk::fine) {
+      partials.emplace(FileTool::getDownloadTmpDir(), c.disk == Disk::full);
+      if (!partials->ready()) {
+        std::cout << "[ row skipped ] " << c.name << ": " << partials->problem() << "\n";
+        continue;
+      }
+    }
     service->startDownloadingSco(unit);
     const std::string told = "“" + unit->scoName.value_or("") + "”" + Notice::kFailedState + "：" + c.cause;
+    std::vector<std::string> boxesShown;
     EXPECT_TRUE(waitFor([&] {
-      const auto shown = boxes();
-      return std::find(shown.begin(), shown.end(), told) != shown.end();
-    })) << "the box never said " << told;
+      boxesShown = boxes();
+      return std::find(boxesShown.begin(), boxesShown.end(), told) != boxesShown.end();
+    })) << "the box never said " << told << "; it said " << testing::PrintToString(boxesShown);
     manager->setDownType(CmsDownloadCourseViewController::kDownloading);
     runFor(0.3);
     {
@@ -303,11 +372,25 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInIt
     }
     const long row = rowOfUnit(*manager, c.scoId);
     ASSERT_GE(row, 0);
+    // The later units' rows are below the screen's end.
+    table(*manager)->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle,
+                                            false);
+    runFor(0.05);
     auto cell = std::dynamic_pointer_cast<CmsDownloadingCell>(
         table(*manager)->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->downloadPromptLabel.lock()->text(), c.cause) << "the row says another cause than the box";
     EXPECT_EQ(cell->downloadStateLabel.lock()->text(), Notice::kFailedState);
+    const float shown = cell->downloadProgressBar.lock()->progress();
+    const auto stored = record(c.scoId);
+    ASSERT_TRUE(stored);
+    if (c.bar == Bar::empty) {
+      EXPECT_EQ(shown, 0) << "nothing of the unit was written";
+      EXPECT_EQ(stored->progress, 0);
+      EXPECT_EQ(stored->downloadedSize, 0u);
+    } else {
+      EXPECT_LT(shown, 1);
+    }
   }
 }
 
