@@ -36,8 +36,6 @@ constexpr double kWebTileHeight = 512;
 // A page of more text than twice this shows this much of its body first, while the whole is made:
 // a large page takes seconds to style and lay out, its first screen a small part of that.
 constexpr std::size_t kWebFirstPartBytes = 48 << 10;
-// The time the first part's layout may take.
-constexpr double kWebFirstPartSeconds = 0.25;
 
 bool isHttpUrl(const std::string& url) {
   return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -381,10 +379,10 @@ void WebView::buildFirstPart(unsigned generation, std::map<std::string, std::str
   localForLoad(generation).run(
       [built, html = html_, url = webWithoutFragment(url_), sheets = styleSheets, limits = limits_,
        view = bounds().size, scales = scalesPageToFit_]() mutable {
-        PageLimits first = limits;
-        first.layoutSeconds = std::min(limits.layoutSeconds, kWebFirstPartSeconds);
-        const PageSource part = PageSource::readFirstPart(*html, kWebFirstPartBytes, first);
-        built->page = std::make_shared<PageDocument>(part, url, std::move(sheets), first);
+        // The part is bounded by its bytes; it has the page's own time, since a tighter time would cut
+        // it on a slow machine and show the note of a page cut short over a page that is not.
+        const PageSource part = PageSource::readFirstPart(*html, kWebFirstPartBytes, limits);
+        built->page = std::make_shared<PageDocument>(part, url, std::move(sheets), limits);
         built->geometry = geometryFor(view, scales, part.viewportWidth);
         if (built->geometry) built->page->layOut(built->geometry->width, built->geometry->viewportHeight);
         return std::move(built);

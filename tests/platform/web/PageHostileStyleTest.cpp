@@ -231,8 +231,8 @@ TEST(PageHostileStyleChild, ReadsEveryHostilePage) {
     }
   }
   pf::PageLimits limits;
-  limits.layoutSeconds = 1;
-  // What the reading may make: the text shown is within it.
+  // What the reading may make: the text shown is within it. The cut comes from that bound, not from
+  // the time, which a loaded machine spends sooner.
   limits.maxReadingBytes = 1 << 20;
   const std::string note = pf::PageDocument::kCutShortNote;
   for (const auto& page : cutPages()) {

@@ -91,7 +91,7 @@ TEST_F(CmsLecturePlayerJourneyTest, ReadingTimeIsSavedOnBackByTheCoursesRule) {
   container->courseViewInfo = documents;
   container->scoViewInfo = unit;
   root->pushViewController(container, false);
-  tapBack(lectureOf(*container)->headerView);
+  pressBackNow(lectureOf(*container)->headerView);
   runFor(2);
   EXPECT_EQ(documents->studyTime, beforeEarly) << "a back before the page loaded reported time";
 }

@@ -129,12 +129,20 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
     tapBack(std::static_pointer_cast<pf::View>(video.headerView));
   }
   void tapBack(const std::shared_ptr<pf::View>& header) {
+    if (auto button = backButtonOf(header)) tapView(button);
+  }
+  // Presses 返回 without moving the clock: a finger's tap waits for the work under way, such as a page
+  // still loading, before its touch ends.
+  void pressBackNow(const std::shared_ptr<pf::View>& header) {
+    if (auto button = backButtonOf(header)) button->sendActionsForControlEvents(pf::Control::kTouchUpInside);
+  }
+  std::shared_ptr<pf::Button> backButtonOf(const std::shared_ptr<pf::View>& header) {
     for (const auto& sub : header->subviews()) {
       auto button = std::dynamic_pointer_cast<pf::Button>(sub);
-      if (button && button->titleForState(pf::Control::kNormal) == std::optional<std::string>("返回"))
-        return tapView(button);
+      if (button && button->titleForState(pf::Control::kNormal) == std::optional<std::string>("返回")) return button;
     }
     ADD_FAILURE() << "no back button";
+    return nullptr;
   }
   // Releases the slider at the value, as a drag ending on it does.
   static void releaseSlider(CmsMediaPlayerViewController& video, float value) {
