@@ -300,10 +300,20 @@ std::string styleWithoutComments(std::string_view css, const PageStyleText::Cust
   return out;
 }
 
+// Whether a var() names a custom property: "--" and a name, escapes left out. Any other first
+// argument leaves the declaration invalid, as in a browser; the engine would take it as a name all
+// the same, one the cycle check does not see.
+bool styleIsCustomName(std::string_view name) {
+  return name.size() > 2 && name.compare(0, 2, "--") == 0 && std::all_of(name.begin(), name.end(), styleIsNameChar);
+}
+
 // var(--Name, fallback) as var(--name), its fallback kept for the name; or, late, as
 // kPageLateVar(--name, fallback), which the engine leaves alone for PageVariables to put in place.
-std::string styleVars(std::string_view value, PageStyleText::CustomProperties& custom, bool late, int depth = 0) {
-  if (depth > kStyleMaxNesting) return std::string(value);
+// nullopt when a var() in it, its fallbacks' included, is not one (the declaration is dropped), or
+// its fallbacks nest past kStyleMaxNesting.
+std::optional<std::string> styleVars(std::string_view value, PageStyleText::CustomProperties& custom, bool late,
+                                     int depth = 0) {
+  if (depth > kStyleMaxNesting) return std::nullopt;
   std::string out;
   std::size_t at = 0;
   while (at < value.size()) {
@@ -324,16 +334,18 @@ std::string styleVars(std::string_view value, PageStyleText::CustomProperties& c
     const std::string_view inner = value.substr(at + 4, close - at - 4);
     const std::size_t comma = styleFindTopLevel(inner, 0, ",");
     const std::string name = styleLower(styleTrimmed(inner.substr(0, comma)));
+    if (!styleIsCustomName(name)) return std::nullopt;
     const std::string_view fallback = comma < inner.size() ? styleTrimmed(inner.substr(comma + 1)) : "";
+    const auto written = styleVars(fallback, custom, late, depth + 1);
+    if (!written) return std::nullopt;
     if (late) {
       out += std::string(PageStyleText::kLateVar) + "(" + name;
-      if (comma < inner.size()) out += "," + styleVars(fallback, custom, true, depth + 1);
+      if (comma < inner.size()) out += "," + *written;
       out += ")";
     } else {
       if (!fallback.empty() && !custom.fallbacks.count(name)) {
-        std::string written = styleVars(fallback, custom, false, depth + 1);
-        PageVariableCycles::note(custom, name, written);
-        custom.fallbacks.emplace(name, std::move(written));
+        PageVariableCycles::note(custom, name, *written);
+        custom.fallbacks.emplace(name, *written);
       }
       out += "var(" + name + ")";
     }
@@ -555,7 +567,9 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     const bool customProperty = name.rfind("--", 0) == 0;
     // Plain properties take their var() once every custom property of the element is known.
     const bool late = !customProperty && !styleIsShorthand(lowerName);
-    const std::string value = styleVars(declaration.substr(colon + 1), custom, late);
+    const auto substituted = styleVars(declaration.substr(colon + 1), custom, late);
+    if (!substituted) continue;
+    const std::string& value = *substituted;
     if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
     if (!customProperty) styleNoteLengths(lowerName, value, custom.lengthProperties);
     if (customProperty) custom.declared.insert(lowerName);

@@ -40,10 +40,11 @@ std::string repeated(const std::string& text, int count) {
 }
 
 // Seventeen var() each the fallback of the one before, the innermost naming the first property
-// after a carriage return.
-std::string nestedFallbacks() {
+// after a carriage return; the one at `level`, if any, names `name` instead of a custom property.
+std::string nestedFallbacks(int mangled = -1, const std::string& name = "") {
   std::string value = "var(\r--a)";
-  for (int level = 0; level < 16; ++level) value = "var(--f" + std::to_string(level) + "," + value + ")";
+  for (int level = 0; level < 16; ++level)
+    value = "var(" + (level == mangled ? name : "--f" + std::to_string(level)) + "," + value + ")";
   return "<style>:root{--a:" + value + "} p{margin:var(--a)} #end{margin-left:33px}</style>";
 }
 
@@ -114,6 +115,14 @@ std::vector<EndingPage> endingPages() {
        {}, {{"#end", 41}}},
       {"seventeen nested fallbacks, a carriage return before the innermost name", nestedFallbacks() + end, {},
        {{"#end", 41}}},
+      {"seventeen nested fallbacks, one of a name with a word before its dashes",
+       nestedFallbacks(13, "DFKaiShu--f13") + end, {}, {{"#end", 41}}},
+      {"seventeen nested fallbacks, one of a name of a single dash", nestedFallbacks(0, "%-f0") + end, {},
+       {{"#end", 41}}},
+      {"a var() of no property's name in a plain property, a shorthand and generated content",
+       "<style>:root{--m:var(x, 9px)} p{margin-left:var(--m, var(m));padding:var(-m);color:var(  )}"
+       " p::before{content:var(%a, \"A\")} #end{margin-left:33px}</style>" + end,
+       {}, {{"#end", 41}}},
       {"2,000 custom properties chained in @media", "<style>" + chainedInMedia(2000) + "</style>" + end, {},
        {{"#end", 41}}},
       {"8,000 custom properties chained in @media", "<style>" + chainedInMedia(8000) + "</style>" + end, {},
