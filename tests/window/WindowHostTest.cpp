@@ -14,6 +14,7 @@
 #include <future>
 #include <thread>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 // Last: its macros (None, Always) would clash with the platform's names.
+#include "tests/support/HeldWindowManager.h"
 #include <X11/Xlib.h>
 
 namespace {
@@ -503,6 +505,137 @@ TEST_F(WindowHostTest, TurningResizingAndTheWheelThroughTheXServer) {
   EXPECT_GT(reach->below, 25) << "the wheel went on past the end as one drag";
   EXPECT_GT(pinched, 1.2) << "Ctrl+wheel up spread two fingers";
   EXPECT_EQ(turnsSeen, (std::vector<int>{3}));
+}
+
+// A display of the case's own (no other window manager there), named for SDL and the tools the case
+// runs while it lasts.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    if (const char* name = std::getenv("DISPLAY")) before_ = name;
+    if (!server_.name().empty()) setenv("DISPLAY", server_.name().c_str(), 1);
+  }
+  ~OwnDisplay() {
+    if (before_) setenv("DISPLAY", before_->c_str(), 1);
+    else unsetenv("DISPLAY");
+  }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+  bool started() const { return !server_.name().empty(); }
+
+ private:
+  pf_test::PrivateDisplay server_;
+  std::optional<std::string> before_;
+};
+
+// What the window really shows of the device, read from the server: where the device's top and bottom
+// show, whether there inside the window, and the window's edges beside the picture.
+struct ShownDevice {
+  int width = 0, height = 0;
+  long top = -1, bottom = -1;
+  long aboveEdge = -1, belowEdge = -1;
+};
+
+ShownDevice shownDevice(const pf::WindowHost& host, const pf_test::HeldWindowManager& manager) {
+  ShownDevice shown;
+  const unsigned long window = host.nativeWindow();
+  manager.sizeOf(window, &shown.width, &shown.height);
+  const auto at = [&](pf::Point p) {
+    const pf::Point in = host.windowPointOf(p);
+    return manager.pixelAt(window, static_cast<int>(in.x), static_cast<int>(in.y));
+  };
+  shown.top = at({160, 40});
+  shown.bottom = at({160, 450});
+  shown.aboveEdge = manager.pixelAt(window, shown.width / 2, 1);
+  shown.belowEdge = manager.pixelAt(window, shown.width / 2, shown.height - 2);
+  return shown;
+}
+
+// A quarter turn asks the window manager for the turned shape, which a busy manager grants late (one
+// working through a typing program's key bindings, seconds later). Until it does, the window shows
+// the device turned and whole inside the window still upright; a turn back meanwhile brings the window
+// back at the size it had; once granted, the turned picture fills the turned window. Fault caught: the
+// turned frame drawn for the size asked for and copied into the window still upright, cut at its edge
+// over the bottom of the upright picture: the screen half turned, its bottom bar upright.
+TEST_F(WindowHostTest, ATurnTheWindowManagerGrantsLateShowsTheWholeDeviceMeanwhile) {
+  OwnDisplay display;
+  if (!display.started()) return pf_test::noDisplay("needs Xvfb for a display of the case's own");
+  auto window = whiteWindow();
+  auto top = std::make_shared<pf::View>(Rect(0, 0, 320, 60));
+  top->setBackgroundColor(Color::red());
+  window->addSubview(top);
+  auto bottom = std::make_shared<pf::View>(Rect(0, 420, 320, 60));
+  bottom->setBackgroundColor(Color::blue());
+  window->addSubview(bottom);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  if (!opened(host)) return;
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
+  pf_test::HeldWindowManager manager;
+  ASSERT_TRUE(manager.holds()) << "no other window manager runs on the case's own display";
+  const unsigned long native = host.nativeWindow();
+  constexpr long kRed = 0xff0000, kBlue = 0x0000ff, kBlack = 0;
+  ShownDevice upright, held, back, turned;
+  int frames = 0;
+  const auto frameAfter = [&] { return host.framesShown() > frames; };
+  const auto mark = [&] { frames = host.framesShown(); };
+  const auto key = [&](const char* keys) { runX("xdotool key" + onWindow(host) + keys); };
+  const auto idle = [&] { return steadyFor([&] { return host.framesShown(); }); };
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; },
+       [&] {
+         upright = shownDevice(host, manager);
+         mark();
+         key("ctrl+Right");
+       }},
+      {[&, quiet = idle()]() mutable {
+         return host.turns() == 1 && manager.sizesAsked(native) == 1 && frameAfter() && quiet();
+       },
+       [&] {
+         held = shownDevice(host, manager);
+         mark();
+         key("ctrl+Left");
+       }},
+      {[&] { return host.turns() == 0 && frameAfter(); },
+       [&] {
+         mark();
+         manager.grantAll();
+       }},
+      {[&, quiet = idle()]() mutable { return frameAfter() && quiet(); },
+       [&] {
+         back = shownDevice(host, manager);
+         mark();
+         key("ctrl+Right");
+       }},
+      {[&] { return host.turns() == 1 && manager.sizesAsked(native) >= 1; }, [&] { manager.grantAll(); }},
+      {[&, quiet = idle()]() mutable {
+         int width = 0, height = 0;
+         return manager.sizeOf(native, &width, &height) && width > height && frameAfter() && quiet();
+       },
+       [&] {
+         turned = shownDevice(host, manager);
+         host.quit();
+       }},
+  });
+  auto guard = boundTheRun(host, "the held turn's steps did not all run");
+  host.run();
+  guard->invalidate();
+
+  ASSERT_EQ(steps.done(), 6u);
+  EXPECT_EQ(held.width, upright.width) << "the manager held the turned shape";
+  EXPECT_EQ(held.top, kRed) << "the turned device's top shows inside the window still upright";
+  EXPECT_EQ(held.bottom, kBlue) << "the turned device's bottom shows inside the window still upright";
+  EXPECT_EQ(held.aboveEdge, kBlack) << "nothing of the upright picture is left above the turned one";
+  EXPECT_EQ(held.belowEdge, kBlack) << "nothing of the upright picture is left below the turned one";
+  EXPECT_EQ(back.width, upright.width) << "turned back while held, the window keeps its size";
+  EXPECT_EQ(back.height, upright.height);
+  EXPECT_EQ(back.top, kRed);
+  EXPECT_EQ(back.bottom, kBlue);
+  EXPECT_EQ(turned.width, upright.height) << "granted, the window has the turned shape";
+  EXPECT_EQ(turned.height, upright.width);
+  EXPECT_EQ(turned.top, kRed);
+  EXPECT_EQ(turned.bottom, kBlue);
 }
 
 // A wheel turned by hand pauses between notches; the notches of one turn are one drag, so a turn on

@@ -11,6 +11,10 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/views/Window.h"
 
+// Last: its macros (None, Always) would clash with the platform's names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace pf {
 
 namespace {
@@ -83,7 +87,7 @@ bool WindowGeometry::wantsSideways(const View& view, const Rect& screen) {
 
 void WindowGeometry::takeTurnedShape() {
   const Size shown = shownSize();
-  const double units = scale_ / density_;
+  const double units = (shapeScale_ > 0 ? shapeScale_ : scale_) / density_;
   resizeWindow({std::round(shown.width * units), std::round(shown.height * units)});
 }
 
@@ -100,6 +104,9 @@ void WindowGeometry::fitPicture() {
   const Size shown = shownSize();
   scale_ = std::max(0.05, std::min(pixelWidth_ / shown.width, pixelHeight_ / shown.height));
   pictureOrigin_ = {(pixelWidth_ - shown.width * scale_) / 2, (pixelHeight_ - shown.height * scale_) / 2};
+  // Any change of size ends the wait: the one asked for, or another the window manager chose.
+  if (askPending_ && (width != widthAtAsk_ || height != heightAtAsk_)) askPending_ = false;
+  if (!askPending_) shapeScale_ = scale_;
 }
 
 Point WindowGeometry::turned(Point p) const {
@@ -163,39 +170,59 @@ Size WindowGeometry::fittingWindowSize() const {
   return {std::round(device.width * fit), std::round(device.height * fit)};
 }
 
-void WindowGeometry::resizeWindow(Size wanted) {
+void WindowGeometry::resizeWindow(Size wanted, Place place) {
   const Size size = fittedToRoom(window_, wanted);
   int x = 0, y = 0, width = 0, height = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_GetWindowSize(window_, &width, &height);
   const int toWidth = static_cast<int>(size.width), toHeight = static_cast<int>(size.height);
-  SDL_SetWindowSize(window_, toWidth, toHeight);
+  askForSize(toWidth, toHeight);
   // Turned about its centre, as the device in a hand.
-  SDL_SetWindowPosition(window_, x + (width - toWidth) / 2, y + (height - toHeight) / 2);
-  keepInRoom();
+  placeInRoom(x + (width - toWidth) / 2, y + (height - toHeight) / 2, toWidth, toHeight, place);
 }
 
-void WindowGeometry::keepInRoom() {
-  WindowRoom room;
-  if (!roomFor(window_, room)) return;
-  int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &width, &height);
-  const int minX = room.area.x + room.left, minY = room.area.y + room.top;
-  const int maxX = std::max(minX, room.area.x + room.area.w - room.right - width);
-  const int maxY = std::max(minY, room.area.y + room.area.h - room.bottom - height);
-  const int toX = std::clamp(x, minX, maxX), toY = std::clamp(y, minY, maxY);
-  if (toX != x || toY != y) SDL_SetWindowPosition(window_, toX, toY);
+// SDL takes a size it asks for as granted at once, making its surface so, while a window manager
+// grants it when it gets to it (a busy one, seconds later): a frame of the asked size would be cut
+// to the window there is, over the bottom of the last one. On X the size is asked here, and SDL
+// learns it, as the picture does, when the server says the window has it.
+void WindowGeometry::askForSize(int width, int height) {
+  int nowWidth = 0, nowHeight = 0;
+  SDL_GetWindowSize(window_, &nowWidth, &nowHeight);
+  // A size still waiting is followed by this one, even when it is the size the window has now.
+  if (!askPending_ && nowWidth == width && nowHeight == height) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XResizeWindow(info.info.x11.display, info.info.x11.window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XFlush(info.info.x11.display);
+  } else {
+    SDL_SetWindowSize(window_, width, height);
+  }
+  if (!askPending_) {
+    widthAtAsk_ = nowWidth;
+    heightAtAsk_ = nowHeight;
+  }
+  askPending_ = true;
 }
 
-void WindowGeometry::centreInRoom() {
+// The window of the given size at the place, or centred, moved inside the room where it reaches out.
+void WindowGeometry::placeInRoom(int x, int y, int width, int height, Place place) {
   WindowRoom room;
-  if (!roomFor(window_, room)) return;
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  SDL_SetWindowPosition(window_, room.area.x + room.left + (static_cast<int>(room.width()) - width) / 2,
-                        room.area.y + room.top + (static_cast<int>(room.height()) - height) / 2);
-  keepInRoom();
+  if (roomFor(window_, room)) {
+    if (place == Place::centred) {
+      x = room.area.x + room.left + (static_cast<int>(room.width()) - width) / 2;
+      y = room.area.y + room.top + (static_cast<int>(room.height()) - height) / 2;
+    }
+    const int minX = room.area.x + room.left, minY = room.area.y + room.top;
+    const int maxX = std::max(minX, room.area.x + room.area.w - room.right - width);
+    const int maxY = std::max(minY, room.area.y + room.area.h - room.bottom - height);
+    x = std::clamp(x, minX, maxX);
+    y = std::clamp(y, minY, maxY);
+  }
+  int nowX = 0, nowY = 0;
+  SDL_GetWindowPosition(window_, &nowX, &nowY);
+  if (x != nowX || y != nowY) SDL_SetWindowPosition(window_, x, y);
 }
 
 void WindowGeometry::waitForFrameExtents() {

@@ -35,7 +35,8 @@ class WindowGeometry {
   // After a quarter turn the window takes the turned picture's shape at the picture's size (a window
   // the learner made wider than the picture does not come back taller than the picture).
   void takeTurnedShape();
-  // The picture keeps the device's aspect, as large as the window allows, centred.
+  // The picture keeps the device's aspect, as large as the window allows, centred, in the window as it
+  // is now: a size asked for counts only once the window system has granted it.
   void fitPicture();
 
   // A device point as shown, and back (points of the shown picture).
@@ -50,17 +51,18 @@ class WindowGeometry {
   // The device at the largest whole or half scale whose window fits the room (at least half).
   Size fittingWindowSize() const;
   // Every size given to the window fits the usable area with its frame, keeping the aspect asked
-  // for; the window turns about its centre and is moved back inside the area when it reaches out.
-  void resizeWindow(Size wanted);
-  // Centred in the room, frame included.
-  void centreInRoom();
+  // for; the window turns about its centre (or is centred in the room) and is moved back inside the
+  // area when it reaches out. The size is asked of the window system, which grants it when it will.
+  enum class Place { turnedAboutCentre, centred };
+  void resizeWindow(Size wanted, Place place = Place::turnedAboutCentre);
   // A window manager tells the frame it puts around the window once the window shows.
   void waitForFrameExtents();
 
  private:
   // The device's size as shown, in points: its sides swap when turned a quarter.
   Size shownSize() const;
-  void keepInRoom();
+  void askForSize(int width, int height);
+  void placeInRoom(int x, int y, int width, int height, Place place);
   static bool wantsSideways(const View& view, const Rect& screen);
 
   SDL_Window* window_ = nullptr;
@@ -71,6 +73,12 @@ class WindowGeometry {
   double scale_ = 1;
   // Where the device's picture starts in the window's pixels.
   Point pictureOrigin_;
+  // The scale a turned shape is asked at: the picture's while the window has the size last asked for,
+  // not the smaller one of a turned picture fitted into a window still waiting for its turned size.
+  double shapeScale_ = 0;
+  // The window's size (window units) when a size was last asked for, while that ask waits.
+  int widthAtAsk_ = 0, heightAtAsk_ = 0;
+  bool askPending_ = false;
   int learnerTurns_ = 0;
   bool sidewaysScreenOnTop_ = false;
 };

@@ -197,8 +197,7 @@ bool WindowHost::open(const std::string& title, std::string* error) {
     SDL_ShowWindow(impl_->window);
     // Sized again once the frame is known: the window and its frame inside the usable area.
     geometry.waitForFrameExtents();
-    geometry.resizeWindow(geometry.fittingWindowSize());
-    geometry.centreInRoom();
+    geometry.resizeWindow(geometry.fittingWindowSize(), WindowGeometry::Place::centred);
     // Without a window manager nobody gives the window the keyboard: it takes it.
     SDL_SetWindowInputFocus(impl_->window);
   }
