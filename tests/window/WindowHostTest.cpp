@@ -25,11 +25,13 @@
 #include "platform/graphics/Image.h"
 #include "platform/ui/application/Application.h"
 #include "platform/ui/application/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/AlertView.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/events/KeyStroke.h"
+#include "platform/ui/layers/Animator.h"
 #include "platform/ui/events/PinchGestureRecognizer.h"
 #include "platform/ui/events/TapGestureRecognizer.h"
 #include "platform/ui/textinput/Keyboard.h"
@@ -636,6 +638,95 @@ TEST_F(WindowHostTest, ATurnTheWindowManagerGrantsLateShowsTheWholeDeviceMeanwhi
   EXPECT_EQ(turned.height, upright.width);
   EXPECT_EQ(turned.top, kRed);
   EXPECT_EQ(turned.bottom, kBlue);
+}
+
+// A controller whose view has a band of the colour along its bottom.
+std::shared_ptr<pf::ViewController> bandedController(const Color& colour) {
+  auto controller = std::make_shared<pf::ViewController>();
+  auto view = controller->view();
+  view->setBackgroundColor(Color::white());
+  auto band = std::make_shared<pf::View>(Rect(0, view->bounds().height() - 60, view->bounds().width(), 60));
+  band->setAutoresizingMask(pf::View::kFlexibleTopMargin | pf::View::kFlexibleWidth);
+  band->setBackgroundColor(colour);
+  view->addSubview(band);
+  return controller;
+}
+
+// Turns that come as a screen is pushed and popped (a detail screen opened and left), while the window
+// manager holds each turn's new shape: every frame shown meanwhile has the whole device inside the
+// window there is, and once the manager grants the turns the screen on top shows whole and upright.
+// Fault caught: a frame of the asked shape cut to the window still of the other, the sliding screen
+// half turned over the bottom of the last frame.
+TEST_F(WindowHostTest, TurnsDuringAPushAndAPopShowTheWholeDeviceInEveryFrame) {
+  OwnDisplay display;
+  if (!display.started()) return pf_test::noDisplay("needs Xvfb for a display of the case's own");
+  auto root = bandedController(Color::green());
+  auto navigation = std::make_shared<pf::NavigationController>(root);
+  auto window = whiteWindow();
+  window->setRootViewController(navigation);
+  window->makeKeyAndVisible();
+  auto detail = bandedController(Color::blue());
+
+  pf::WindowHost host;
+  if (!opened(host)) return;
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
+  pf_test::HeldWindowManager manager;
+  ASSERT_TRUE(manager.holds()) << "no other window manager runs on the case's own display";
+  const unsigned long native = host.nativeWindow();
+  constexpr long kGreen = 0x00ff00, kBlue = 0x0000ff, kBlack = 0;
+  // The window's edges beside the turned device, looked at while the screens slide.
+  std::vector<long> edgesWhileSliding;
+  int framesWhileSliding = 0;
+  // Only frames drawn after the turn was seen: the one shown before it is upright, and whole.
+  int framesAtTurn = -1;
+  const auto sliding = [&] {
+    if (host.turns() != 1) return;
+    if (framesAtTurn < 0) framesAtTurn = host.framesShown();
+    if (!pf::Animator::shared().isAnimating() || host.framesShown() <= framesAtTurn) return;
+    const ShownDevice shown = shownDevice(host, manager);
+    edgesWhileSliding.push_back(shown.aboveEdge);
+    edgesWhileSliding.push_back(shown.belowEdge);
+    ++framesWhileSliding;
+  };
+  // The slide over and the window idle, each step with a watch of its own.
+  const auto settled = [&] {
+    return std::function<bool()>([&, quiet = steadyFor([&] { return host.framesShown(); })]() mutable {
+      sliding();
+      return !pf::Animator::shared().isAnimating() && quiet();
+    });
+  };
+  ShownDevice pushed, popped;
+  WindowHostTestSteps steps({
+      {[&] { return host.framesShown() > 0; },
+       [&] {
+         runX("xdotool key" + onWindow(host) + "ctrl+Right");
+         navigation->pushViewController(detail, true);
+       }},
+      {[&, over = settled()] { return over() && host.turns() == 1 && manager.sizesAsked(native) == 1; },
+       [&] {
+         pushed = shownDevice(host, manager);
+         navigation->popViewControllerAnimated(true);
+       }},
+      {settled(), [&] { runX("xdotool key" + onWindow(host) + "ctrl+Left"); }},
+      {[&] { return host.turns() == 0 && manager.sizesAsked(native) == 2; }, [&] { manager.grantAll(); }},
+      {settled(),
+       [&] {
+         popped = shownDevice(host, manager);
+         host.quit();
+       }},
+  });
+  auto guard = boundTheRun(host, "the turns' steps did not all run");
+  host.run();
+  guard->invalidate();
+
+  ASSERT_EQ(steps.done(), 5u);
+  EXPECT_EQ(pushed.bottom, kBlue) << "the pushed screen shows whole, turned, in the window still upright";
+  EXPECT_EQ(pushed.aboveEdge, kBlack);
+  EXPECT_EQ(pushed.belowEdge, kBlack);
+  for (long edge : edgesWhileSliding) EXPECT_EQ(edge, kBlack) << "a frame of the slide cut to the window";
+  EXPECT_EQ(popped.bottom, kGreen) << "back on the first screen, upright";
+  EXPECT_GT(popped.height, popped.width);
+  RecordProperty("framesLookedAtWhileSliding", framesWhileSliding);
 }
 
 // A wheel turned by hand pauses between notches; the notches of one turn are one drag, so a turn on
