@@ -46,7 +46,8 @@ class HeldWindowManager {
       changes.width = request.width;
       changes.height = request.height;
       XConfigureWindow(display_, request.window,
-                       static_cast<unsigned>(request.value_mask & (CWX | CWY | CWWidth | CWHeight)), &changes);
+                       static_cast<unsigned>(request.value_mask & (CWX | CWY | CWWidth | CWHeight)),
+                       &changes);
     }
     held_.clear();
     XSync(display_, False);

@@ -139,10 +139,15 @@ TEST_F(ReboundKeysTest, AKeyReboundToAnEditingKeyIsLeftToTheWindow) {
   for (const auto& key : editing) {
     bind(spare[0], key.keysym);
     press(spare[0], ++time);
-    EXPECT_EQ(keys.textOf(time, spare[0], 0), std::nullopt) << key.name;
+    unsigned long named = 0;
+    EXPECT_EQ(keys.textOf(time, spare[0], 0, &named), std::nullopt) << key.name;
+    EXPECT_EQ(named, key.keysym)
+        << "the editing key the press was bound to, for a window that cannot read it";
     // Also with Shift held, as Shift+Left selects.
     press(spare[0], ++time);
-    EXPECT_EQ(keys.textOf(time, spare[0], ShiftMask), std::nullopt) << "Shift+" << key.name;
+    named = 0;
+    EXPECT_EQ(keys.textOf(time, spare[0], ShiftMask, &named), std::nullopt) << "Shift+" << key.name;
+    EXPECT_EQ(named, key.keysym) << "Shift+" << key.name;
   }
   // Bound again before the watcher could fetch it: not known, so nothing is typed.
   XGrabServer(display);
@@ -151,7 +156,9 @@ TEST_F(ReboundKeysTest, AKeyReboundToAnEditingKeyIsLeftToTheWindow) {
   bind(spare[1], 0x61);
   XUngrabServer(display);
   XSync(display, False);
-  EXPECT_EQ(keys.textOf(time, spare[1], 0), "");
+  unsigned long named = 0;
+  EXPECT_EQ(keys.textOf(time, spare[1], 0, &named), "");
+  EXPECT_EQ(named, 0u) << "no editing key for a binding not known";
 }
 
 // A press on a key no program rebinds is the window's own; a binding of the whole keyboard marks no

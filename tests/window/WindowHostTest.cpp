@@ -7,15 +7,15 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <functional>
 #include <future>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -31,9 +31,9 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/RefreshControl.h"
 #include "platform/ui/events/KeyStroke.h"
-#include "platform/ui/layers/Animator.h"
 #include "platform/ui/events/PinchGestureRecognizer.h"
 #include "platform/ui/events/TapGestureRecognizer.h"
+#include "platform/ui/layers/Animator.h"
 #include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/textinput/TextField.h"
 #include "platform/ui/textinput/TextView.h"
@@ -46,8 +46,8 @@
 #include "tests/support/TemporaryFolder.h"
 
 // Last: its macros (None, Always) would clash with the platform's names.
-#include "tests/support/HeldWindowManager.h"
 #include <X11/Xlib.h>
+#include "tests/support/HeldWindowManager.h"
 
 namespace {
 
@@ -518,8 +518,10 @@ class OwnDisplay {
     if (!server_.name().empty()) setenv("DISPLAY", server_.name().c_str(), 1);
   }
   ~OwnDisplay() {
-    if (before_) setenv("DISPLAY", before_->c_str(), 1);
-    else unsetenv("DISPLAY");
+    if (before_)
+      setenv("DISPLAY", before_->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
   }
   OwnDisplay(const OwnDisplay&) = delete;
   OwnDisplay& operator=(const OwnDisplay&) = delete;
@@ -1177,6 +1179,97 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   ASSERT_EQ(received.size(), std::size(rows));
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(received[i], rows[i].text) << "row " << i;
   field->resignFirstResponder();
+}
+
+// An editing key a program binds to a spare key (a remote desktop's, or xmodmap's) edits as the
+// layout's own does: BackSpace deletes, Left moves the caret, Return breaks the line. Fault caught: SDL
+// knows no key for a key code that was unbound when it started and reads nothing from its press,
+// while the watch of rebound keys leaves a key that types no character to SDL: the key lost, the
+// text unchanged.
+TEST_F(WindowHostTest, AnEditingKeyBoundToASpareKeyEditsThroughTheXServer) {
+  OwnDisplay ownDisplay;
+  if (!ownDisplay.started()) return pf_test::noDisplay("needs Xvfb for a display of the case's own");
+  auto window = whiteWindow();
+  auto field = std::make_shared<pf::TextField>(Rect(20, 60, 280, 36));
+  auto lines = std::make_shared<pf::TextView>(Rect(20, 120, 280, 120));
+  window->addSubview(field);
+  window->addSubview(lines);
+  window->makeKeyAndVisible();
+
+  pf::WindowHost host;
+  if (!opened(host)) return;
+  if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const KeyCode spare = spareKeycode(display);
+  ASSERT_NE(spare, 0) << "the case's own display has spare keys";
+  const struct {
+    KeySym moved;
+    bool inLines;
+    std::string keys;
+    std::string expected;
+  } rows[] = {
+      {XStringToKeysym("BackSpace"), false, "BackSpace", "ab"},
+      {XStringToKeysym("Left"), false, "Left x", "abxc"},
+      {XStringToKeysym("Return"), true, "Return", "abc\n"},
+  };
+  const auto textOf = [&](size_t i) { return rows[i].inLines ? lines->text() : field->text(); };
+  // The keysym leaves the layout's keys for the spare one only, so xdotool presses the spare key;
+  // each change waits until the window's watch of the bindings has read it.
+  const auto moveToSpare = [&](KeySym keysym) {
+    for (KeyCode code; (code = XKeysymToKeycode(display, keysym)) != 0;) {
+      KeySym none = NoSymbol;
+      const int read = host.keyBindingsRead();
+      XChangeKeyboardMapping(display, code, 1, &none, 1);
+      XSync(display, False);
+      ASSERT_TRUE(host.waitForKeyBindingsRead(read, 30));
+    }
+    const int read = host.keyBindingsRead();
+    XChangeKeyboardMapping(display, spare, 1, &keysym, 1);
+    XSync(display, False);
+    ASSERT_TRUE(host.waitForKeyBindingsRead(read, 30));
+  };
+  std::vector<std::string> received;
+  const auto startRow = [&](size_t i) {
+    clickThroughX(host, centreOf(rows[i].inLines ? static_cast<pf::View&>(*lines) : *field));
+  };
+  std::vector<WindowHostTestSteps::Step> steps{
+      {[&] { return host.framesShown() > 0; }, [&] { startRow(0); }}};
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    steps.push_back({[&, i] { return rows[i].inLines ? lines->isFirstResponder() : field->isEditing(); },
+                     [&, i] {
+                       if (rows[i].inLines)
+                         lines->setText("abc");
+                       else
+                         field->setText("abc");
+                       moveToSpare(rows[i].moved);
+                       runX("xdotool key " + rows[i].keys);
+                     }});
+    // The text as it is once the window has been idle a while: a lost key changes nothing.
+    steps.push_back({[&, i, idle = steadyFor([&, i] {
+                              return static_cast<int>(std::hash<std::string>()(textOf(i)) & 0xffffff) +
+                                     host.framesShown();
+                            })]() mutable { return textOf(i) == rows[i].expected || idle(); },
+                     [&, i] {
+                       received.push_back(textOf(i));
+                       if (i + 1 < std::size(rows)) {
+                         startRow(i + 1);
+                       } else {
+                         host.quit();
+                       }
+                     }});
+  }
+  WindowHostTestSteps run(std::move(steps));
+  auto guard = boundTheRun(host, "the editing keys' steps did not all run");
+  host.run();
+  guard->invalidate();
+  XCloseDisplay(display);
+
+  EXPECT_EQ(run.done(), 2 * std::size(rows) + 1);
+  ASSERT_EQ(received.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(received[i], rows[i].expected) << rows[i].keys;
+  field->resignFirstResponder();
+  lines->resignFirstResponder();
 }
 
 // The child's role: the window on a display of its own, which dies while the main thread is held

@@ -84,13 +84,14 @@ class WindowInputTest : public ::testing::Test {
   std::vector<SDL_Event> unread;
   // What the watch of rebound keys answers for a key's press: nothing for keys it does not hold.
   std::map<unsigned, std::string> reboundTexts;
-  pf::WindowInput input{geometry,
-                        {[](int) {}, [this] { pump(); },
-                         [this](unsigned long, unsigned keycode, unsigned) -> std::optional<std::string> {
-                           const auto found = reboundTexts.find(keycode);
-                           if (found == reboundTexts.end()) return std::nullopt;
-                           return found->second;
-                         }}};
+  pf::WindowInput input{
+      geometry,
+      {[](int) {}, [this] { pump(); },
+       [this](unsigned long, unsigned keycode, unsigned, unsigned long*) -> std::optional<std::string> {
+         const auto found = reboundTexts.find(keycode);
+         if (found == reboundTexts.end()) return std::nullopt;
+         return found->second;
+       }}};
 };
 
 // A busy frame holds the loop past the wheel's rest while the next notch of the turn waits unread:

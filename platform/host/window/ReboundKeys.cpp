@@ -157,11 +157,14 @@ struct ReboundKeys::Connection {
   }
 
   // The text of a press whose binding is known; nothing for a key that types no character.
-  std::optional<std::string> textOf(const XKeyEvent& press) {
+  std::optional<std::string> textOf(const XKeyEvent& press) { return textOfKeysym(keysymOf(press)); }
+
+  // The keysym of a press whose binding is known, Shift heeded.
+  KeySym keysymOf(const XKeyEvent& press) {
     const std::vector<KeySym>& keysyms = bindings[press.keycode].keysyms;
     KeySym keysym = keysyms.empty() ? NoSymbol : keysyms[0];
     if ((press.state & ShiftMask) && keysyms.size() > 1 && keysyms[1] != NoSymbol) keysym = keysyms[1];
-    return textOfKeysym(keysym);
+    return keysym;
   }
 };
 
@@ -288,7 +291,10 @@ void ReboundKeys::readEvents() {
       }();
       Press press{event.xkey.time, event.xkey.keycode, rebound};
       press.known = rebound && connection_->knowsBindingOf(event.xkey);
-      if (press.known) press.text = connection_->textOf(event.xkey);
+      if (press.known) {
+        press.text = connection_->textOf(event.xkey);
+        press.keysym = connection_->keysymOf(event.xkey);
+      }
       MutexLock lock(mutex_);
       presses_.push_back(std::move(press));
       if (presses_.size() > kPressesKept) presses_.pop_front();
@@ -304,7 +310,8 @@ std::deque<ReboundKeys::Press>::iterator ReboundKeys::pressAt(unsigned long time
                       [&](const Press& press) { return press.time == time && press.keycode == keycode; });
 }
 
-std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keycode, unsigned state) {
+std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keycode, unsigned state,
+                                               unsigned long* editingKey) {
   MutexLock lock(mutex_);
   long asked = 0;
   std::optional<TurnMonitor::Wait> wait;
@@ -312,7 +319,9 @@ std::optional<std::string> ReboundKeys::textOf(unsigned long time, unsigned keyc
     if (const auto found = pressAt(time, keycode); found != presses_.end()) {
       const Press press = std::move(*found);
       presses_.erase(presses_.begin(), found + 1);
-      if (!press.rebound || (state & kCommandMods)) return std::nullopt;
+      if (!press.rebound) return std::nullopt;
+      if (press.known && !press.text && editingKey) *editingKey = press.keysym;
+      if (state & kCommandMods) return std::nullopt;
       if (!press.known) return std::string();
       return press.text;
     }

@@ -42,8 +42,11 @@ class ReboundKeys {
   // order, when it was on a rebound key: the characters bound when it was pressed, empty when none or
   // when the binding it was typed with is not known. Nothing for other keys, whose character the
   // window's own lookup gives, nor for a key rebound to one that types no character (BackSpace, Return,
-  // an arrow), which the window's own handling keeps.
-  std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state) EXCLUDES(mutex_);
+  // an arrow), which the window's own handling keeps. For such a key, `editingKey` (when given) gets
+  // the keysym it was bound to when pressed: the window's toolkit may know no key for the key code
+  // and read nothing from the press.
+  std::optional<std::string> textOf(unsigned long time, unsigned keycode, unsigned state,
+                                    unsigned long* editingKey = nullptr) EXCLUDES(mutex_);
   // How many times a key's new binding was read from the server, and a wait until more than `seen`
   // have been, false when `within` passed first (tests wait on it before pressing).
   int bindingsRead() const EXCLUDES(mutex_);
@@ -61,6 +64,8 @@ class ReboundKeys {
     // What the known binding typed; nothing for a key that types no character (an editing key), which
     // the window's own handling keeps.
     std::optional<std::string> text;
+    // The known binding's keysym.
+    unsigned long keysym = 0;
   };
   struct Connection;
 

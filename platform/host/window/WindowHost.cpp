@@ -46,8 +46,8 @@ struct WindowHost::Impl {
   ReboundKeys reboundKeys;
   WindowInput input{geometry,
                     {[this](int quarters) { turnBy(quarters); }, [this] { pump(); },
-                     [this](unsigned long time, unsigned keycode, unsigned state) {
-                       return reboundKeys.textOf(time, keycode, state);
+                     [this](unsigned long time, unsigned keycode, unsigned state, unsigned long* editingKey) {
+                       return reboundKeys.textOf(time, keycode, state, editingKey);
                      }}};
   FrameDrawer frames{geometry, {[this] { followSidewaysScreen(); }, [this] { afterFrame(); }}};
   DisplayWatcher watcher{[this] {

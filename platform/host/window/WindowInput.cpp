@@ -22,6 +22,7 @@
 
 // Last: its macros (None, Always) would clash with the platform's names.
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace pf {
 
@@ -34,6 +35,44 @@ namespace {
 constexpr double kWheelStep = 40;
 constexpr double kWheelRest = 0.4;
 constexpr int kWheelFinger = 10;
+
+// The key an X keysym of an editing key names; unknown for any other.
+SDL_Keycode editingKeyOf(unsigned long keysym) {
+  switch (keysym) {
+    case XK_BackSpace:
+      return SDLK_BACKSPACE;
+    case XK_Tab:
+      return SDLK_TAB;
+    case XK_ISO_Left_Tab:
+      return SDLK_TAB;
+    case XK_Return:
+      return SDLK_RETURN;
+    case XK_KP_Enter:
+      return SDLK_KP_ENTER;
+    case XK_Escape:
+      return SDLK_ESCAPE;
+    case XK_Delete:
+      return SDLK_DELETE;
+    case XK_Home:
+      return SDLK_HOME;
+    case XK_End:
+      return SDLK_END;
+    case XK_Left:
+      return SDLK_LEFT;
+    case XK_Right:
+      return SDLK_RIGHT;
+    case XK_Up:
+      return SDLK_UP;
+    case XK_Down:
+      return SDLK_DOWN;
+    case XK_Page_Up:
+      return SDLK_PAGEUP;
+    case XK_Page_Down:
+      return SDLK_PAGEDOWN;
+    default:
+      return SDLK_UNKNOWN;
+  }
+}
 
 TextInput* firstTextInput() {
   return dynamic_cast<TextInput*>(Responder::firstResponder().get());
@@ -118,11 +157,31 @@ void WindowInput::reboundKey(const SDL_SysWMmsg& message) {
   if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress || !hooks_.reboundText)
     return;
   const XKeyEvent& press = message.msg.x11.event.xkey;
-  const auto text = hooks_.reboundText(press.time, press.keycode, press.state);
-  if (!text) return;
+  unsigned long editingKey = 0;
+  const auto text = hooks_.reboundText(press.time, press.keycode, press.state, &editingKey);
+  if (!text) {
+    if (editingKey) reboundEditingKey(editingKey, press.state);
+    return;
+  }
   reboundPress_ = ReboundPress::keyDown;
   applyHeldKeys();
   if (auto* input = firstTextInput(); input && !text->empty()) input->insertText(*text);
+}
+
+// SDL reads a key only on a key code it knew when it started: from a spare key bound to an editing
+// key later it reads nothing, and the key-down it queues right behind a press it knows does not come.
+// The key is pressed here then, as SDL's key-down would have pressed it.
+void WindowInput::reboundEditingKey(unsigned long keysym, unsigned state) {
+  const KeyCode code = editingKeyOf(keysym);
+  if (code == SDLK_UNKNOWN) return;
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_KEYDOWN)
+    return;
+  KeyMods mods = 0;
+  if (state & ShiftMask) mods |= KMOD_LSHIFT;
+  if (state & ControlMask) mods |= KMOD_LCTRL;
+  if (state & Mod1Mask) mods |= KMOD_LALT;
+  keyDown(code, mods);
 }
 
 void WindowInput::cancelTouches() {

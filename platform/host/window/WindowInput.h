@@ -37,8 +37,10 @@ class WindowInput {
     // Reads the window system's events now.
     std::function<void()> pump;
     // The text of an X key press (server time, key, modifier state) on a key a typing program
-    // rebinds as it types; nothing for other keys.
-    std::function<std::optional<std::string>(unsigned long time, unsigned keycode, unsigned state)>
+    // rebinds as it types; nothing for other keys. A rebound key that types no character sets the
+    // keysym it was bound to (the last argument).
+    std::function<std::optional<std::string>(unsigned long time, unsigned keycode, unsigned state,
+                                             unsigned long* editingKey)>
         reboundText;
   };
   WindowInput(const WindowGeometry& geometry, Hooks hooks);
@@ -77,6 +79,7 @@ class WindowInput {
   void lift();
   void keyDown(KeyCode code, KeyMods mods);
   void reboundKey(const SDL_SysWMmsg& message);
+  void reboundEditingKey(unsigned long keysym, unsigned state);
   void key(KeyCode code);
   void pressKey(KeyCode code);
   void editingKey(TextInput* input, KeyCode code);
