@@ -1,5 +1,6 @@
 // Says on its output, one line each with the wall clock's seconds, when its window is ready ("window
-// ID"), each character typed into it ("typed N") and each click ("click"). By default the window is
+// ID"), each character typed into it ("typed N" and the text), each click ("click") and, in the plain
+// SDL window, each key SDL reads ("key NAME"). By default the window is
 // the app's own host with a text field taking the typing and a pad taking the click as a tap; with
 // --sdl a plain SDL window reads the same from SDL's events, to tell our part from the display's.
 
@@ -43,8 +44,8 @@ int plainSdl() {
     std::fprintf(stderr, "no display: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("click probe (SDL)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320,
-                                        480, 0);
+  SDL_Window* window =
+      SDL_CreateWindow("click probe (SDL)", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 480, 0);
   if (!window) return 1;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -59,6 +60,7 @@ int plainSdl() {
     if (event.type == SDL_TEXTINPUT)
       say("typed " + std::to_string(typed += characters(event.text.text)) + " " + event.text.text);
     if (event.type == SDL_MOUSEBUTTONDOWN) say("click");
+    if (event.type == SDL_KEYDOWN) say(std::string("key ") + SDL_GetKeyName(event.key.keysym.sym));
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
       SDL_UpdateWindowSurface(window);
   }
@@ -98,8 +100,8 @@ int ourHost() {
   field->becomeFirstResponder();
   pf::RunLoop::main()->post([&] {
     const pf::Point at = host.windowPointOf({160, 300});
-    say("window " + std::to_string(host.nativeWindow()) + " pad " + std::to_string(static_cast<int>(at.x)) + " " +
-        std::to_string(static_cast<int>(at.y)));
+    say("window " + std::to_string(host.nativeWindow()) + " pad " + std::to_string(static_cast<int>(at.x)) +
+        " " + std::to_string(static_cast<int>(at.y)));
   });
   host.run();
   return 0;
