@@ -289,7 +289,7 @@ void ReboundKeys::readEvents() {
         MutexLock lock(mutex_);
         return rebound_.count(event.xkey.keycode) > 0;
       }();
-      Press press{event.xkey.time, event.xkey.keycode, rebound};
+      Press press{event.xkey.time, event.xkey.keycode, rebound, false, std::nullopt, 0};
       press.known = rebound && connection_->knowsBindingOf(event.xkey);
       if (press.known) {
         press.text = connection_->textOf(event.xkey);
