@@ -18,7 +18,7 @@ std::string span(const std::string& text, const std::string& size = "18.000000",
   return "<font size=" + size + " color='" + color + "'>" + text + "</font>";
 }
 
-std::string mention(const std::string& name, const std::string& size = "18.000000") {
+std::string mentionLink(const std::string& name, const std::string& size = "18.000000") {
   return "<a href='" + name + "'><font size=" + size + " color='#005E78'> @" + name + "</font></a>";
 }
 
@@ -34,15 +34,15 @@ TEST_F(KivMarkupTest, BlogTextsBecomeSpansAndMentionLinks) {
     std::string expected;
   };
   const Case cases[] = {
-      {"mention inside", "hi @ann ok", span("hi ") + mention("ann") + span(" ok")},
-      {"leading mention", "@ann hi", span("") + mention("ann") + span(" hi")},
-      {"chinese mention without space", "你好@林晓_1.x-y！", span("你好") + mention("林晓_1.x-y") + span("！")},
+      {"mention inside", "hi @ann ok", span("hi ") + mentionLink("ann") + span(" ok")},
+      {"leading mention", "@ann hi", span("") + mentionLink("ann") + span(" hi")},
+      {"chinese mention without space", "你好@林晓_1.x-y！", span("你好") + mentionLink("林晓_1.x-y") + span("！")},
       {"no mention", "plain text", span("plain text")},
       {"lone at", "mail @ me", span("mail @ me")},
       {"empty", "", span("")},
       {"nil", std::nullopt, span("")},
-      {"two mentions", "@a@b", span("") + mention("a") + span("") + mention("b") + span("")},
-      {"angle brackets escaped", "a<b>c @ann", span("a&lt;b&gt;c ") + mention("ann") + span("")},
+      {"two mentions", "@a@b", span("") + mentionLink("a") + span("") + mentionLink("b") + span("")},
+      {"angle brackets escaped", "a<b>c @ann", span("a&lt;b&gt;c ") + mentionLink("ann") + span("")},
   };
   for (const auto& c : cases)
     EXPECT_EQ(KivRichLabelExtension::updateBlgContentStringWithString(c.text, true), c.expected) << c.name;
@@ -52,7 +52,7 @@ TEST_F(KivMarkupTest, BlogTextsBecomeSpansAndMentionLinks) {
 TEST_F(KivMarkupTest, ATabletWritesLargerSizes) {
   pf::Screen::configure(pf::Screen::Profile::Tablet);
   EXPECT_EQ(KivRichLabelExtension::updateBlgContentStringWithString("hi @ann", true),
-            span("hi ", "30.000000") + mention("ann", "30.000000") + span("", "30.000000"));
+            span("hi ", "30.000000") + mentionLink("ann", "30.000000") + span("", "30.000000"));
   EXPECT_NE(KivRichLabelExtension::blogContentAddTopics({topic("1", "t")}).find("size=28.000000"), std::string::npos);
 }
 

@@ -25,8 +25,8 @@ namespace app {
 
 namespace {
 
-class StandInScreen : public pf::Object {
-  PF_OBJECT(StandInScreen, pf::Object)
+class NibStandInScreen : public pf::Object {
+  PF_OBJECT(NibStandInScreen, pf::Object)
   std::string nibName;
 };
 
@@ -42,16 +42,16 @@ class ViewUtilTest : public ::testing::Test {
 
 TEST_F(ViewUtilTest, MakesANewScreenOfARegisteredClassFromItsInterfaceFile) {
   ViewUtil::registerScreenClass("CmsMainViewController", [](const std::string& nibName) {
-    auto screen = std::make_shared<StandInScreen>();
+    auto screen = std::make_shared<NibStandInScreen>();
     screen->nibName = nibName;
     return screen;
   });
   EXPECT_TRUE(ViewUtil::isScreenClassRegistered("CmsMainViewController"));
   const auto first = ViewUtil::viewControllerFromNibOfClass("CmsMainViewController");
   const auto second = ViewUtil::viewControllerFromNibOfClass("CmsMainViewController");
-  ASSERT_NE(std::dynamic_pointer_cast<StandInScreen>(first), nullptr);
+  ASSERT_NE(std::dynamic_pointer_cast<NibStandInScreen>(first), nullptr);
   EXPECT_NE(first, second);
-  EXPECT_EQ(std::dynamic_pointer_cast<StandInScreen>(first)->nibName, "CmsMainViewController");
+  EXPECT_EQ(std::dynamic_pointer_cast<NibStandInScreen>(first)->nibName, "CmsMainViewController");
 }
 
 TEST_F(ViewUtilTest, AnUnknownScreenClassIsABuildFaultNamingIt) {

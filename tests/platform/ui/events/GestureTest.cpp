@@ -26,7 +26,7 @@ using pf::GestureRecognizer;
 using pf::Point;
 using pf::Rect;
 using pf::View;
-using State = pf::GestureRecognizer::State;
+using GestureState = pf::GestureRecognizer::State;
 using testing::ElementsAre;
 
 // A view that logs the touches it gets.
@@ -104,7 +104,7 @@ TEST_F(GestureTest, SingleTapWaitsForTheDoubleTapToFail) {
   runUntil(Clock::now() + 1);
   EXPECT_THAT(doubles, ElementsAre(3));
   EXPECT_TRUE(singles.empty());
-  EXPECT_EQ(single->state(), State::Possible) << "reset for the next gesture";
+  EXPECT_EQ(single->state(), GestureState::Possible) << "reset for the next gesture";
 }
 
 TEST_F(GestureTest, ATapThatMovesTooFarFailsAndTheViewGetsTheTouch) {
@@ -212,7 +212,7 @@ TEST_F(GestureTest, ARecogniserRemovedWhileRecognisingStopsCleanly) {
   std::vector<int> states;
   pan->addTarget([&](GestureRecognizer& r) {
     states.push_back(static_cast<int>(r.state()));
-    if (r.state() == State::Changed) view->removeGestureRecognizer(&r);
+    if (r.state() == GestureState::Changed) view->removeGestureRecognizer(&r);
   });
   view->addGestureRecognizer(pan);
 
@@ -224,7 +224,7 @@ TEST_F(GestureTest, ARecogniserRemovedWhileRecognisingStopsCleanly) {
 
   EXPECT_THAT(states, ElementsAre(1, 2));
   EXPECT_EQ(pan->view(), nullptr);
-  EXPECT_EQ(pan->state(), State::Possible);
+  EXPECT_EQ(pan->state(), GestureState::Possible);
   fingers->press(0, {20, 20});
   fingers->move(0, {90, 20});
   fingers->lift(0);
@@ -320,8 +320,8 @@ TEST_F(GestureTest, RotationFollowsTwoFingersTurningPastHalfACircle) {
     fingers->lift(1);
     if (c.recognised) {
       ASSERT_GE(states.size(), 3u) << c.turn;
-      EXPECT_EQ(states.front(), static_cast<int>(State::Began)) << c.turn;
-      EXPECT_EQ(states.back(), static_cast<int>(State::Ended)) << c.turn;
+      EXPECT_EQ(states.front(), static_cast<int>(GestureState::Began)) << c.turn;
+      EXPECT_EQ(states.back(), static_cast<int>(GestureState::Ended)) << c.turn;
     } else {
       EXPECT_TRUE(states.empty()) << c.turn;
     }
@@ -420,8 +420,8 @@ TEST_F(GestureTest, TapUnderTwoPansReachesTheViewWhenBothFail) {
   inner->addGestureRecognizer(innerPan);
   tap({50, 50});
   EXPECT_THAT(inner->events, ElementsAre("began", "ended"));
-  EXPECT_EQ(outerPan->state(), State::Possible);
-  EXPECT_EQ(innerPan->state(), State::Possible);
+  EXPECT_EQ(outerPan->state(), GestureState::Possible);
+  EXPECT_EQ(innerPan->state(), GestureState::Possible);
   tap({50, 50});
   EXPECT_THAT(inner->events, ElementsAre("began", "ended", "began", "ended"));
 }
