@@ -445,6 +445,18 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
 }
 
+// Whether brackets nest deeper than kStyleMaxNesting in a selector (":not(:not(...))"): the engine
+// reads each level from a copy of the rest, which took it a gigabyte for 60 KB. One pass.
+bool styleNestsDeep(std::string_view selector) {
+  int depth = 0;
+  for (const char c : selector) {
+    if (c == '(' || c == '[') ++depth;
+    if ((c == ')' || c == ']') && depth > 0) --depth;
+    if (depth > kStyleMaxNesting) return true;
+  }
+  return false;
+}
+
 // The compound selectors a selector chains, counted as the runs of combinators and white space
 // between them (white space in an attribute's value counts too: an overcount at worst). One pass.
 std::size_t styleCompounds(std::string_view selector) {
@@ -463,6 +475,8 @@ struct StyleSelectors {
   std::vector<std::string> list;
   // The list's selectors' lengths added up.
   std::size_t bytes = 0;
+  // What the engine's reading of the list takes (CustomProperties::kMaxSelectorSteps).
+  std::size_t steps = 0;
 
   explicit StyleSelectors(std::string_view text) {
     for (std::size_t at = 0; at <= text.size();) {
@@ -474,11 +488,13 @@ struct StyleSelectors {
   }
   StyleSelectors() = default;
 
-  // A selector of more compounds than kStyleMaxCompounds, or holding a brace, is left out, as one
-  // that is invalid.
+  // A selector of more compounds than kStyleMaxCompounds, nesting too deep or holding a brace is
+  // left out, as one that is invalid.
   void add(std::string selector) {
-    if (styleHoldsBrace(selector) || styleCompounds(selector) > kStyleMaxCompounds) return;
+    const std::size_t compounds = styleCompounds(selector);
+    if (styleHoldsBrace(selector) || compounds > kStyleMaxCompounds || styleNestsDeep(selector)) return;
     bytes += selector.size();
+    steps += compounds * (compounds + 1) / 2;
     list.push_back(std::move(selector));
   }
   // The list as the engine reads it.
@@ -712,8 +728,21 @@ class StyleRuleReader {
       }
     }
     if (at_ < css_.size()) ++at_;
+    if (!admitsSelectors(selectors)) return nestedRules;
     const std::string selector = selectors.text();
     return selector + "{" + declarationsOf(selector, declarations, hoists) + "}" + nestedRules;
+  }
+
+  // Whether the engine may read these selectors within the page's steps; the page says it is cut
+  // short when not. A rule's selectors are read twice when it declares custom properties: counted so.
+  bool admitsSelectors(const StyleSelectors& selectors) {
+    const std::size_t steps = 2 * selectors.steps;
+    if (steps > PageStyleText::CustomProperties::kMaxSelectorSteps - custom_.selectorSteps) {
+      custom_.rulesLeftOut = true;
+      return false;
+    }
+    custom_.selectorSteps += steps;
+    return true;
   }
 
   // A nested rule past the room for unfolded selectors: the page says it is cut short.

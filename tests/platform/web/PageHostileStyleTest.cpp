@@ -61,6 +61,13 @@ std::string styleAttributes(int count) {
   return html;
 }
 
+// `count` selectors of `compounds` compounds each, each followed by `after`.
+std::string selectorList(int count, int compounds, const std::string& after) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += "p" + std::to_string(i) + repeated(" b", compounds - 1) + after;
+  return list;
+}
+
 // A selector the engine takes seconds to read: thousands of compounds.
 std::string manyCompounds() {
   return "p" + repeated(" b", 5000);
@@ -148,6 +155,13 @@ std::vector<EndingPage> endingPages() {
        {{"#end", 41}}},
       {"text of many compounds before a semicolon",
        "<style>" + manyCompounds() + "; p{color:red} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      {":not() nested 20,000 deep",
+       "<style>p" + repeated(":not(", 20000) + "a" + std::string(20000, ')') + "{color:red} #end{margin-left:33px}</style>" +
+           end,
+       {}, {{"#end", 41}}},
+      {"5,000 rules of three compounds, as a large sheet has",
+       "<style>" + selectorList(5000, 3, " {color:red} ") + " #end{margin-left:33px}</style>" + end, {},
+       {{"#end", 41}}},
   };
 }
 
@@ -222,6 +236,10 @@ std::vector<CutPage> cutPages() {
        "<style>" + repeated("@media screen{", 18) + manyCompounds() + "{color:blue}" + std::string(18, '}') +
            "</style><p>Lesson one</p>",
        "Lesson one", nullptr},
+      {"500 selectors of 60 compounds in one list",
+       "<style>" + selectorList(500, 60, ",") + "p{color:red}</style>" + paragraphs(8), "Lesson 0", nullptr},
+      {"5,000 rules of 12 compounds",
+       "<style>" + selectorList(5000, 12, "{color:red}") + "</style>" + paragraphs(8), "Lesson 0", nullptr},
       {"ten var() at each level, declared before the names they use",
        "<style>" + tenfold() + " p::before{content:var(--a)}</style>" + paragraphs(64), "Lesson 0", "ab cd"},
   };
