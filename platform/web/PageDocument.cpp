@@ -343,6 +343,7 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   custom.values = source.customProperties.values;
   custom.valueBytes = source.customProperties.valueBytes;
   custom.substitutedBytes = source.customProperties.substitutedBytes;
+  custom.selectorSteps = source.customProperties.selectorSteps;
   custom.names = source.customProperties.names;
   custom.namedBy = source.customProperties.namedBy;
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);

@@ -44,7 +44,7 @@ constexpr StyleFeatureAnswer kStyleFeatureAnswers[] = {
     {"color-gamut", "srgb"},                 {"overflow-block", "scroll"},
     {"overflow-inline", "scroll"},           {"grid", "0"}};
 
-// Nesting past this (of at-rules, of var() fallbacks) is passed on as written: it only costs.
+// Nesting past this (of at-rules, of var() fallbacks) is left out: it only costs.
 constexpr int kStyleMaxNesting = 16;
 
 // The selectors nested rules unfold to, in bytes, against the sheet's size: "&" and selector lists
@@ -73,6 +73,14 @@ bool styleIsSpace(char c) {
 bool styleIsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The engine takes every "{" and "}" for a block's edge wherever it stands (in brackets, in an
+// address, in a string left open): one in text handed on ends a block early and has the engine read
+// what follows, declarations or any text of the page, as a selector no bound here has counted.
+// Text holding one is left out; the blocks' own braces are the only ones the engine sees.
+bool styleHoldsBrace(std::string_view text) {
+  return text.find_first_of("{}") != std::string_view::npos;
 }
 
 std::string styleLower(std::string_view text) {
@@ -437,6 +445,18 @@ void styleNoteLengths(const std::string& lowerName, std::string_view value, std:
   }
 }
 
+// Whether brackets nest deeper than kStyleMaxNesting in a selector (":not(:not(...))"): the engine
+// reads each level from a copy of the rest, which took it a gigabyte for 60 KB. One pass.
+bool styleNestsDeep(std::string_view selector) {
+  int depth = 0;
+  for (const char c : selector) {
+    if (c == '(' || c == '[') ++depth;
+    if ((c == ')' || c == ']') && depth > 0) --depth;
+    if (depth > kStyleMaxNesting) return true;
+  }
+  return false;
+}
+
 // The compound selectors a selector chains, counted as the runs of combinators and white space
 // between them (white space in an attribute's value counts too: an overcount at worst). One pass.
 std::size_t styleCompounds(std::string_view selector) {
@@ -455,6 +475,8 @@ struct StyleSelectors {
   std::vector<std::string> list;
   // The list's selectors' lengths added up.
   std::size_t bytes = 0;
+  // What the engine's reading of the list takes (CustomProperties::kMaxSelectorSteps).
+  std::size_t steps = 0;
 
   explicit StyleSelectors(std::string_view text) {
     for (std::size_t at = 0; at <= text.size();) {
@@ -466,10 +488,13 @@ struct StyleSelectors {
   }
   StyleSelectors() = default;
 
-  // A selector of more compounds than kStyleMaxCompounds is left out, as one that is invalid.
+  // A selector of more compounds than kStyleMaxCompounds, nesting too deep or holding a brace is
+  // left out, as one that is invalid.
   void add(std::string selector) {
-    if (styleCompounds(selector) > kStyleMaxCompounds) return;
+    const std::size_t compounds = styleCompounds(selector);
+    if (styleHoldsBrace(selector) || compounds > kStyleMaxCompounds || styleNestsDeep(selector)) return;
     bytes += selector.size();
+    steps += compounds * (compounds + 1) / 2;
     list.push_back(std::move(selector));
   }
   // The list as the engine reads it.
@@ -556,7 +581,7 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     if (!styleSpend(custom, end - at + 1)) break;
     const std::string_view declaration = styleTrimmed(std::string_view(text).substr(at, end - at));
     at = end + 1;
-    if (declaration.empty()) continue;
+    if (declaration.empty() || styleHoldsBrace(declaration)) continue;
     const std::size_t colon = styleFindTopLevel(declaration, 0, ":");
     if (colon >= declaration.size()) {
       split.plain.append(declaration).append(";");
@@ -581,6 +606,12 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
   return split;
 }
 
+// An at-rule without a block the engine may be handed as written.
+bool styleIsStatement(std::string_view prelude) {
+  const std::string_view trimmed = styleTrimmed(prelude);
+  return !trimmed.empty() && trimmed.front() == '@' && !styleHoldsBrace(trimmed);
+}
+
 // Rules that hold rules rather than declarations.
 bool styleHoldsRules(const std::string& lowerPrelude) {
   for (std::string_view at : {"@supports", "@layer", "@document", "@container", "@scope", "@keyframes",
@@ -603,9 +634,7 @@ class StyleRuleReader {
   std::string rules(bool nested, int depth = 0) {
     std::string out;
     if (depth > kStyleMaxNesting) {
-      const std::size_t close = styleFindTopLevel(css_, at_, "}");
-      out.append(css_.substr(at_, close - at_));
-      at_ = close < css_.size() ? close + 1 : close;
+      leaveOutBlock();
       return out;
     }
     while (at_ < css_.size()) {
@@ -624,16 +653,19 @@ class StyleRuleReader {
       const std::string_view prelude = css_.substr(at_, stop - at_);
       styleSpend(custom_, prelude.size());
       if (stop >= css_.size() || css_[stop] != '{') {
-        out.append(prelude);
         at_ = stop;
-        if (stop < css_.size() && css_[stop] == ';') {
-          out += ';';
-          ++at_;
-        }
+        if (stop < css_.size() && css_[stop] == ';') ++at_;
+        // A statement such as @import goes on; any other text without a block is no rule, and the
+        // engine would read it as part of the next rule's selector.
+        if (styleIsStatement(prelude)) out.append(prelude).append(";");
         continue;
       }
       at_ = stop + 1;
       const std::string lower = styleLower(styleTrimmed(prelude));
+      if (styleHoldsBrace(prelude)) {
+        skipBlock();
+        continue;
+      }
       if (lower.rfind("@media", 0) == 0) {
         const std::string list = PageStyleText::mediaList(styleTrimmed(prelude).substr(6));
         out += "@media " + list + "{" + rules(true, depth + 1) + "}";
@@ -671,7 +703,7 @@ class StyleRuleReader {
       }
       const std::string_view prelude = styleTrimmed(css_.substr(at_, stop - at_));
       at_ = stop + 1;
-      if (depth > kStyleMaxNesting) {
+      if (depth > kStyleMaxNesting || styleHoldsBrace(prelude)) {
         skipBlock();
       } else if (styleLower(prelude.substr(0, 6)) == "@media") {
         // The rule's selectors again, within the query.
@@ -696,8 +728,21 @@ class StyleRuleReader {
       }
     }
     if (at_ < css_.size()) ++at_;
+    if (!admitsSelectors(selectors)) return nestedRules;
     const std::string selector = selectors.text();
     return selector + "{" + declarationsOf(selector, declarations, hoists) + "}" + nestedRules;
+  }
+
+  // Whether the engine may read these selectors within the page's steps; the page says it is cut
+  // short when not. A rule's selectors are read twice when it declares custom properties: counted so.
+  bool admitsSelectors(const StyleSelectors& selectors) {
+    const std::size_t steps = 2 * selectors.steps;
+    if (steps > PageStyleText::CustomProperties::kMaxSelectorSteps - custom_.selectorSteps) {
+      custom_.rulesLeftOut = true;
+      return false;
+    }
+    custom_.selectorSteps += steps;
+    return true;
   }
 
   // A nested rule past the room for unfolded selectors: the page says it is cut short.

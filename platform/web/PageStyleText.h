@@ -45,8 +45,11 @@ class PageStyleText {
     };
     // Such rules, in the order met.
     std::vector<Rule> rules;
-    // Nested rules were left out: their selectors unfolded past a small multiple of the sheet's size.
+    // Nested rules were left out: their selectors unfolded past a small multiple of the sheet's size,
+    // or the page's selectors past what the engine may read of them.
     bool rulesLeftOut = false;
+    // What the engine's reading of the page's selectors takes so far (see kMaxSelectorSteps).
+    std::size_t selectorSteps = 0;
     // Every value declared for each custom property, and the most bytes each may grow to once its
     // var() are put in place, as far as the declarations read so far tell.
     std::map<std::string, std::vector<std::string>> values;
@@ -65,6 +68,10 @@ class PageStyleText {
     // together and so each one (about what a browser lets one value grow to): values naming others
     // can double at every level. A declaration past it is invalid, as in a browser past its bound.
     static constexpr std::size_t kMaxSubstitutedBytes = 1 << 20;
+    // The engine reads a selector again from each compound on (it cannot be stopped), so one of k
+    // compounds takes about k * (k + 1) / 2 steps; a page's rules past this many, together, are left
+    // out. Sheets of thousands of rules take a few tens of thousands.
+    static constexpr std::size_t kMaxSelectorSteps = 200'000;
 
     // Records a declaration of a custom property that stays in place (in @media, in a style
     // attribute); false when it is invalid as it would grow past the bound.

@@ -61,6 +61,18 @@ std::string styleAttributes(int count) {
   return html;
 }
 
+// `count` selectors of `compounds` compounds each, each followed by `after`.
+std::string selectorList(int count, int compounds, const std::string& after) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += "p" + std::to_string(i) + repeated(" b", compounds - 1) + after;
+  return list;
+}
+
+// A selector the engine takes seconds to read: thousands of compounds.
+std::string manyCompounds() {
+  return "p" + repeated(" b", 5000);
+}
+
 std::vector<EndingPage> endingPages() {
   const std::string end = "<p id=end>Lesson one</p>";
   return {
@@ -130,6 +142,26 @@ std::vector<EndingPage> endingPages() {
       {"5,000 style attributes naming another property", styleAttributes(5000) + end, {}, {{"#end", 41}}},
       {"a selector of 2,500 child combinators",
        "<style>p" + repeated(" > b", 2500) + "{color:red} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      // The engine takes every brace for a block's edge: text after a stray one is read as a selector.
+      {"a close brace in brackets in a declaration",
+       "<style>.a{color:red; x:f(( } " + manyCompounds() + " {color:blue} )} #end{margin-left:33px}</style>" + end,
+       {}, {{"#end", 41}}},
+      {"a close brace in an unquoted address",
+       "<style>.a{background:url(}" + manyCompounds() + "{color:blue})} #end{margin-left:33px}</style>" + end, {},
+       {{"#end", 41}}},
+      {"a bracket left open in a nested rule's declaration, over the page's text",
+       "<link rel=stylesheet href=s.css><style>#end{margin-left:33px}</style>" + end,
+       {{"http://127.0.0.1/lecture/s.css", ".card{ .menu{ x:var(- ; a{b} " + manyCompounds() + " {color:blue} }}"}},
+       {{"#end", 41}}},
+      {"text of many compounds before a semicolon",
+       "<style>" + manyCompounds() + "; p{color:red} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      {":not() nested 20,000 deep",
+       "<style>p" + repeated(":not(", 20000) + "a" + std::string(20000, ')') + "{color:red} #end{margin-left:33px}</style>" +
+           end,
+       {}, {{"#end", 41}}},
+      {"5,000 rules of three compounds, as a large sheet has",
+       "<style>" + selectorList(5000, 3, " {color:red} ") + " #end{margin-left:33px}</style>" + end, {},
+       {{"#end", 41}}},
   };
 }
 
@@ -200,6 +232,14 @@ std::vector<CutPage> cutPages() {
       {"a thousand attr() of one 16 KB word", "<style>p::before{content:" + repeated("attr(x) ", 1000) +
                                                   "}</style><p x='" + std::string(16000, 'w') + "'>Lesson one</p>",
        "Lesson one", "www"},
+      {"a selector of many compounds in at-rules nested past the depth read",
+       "<style>" + repeated("@media screen{", 18) + manyCompounds() + "{color:blue}" + std::string(18, '}') +
+           "</style><p>Lesson one</p>",
+       "Lesson one", nullptr},
+      {"500 selectors of 60 compounds in one list",
+       "<style>" + selectorList(500, 60, ",") + "p{color:red}</style>" + paragraphs(8), "Lesson 0", nullptr},
+      {"5,000 rules of 12 compounds",
+       "<style>" + selectorList(5000, 12, "{color:red}") + "</style>" + paragraphs(8), "Lesson 0", nullptr},
       {"ten var() at each level, declared before the names they use",
        "<style>" + tenfold() + " p::before{content:var(--a)}</style>" + paragraphs(64), "Lesson 0", "ab cd"},
   };
