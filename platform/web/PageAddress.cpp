@@ -37,14 +37,22 @@ std::optional<std::filesystem::path> pageRealPath(const std::filesystem::path& p
   return real;
 }
 
-// Whether the file lies in the page's folder or below, once ".." and symbolic links are resolved.
-bool pageFileWithinFolder(const std::string& path, const std::string& pagePath) {
+// Whether the path lies in the folder or below. Whole names compared, so that "/lessons" does not hold
+// "/lessons-old".
+bool pageWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+// Whether the file lies in the page's folder or below, or in the root's when the root holds the page's
+// folder, once ".." and symbolic links are resolved.
+bool pageFileWithinFolder(const std::string& path, const std::string& pagePath, const std::string& fileRoot) {
   if (pagePath.empty() || path.empty()) return false;
-  const auto folder = pageRealPath(std::filesystem::path(pagePath).parent_path());
+  auto folder = pageRealPath(std::filesystem::path(pagePath).parent_path());
   const auto target = pageRealPath(path);
   if (!folder || !target) return false;
-  // Whole names compared, so that "/lessons" does not hold "/lessons-old".
-  return std::mismatch(folder->begin(), folder->end(), target->begin(), target->end()).first == folder->end();
+  if (!fileRoot.empty())
+    if (const auto root = pageRealPath(fileRoot); root && pageWithin(*folder, *root)) folder = root;
+  return pageWithin(*target, *folder);
 }
 
 // The end of the comment, string or escape starting at `at` in a sheet; `at` when none starts there.
@@ -108,9 +116,9 @@ std::string PageAddress::filePathOf(const std::string& url) {
   return url.substr(scheme.size(), fragment == std::string::npos ? std::string::npos : fragment - scheme.size());
 }
 
-bool PageAddress::mayOpen(const std::string& url, const std::string& pageUrl) {
+bool PageAddress::mayOpen(const std::string& url, const std::string& pageUrl, const std::string& fileRoot) {
   if (!pageIsFileScheme(url)) return true;
-  return pageFileWithinFolder(filePathOf(url), filePathOf(pageUrl));
+  return pageFileWithinFolder(filePathOf(url), filePathOf(pageUrl), fileRoot);
 }
 
 std::string PageAddress::resolve(const std::string& reference, const std::string& base) {
@@ -123,14 +131,14 @@ std::string PageAddress::resolve(const std::string& reference, const std::string
   return resolved ? resolved->absoluteString() : std::string();
 }
 
-bool PageAddress::mayFetch(const std::string& url, const std::string& pageUrl) {
+bool PageAddress::mayFetch(const std::string& url, const std::string& pageUrl, const std::string& fileRoot) {
   const auto parsed = Url::parse(url);
   if (!parsed) return false;
   if (parsed->scheme() == "http" || parsed->scheme() == "https") return true;
   const auto page = Url::parse(pageUrl);
   if (parsed->scheme() != "file" || !page || page->scheme() != "file") return false;
   // The path a fetch reads (escapes decoded) against the folder the page was read from.
-  return pageFileWithinFolder(parsed->path(), filePathOf(pageUrl));
+  return pageFileWithinFolder(parsed->path(), filePathOf(pageUrl), fileRoot);
 }
 
 bool PageAddress::showsInPage(const std::string& url) {

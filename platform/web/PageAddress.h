@@ -14,11 +14,12 @@ class PageAddress {
   // http and https always; files only for a page that is a file itself and only in that page's
   // folder or below, as for links: a page from the network never reads a file, and a lecture never
   // reads the rest of the disk.
-  static bool mayFetch(const std::string& url, const std::string& pageUrl);
+  // `fileRoot` widens the folder to one that holds the page's (PageLimits::fileRoot).
+  static bool mayFetch(const std::string& url, const std::string& pageUrl, const std::string& fileRoot = {});
   // Whether a link tapped on the page may open the address: anything but a file, and a file only
   // from a page that is a file itself and only in that page's folder or below, once ".." and symbolic
   // links are resolved (a lecture may lead to its own pages, never to the rest of the disk).
-  static bool mayOpen(const std::string& url, const std::string& pageUrl);
+  static bool mayOpen(const std::string& url, const std::string& pageUrl, const std::string& fileRoot = {});
   // Whether the view itself shows what the address names (http, https, file, about, data); mail,
   // telephone and other applications' addresses are for the desktop to open.
   static bool showsInPage(const std::string& url);

@@ -258,7 +258,7 @@ std::string PageContainer::resolve(const std::string& reference, const std::stri
 
 bool PageContainer::mayFetch(const std::string& url) const {
   // Against the page's own address: a <base> moves references, not what the page may read.
-  return PageAddress::mayFetch(url, pageUrl_);
+  return PageAddress::mayFetch(url, pageUrl_, limits_.fileRoot);
 }
 
 const PageContainer::Picture* PageContainer::pictureFor(const char* src, const char* baseurl) const {

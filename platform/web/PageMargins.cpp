@@ -22,6 +22,28 @@ bool marginsIsOutOfFlowFiller(const litehtml::element& element) {
          element.get_display() == litehtml::display_none || element.is_comment();
 }
 
+// An inline element with nothing in it and no edges (a named anchor before a heading) makes a line of
+// nothing, which browsers do not count as content between margins. Recursion is bounded by the page's
+// depth and the loop by the element's children.
+bool marginsIsEmptyInline(const litehtml::element& element, int width) {
+  if (marginsIsOutOfFlowFiller(element)) return true;
+  auto& edges = const_cast<litehtml::element&>(element);
+  if (element.get_display() != litehtml::display_inline || element.is_replaced() || edges.is_break()) return false;
+  // A word is an inline leaf with text.
+  if (element.get_children_count() == 0) {
+    litehtml::tstring text;
+    edges.get_text(text);
+    if (!text.empty()) return false;
+  }
+  edges.calc_outlines(width);
+  if (edges.margin_left() != 0 || edges.margin_right() != 0 || edges.padding_left() != 0 ||
+      edges.padding_right() != 0 || edges.border_left() != 0 || edges.border_right() != 0)
+    return false;
+  for (std::size_t i = 0; i < element.get_children_count(); ++i)
+    if (!marginsIsEmptyInline(*element.get_child(static_cast<int>(i)), width)) return false;
+  return true;
+}
+
 bool marginsInPercent(const litehtml::element& element, const char* property) {
   const char* value = element.get_style_property(property, false);
   return value && std::string(value).find('%') != std::string::npos;
@@ -59,10 +81,10 @@ bool marginsCollapsesWithFirstChild(litehtml::element& parent, int width) {
 
 // The first child in flow, where a block that may collapse with its parent; nullptr where content
 // (text, an inline element) comes first or there is none.
-litehtml::element* marginsFirstBlockChild(const litehtml::element& parent) {
+litehtml::element* marginsFirstBlockChild(const litehtml::element& parent, int width) {
   for (std::size_t i = 0; i < parent.get_children_count(); ++i) {
     const auto child = parent.get_child(static_cast<int>(i));
-    if (marginsIsOutOfFlowFiller(*child)) continue;
+    if (marginsIsEmptyInline(*child, width)) continue;
     const auto position = child->get_element_position();
     if (child->get_float() != litehtml::float_none || position == litehtml::element_position_absolute ||
         position == litehtml::element_position_fixed)
@@ -83,7 +105,7 @@ void marginsSetTop(litehtml::element& element, int margin) {
 void PageMargins::collapseFirstChildren(litehtml::element& root, int width) {
   for (std::size_t i = 0; i < root.get_children_count(); ++i) collapseFirstChildren(*root.get_child(static_cast<int>(i)), width);
   if (!marginsCollapsesWithFirstChild(root, width)) return;
-  litehtml::element* child = marginsFirstBlockChild(root);
+  litehtml::element* child = marginsFirstBlockChild(root, width);
   if (!child || marginsInPercent(*child, "margin") || marginsInPercent(*child, "margin-top")) return;
   child->calc_outlines(width);
   const int own = root.margin_top(), inner = child->margin_top();

@@ -55,8 +55,8 @@ PageResources::LocalFile PageResources::readLocalFile(const std::string& path, s
 }
 
 PageResources::Fetched PageResources::fetch(const std::string& url, const std::string& pageUrl,
-                                            std::size_t maxBytes) {
-  if (!PageAddress::mayFetch(url, pageUrl)) return {};
+                                            std::size_t maxBytes, const std::string& fileRoot) {
+  if (!PageAddress::mayFetch(url, pageUrl, fileRoot)) return {};
   const auto parsed = Url::parse(url);
   if (parsed->scheme() == "file") {
     LocalFile file = readLocalFile(pageFilePathOf(url), maxBytes);
@@ -105,7 +105,7 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
     if (sheets.count(next.url)) continue;
     // A sheet larger than the room left is left out; the smaller ones after it still come.
     const std::size_t room = bytes < limits.maxStyleBytes ? limits.maxStyleBytes - bytes : 0;
-    Fetched fetched = fetch(next.url, pageUrl, std::min(room, limits.maxResourceBytes));
+    Fetched fetched = fetch(next.url, pageUrl, std::min(room, limits.maxResourceBytes), limits.fileRoot);
     if (fetched.tooLarge && leftOut) *leftOut = true;
     if (!fetched.ok) continue;
     bytes += fetched.bytes.size();
@@ -118,7 +118,7 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
 
 std::shared_ptr<const Image> PageResources::fetchPicture(const std::string& url, const std::string& pageUrl,
                                                          const PageLimits& limits) {
-  const Fetched fetched = fetch(url, pageUrl, limits.maxResourceBytes);
+  const Fetched fetched = fetch(url, pageUrl, limits.maxResourceBytes, limits.fileRoot);
   if (!fetched.ok) return nullptr;
   // Drawn at twice the page's pixels, for screens of scale 2.
   if (PageSvg::isSvg(fetched.bytes)) return PageSvg::picture(fetched.bytes, 2);

@@ -51,7 +51,9 @@ class PageResources {
     // It was larger than the bytes allowed.
     bool tooLarge = false;
   };
-  static Fetched fetch(const std::string& url, const std::string& pageUrl, std::size_t maxBytes);
+  // `fileRoot` as PageLimits::fileRoot.
+  static Fetched fetch(const std::string& url, const std::string& pageUrl, std::size_t maxBytes,
+                       const std::string& fileRoot = {});
 };
 
 }  // namespace pf

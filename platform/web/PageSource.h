@@ -57,6 +57,10 @@ struct PageLimits {
   int maxImportDepth = 3;
   // Pictures fetched for one page; later ones keep their box unfilled.
   std::size_t maxPictures = 64;
+  // A page read from disk reads sheets, pictures and linked pages within this folder when it holds
+  // the page (a downloaded unit keeps them in folders beside its pages); otherwise, and when empty,
+  // only within the page's own folder. Never through ".." or a symbolic link out of it.
+  std::string fileRoot;
   // One style sheet's or picture's bytes.
   std::size_t maxResourceBytes = 4 << 20;
   // CPU seconds matching the page's rules as it is read may take, and one layout of it

@@ -1,7 +1,7 @@
 // marlune-page-boxes PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png [--png-top Y]
-//                    [--png-height H]] [--bands] [--ink]
+//                    [--png-height H]] [--bands] [--ink] [--root DIR]
 // Reads a page file as the web view reads one from disk (its encoding, its linked sheets and its
-// pictures beside it), lays it out at the width and writes JSON of the page's size, encoding, text,
+// pictures beside it, or anywhere within the folder --root names when it holds the page), lays it out at the width and writes JSON of the page's size, encoding, text,
 // the boxes of its elements and words (PageDocument::laidOutBoxes), the pictures it fetched and
 // whether each was shown, with --bands a digest of every 1000 rows of the page's pixels, with --ink
 // whether each word's box holds ink in the page's picture, and optionally the page drawn at scale 1
@@ -52,11 +52,13 @@ struct Options {
   double pngHeight = 32000;
   bool bands = false;
   bool ink = false;
+  // PageLimits::fileRoot.
+  std::string root;
 };
 
 [[noreturn]] void usage(const char* program) {
   std::fprintf(stderr, "usage: %s PAGE.html --width W [--height H] [--json OUT.json] [--png OUT.png [--png-top Y] "
-               "[--png-height H]] [--bands] [--ink]\n", program);
+               "[--png-height H]] [--bands] [--ink] [--root DIR]\n", program);
   std::exit(2);
 }
 
@@ -73,6 +75,7 @@ Options parse(int argc, char** argv) {
     else if (arg == "--png-height" && hasValue) options.pngHeight = std::clamp(std::atoi(argv[++i]), 1, 32000);
     else if (arg == "--bands") options.bands = true;
     else if (arg == "--ink") options.ink = true;
+    else if (arg == "--root" && hasValue) options.root = argv[++i];
     else if (options.page.empty() && arg.rfind("--", 0) != 0) options.page = arg;
     else usage(argv[0]);
   }
@@ -94,7 +97,8 @@ using PageBoxesPictures = std::map<std::string, bool>;
 
 std::unique_ptr<PageDocument> laidOut(const PageSource& source, const std::string& url, const std::string& encoding,
                                       const Options& options, PageBoxesPictures& pictures) {
-  const PageLimits limits;
+  PageLimits limits;
+  limits.fileRoot = options.root;
   bool sheetsLeftOut = false;
   auto sheets = PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts, limits, encoding,
                                                 &sheetsLeftOut);

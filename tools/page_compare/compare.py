@@ -321,6 +321,9 @@ def our_layout(program, page, width, options, picture=None, top=0, bands=False, 
     `bands` asks for a digest of every 1000 rows of the whole page's pixels, and `ink` whether each
     word's box holds ink in its picture (a build of today's page tool only)."""
     command = [program, page, "--width", str(width), "--height", str(options.height)]
+    # Older builds know no root.
+    if options.root and program == options.ours:
+        command += ["--root", options.root]
     if ink:
         command.append("--ink")
     if picture:
@@ -975,6 +978,8 @@ def main(argv=None):
     parser.add_argument("-o", "--out", required=True, help="the folder the report goes to")
     parser.add_argument("--ours", required=True, help="the marlune-page-boxes program")
     parser.add_argument("--against", help="another build's marlune-page-boxes, compared picture by picture")
+    parser.add_argument("--root", help="the folder pages may read sheets and pictures within when it holds "
+                                       "them (as a downloaded unit's); by default each page's own folder")
     parser.add_argument("--chromium", default="chromium")
     parser.add_argument("--no-chromium", action="store_true", help="only ours (and --against)")
     parser.add_argument("--widths", default="320,500")

@@ -70,4 +70,5 @@ list=$out/real-pages.txt
 echo "$(wc -l <"$list") pages in $list" >&2
 $list_only && exit 0
 
-exec nice -n 10 scripts/compare-pages -o "$out" "${args[@]}" "@$list"
+# Every page here lies under /usr/share, whose manuals keep sheets and pictures in folders beside their pages.
+exec nice -n 10 scripts/compare-pages -o "$out" --root /usr/share "${args[@]}" "@$list"

@@ -165,10 +165,10 @@ void WebView::handleTap() {
   if (url.empty() || (webWithoutFragment(url) == webWithoutFragment(url_) && url.find('#') != std::string::npos))
     return scrollToFragment(webFragmentOf(*href));
   if (!PageAddress::showsInPage(url)) return openOutside(url);
-  // A page from the network never opens a file, and a file page only the files of its own folder. As
+  // A page from the network never opens a file, and a file page only the files of its folder or root. As
   // a browser does, a refused link leaves the page as it is and says why only in the log.
-  if (!PageAddress::mayOpen(url, url_)) {
-    logf("Web view: refused a link to %s from %s: a page opens only files of its own folder and below",
+  if (!PageAddress::mayOpen(url, url_, limits_.fileRoot)) {
+    logf("Web view: refused a link to %s from %s: a page opens only files of its own folder or root",
          url, url_);
     return;
   }

@@ -866,6 +866,11 @@ TEST(PageDocumentTest, AFirstChildsMarginCollapsesThroughItsParents) {
       {"a border between", "<div><div style='border-top:2px solid'><div><h2 id=h style='margin:30px 0'>T</h2></div></div>"
        "</div>", 52, 102},
       {"text before it", "<div>x<div><h2 id=h style='margin:30px 0'>T</h2></div></div>", 70, 120},
+      // An office suite's help puts a named anchor before every heading: a line of nothing.
+      {"empty anchors before it", "<div><a name=x></a> <a name=y><span></span></a><div>"
+       "<h2 id=h style='margin:30px 0'><a name=z></a>T</h2></div></div>", 50, 100},
+      {"an empty anchor before it, after a sibling's margin", "<div style='margin-bottom:20px'>s</div><div>"
+       "<a name=x></a>\n<h2 id=h style='margin:30px 0'>T</h2></div>", 70, 120},
       {"inside a box that holds its floats", "<div style='overflow:hidden'><div><h2 id=h style='margin:30px 0'>T</h2>"
        "</div></div>", 50, 100},
       {"inside a table's cell", "<table style='border-spacing:0'><tr><td style='padding:0'><div>"

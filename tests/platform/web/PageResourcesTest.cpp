@@ -74,6 +74,64 @@ TEST_F(PageResourcesTest, AFilePageReadsOnlyItsOwnFolderAndBelow) {
   EXPECT_EQ(own.takeWantedPictures().size(), 1u);
 }
 
+// A downloaded unit keeps its sheets and pictures in folders beside its pages ("../_static/logo.svg"):
+// with the unit's folder named as the root, a page reads anything within it and still nothing out of
+// it, by "..", escapes, an absolute address or a symbolic link. A root that does not hold the page
+// widens nothing.
+TEST_F(PageResourcesTest, AFilePageReadsWithinTheRootItIsGiven) {
+  const auto unit = root / "unit";
+  std::filesystem::create_directories(unit / "lecture");
+  std::filesystem::create_directories(unit / "_static");
+  std::filesystem::create_directories(root / "other");
+  write(unit / "_static" / "site.css", "p { color: green }");
+  write(unit / "_static" / "logo.svg",
+        "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20'/></svg>");
+  std::filesystem::create_symlink(root / "secret.css", unit / "_static" / "leak.css");
+  std::filesystem::create_symlink("/etc/passwd", unit / "_static" / "passwd");
+  const std::string unitPage = "file://" + (unit / "lecture" / "page.html").string();
+  const struct {
+    std::string reference;
+    bool readWithRoot;
+  } cases[] = {
+      {"../_static/site.css", true},
+      {"../lecture/../_static/site.css", true},
+      {"file://" + (unit / "_static" / "site.css").string(), true},
+      {"../../secret.css", false},
+      {"..%2F..%2Fsecret.css", false},
+      {"../../../../../../../../etc/passwd", false},
+      {"file:///etc/passwd", false},
+      {"../_static/leak.css", false},
+      {"../_static/passwd", false},
+  };
+  pf::PageLimits withRoot, elsewhere;
+  withRoot.fileRoot = unit.string();
+  elsewhere.fileRoot = (root / "other").string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const std::string url = pf::PageAddress::resolve(c.reference, unitPage);
+    EXPECT_EQ(pf::PageResources::fetchStyleSheets(unitPage, {c.reference}, {}, withRoot, "UTF-8").size(),
+              c.readWithRoot ? 1u : 0u);
+    EXPECT_EQ(pf::PageResources::fetch(url, unitPage, 1 << 20, withRoot.fileRoot).ok, c.readWithRoot);
+    // Without a root, or with one that does not hold the page, only the page's own folder.
+    EXPECT_TRUE(pf::PageResources::fetchStyleSheets(unitPage, {c.reference}, {}, {}, "UTF-8").empty());
+    EXPECT_TRUE(pf::PageResources::fetchStyleSheets(unitPage, {c.reference}, {}, elsewhere, "UTF-8").empty());
+    // A link's file is read by its path as written: an escaped name is a file of the page's folder.
+    if (c.reference.find('%') != std::string::npos) continue;
+    EXPECT_EQ(pf::PageAddress::mayOpen(url, unitPage, withRoot.fileRoot), c.readWithRoot);
+    EXPECT_FALSE(pf::PageAddress::mayOpen(url, unitPage, elsewhere.fileRoot));
+  }
+  // The logo shows, not its alternative text.
+  const std::string logo = "<img src='../_static/logo.svg' alt=Logo>";
+  pf::PageDocument shown(pf::PageSource::read(logo), unitPage, {}, withRoot);
+  shown.layOut(320, 480);
+  const auto wanted = shown.takeWantedPictures();
+  ASSERT_EQ(wanted.size(), 1u);
+  EXPECT_TRUE(pf::PageResources::fetchPicture(wanted[0], unitPage, withRoot));
+  pf::PageDocument refused(pf::PageSource::read(logo), unitPage, {}, elsewhere);
+  refused.layOut(320, 480);
+  EXPECT_TRUE(refused.takeWantedPictures().empty());
+}
+
 // A link to a place in the page, or to the page itself, is no sheet: the page's own markup is not
 // fetched and read as one.
 TEST_F(PageResourcesTest, ALinkToThePageItselfIsNoSheet) {
