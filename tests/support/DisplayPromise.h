@@ -1,7 +1,7 @@
 #pragma once
-// Where tests/support/with-display promised an X display, a case that cannot open one, or lacks a
-// tool it drives the display with (xdotool, xsel, Xvfb), fails: a skip would pass a case that never
-// ran. Elsewhere it skips, saying why.
+// Where tests/support/with-display promised an X display, a case that cannot open one, lacks a tool
+// it drives the display with (xdotool, xsel, Xvfb), or finds no spare key on it to bind, fails: a skip
+// would pass a case that never ran. Elsewhere it skips, saying why.
 
 #include <gtest/gtest.h>
 

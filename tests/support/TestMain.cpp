@@ -26,11 +26,12 @@ std::vector<std::function<void()>>& caseEndHooks() {
 // Background work a test leaves in flight (a transfer, a dispatched block) holds the next test's virtual
 // clock still, so that test waits for ever on a loaded machine. End what the layer knows how to end, let
 // the rest stop before the next test starts, and when it does not, name the test that left it and stop
-// the program: every later case would stand still and fail for that test's fault.
+// the program: every later case would stand still and fail for that test's fault. The limit is one only
+// work that never ends reaches: transfers stopping on a machine loaded many times over took past 30 s.
 class WorkLeftInFlight : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo& test) override {
     for (const auto& hook : caseEndHooks()) hook();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (pf::RunLoop::pendingWorkCount() > 0 && std::chrono::steady_clock::now() < giveUp) {
       // Work that ended after the case's last turn holds its count in the answer it posted back; the
       // main queue runs that answer here (its owner is gone, so it only lets go).

@@ -18,26 +18,10 @@
 #include "tests/support/DisplayPromise.h"
 #include "tests/support/PrivateDisplay.h"
 
-// Last: its macros (None, Always) would clash with the platform's names.
-#include <X11/Xlib.h>
+// Last: Xlib's macros (None, Always) would clash with the platform's names.
+#include "tests/window/SpareKeycodes.h"
 
 namespace rebound_keys_test {
-
-// Keys no layout binds, for the test to bind as a typing program does.
-std::vector<KeyCode> spareKeycodes(Display* display, size_t wanted) {
-  int minKeycode = 0, maxKeycode = 0, perKey = 0;
-  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
-  KeySym* keysyms =
-      XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKey);
-  std::vector<KeyCode> spare;
-  for (int code = maxKeycode; keysyms && code >= minKeycode && spare.size() < wanted; --code) {
-    const KeySym* bound = keysyms + (code - minKeycode) * perKey;
-    if (std::all_of(bound, bound + perKey, [](KeySym k) { return k == NoSymbol; }))
-      spare.push_back(static_cast<KeyCode>(code));
-  }
-  if (keysyms) XFree(keysyms);
-  return spare;
-}
 
 // A window of the test's own on the display, watched; the keys it bound are unbound again at the end.
 class ReboundKeysTest : public ::testing::Test {
@@ -46,8 +30,8 @@ class ReboundKeysTest : public ::testing::Test {
     display = XOpenDisplay(nullptr);
     if (!display) return pf_test::noDisplay("no X display");
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    spare = spareKeycodes(display, 6);
-    if (spare.size() < 6) GTEST_SKIP() << "too few spare keys to bind";
+    spare = pf_test::spareKeycodes(display, 6);
+    if (spare.size() < 6) return pf_test::noDisplay("too few spare keys to bind on the display");
     ASSERT_TRUE(keys.start(DisplayString(display), window));
   }
   void TearDown() override {

@@ -45,8 +45,8 @@
 #include "tests/support/PrivateDisplay.h"
 #include "tests/support/TemporaryFolder.h"
 
-// Last: its macros (None, Always) would clash with the platform's names.
-#include <X11/Xlib.h>
+// Last: Xlib's macros (None, Always) would clash with the platform's names.
+#include "tests/window/SpareKeycodes.h"
 #include "tests/support/HeldWindowManager.h"
 
 namespace {
@@ -1042,22 +1042,6 @@ TEST_F(WindowHostTest, TypingPastingAndAnInputMethodThroughTheXServer) {
   EXPECT_NE(pf::Image::withContentsOfFile(composing), nullptr);
 }
 
-// A key no layout binds, for a test to bind as a typing program does; 0 when there is none.
-KeyCode spareKeycode(Display* display) {
-  int minKeycode = 0, maxKeycode = 0, perKey = 0;
-  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
-  KeySym* keysyms =
-      XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1, &perKey);
-  KeyCode spare = 0;
-  for (int code = maxKeycode; keysyms && code >= minKeycode && !spare; --code) {
-    const KeySym* bound = keysyms + (code - minKeycode) * perKey;
-    if (std::all_of(bound, bound + perKey, [](KeySym k) { return k == NoSymbol; }))
-      spare = static_cast<KeyCode>(code);
-  }
-  if (keysyms) XFree(keysyms);
-  return spare;
-}
-
 // A keysym's name as xdotool takes it (Xlib's name of a Unicode keysym is allocated for good).
 std::string keysymName(KeySym keysym) {
   if (keysym < 0x1000000) return XKeysymToString(keysym);
@@ -1090,8 +1074,9 @@ TEST_F(WindowHostTest, TextTypedThroughARemappedKeyArrivesOnceInOrder) {
   if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  const KeyCode spare = spareKeycode(display);
-  if (!spare) GTEST_SKIP() << "no spare key to bind";
+  const std::vector<KeyCode> spareKeys = pf_test::spareKeycodes(display, 1);
+  if (spareKeys.empty()) return pf_test::noDisplay("no spare key to bind on the display");
+  const KeyCode spare = spareKeys[0];
   // 300 presses while the window is busy: thirty characters ten times each.
   std::string many;
   for (const char* character : {"学", "习", "的", "记", "录", "何", "时", "同", "步", "课", "程", "离", "线", "考",
@@ -1201,8 +1186,9 @@ TEST_F(WindowHostTest, AnEditingKeyBoundToASpareKeyEditsThroughTheXServer) {
   if (!host.nativeWindow() || !hasXdotool()) return pf_test::noDisplay("needs X11 and xdotool");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  const KeyCode spare = spareKeycode(display);
-  ASSERT_NE(spare, 0) << "the case's own display has spare keys";
+  const std::vector<KeyCode> spareKeys = pf_test::spareKeycodes(display, 1);
+  ASSERT_FALSE(spareKeys.empty()) << "the case's own display has spare keys";
+  const KeyCode spare = spareKeys[0];
   const struct {
     KeySym moved;
     bool inLines;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -322,6 +321,8 @@ class HttpRequestQueueNetworkTest : public HttpRequestQueueTest {
   void SetUp() override {
     HttpRequestQueueTest::SetUp();
     server.route("/held/*", [this](devserver::Exchange& e) {
+      // The test waits on what the server received: tell the main loop it has one more.
+      pf::RunLoop::main()->wake();
       gate.hold().wait();
       e.respond(200, "held");
     });
@@ -343,9 +344,11 @@ class HttpRequestQueueNetworkTest : public HttpRequestQueueTest {
     HttpRequestQueueTest::TearDown();
   }
 
+  // A held request waits as long as the test holds it: its time-out is one only a stalled test reaches.
   HttpRequest::Ptr to(int tag, const std::string& path) {
     auto r = tagged(tag, server.url(path));
     r->setDelegate(outcomes);
+    r->timeOutSeconds = 2 * kWaitLimit;
     return r;
   }
   std::size_t received(const std::string& prefix) const {
@@ -353,18 +356,11 @@ class HttpRequestQueueNetworkTest : public HttpRequestQueueTest {
     for (const auto& r : server.requests()) count += r.path.starts_with(prefix);
     return count;
   }
+  // Waits on events (the held route wakes the loop for what the server received), within a limit a
+  // loaded machine does not reach: only a request that never comes does.
+  static constexpr double kWaitLimit = 60;
   static bool runUntil(const std::function<bool()>& done) {
-    return pf::RunLoop::main()->runUntilTrue(done, 10);
-  }
-  // For what the server received: nothing tells the main loop of it, so it turns in short slices
-  // (a loop left asleep would let the held requests time out).
-  static bool pollUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      pf::RunLoop::main()->runOnce(0.005);
-    }
-    return true;
+    return pf::RunLoop::main()->runUntilTrue(done, kWaitLimit);
   }
 
   pf_test::HeldAnswer gate;
@@ -379,7 +375,7 @@ TEST_F(HttpRequestQueueNetworkTest, AQueueOfWidthTwoHoldsBackTheThirdRequestUnti
   const std::vector<HttpRequest::Ptr> requests{to(1, "/held/1"), to(2, "/held/2"), to(3, "/held/3")};
   for (const auto& r : requests) queue->addOperation(r);
   queue->go();
-  ASSERT_TRUE(pollUntil([&] { return received("/held/") == 2; }));
+  ASSERT_TRUE(runUntil([&] { return received("/held/") == 2; }));
   EXPECT_FALSE(requests[2]->isExecuting());
   EXPECT_FALSE(requests[2]->isFinished());
 
@@ -403,7 +399,7 @@ TEST_F(HttpRequestQueueNetworkTest, AFailureCancelsTheOthersWithCodeFourUnlessTh
     queue->addOperation(to(1, "/held/a"));
     queue->addOperation(to(2, "/held/b"));
     queue->go();
-    ASSERT_TRUE(pollUntil([&] { return received("/held/") == heldBefore + 2; }));
+    ASSERT_TRUE(runUntil([&] { return received("/held/") == heldBefore + 2; }));
     queue->addOperation(to(3, "/broken"));
     ASSERT_TRUE(runUntil([&] { return outcomes->results.contains(3); }));
     EXPECT_EQ(outcomes->results[3], "failed 1");

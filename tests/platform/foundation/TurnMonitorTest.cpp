@@ -89,15 +89,43 @@ TEST_F(TurnMonitorTest, ASlowBlockIsRecordedWithWhereItWasPostedAndAQuickOneIsNo
   EXPECT_GE(figures.veryLong[0].seconds, 0.25);
 }
 
+// The timer's turn is over both lines, which a loaded machine only stretches it further past: a turn
+// meant to sit between them (0.12 s against 0.2 s) was very long whenever the thread waited for a CPU.
 TEST_F(TurnMonitorTest, ATimerIsLabelledWhereItWasMade) {
   TurnMonitor::Tally tally;
   const int line = __LINE__ + 1;
-  auto timer = pf::Timer::scheduled(5, false, [](pf::Timer&) { turnMonitorTestBusy(0.12); });
+  auto timer = pf::Timer::scheduled(5, false, [](pf::Timer&) { turnMonitorTestBusy(0.25); });
   loop->runUntil(pf::Clock::now() + 6);
 
   EXPECT_EQ(tally.figures().overLong, 1);
   EXPECT_EQ(tally.figures().longestLabel, turnMonitorTestSite(line));
-  EXPECT_TRUE(tally.figures().veryLong.empty());
+  ASSERT_EQ(tally.figures().veryLong.size(), 1u);
+  EXPECT_EQ(tally.figures().veryLong[0].label, turnMonitorTestSite(line));
+}
+
+// Where a turn's length puts it, counted with lengths the test gives: no clock, so any machine agrees.
+TEST_F(TurnMonitorTest, ATurnCountsAsLongAndVeryLongByItsLength) {
+  const struct {
+    double seconds;
+    long overLong;
+    std::size_t veryLong;
+  } cases[] = {
+      {0.01, 0, 0},
+      {TurnMonitor::kLongTurn, 0, 0},
+      {0.12, 1, 0},
+      {TurnMonitor::kVeryLongTurn, 1, 0},
+      {0.25, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    TurnMonitor::Tally tally;
+    const std::string label = "posted here";
+    tally.count(c.seconds, 0, [&]() -> const std::string& { return label; }, {});
+    EXPECT_EQ(tally.figures().turns, 1);
+    EXPECT_EQ(tally.figures().overLong, c.overLong);
+    ASSERT_EQ(tally.figures().veryLong.size(), c.veryLong);
+    if (c.veryLong) EXPECT_EQ(tally.figures().veryLong[0].seconds, c.seconds);
+  }
 }
 
 TEST_F(TurnMonitorTest, OffRecordsNothing) {
@@ -181,7 +209,13 @@ TEST_F(TurnMonitorTest, EveryWaitIsHeldWithItsTurnHoweverShort) {
   EXPECT_EQ(held[1].turn, "");
   EXPECT_EQ(held[2].name, "/v1/quick");
   EXPECT_THAT(held[2].turn, HasSubstr(turnMonitorTestSite(postedAt)));
-  EXPECT_EQ(tally.figures().veryLong.size(), 0u);
+  // These turns are short, but a loaded machine may stretch one past the very long line (no count of
+  // them holds at any speed); one kept is one of these two, with its own wait.
+  for (const auto& turn : tally.figures().veryLong) {
+    EXPECT_GT(turn.seconds, TurnMonitor::kVeryLongTurn);
+    ASSERT_EQ(turn.waits.size(), 1u) << turn.label;
+    EXPECT_EQ(turn.waits[0].name, "/v1/quick") << turn.label;
+  }
 }
 
 }  // namespace

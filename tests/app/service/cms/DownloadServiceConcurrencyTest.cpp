@@ -9,7 +9,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TurnMonitor.h"
 #include "tests/app/service/cms/DownloadFixture.h"
 
 namespace app {
@@ -33,9 +36,16 @@ class DownloadServiceConcurrencyTest : public DownloadFixture {
 };
 
 // The course sync asks for the download service on its own thread: the service (and the file
-// downloader's delegate it sets) is made on the main queue, so the asker waits for the main loop.
+// downloader's delegate it sets) is made on the main queue, so the asker is answered only after a turn
+// of the main loop ran its block. Told by the turns, not by a wait: a fixed wait for the asker to finish
+// first passed a service made on the asker's thread whenever that thread was slow to run.
 TEST_F(DownloadServiceConcurrencyTest, ConcurrencyTheServiceIsMadeOnTheMainQueue) {
   DownloadService::unload();
+  // What the unload posted runs first: from here on, a turn of the main loop is one the asker caused.
+  pf::RunLoop::main()->runUntil(pf::Clock::now());
+  const bool monitorWasOn = pf::TurnMonitor::enabled();
+  pf::TurnMonitor::setEnabled(true);
+  pf::TurnMonitor::Tally turns;
   std::atomic<bool> made{false};
   std::shared_ptr<DownloadService> fromBackground;
   std::thread background([&] {
@@ -43,12 +53,16 @@ TEST_F(DownloadServiceConcurrencyTest, ConcurrencyTheServiceIsMadeOnTheMainQueue
     made = true;
     pf::RunLoop::main()->wake();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const bool madeOffTheMainThread = made.load();
-  const bool served = pf::RunLoop::main()->runUntilTrue([&] { return made.load(); }, 10);
+  long turnsWhenMade = -1;
+  const bool served = runUntil([&] {
+    if (!made) return false;
+    turnsWhenMade = turns.figures().turns;
+    return true;
+  });
   background.join();
-  EXPECT_FALSE(madeOffTheMainThread);
+  pf::TurnMonitor::setEnabled(monitorWasOn);
   ASSERT_TRUE(served);
+  EXPECT_GT(turnsWhenMade, 0) << "the asker was answered before the main loop ran: made off the main thread";
   EXPECT_EQ(fromBackground, DownloadService::instance());
 }
 
