@@ -83,6 +83,26 @@ bool styleHoldsBrace(std::string_view text) {
   return text.find_first_of("{}") != std::string_view::npos;
 }
 
+// Whether a semicolon stands in the text outside its strings: the engine ends a declaration at any
+// such one, brackets or not, and would read what follows it as a declaration of its own (a custom
+// property naming itself, which its substitution never finishes). One pass.
+bool styleHoldsBareSemicolon(std::string_view text) {
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      ++i;
+    } else if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == ';') {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string styleLower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower)
@@ -581,7 +601,7 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     if (!styleSpend(custom, end - at + 1)) break;
     const std::string_view declaration = styleTrimmed(std::string_view(text).substr(at, end - at));
     at = end + 1;
-    if (declaration.empty() || styleHoldsBrace(declaration)) continue;
+    if (declaration.empty() || styleHoldsBrace(declaration) || styleHoldsBareSemicolon(declaration)) continue;
     const std::size_t colon = styleFindTopLevel(declaration, 0, ":");
     if (colon >= declaration.size()) {
       split.plain.append(declaration).append(";");

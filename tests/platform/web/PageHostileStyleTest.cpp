@@ -153,6 +153,12 @@ std::vector<EndingPage> endingPages() {
        "<link rel=stylesheet href=s.css><style>#end{margin-left:33px}</style>" + end,
        {{"http://127.0.0.1/lecture/s.css", ".card{ .menu{ x:var(- ; a{b} " + manyCompounds() + " {color:blue} }}"}},
        {{"#end", 41}}},
+      // Nor does it step over brackets: a semicolon inside one ends its declaration there.
+      {"a bracket left open over a custom property naming itself, in @media",
+       "<style>@media screen{:root{(;--x:var(--x);y:var(--x)</style><style>#end{margin-left:33px}</style>" + end,
+       {}, {{"#end", 41}}},
+      {"a bracket over a custom property naming itself, in a style attribute",
+       "<p style='(;--x:var(--x))'>x</p><style>#end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
       {"text of many compounds before a semicolon",
        "<style>" + manyCompounds() + "; p{color:red} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
       {":not() nested 20,000 deep",
