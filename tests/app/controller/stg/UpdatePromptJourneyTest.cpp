@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <future>
+#include <memory>
+#include <mutex>
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
@@ -215,7 +217,11 @@ TEST_F(UpdatePromptJourneyTest, NothingNewerSaysSoOnlyWhenAskedAndFailuresStayQu
 // that ends while the lookup thread still runs (an abort).
 TEST_F(UpdatePromptJourneyTest, ALookupStillRunningAtExitIsCancelled) {
   devserver::DevServer silentStore;
-  silentStore.route("/*", [](devserver::Exchange& exchange) {
+  // The lookup thread tells the main loop nothing while it waits: the store says when it is asked.
+  auto asked = std::make_shared<std::promise<void>>();
+  std::future<void> reached = asked->get_future();
+  silentStore.route("/*", [asked, once = std::make_shared<std::once_flag>()](devserver::Exchange& exchange) {
+    std::call_once(*once, [&] { asked->set_value(); });
     if (exchange.pause(120)) exchange.respond(200, "{}");
   });
   ASSERT_TRUE(silentStore.start(0));
@@ -224,9 +230,7 @@ TEST_F(UpdatePromptJourneyTest, ALookupStillRunningAtExitIsCancelled) {
   ServiceManager::initConfiguration(configuration);
   auto prompt = running("1.0");
   prompt->checkForNewVersion();
-  // The lookup thread tells the main loop nothing while it waits: poll the store itself.
-  for (int tries = 0; tries < 500 && silentStore.requests().empty(); ++tries)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(reached.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the store was never asked";
   ASSERT_EQ(silentStore.requests().size(), 1u);
   const auto before = std::chrono::steady_clock::now();
   pf::Application::sharedApplication().terminate();

@@ -705,10 +705,9 @@ constexpr long kWebMostMegabytes = 1000;
 #else
 constexpr long kWebMostMegabytes = 300;
 #endif
-// A layout of the slowest of these pages is cut when it has taken the budget's CPU time: half of it
-// in one turn means the layout ran on the main thread. Drawing a screen's bands takes 20 to 30 ms of
-// CPU in an optimised build, 60 to 500 ms under the sanitizers on a loaded machine, where page faults
-// cost much; web_page_bench keeps the figures.
+// A layout of the slowest of these pages is cut when it has taken the budget's CPU time (on any
+// machine, the budget being the laying thread's own): half of it in one turn of a load means the
+// layout ran on the main thread, whose own part of a load is a few milliseconds.
 const double kWebMostMainCpu = pf::PageLimits().layoutSeconds / 2;
 
 std::string webNestedTables(int levels) {
@@ -746,9 +745,11 @@ void webResetPeak() {
 
 // Pages made to be slow or large to lay out (nested tables triple the layout with each level, floats
 // place in quadratic time, a paragraph of 8 MB makes millions of boxes) load, show and scroll with
-// the main thread never held long and the memory bounded; each says it was cut where it was. What
-// holds the main thread is its own CPU time per turn (a layout there would take seconds of it); how
-// long the turns last on the wall is web_page_bench's figure, as a loaded machine stretches them.
+// the main thread never laying them out and the memory bounded; each says it was cut where it was.
+// What tells a layout on the main thread is its own CPU time in a turn of the load (a layout there
+// takes the budget's seconds of it). Drawing the bands is the main thread's by design and takes what
+// the machine makes it take: its figure is web_page_bench's, and here it only must leave the page in
+// place, not send it for another layout.
 TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
   const struct {
     const char* what;
@@ -762,29 +763,43 @@ TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
   settle();
   webResetPeak();
   const long idle = webPeakKilobytes();
-  pf::TurnMonitor::Tally turns;
+  pf::TurnFigures loads;
+  pf::TurnFigures drawing;
   for (const auto& page : pages) {
     SCOPED_TRACE(page.what);
     log->events.clear();
-    web->loadHTMLString(page.html, "");
-    settle();
+    {
+      pf::TurnMonitor::Tally turns;
+      {
+        pf::TurnMonitor::Turn turn(std::string("load ") + page.what);
+        web->loadHTMLString(page.html, "");
+      }
+      settle();
+      loads.add(turns.figures());
+    }
     ASSERT_FALSE(log->events.empty());
     EXPECT_EQ(log->events.back().rfind("finish ", 0), 0u);
-    ASSERT_TRUE(web->page());
+    const pf::PageDocument* shown = web->page();
+    ASSERT_TRUE(shown);
     // The bands are drawn on the main thread: at the top and at the end of the page.
+    pf::TurnMonitor::Tally turns;
     for (double y : {0.0, std::max(0.0, web->scrollView()->contentSize().height - 400)}) {
       pf::TurnMonitor::Turn turn(std::string("render ") + page.what);
       web->scrollView()->setContentOffset({0, y});
       host.render();
     }
+    drawing.add(turns.figures());
+    EXPECT_EQ(web->page(), shown) << "drawing and scrolling keep the page laid out";
+    EXPECT_FALSE(web->isLoading());
   }
   const long megabytes = (webPeakKilobytes() - idle) / 1024;
-  EXPECT_LT(turns.figures().longestCpu, kWebMostMainCpu) << turns.figures().longestCpuLabel;
+  EXPECT_LT(loads.longestCpu, kWebMostMainCpu) << loads.longestCpuLabel;
   EXPECT_LT(megabytes, kWebMostMegabytes);
-  std::printf("hostile pages: most main-thread CPU in a turn %s (%s), longest turn %s, peak %ld MB above idle\n",
-              pf::TurnMonitor::milliseconds(turns.figures().longestCpu).c_str(),
-              turns.figures().longestCpuLabel.c_str(), pf::TurnMonitor::milliseconds(turns.figures().longest).c_str(),
-              megabytes);
+  std::printf("hostile pages: most main-thread CPU in a turn of a load %s (%s), of drawing %s (%s), "
+              "longest turn %s, peak %ld MB above idle\n",
+              pf::TurnMonitor::milliseconds(loads.longestCpu).c_str(), loads.longestCpuLabel.c_str(),
+              pf::TurnMonitor::milliseconds(drawing.longestCpu).c_str(), drawing.longestCpuLabel.c_str(),
+              pf::TurnMonitor::milliseconds(std::max(loads.longest, drawing.longest)).c_str(), megabytes);
 }
 
 // A page is laid out off the main thread, a spinner turning meanwhile; the view can go (the learner

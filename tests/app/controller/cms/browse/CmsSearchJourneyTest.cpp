@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 #include "app/controller/cms/browse/CmsSearchResultTableViewController.h"
 #include "app/model/cms/CmsSearchInfo.h"
@@ -14,11 +13,14 @@
 #include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/textinput/TextField.h"
 #include "tests/app/controller/cms/browse/CmsBrowseJourneyTest.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/devserver/Exchange.h"
 
 namespace app {
 
 namespace cms_search_journey_test {
+
+constexpr char kSearchPath[] = "/v1/lcms/courseinfo/loadCourseInfoList";
 
 class CmsSearchJourneyTest : public CmsBrowseJourneyTest {
  protected:
@@ -38,6 +40,13 @@ class CmsSearchJourneyTest : public CmsBrowseJourneyTest {
     std::vector<std::string> texts;
     for (const auto& info : search()->searchArr) texts.push_back(info->title.value_or(""));
     return texts;
+  }
+  // Runs the loop until the held answer's request reached the server. Nothing posts to the loop when
+  // the server is asked: a look every 50 ms, for a minute at most.
+  bool waitForArrival(const pf_test::HeldAnswer& held) {
+    for (int looks = 0; looks < 1200 && held.arrived() == 0; ++looks)
+      loop->runUntilTrue([&] { return held.arrived() > 0; }, 0.05);
+    return held.arrived() > 0;
   }
   // Advances the clock so each search is recorded at a later time.
   void tick() { loop->runUntil(pf::Clock::now() + 1.5); }
@@ -90,9 +99,11 @@ TEST_F(CmsSearchJourneyTest, ASecondSearchWhileTheFirstLoadsShowsItsOwnCourses) 
   searchFor("管理");
   const auto managed = idsOf(*results());
   ASSERT_FALSE(managed.empty());
-  server->planFaults("/v1/lcms/courseinfo/loadCourseInfoList",
-                     {[](devserver::Exchange& exchange) {
-                       std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // The first search's answer is held until the second search has been made: answered after a
+  // time instead, it could end the first load before the second search on a loaded machine.
+  pf_test::HeldAnswer held;
+  server->planFaults(kSearchPath, {[hold = held.hold()](devserver::Exchange& exchange) {
+                       hold.wait();
                        exchange.respond(200,
                                         R"({"pageNo":1,"pageSize":20,"autoCount":true,"total":1,)"
                                         R"("rows":[{"id":"CRS-SLOW","courseTitle":"沟通 慢"}]})",
@@ -101,15 +112,18 @@ TEST_F(CmsSearchJourneyTest, ASecondSearchWhileTheFirstLoadsShowsItsOwnCourses) 
   auto bar = search()->mainSearchBar.lock();
   bar->setText("沟通");
   search()->searchBarSearchButtonClicked(*bar);
-  loop->runUntil(pf::Clock::now() + 0.05);
+  ASSERT_TRUE(waitForArrival(held)) << "the first search never reached the server";
   ASSERT_TRUE(results()->isRefreshing());
   bar->setText("管理");
   search()->searchBarSearchButtonClicked(*bar);
-  loop->runUntilTrue([&] { return callsTo("/v1/lcms/courseinfo/loadCourseInfoList") >= 3 && !results()->isRefreshing(); }, 20);
+  held.open();
+  EXPECT_TRUE(loop->runUntilTrue([&] { return callsTo(kSearchPath) >= 3 && !results()->isRefreshing(); }, 60))
+      << "the second text was searched";
   waitForList(results());
+  EXPECT_EQ(held.held(), 1) << "the first answer came only after the second search";
   EXPECT_EQ(results()->searchKey, "管理");
   EXPECT_EQ(idsOf(*results()), managed) << "the courses of the text shown";
-  EXPECT_EQ(server->calls("/v1/lcms/courseinfo/loadCourseInfoList").back().parameters.at("keywords"), "\"管理\"");
+  EXPECT_EQ(server->calls(kSearchPath).back().parameters.at("keywords"), "\"管理\"");
 }
 
 // Faults caught: an offline search that asks the server, stops at the first twenty or asks a page
