@@ -47,9 +47,13 @@ class GeneratedCounter {
         ++at;
       } else if (c == '"' || c == '\'') {
         const std::size_t end = stringEnd(value, at);
-        const auto part = text(value.substr(at + 1, end - at - 1));
+        const std::string_view inner = value.substr(at + 1, end - at - 1);
+        const auto part = text(inner);
         if (!part) return std::nullopt;
         add(made, *part);
+        const auto placed = varsIn(inner, depth);
+        if (!placed) return std::nullopt;
+        add(made, *placed);
         at = end + 1;
       } else {
         std::size_t end = at;
@@ -58,7 +62,12 @@ class GeneratedCounter {
           ++end;
         if (end < value.size() && value[end] == '(') {
           const std::size_t close = closeOf(value, end + 1);
-          const auto part = call(value.substr(at, end - at), value.substr(end + 1, close - end - 1), depth);
+          std::string_view function = value.substr(at, end - at);
+          if (const std::size_t prefix = varPrefix(function); prefix > 0) {
+            add(made, {1, prefix});
+            function.remove_prefix(prefix);
+          }
+          const auto part = call(function, value.substr(end + 1, close - end - 1), depth);
           if (!part) return std::nullopt;
           add(made, *part);
           at = close + 1;
@@ -96,6 +105,37 @@ class GeneratedCounter {
     else made = PageGeneratedContent::Made{};
     open_.erase(argument);
     if (made) names_[argument] = *made;
+    return made;
+  }
+
+  static bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  }
+
+  // The engine puts in place every "var(" that follows no ASCII letter or digit, wherever it stands:
+  // in a string, or after a dash or a control byte in what reads as another function's name.
+  static bool placesVarAt(std::string_view text, std::size_t at) {
+    return text.compare(at, 4, "var(") == 0 && (at == 0 || !isAsciiAlnum(text[at - 1]));
+  }
+
+  // The length of what stands before a function name the engine reads as "var"; 0 when none does.
+  static std::size_t varPrefix(std::string_view function) {
+    if (function.size() <= 3) return 0;
+    const std::size_t at = function.size() - 3;
+    return function.substr(at) == "var" && !isAsciiAlnum(function[at - 1]) ? at : 0;
+  }
+
+  // What the var() the engine puts in place inside a string make; the string's own bytes are counted
+  // with it. Bounded by the string's size, asking the budget at each one.
+  std::optional<PageGeneratedContent::Made> varsIn(std::string_view text, int depth) {
+    PageGeneratedContent::Made made;
+    for (std::size_t at = text.find("var("); at != std::string_view::npos; at = text.find("var(", at + 4)) {
+      if (!placesVarAt(text, at)) continue;
+      const std::size_t close = closeOf(text, at + 4);
+      const auto part = call("var", text.substr(at + 4, close - at - 4), depth);
+      if (!part) return std::nullopt;
+      add(made, *part);
+    }
     return made;
   }
 

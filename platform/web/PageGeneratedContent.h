@@ -1,10 +1,10 @@
 #pragma once
-// Internal to platform/web: what a rule's "content" makes on an element, counted before the layout
-// engine makes it: its strings, each attr() as the element's attribute holds it, each var() as the
-// engine puts it in place (again and again, for as long as what it put holds one), a counter or quote
-// as one word. Counted without making the text, each name once, asking the page's budget at every
-// step: a value that names another ten times at each level counts as what it grows to. One thread at
-// a time, with its document.
+// Internal to platform/web: what a rule's "content" makes on an element, counted before the layout engine
+// makes it: its strings, each attr() as the element's attribute holds it, each var() as the engine puts it
+// in place (again and again, for as long as what it put holds one; wherever the engine finds one, in a
+// string too), a counter or quote as one word. Counted without making the text, each name once, asking the
+// page's budget at every step: a value that names another ten times at each level counts as what it grows
+// to. One thread at a time, with its document.
 
 #include <litehtml/litehtml.h>
 

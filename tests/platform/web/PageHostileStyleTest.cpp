@@ -223,6 +223,17 @@ std::vector<CutPage> cutPages() {
       {"content doubling a string 15 times", "<style>" + doubling + "} p::before{content:var(--v15)}</style>" +
                                                  paragraphs(64),
        "Lesson 0", "ab cd"},
+      // The engine puts in place every "var(" that follows no letter or digit, in strings too.
+      {"content doubling after a dash", "<style>" + doubling + "} p::before{content:-var(--v15)}</style>" +
+                                            paragraphs(64),
+       "Lesson 0", "ab cd"},
+      {"content doubling in a string", "<style>" + doubling + "} p::before{content:\"a var(--v15)\"}</style>" +
+                                           paragraphs(64),
+       "Lesson 0", "ab cd"},
+      {"content doubling after a control byte and a NUL",
+       "<style>" + doubling + "} p::before{content:" + std::string("\x05\0", 2) + "var(--v15)}</style>" +
+           paragraphs(64),
+       "Lesson 0", "ab cd"},
       {"a 100 KB content string", "<style>p::before{content:\"" + longContent + "\"}</style>" + paragraphs(128),
        "Lesson 0", "word"},
       {"descendants over deep nesting", nested, "Lesson one", nullptr},
