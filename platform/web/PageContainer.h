@@ -35,6 +35,8 @@ class PageContainer : public litehtml::document_container {
     // The size, in CSS pixels, of an inline picture not drawn (past the page's budget): its box
     // keeps it, a box that takes its container's width keeps its proportions.
     Size undrawnSize;
+    // False for a picture whose size is only its proportions (an SVG file naming no width or height).
+    bool ownSize = true;
   };
 
   PageContainer(std::string baseUrl, const PageLimits& limits);

@@ -17,6 +17,7 @@
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageOffsets.h"
+#include "platform/web/PageProportionalPictures.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageStyleText.h"
 #include "platform/web/PageSvg.h"
@@ -51,6 +52,8 @@ struct PageDocument::Impl {
   int width = 0;
   // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
   bool marginsCollapsed = false;
+  // A picture with only proportions of its own arrived since the pictures were last sized.
+  bool proportionalPictureArrived = false;
   // The layout engine puts var() values in place once, as it first applies the styles, and not
   // again when a media query's answer changes: a page that uses them is read again then. Empty
   // for a page that uses none.
@@ -447,8 +450,12 @@ void PageDocument::layOut(int width, int viewportHeight) {
     PageOffsets::settle(*impl_->document->root());
     // Items hidden or shown by a media query leave or join their list's count.
     PageListNumbers::number(*impl_->document->root());
+    PageProportionalPictures::size(*impl_->document->root(), impl_->container);
     impl_->marginsCollapsed = true;
+  } else if (impl_->proportionalPictureArrived) {
+    PageProportionalPictures::size(*impl_->document->root(), impl_->container);
   }
+  impl_->proportionalPictureArrived = false;
   impl_->document->render(impl_->width);
   if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
     impl_->document->render(impl_->width);
@@ -564,9 +571,11 @@ std::vector<std::string> PageDocument::takeWantedPictures() {
   return wanted;
 }
 
-void PageDocument::setPicture(const std::string& url, std::shared_ptr<const Image> image) {
+void PageDocument::setPicture(const std::string& url, std::shared_ptr<const Image> image, bool ownSize) {
   auto& picture = impl_->container.pictures()[url];
   picture.state = image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed;
+  picture.ownSize = ownSize;
+  if (image && !ownSize) impl_->proportionalPictureArrived = true;
   picture.image = std::move(image);
 }
 

@@ -77,8 +77,9 @@ class PageDocument {
   // Addresses of pictures the page wants that no one has fetched yet; each is listed once.
   std::vector<std::string> takeWantedPictures();
   // A fetched picture, or nullptr when it failed: its box stays and shows its alternative text. The
-  // caller lays the page out again.
-  void setPicture(const std::string& url, std::shared_ptr<const Image> image);
+  // caller lays the page out again. Without a size of its own (an SVG file naming neither width nor
+  // height) its size is only its proportions: its box takes the width of what holds it.
+  void setPicture(const std::string& url, std::shared_ptr<const Image> image, bool ownSize = true);
   // Pictures the page may still get.
   bool awaitsPictures() const;
 

@@ -117,11 +117,12 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
 }
 
 std::shared_ptr<const Image> PageResources::fetchPicture(const std::string& url, const std::string& pageUrl,
-                                                         const PageLimits& limits) {
+                                                         const PageLimits& limits, bool* ownSize) {
+  if (ownSize) *ownSize = true;
   const Fetched fetched = fetch(url, pageUrl, limits.maxResourceBytes, limits.fileRoot);
   if (!fetched.ok) return nullptr;
   // Drawn at twice the page's pixels, for screens of scale 2.
-  if (PageSvg::isSvg(fetched.bytes)) return PageSvg::picture(fetched.bytes, 2);
+  if (PageSvg::isSvg(fetched.bytes)) return PageSvg::picture(fetched.bytes, 2, ownSize);
   return Image::withData({reinterpret_cast<const std::uint8_t*>(fetched.bytes.data()), fetched.bytes.size()});
 }
 

@@ -38,9 +38,10 @@ class PageResources {
                                                              const PageLimits& limits,
                                                              const std::string& pageEncoding,
                                                              bool* leftOut = nullptr);
-  // nullptr when it cannot be read or decoded.
+  // nullptr when it cannot be read or decoded. `ownSize`, when given, is set false for an SVG file
+  // naming neither width nor height (PageDocument::setPicture).
   static std::shared_ptr<const Image> fetchPicture(const std::string& url, const std::string& pageUrl,
-                                                   const PageLimits& limits);
+                                                   const PageLimits& limits, bool* ownSize = nullptr);
 
   // The bytes at the address, or nullopt-like empty with ok false.
   struct Fetched {

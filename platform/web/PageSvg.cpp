@@ -168,8 +168,10 @@ std::optional<double> svgRootRem(const std::string& svg, const char* name) {
 }
 
 // The size a page gives an SVG file as browsers do: its root's width and height; one of them with
-// the ratio of its viewBox; a viewBox alone fitted into browsers' 300 by 150; else 300 by 150.
-Size svgIntrinsicSize(RsvgHandle* document, const std::string& svg) {
+// the ratio of its viewBox; a viewBox alone fitted into browsers' 300 by 150, where `ownSize` is set
+// false (its box takes the width of what holds it); else 300 by 150.
+Size svgIntrinsicSize(RsvgHandle* document, const std::string& svg, bool& ownSize) {
+  ownSize = true;
   double width = 0, height = 0;
   if (rsvg_handle_get_intrinsic_size_in_pixels(document, &width, &height) && width > 0 && height > 0)
     return Size(width, height);
@@ -188,6 +190,7 @@ Size svgIntrinsicSize(RsvgHandle* document, const std::string& svg) {
     const double aspect = viewBox.width / viewBox.height;
     if (w) return Size(*w, *w / aspect);
     if (h) return Size(*h * aspect, *h);
+    ownSize = false;
     return aspect >= 2 ? Size(300, 300 / aspect) : Size(150 * aspect, 150);
   }
   return Size(w.value_or(300), h.value_or(150));
@@ -206,17 +209,19 @@ bool PageSvg::isSvg(const std::string& bytes) {
   return head.find("<svg") != std::string_view::npos;
 }
 
-std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale) {
+std::shared_ptr<const Image> PageSvg::picture(const std::string& svg, double scale, bool* ownSize) {
   // Past the bounds on what it holds, the document is not read at all.
   if (!PageSvgBounds::bounded(svg, 0)) return nullptr;
   Size size;
+  bool own = true;
   {
     const GObjectRef<RsvgHandle> document = svgDocument(svg);
     if (!document.get()) return nullptr;
     const std::string sheet = svgInheritedSheet(svgFileFont());
     rsvg_handle_set_stylesheet(document.get(), reinterpret_cast<const guint8*>(sheet.data()), sheet.size(), nullptr);
-    size = svgIntrinsicSize(document.get(), svg);
+    size = svgIntrinsicSize(document.get(), svg, own);
   }
+  if (ownSize) *ownSize = own;
   return picture(svg, Size(std::min(size.width, 10000.0), std::min(size.height, 10000.0)), scale, svgFileFont());
 }
 

@@ -25,8 +25,9 @@ class PageSvg {
   // The document drawn at the size its root names in CSS pixels (96 dots an inch, 16 pixels an em and
   // a rem, as browsers read a file), one side named taking the other from the viewBox's ratio, a
   // viewBox alone fitted into browsers' 300 by 150, nothing at all 300 by 150; `scale` pixels to one:
-  // for an SVG file a page shows as a picture.
-  static std::shared_ptr<const Image> picture(const std::string& svg, double scale);
+  // for an SVG file a page shows as a picture. `ownSize`, when given, is set false for a viewBox
+  // alone: the picture's size is only its proportions.
+  static std::shared_ptr<const Image> picture(const std::string& svg, double scale, bool* ownSize = nullptr);
   // The font an inline <svg> inherits from where it stands in the page: CSS's font-family and the
   // size in CSS pixels. Empty where it inherits none.
   struct InheritedFont {

@@ -108,9 +108,10 @@ std::unique_ptr<PageDocument> laidOut(const PageSource& source, const std::strin
   document->layOut(options.width, options.height);
   for (int round = 0; round < 4 && document->awaitsPictures(); ++round) {
     for (const auto& wanted : document->takeWantedPictures()) {
-      auto picture = PageResources::fetchPicture(wanted, url, limits);
+      bool ownSize = true;
+      auto picture = PageResources::fetchPicture(wanted, url, limits, &ownSize);
       pictures[wanted] = picture != nullptr;
-      document->setPicture(wanted, std::move(picture));
+      document->setPicture(wanted, std::move(picture), ownSize);
     }
     document->layOut(options.width, options.height);
   }

@@ -435,8 +435,8 @@ void WebView::takePage(std::shared_ptr<PageDocument> page, Geometry geometry) {
   *drawn_ = page_.get();
   laidOutWidth_ = geometry.width;
   pageScale_ = geometry.scale;
-  for (auto& [url, image] : picturesWaiting_) {
-    page_->setPicture(url, std::move(image));
+  for (auto& [url, picture] : picturesWaiting_) {
+    page_->setPicture(url, std::move(picture.image), picture.ownSize);
     needsPageLayout_ = true;
   }
   picturesWaiting_.clear();
@@ -476,23 +476,24 @@ void WebView::fetchPictures(unsigned generation) {
   for (const std::string& url : page_->takeWantedPictures()) {
     ++picturesAwaited_;
     // A picture that cannot be fetched is a picture that failed: its box shows its alternative text.
-    const auto arrived = [generation, serial = shownBuild_, url](WebView& view, std::shared_ptr<const Image> image) {
-      view.pictureArrived(generation, serial, url, std::move(image));
+    const auto arrived = [generation, serial = shownBuild_, url](WebView& view, FetchedPicture picture) {
+      view.pictureArrived(generation, serial, url, std::move(picture));
     };
     WorkHop<WebView>(sharedAs<WebView>())
         .run([url, pageUrl = webWithoutFragment(url_), limits = limits_] {
-              return PageResources::fetchPicture(url, pageUrl, limits);
+              FetchedPicture picture;
+              picture.image = PageResources::fetchPicture(url, pageUrl, limits, &picture.ownSize);
+              return picture;
             },
-            arrived, [arrived](WebView& view, const HopFailure&) { arrived(view, nullptr); });
+            arrived, [arrived](WebView& view, const HopFailure&) { arrived(view, {}); });
   }
 }
 
-void WebView::pictureArrived(unsigned generation, unsigned serial, const std::string& url,
-                             std::shared_ptr<const Image> image) {
+void WebView::pictureArrived(unsigned generation, unsigned serial, const std::string& url, FetchedPicture picture) {
   // A page styled again asks for its pictures itself.
   if (generation != generation_ || serial != shownBuild_ || (!page_ && !pageAway_)) return;
-  if (page_) page_->setPicture(url, std::move(image));
-  else picturesWaiting_.emplace_back(url, std::move(image));
+  if (page_) page_->setPicture(url, std::move(picture.image), picture.ownSize);
+  else picturesWaiting_.emplace_back(url, std::move(picture));
   if (picturesAwaited_ > 0) --picturesAwaited_;
   needsPageLayout_ = true;
   // Pictures arriving together are laid out once; the last one at once, before the load finishes.

@@ -145,8 +145,12 @@ class WebView : public View {
   void takePage(std::shared_ptr<PageDocument> page, Geometry geometry);
   void sendForLayout(const Geometry& geometry);
   void fetchPictures(unsigned generation);
-  void pictureArrived(unsigned generation, unsigned serial, const std::string& url,
-                      std::shared_ptr<const class Image> image);
+  // A picture fetched (nullptr when it failed), and whether it has a size of its own.
+  struct FetchedPicture {
+    std::shared_ptr<const class Image> image;
+    bool ownSize = true;
+  };
+  void pictureArrived(unsigned generation, unsigned serial, const std::string& url, FetchedPicture picture);
   void finishIfComplete();
   // Work off the main thread for the load of the generation; its answer is dropped once the view
   // went or another load started, and a failure of it fails the load.
@@ -193,7 +197,7 @@ class WebView : public View {
   // The page is on a worker, being laid out again.
   bool pageAway_ = false;
   // Pictures that arrived while the page was away, given to it when it comes back.
-  std::vector<std::pair<std::string, std::shared_ptr<const class Image>>> picturesWaiting_;
+  std::vector<std::pair<std::string, FetchedPicture>> picturesWaiting_;
   // Builds of pages, counted; a build older than the page shown is dropped.
   unsigned builds_ = 0;
   unsigned shownBuild_ = 0;

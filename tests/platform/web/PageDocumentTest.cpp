@@ -988,3 +988,55 @@ TEST(PageDocumentTest, ALineBreaksAfterAHyphenBetweenLetters) {
 }
 
 }  // namespace page_document_hyphen_test
+
+namespace page_document_generated_picture_test {
+
+// The size of the green a page draws, from its first green pixel to its last.
+pf::Size pageGreenSize(const pf::Bitmap& bitmap) {
+  int left = bitmap.width(), top = bitmap.height(), right = -1, bottom = -1;
+  for (int y = 0; y < bitmap.height(); ++y)
+    for (int x = 0; x < bitmap.width(); ++x) {
+      const auto pixel = bitmap.pixel(x, y);
+      if (pixel.green < 100 || pixel.red > 60 || pixel.alpha < 200) continue;
+      left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  return right < 0 ? pf::Size{} : pf::Size{double(right - left + 1), double(bottom - top + 1)};
+}
+
+// A picture with only proportions of its own (an SVG file naming no width or height) takes its
+// containing block's width, as browsers size it: a picture a rule's content makes is within the
+// generated box, so a menu's caret in a 15 px box is 15 px (it was drawn at 150, over the text below).
+// A picture with a size of its own keeps it, and a size the page gives an element is kept.
+TEST(PageDocumentTest, APictureWithOnlyProportionsTakesItsContainersWidth) {
+  const struct {
+    const char* style;
+    const char* markup;
+    bool ownSize;
+    pf::Size drawn;
+  } cases[] = {
+      {"position:absolute;top:7px;right:0;width:15px;height:15px", "", false, {15, 15}},
+      {"display:inline-block;width:30px;height:20px", "", false, {30, 30}},
+      {"display:block;width:40px", "", false, {40, 40}},
+      {"width:24px;height:12px", "", false, {100, 100}},
+      {"", "", false, {100, 100}},
+      {"position:absolute;top:7px;right:0;width:15px;height:15px", "", true, {60, 60}},
+      {"", "", true, {60, 60}},
+      {"content:none", "<img src=caret.png>", false, {100, 100}},
+      {"content:none", "<img src=caret.png style='height:20px'>", false, {20, 20}},
+      {"content:none", "<img src=caret.png width=30>", false, {30, 30}},
+      {"content:none", "<img src=caret.png>", true, {60, 60}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.style) + " " + c.markup + (c.ownSize ? " (own size)" : ""));
+    auto page = pageOf(std::string("<style>#s::after{content:url(caret.png);") + c.style + "}</style>"
+                       "<body style='margin:0;font:10px/10px sans-serif'><div id=s style='position:relative;"
+                       "width:100px;height:30px'>" + c.markup + "</div><p>words below</p>");
+    ASSERT_EQ(page->takeWantedPictures(), std::vector<std::string>{"http://127.0.0.1/lecture/caret.png"});
+    page->setPicture("http://127.0.0.1/lecture/caret.png", pagePicture(60, 60), c.ownSize);
+    page->layOut(320, 480);
+    const pf::Size drawn = pageGreenSize(*pageDrawn(*page, 320, 200));
+    EXPECT_EQ(drawn, c.drawn) << drawn.width << "x" << drawn.height;
+  }
+}
+
+}  // namespace page_document_generated_picture_test

@@ -175,19 +175,24 @@ TEST_F(PageResourcesTest, SheetsLeftOutToTheBoundsAreSaid) {
 }
 
 // An SVG file shows as a picture of the size it names (browsers' 300 by 150 when it names none),
-// drawn for screens of scale 2.
+// drawn for screens of scale 2; one with only a view box has only proportions of its own.
 TEST_F(PageResourcesTest, SvgFilesArePictures) {
   const struct {
     const char* svg;
     double width, height;
+    bool ownSize;
   } cases[] = {
-      {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#0c0'/></svg>", 40, 20},
-      {"<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg'><rect width='300' height='150' fill='#0c0'/></svg>", 300, 150},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'><rect width='40' height='20' fill='#0c0'/></svg>", 40, 20, true},
+      {"<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg'><rect width='300' height='150' fill='#0c0'/></svg>", 300, 150, true},
+      {"<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 30'><rect width='30' height='30' fill='#0c0'/></svg>", 150, 150, false},
+      {"<svg xmlns='http://www.w3.org/2000/svg' width='60' viewBox='0 0 30 30'><rect width='30' height='30' fill='#0c0'/></svg>", 60, 60, true},
   };
   for (const auto& c : cases) {
     write(root / "lecture" / "img" / "p.svg", c.svg);
-    const auto image = pf::PageResources::fetchPicture(pf::PageAddress::resolve("img/p.svg", page), page, {});
+    bool ownSize = !c.ownSize;
+    const auto image = pf::PageResources::fetchPicture(pf::PageAddress::resolve("img/p.svg", page), page, {}, &ownSize);
     ASSERT_TRUE(image) << c.svg;
+    EXPECT_EQ(ownSize, c.ownSize) << c.svg;
     EXPECT_EQ(image->size().width, c.width);
     EXPECT_EQ(image->size().height, c.height);
     EXPECT_EQ(image->scale(), 2);
