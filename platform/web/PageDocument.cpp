@@ -305,20 +305,24 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
       if (!pageIsShown(*child) || !visible || blank) continue;
       const litehtml::element* whole = PageWordBreaks::wholeWordOf(*child);
       if (whole) const_cast<litehtml::element&>(*whole).get_text(word = {});
+      // A further piece of a word too long for its line lists what its first piece listed.
       const bool part = whole && whole == brokenWord;
       brokenWord = whole;
-      // The container makes a word of each part of one broken after a hyphen (PageContainer::split_text):
-      // each lists the whole word, the further ones as its parts.
-      const bool hyphenPart = afterHyphen && !whole;
-      if (hyphenPart) {
-        const std::string joined = out[hyphenWordAt].word + pageWithoutZeroWidthSpaces(word);
-        for (std::size_t i = hyphenWordAt; i < out.size(); ++i) out[i].word = joined;
+      // The container makes a word of each part of one broken after a hyphen (PageContainer::split_text),
+      // and either part may be broken again inside: each lists the whole word, the further ones as its parts.
+      const bool hyphenPart = afterHyphen && !part;
+      std::string listed;
+      if (part) {
+        listed = out[hyphenWordAt].word;
+      } else if (hyphenPart) {
+        listed = out[hyphenWordAt].word + pageWithoutZeroWidthSpaces(word);
+        for (std::size_t i = hyphenWordAt; i < out.size(); ++i) out[i].word = listed;
       } else {
         hyphenWordAt = out.size();
+        listed = pageWithoutZeroWidthSpaces(word);
       }
-      hyphenEnded = !whole && word.ends_with('-') ? child.get() : nullptr;
-      out.push_back({path, hyphenPart ? out[hyphenWordAt].word : pageWithoutZeroWidthSpaces(word), true,
-                     pageRectOf(child->get_placement()), part || hyphenPart});
+      hyphenEnded = word.ends_with('-') ? child.get() : nullptr;
+      out.push_back({path, std::move(listed), true, pageRectOf(child->get_placement()), part || hyphenPart});
       continue;
     }
     if (tag.empty() || tag == "br" || tag == "wbr") continue;

@@ -987,6 +987,38 @@ TEST(PageDocumentTest, ALineBreaksAfterAHyphenBetweenLetters) {
   }
 }
 
+// A word too long for its line is broken inside as well (overflow-wrap), before or after its hyphen:
+// it is still one word, each piece listing it whole (a long address read "configure- index.gz").
+TEST(PageDocumentTest, AWordBrokenInsideAndAfterAHyphenIsOneWord) {
+  const struct {
+    const char* text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"aaaa /usr/share/doc/apt/examples/configure-index.gz bbb",
+       {"aaaa", "/usr/share/doc/apt/examples/configure-index.gz", "bbb"}},
+      {"aaaa bbbbbbbbbbbbbbbbbbbbbbbb-cccccccccccccccccccccccc dd",
+       {"aaaa", "bbbbbbbbbbbbbbbbbbbbbbbb-cccccccccccccccccccccccc", "dd"}},
+      {"aaaa bb-cc-dd-eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee-ff gg", {"aaaa", "bb-cc-dd-eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee-ff", "gg"}},
+  };
+  for (const char* wrap : {"overflow-wrap:break-word", "word-break:break-all"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(wrap) + ": " + c.text);
+      auto page = pageOf(std::string("<body style='margin:0;font:16px monospace;line-height:20px'><div style='width:150px;") +
+                         wrap + "'><code>" + c.text + "</code></div>");
+      std::vector<std::string> words;
+      std::vector<std::string> listed;
+      for (const auto& box : page->laidOutBoxes()) {
+        if (box.word.empty()) continue;
+        listed.push_back(box.word + (box.part ? " (part)" : ""));
+        if (!box.part) words.push_back(box.word);
+        else EXPECT_EQ(box.word, words.back());
+      }
+      EXPECT_EQ(words, c.words) << ::testing::PrintToString(listed);
+      EXPECT_NE(page->text().find(c.text), std::string::npos) << page->text();
+    }
+  }
+}
+
 }  // namespace page_document_hyphen_test
 
 namespace page_document_generated_picture_test {
