@@ -52,8 +52,9 @@ struct PageDocument::Impl {
   int width = 0;
   // Sibling margins are collapsed once the styles are computed, and again whenever they are recomputed.
   bool marginsCollapsed = false;
-  // A picture with only proportions of its own arrived since the pictures were last sized.
-  bool proportionalPictureArrived = false;
+  // Pictures with only proportions of their own are sized again: the styles were computed again, or
+  // such a picture arrived.
+  bool proportionalPicturesToSize = false;
   // The layout engine puts var() values in place once, as it first applies the styles, and not
   // again when a media query's answer changes: a page that uses them is read again then. Empty
   // for a page that uses none.
@@ -74,6 +75,13 @@ struct PageDocument::Impl {
   // Reading covers matching the page's rules and making its generated content (which gets as
   // many words as the page's text may have).
   void startReading() { budget.startReading(limits.layoutSeconds, limits.maxWords, limits.maxWordsPerElement); }
+
+  // Most pages have none, and are not walked for them.
+  bool hasProportionalPictures() {
+    for (const auto& [url, picture] : container.pictures())
+      if (picture.image && !picture.ownSize) return true;
+    return false;
+  }
 
   // The first reading goes on with the budget the sheets' passes began; one again starts anew.
   void read(const std::string& html, bool again) {
@@ -454,12 +462,12 @@ void PageDocument::layOut(int width, int viewportHeight) {
     PageOffsets::settle(*impl_->document->root());
     // Items hidden or shown by a media query leave or join their list's count.
     PageListNumbers::number(*impl_->document->root());
-    PageProportionalPictures::size(*impl_->document->root(), impl_->container);
     impl_->marginsCollapsed = true;
-  } else if (impl_->proportionalPictureArrived) {
-    PageProportionalPictures::size(*impl_->document->root(), impl_->container);
+    impl_->proportionalPicturesToSize = impl_->hasProportionalPictures();
   }
-  impl_->proportionalPictureArrived = false;
+  if (impl_->proportionalPicturesToSize)
+    PageProportionalPictures::size(*impl_->document->root(), impl_->container);
+  impl_->proportionalPicturesToSize = false;
   impl_->document->render(impl_->width);
   if (impl_->lengths.resolveAgainstLayout(impl_->width, std::max(1, viewportHeight)))
     impl_->document->render(impl_->width);
@@ -579,7 +587,7 @@ void PageDocument::setPicture(const std::string& url, std::shared_ptr<const Imag
   auto& picture = impl_->container.pictures()[url];
   picture.state = image ? PageContainer::PictureState::Loaded : PageContainer::PictureState::Failed;
   picture.ownSize = ownSize;
-  if (image && !ownSize) impl_->proportionalPictureArrived = true;
+  if (image && !ownSize) impl_->proportionalPicturesToSize = true;
   picture.image = std::move(image);
 }
 
