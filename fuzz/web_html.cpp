@@ -50,10 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.layOut(size % 2 ? 320 : 980, 480);
   webHtmlDraw(page);
   static const auto picture = pf::Image::withBitmap(pf::Bitmap::create(3, 2));
-  bool first = true;
+  // The first fails; of the others every second has only proportions of its own.
+  std::size_t index = 0;
   for (const auto& url : page.takeWantedPictures()) {
-    page.setPicture(url, first ? nullptr : picture);
-    first = false;
+    page.setPicture(url, index == 0 ? nullptr : picture, index % 2 == 1);
+    ++index;
   }
   page.layOut(320, 480);
   webHtmlDraw(page);
