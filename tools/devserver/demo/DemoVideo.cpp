@@ -3,11 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/devserver/demo/DemoVideoBuildFolder.h"
+
 namespace devserver {
 
 namespace {
 std::string& demoVideoFolder() {
-  static std::string folder = MARLUNE_DEMO_VIDEO_DIR;
+  static std::string folder = demoVideoBuildFolder();
   return folder;
 }
 }  // namespace
