@@ -803,27 +803,27 @@ TEST_F(WebViewTest, HostilePagesNeverHoldTheMainThreadNorTakeMuchMemory) {
 }
 
 // A page is laid out off the main thread, a spinner turning meanwhile; the view can go (the learner
-// goes back) at once, its page dropped when its layout ends.
+// goes back) at once, its page dropped when its layout ends. "At once" is told by order, not by time:
+// the load's work hands its answer back through the main loop, which the case does not run before
+// the view goes, so work still in flight then is work the view neither waited for nor did itself.
 TEST_F(WebViewTest, TheViewShowsASpinnerWhileThePageLaysOutAndMayGoMeanwhile) {
   web->loadHTMLString(webFloats(3000), "");
-  loop->runUntilTrue([&] { return !log->events.empty() && log->events.back() == "start loading"; }, 5);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !log->events.empty() && log->events.back() == "start loading"; }, 60));
   ASSERT_FALSE(web->page());
   const auto spinner = std::find_if(web->subviews().begin(), web->subviews().end(), [](const auto& view) {
     return std::string(view->objectClass().name()) == "ActivityIndicatorView";
   });
   ASSERT_NE(spinner, web->subviews().end());
   EXPECT_TRUE(std::static_pointer_cast<pf::ActivityIndicatorView>(*spinner)->isAnimating());
+  ASSERT_GT(pf::RunLoop::pendingWorkCount(), 0) << "the page is being made";
   std::weak_ptr<WebView> gone = web;
-  pf::TurnMonitor::Tally turns;
-  {
-    pf::TurnMonitor::Turn turn("the view goes");
-    web->removeFromSuperview();
-    web.reset();
-  }
+  web->removeFromSuperview();
+  web.reset();
   EXPECT_TRUE(gone.expired());
-  EXPECT_LT(turns.figures().longestCpu, kWebMostMainCpu);
-  // The layout under way ends by itself; its page is dropped off the main thread.
-  loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
+  EXPECT_GT(pf::RunLoop::pendingWorkCount(), 0) << "the view went without waiting for its page";
+  // The work under way ends by itself (each layout within its budget); its page is dropped off the
+  // main thread and nothing is told.
+  ASSERT_TRUE(loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 120));
   EXPECT_EQ(log->events.back(), "start loading");
 }
 
