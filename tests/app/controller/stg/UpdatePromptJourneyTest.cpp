@@ -37,11 +37,12 @@ class UpdatePromptJourneyTest : public StgJourneyTest {
     VersionPrompt::resetSharedInstance();
     return VersionPrompt::sharedInstance();
   }
-  // Lets the loop run until the lookup in flight has been answered.
-  void waitForLookup(const VersionPrompt& prompt) {
-    loop->runUntil(pf::Clock::now() + 0.1);
-    loop->runUntilTrue([&] { return !prompt.currentlyChecking(); }, 20);
-    loop->runUntil(pf::Clock::now() + 0.1);
+  // Runs what the steps before posted (the launch's check), then waits until the lookup they started,
+  // if any, has been answered on the main thread. A lookup ends within its own time-out, so only one
+  // that never ends reaches the bound; answers whether it ended.
+  [[nodiscard]] static bool waitForLookup(const VersionPrompt& prompt) {
+    return drainMainQueue() &&
+           waitFor([&] { return !prompt.currentlyChecking(); }, VersionPrompt::kLookupTimeoutSeconds + kPatience);
   }
   size_t lookups() const {
     size_t count = 0;
@@ -53,11 +54,11 @@ class UpdatePromptJourneyTest : public StgJourneyTest {
     ASSERT_FALSE(alerts.empty());
     alerts.back()->dismissWithClickedButtonIndex(button, false);
   }
-  void returnToForeground(const VersionPrompt& prompt) {
+  [[nodiscard]] static bool returnToForeground(const VersionPrompt& prompt) {
     auto& application = pf::Application::sharedApplication();
     application.enterBackground();
     application.enterForeground();
-    waitForLookup(prompt);
+    return waitForLookup(prompt);
   }
   static std::optional<pf::Date> defaultsDate(const char* key) {
     return pf::UserDefaults::standardUserDefaults()->dateForKey(key);
@@ -70,7 +71,7 @@ TEST_F(UpdatePromptJourneyTest, ANewerStoreVersionIsOfferedAfterLaunch) {
   devserver::DemoStore::publish("1.10", "更快的同步");
   auto prompt = running("1.9");
   prompt->setCheckAtLaunch(true);
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(lookups(), 1u);
   ASSERT_EQ(alertText(), "New version available (1.10)|更快的同步");
   ASSERT_FALSE(pf::AlertView::visibleAlerts().empty());
@@ -94,7 +95,7 @@ TEST_F(UpdatePromptJourneyTest, ANewerStoreVersionIsOfferedAfterLaunch) {
   devserver::DemoStore::publish("1.9");
   auto newer = running("1.10");
   newer->setCheckAtLaunch(true);
-  waitForLookup(*newer);
+  ASSERT_TRUE(waitForLookup(*newer));
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
 }
 
@@ -112,7 +113,7 @@ TEST_F(UpdatePromptJourneyTest, TheApplicationsLaunchAsksTheStore) {
   unsetenv("MARLUNE_SERVER_HOST");
   ASSERT_TRUE(launched);
   EXPECT_EQ(VersionPrompt::sharedInstance(), prompt);
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(lookups(), 1u);
   EXPECT_EQ(alertText(), "New version available (1.10)|更快的同步");
 }
@@ -123,21 +124,21 @@ TEST_F(UpdatePromptJourneyTest, RemindLaterHoldsAutomaticChecksOffForADay) {
   devserver::DemoStore::publish("1.10");
   auto prompt = running("1.9");
   prompt->setCheckAtLaunch(true);
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   press(VersionPrompt::kRemindButtonIndex);
   EXPECT_TRUE(defaultsDate(VersionCheckRecord::kLastRemindedKey));
 
   clock->advance(23 * 3600);
-  returnToForeground(*prompt);
+  ASSERT_TRUE(returnToForeground(*prompt));
   EXPECT_EQ(lookups(), 1u) << "no automatic check within the day";
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(lookups(), 2u) << "the manual check runs";
   ASSERT_TRUE(alertText());
   press(VersionPrompt::kRemindButtonIndex);
 
   clock->advance(VersionCheckRecord::kSecondsPerDay + 60);
-  returnToForeground(*prompt);
+  ASSERT_TRUE(returnToForeground(*prompt));
   EXPECT_EQ(lookups(), 3u) << "a day later the return checks again";
   EXPECT_EQ(alertText(), "New version available (1.10)|" + std::string(devserver::DemoStore::kReleaseNotes));
 }
@@ -148,14 +149,14 @@ TEST_F(UpdatePromptJourneyTest, AManualCheckAfterASkippedAutomaticOneStillSaysIt
   devserver::DemoStore::publish("1.10");
   auto prompt = running("1.9");
   prompt->setCheckAtLaunch(true);
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   press(VersionPrompt::kRemindButtonIndex);
   devserver::DemoStore::publish("1.9");  // the newer release withdrawn
   clock->advance(3600);
-  returnToForeground(*prompt);
+  ASSERT_TRUE(returnToForeground(*prompt));
   EXPECT_EQ(lookups(), 1u) << "no automatic check within the day";
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(lookups(), 2u);
   EXPECT_EQ(alertText(), "|" + std::string(VersionPrompt::kAlreadyLatestKey));
 }
@@ -165,14 +166,14 @@ TEST_F(UpdatePromptJourneyTest, AnIgnoredVersionStaysQuietUntilALaterOne) {
   devserver::DemoStore::publish("1.10");
   auto prompt = running("1.9");
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   press(0);
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty()) << "neither the alert nor the notice";
   devserver::DemoStore::publish("1.11");
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(alertText(), "New version available (1.11)|" + std::string(devserver::DemoStore::kReleaseNotes));
 }
 
@@ -182,13 +183,13 @@ TEST_F(UpdatePromptJourneyTest, NothingNewerSaysSoOnlyWhenAskedAndFailuresStayQu
   devserver::DemoStore::publish("1.10");
   auto prompt = running("1.10");
   prompt->setCheckAtLaunch(true);
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(lookups(), 1u);
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
 
   prompt->checkForNewVersion();
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(lookups(), 2u) << "one check at a time";
   ASSERT_EQ(alertText(), "|" + std::string(VersionPrompt::kAlreadyLatestKey));
   ASSERT_FALSE(pf::AlertView::visibleAlerts().empty());
@@ -198,7 +199,7 @@ TEST_F(UpdatePromptJourneyTest, NothingNewerSaysSoOnlyWhenAskedAndFailuresStayQu
   devserver::DemoStore::publish(std::nullopt);
   clock->advance(60);
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
   const auto checked = defaultsDate(VersionCheckRecord::kLastCheckedKey);
   ASSERT_TRUE(checked);
@@ -207,7 +208,7 @@ TEST_F(UpdatePromptJourneyTest, NothingNewerSaysSoOnlyWhenAskedAndFailuresStayQu
   server->stop();
   clock->advance(60);
   prompt->checkForNewVersion();
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
   EXPECT_TRUE(prompt->downloadError);
   EXPECT_NEAR(defaultsDate(VersionCheckRecord::kLastCheckedKey)->seconds, pf::Date::now().seconds, 1);
@@ -236,7 +237,7 @@ TEST_F(UpdatePromptJourneyTest, ALookupStillRunningAtExitIsCancelled) {
   pf::Application::sharedApplication().terminate();
   // Waiting for the lookup would take its own time-out (a minute): the store answers later still.
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_FALSE(prompt->currentlyChecking());
   EXPECT_TRUE(pf::AlertView::visibleAlerts().empty());
   silentStore.stop();
@@ -268,7 +269,7 @@ TEST_F(UpdatePromptJourneyTest, TheSettingsRowChecksByHand) {
   devserver::DemoStore::publish("1.1");
   ASSERT_TRUE(openSettings());
   tapRow(SettingViewController::kCheckVersion);
-  waitForLookup(*prompt);
+  ASSERT_TRUE(waitForLookup(*prompt));
   EXPECT_EQ(alertText(), "New version available (1.1)|" + std::string(devserver::DemoStore::kReleaseNotes));
 }
 
