@@ -79,7 +79,8 @@ TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
   const pf::Rect frame = list->tableView()->convertRectToView(list->tableView()->bounds(), nullptr);
   const pf::Point from{frame.midX(), frame.minY() + 10};
   pf::TouchInjector fingers(window);
-  // The content follows half the finger's way past the top.
+  // The content follows half the finger's way past the top. The held sync holds the virtual clock:
+  // each step lets the screen's own work run and goes on, the clock where it stands.
   auto pullTo = [&](double pull) {
     for (int step = 1; step <= 10; ++step) {
       loop->runUntil(pf::Clock::now() + 0.02);
@@ -114,13 +115,18 @@ TEST_F(CmsMyCoursesJourneyTest, OnePullSynchronisesOnceAndShowsItsState) {
   EXPECT_TRUE(control->spinner()->isAnimating());
   EXPECT_EQ(control->attributedTitle(), BaseTableViewController::kRefreshing);
   EXPECT_GT(greyMarks(), 40) << "the spinner and the text are drawn while refreshing";
+  // The sync reaches the stand-in from a worker, which posts nothing to the loop: a look every 50 ms,
+  // for a minute at most.
+  for (int looks = 0; looks < 1200 && held.arrived() == 0; ++looks)
+    loop->runUntilTrue([&] { return held.arrived() > 0; }, 0.05);
+  ASSERT_EQ(held.arrived(), 1) << "the pull's sync reached the stand-in";
   // The sync ends while the finger still holds the content down past the height and moves on.
   held.open();
-  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);
+  ASSERT_TRUE(waitFor([&] { return !list->isRefreshing(); })) << "the refresh ends with its sync";
   for (double pull : {90, 85, 95, 100}) pullTo(pull);
   fingers.lift(0);
   waitForList(list);
-  loop->runUntil(pf::Clock::now() + 2);
+  JourneyDriver::settle(2);
   EXPECT_EQ(callsTo(kSyncCoursePath) - before + *heldSyncs, 1u) << "one pull, one sync";
   EXPECT_EQ(held.held(), 1) << "the sync was held while the refresh was looked at";
   EXPECT_FALSE(control->isRefreshing());
@@ -278,7 +284,7 @@ TEST_F(CmsMyCoursesJourneyTest, ASyncStartedElsewhereEndsTheSpinnerWhenItIsOver)
   // The other sync takes real time; the list's watch runs on the virtual clock meanwhile.
   const auto over = [&] { return !spinner->isRefreshing() && idsOf(*myList()).size() == 3; };
   for (int i = 0; i < 1200 && !over(); ++i) {
-    loop->runUntil(pf::Clock::now() + 0.5);
+    JourneyDriver::settle(0.5);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(over()) << "the spinner ends and the rows are read once the sync is over";
