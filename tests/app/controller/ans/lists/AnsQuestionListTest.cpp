@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "app/controller/ans/AnsDetailViewClasses.h"
 #include "app/controller/ans/AnsListViewClasses.h"
@@ -35,6 +33,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/app/controller/lgn/SignInJourneyTest.h"
+#include "tests/support/HeldAnswer.h"
 #include "tools/devserver/Exchange.h"
 #include "ui/deck/PanelDeckController.h"
 
@@ -115,12 +114,14 @@ TEST_F(AnsQuestionListTest, ASecondPullStartsNoSecondRequest) {
 }
 
 // Faults caught: a load-more that answers after a refresh began adding its rows to the new list
-// (the same questions twice).
+// (the same questions twice). The load-more's answer is held until the refresh has begun, so it is
+// late however fast or slow the machine.
 TEST_F(AnsQuestionListTest, ALateLoadMoreAfterARefreshAddsNoRow) {
   openList(AnsQuesViewController::kSearchAll);
   ASSERT_EQ(list->qesInfoList.size(), 20u);
-  server->planFaults(kQuestionsPath, {[](devserver::Exchange& exchange) {
-                       std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  pf_test::HeldAnswer late;
+  server->planFaults(kQuestionsPath, {[hold = late.hold()](devserver::Exchange& exchange) {
+                       hold.wait();
                        exchange.respond(
                            200,
                            R"({"pageNo":2,"pageSize":20,"autoCount":false,"total":28,)"
@@ -128,11 +129,16 @@ TEST_F(AnsQuestionListTest, ALateLoadMoreAfterARefreshAddsNoRow) {
                            {{"Content-Type", "application/json;charset=UTF-8"}});
                      }});
   ASSERT_TRUE(list->loadMore());
-  loop->runUntil(pf::Clock::now() + 0.05);
+  // Nothing posts to the loop when the server is asked: a look every 50 ms, for a minute at most.
+  for (int looks = 0; looks < 1200 && late.arrived() == 0; ++looks)
+    loop->runUntilTrue([&] { return late.arrived() > 0; }, 0.05);
+  ASSERT_EQ(late.arrived(), 1) << "the load-more reached the server";
   ASSERT_TRUE(list->refreshData());
+  late.open();
   waitForLoads();
-  loop->runUntilTrue([&] { return !list->isLoadingMore(); }, 20);
-  loop->runUntil(pf::Clock::now() + 0.5);
+  ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore() && pf::RunLoop::pendingWorkCount() == 0; }))
+      << "the late answer was taken";
+  EXPECT_EQ(late.held(), 1) << "the load-more answered after the refresh began";
   EXPECT_EQ(list->qesInfoList.size(), 20u);
   EXPECT_TRUE(unique(rowIds()));
 }
@@ -304,7 +310,7 @@ TEST_F(AnsQuestionListTest, TheModuleRootShowsTheQuestionSearchFirst) {
   ASSERT_TRUE(main);
   window->setRootViewController(main);
   settle();
-  loop->runUntil(pf::Clock::now() + 2);
+  JourneyDriver::settle(2);
   ASSERT_FALSE(main->viewControllers().empty());
   auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(main->viewControllers().front());
   ASSERT_TRUE(navigation);
@@ -446,7 +452,7 @@ TEST_P(AnsListSnapshotTest, TheQuestionListShowsItsRows) {
   auto navigation = std::dynamic_pointer_cast<pf::NavigationController>(main->viewControllers().front());
   list = std::dynamic_pointer_cast<AnsQuesViewController>(navigation->viewControllers().front());
   waitForLoads();
-  loop->runUntil(pf::Clock::now() + 2);
+  JourneyDriver::settle(2);
   pf::HeadlessHost host(window);
   host.render();
   writeSnapshot(host, "ans_questions" + suffix);
