@@ -92,7 +92,7 @@ TEST_F(AppSquareJourneyTest, SwipingLeftReachesTheLastPartlyFilledPage) {
   pf::HeadlessHost host(window);
   for (long page = 1; page < pages + 1; ++page) {
     host.drag({{frame.maxX() - 20, frame.midY()}, {frame.midX(), frame.midY()}, {frame.minX() + 20, frame.midY()}}, 0.2);
-    loop->runUntil(pf::Clock::now() + 1.5);
+    JourneyDriver::settle(1.5);
   }
   EXPECT_EQ(control->currentPage(), pages - 1) << "the page control's last dot";
   EXPECT_NEAR(grid->contentOffset().x, (pages - 1) * grid->bounds().width(), 1) << "the grid rests on the last page";

@@ -108,7 +108,7 @@ TEST_F(EmsExamJourneyTest, TheDescriptionOffersWhatTheJoinRuleAllows) {
     EXPECT_EQ(desc->examNameLabel.lock()->text(), c.exam);
     tapView(desc->view());
     desc->backBtnClick();
-    loop->runUntil(pf::Clock::now() + 1);
+    JourneyDriver::settle(1);
     ASSERT_EQ(root->topViewController(), examRoot);
   }
 }
@@ -120,7 +120,7 @@ TEST_F(EmsExamJourneyTest, ASecondTapOnEnterPushesNothingMore) {
   ASSERT_TRUE(desc);
   desc->enterBtnClick();
   desc->enterBtnClick();
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_EQ(root->viewControllers().size(), 3u);
 }
 
@@ -305,7 +305,7 @@ TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
   EXPECT_EQ(ExamService::joinTypeOfExam(*process->exam, pf::Date::now()), ExamService::kJoin)
       << "the marking went back";
   const unsigned left = process->leftTimeInSeconds();
-  loop->runUntil(pf::Clock::now() + 5);
+  JourneyDriver::settle(5);
   EXPECT_EQ(process->leftTimeInSeconds(), left) << "the countdown stays stopped";
   tapView(process->nextQuesBtn.lock());
   EXPECT_TRUE(waitFor([&] { return resultShown(); }));
@@ -322,7 +322,7 @@ TEST_F(EmsExamJourneyTest, LeavingKeepsTheAnswersAndReentryRestartsTheTime) {
   EXPECT_FALSE(ExamService().loadUserAnswerWithExamId(process->exam->examId, process->exam->paper->paperId).empty())
       << "a question change keeps the answers, so a killed app loses none";
   tapView(process->lastQuesBtn.lock());
-  loop->runUntil(pf::Clock::now() + 10);
+  JourneyDriver::settle(10);
   pf::NotificationCenter::defaultCenter().post(pf::Application::kDidEnterBackgroundNotification);
   const auto kept = ExamService().loadUserAnswerWithExamId(process->exam->examId, process->exam->paper->paperId);
   EXPECT_FALSE(kept.empty()) << "the background keeps the answers";
@@ -354,7 +354,7 @@ TEST_F(EmsExamJourneyTest, AnAnswerChangedJustBeforeBackIsRestoredOnReentry) {
   tapView(optionCell(*process, 2));
   tapView(process->backBtn.lock());
   process.reset();
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
 
   auto again = enterExam(kSafety, 0);
   ASSERT_TRUE(again);
@@ -434,7 +434,7 @@ TEST_F(EmsExamJourneyTest, TheSheetCountsRowsAndJumpsByPlace) {
   }
   for (int i = 0; i < 3; ++i) process->exam->paper->questions[i]->showOrder = i == 2 ? 5 : 0;
   tapView(process->viewAllBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   ASSERT_EQ(process->presentedViewController(), process->showAllQuesViewController);
   EXPECT_EQ(sheet.processLabel.lock()->text(), "您还有 4 个未答问题");
   EXPECT_EQ(sheet.leftTimeLabel.lock()->text(), process->leftTimeLabel.lock()->text());
@@ -445,7 +445,7 @@ TEST_F(EmsExamJourneyTest, TheSheetCountsRowsAndJumpsByPlace) {
   EXPECT_EQ(third->quesNoLabel.lock()->text(), "5");
   EXPECT_EQ(third->position, 3);
   tapView(third->bgBtn.lock());
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_FALSE(process->presentedViewController());
   EXPECT_EQ(process->currQuesIndex(), 2u);
 }

@@ -80,7 +80,7 @@ TEST_F(LoginJourneyTest, EmptyFieldsAreReportedInOrderAndSpacesPass) {
     tapView(login->loginBtn.lock());
     EXPECT_EQ(boxText(), c.message);
     EXPECT_EQ(stack(), kAtLogin);
-    loop->runUntil(pf::Clock::now() + 3);
+    JourneyDriver::settle(3);
   }
   fill(*login, "demo", "learner", "   ");
   tapView(login->loginBtn.lock());
@@ -113,7 +113,7 @@ TEST_F(LoginJourneyTest, ARefusalShowsItsCauseAndEmptiesOnlyThePassword) {
     EXPECT_EQ(login->userName.lock()->text(), c.name);
     EXPECT_EQ(login->passWord.lock()->text(), "");
     EXPECT_EQ(stack(), kAtLogin);
-    loop->runUntil(pf::Clock::now() + 3);
+    JourneyDriver::settle(3);
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(LoginJourneyTest, OfflineOnlyEarlierUsersSignInAndTheyNeverInheritASessio
   signIn("ann", "ann123", false);
   EXPECT_EQ(boxText(), LoginService::kLoginFailedMessage);
   EXPECT_EQ(stack(), kAtLogin);
-  loop->runUntil(pf::Clock::now() + 3);
+  JourneyDriver::settle(3);
 
   signIn("visitor", "visitor123", false);
   EXPECT_EQ(stack(), kSignedIn);
@@ -263,7 +263,7 @@ TEST_F(LoginJourneyTest, AServerOutOfReachSignsAKnownLearnerInOfflineAndKeepsThe
                                     std::string("marlune-devserver --open")})
       EXPECT_NE(guidance.find(part), std::string::npos) << "the screen tells which server and how to name another: " << guidance;
     EXPECT_EQ(login->passWord.lock()->text(), "visitor123");
-    loop->runUntil(pf::Clock::now() + 3);
+    JourneyDriver::settle(3);
     EXPECT_FALSE(hint->isHidden()) << "the guidance stays readable until the next attempt";
     EXPECT_GT(hint->frame().minY(), login->loginBtn.lock()->frame().maxY() - 1) << "under the form, not over it";
     EXPECT_LT(hint->frame().maxY(), window->bounds().height());
@@ -409,7 +409,7 @@ TEST_F(LoginJourneyTest, StudyAfterAnOfflineSignInReachesTheServerAtTheNextSync)
   pointAt(server->host());
   const size_t before = server->calls(kRecordSync).size();
   CourseSyncService(delegate).syncCourseInfoAndStudyRecord();
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_TRUE(delegate->reports->empty()) << "the sync signed in again by itself";
   const auto calls = server->calls(kRecordSync);
   ASSERT_GT(calls.size(), before);

@@ -35,7 +35,7 @@ class PasswordJourneyTest : public StgJourneyTest {
   void tapNow(const std::shared_ptr<pf::View>& view) {
     const pf::Rect frame = view->convertRectToView(view->bounds(), nullptr);
     pf::HeadlessHost(window).tap({frame.midX(), frame.midY()});
-    loop->runUntil(pf::Clock::now() + 0.5);
+    JourneyDriver::settle(0.5);
   }
 };
 
@@ -86,7 +86,7 @@ TEST_F(PasswordJourneyTest, ARefusalSaysTheChangeFailedAndBackWorksUnderTheBoxes
   submit(*screen, "not-the-old-one", "newpass1", "newpass1");
   EXPECT_EQ(boxText(), ModifyViewController::kChangeFailed);
   EXPECT_EQ(CommonService().getLastLoginUserPassword(), "learner123");
-  loop->runUntil(pf::Clock::now() + 3);
+  JourneyDriver::settle(3);
 
   screen->oldPassword->setText("learner123");
   screen->firstNewPW->setText("newpass1");
@@ -122,7 +122,7 @@ TEST_F(PasswordJourneyTest, TheNewPasswordSignsInOfflineAndRenewsTheSession) {
   setOnline(false);
   signInAs("learner", "learner123");
   EXPECT_EQ(stack(), std::vector<std::string>{"LoginViewController"}) << "the old password is refused offline";
-  loop->runUntil(pf::Clock::now() + 3);
+  JourneyDriver::settle(3);
   signInAs("learner", "newpass1");
   EXPECT_EQ(stack().size(), 3u) << "the new one signs in offline";
 }

@@ -99,7 +99,7 @@ TEST_F(SettingsJourneyTest, ClearingTheCacheEmptiesThePictureFolderAndSaysSo) {
     tapRow(SettingViewController::kClearCache);
     EXPECT_EQ(screen->promptHUD()->labelText(), SettingViewController::kCacheCleared);
     EXPECT_FALSE(fs::exists(folder / "0123456789abcdef"));
-    loop->runUntil(pf::Clock::now() + 2);
+    JourneyDriver::settle(2);
     EXPECT_TRUE(screen->promptHUD()->isHidden() || screen->promptHUD()->alpha() == 0) << "hidden after 1 s";
   }
 }
@@ -187,7 +187,7 @@ TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
       },
       30);
   // Faded in.
-  loop->runUntil(pf::Clock::now() + 0.5);
+  JourneyDriver::settle(0.5);
   writeSnapshot(host, "settings-sync-failure.png");
   EXPECT_TRUE(noticeSeen);
   EXPECT_FALSE(together) << "the failure's box over the sync notice";

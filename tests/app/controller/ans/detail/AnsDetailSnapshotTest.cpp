@@ -46,7 +46,7 @@ class AnsDetailSnapshotTest : public AnsDetailJourneyTest, public ::testing::Wit
 // drawn empty, faces missing, an editor not covering the window.
 TEST_P(AnsDetailSnapshotTest, DetailAndAnswerEditor) {
   auto detail = openDetail("QA-003");
-  loop->runUntil(pf::Clock::now() + 2);
+  JourneyDriver::settle(2);
   settle();
   pf::HeadlessHost host(window);
   host.render();

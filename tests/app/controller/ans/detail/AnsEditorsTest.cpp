@@ -48,7 +48,7 @@ class AnsEditorsTest : public AnsDetailJourneyTest {
       host.pasteText(text);
     else
       host.typeText(text);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
   }
   // The warning the ask screen shows on its view, if one is up.
   std::optional<std::string> warningOn(const pf::View& view) { return hudText(view); }
@@ -97,11 +97,11 @@ TEST_F(AnsEditorsTest, OnePublishAtATimeAndNoShareAfterAFailedOne) {
   EXPECT_EQ(failed->load() + callsTo(kAddQuestionPath), static_cast<int>(adds) + 1) << "one add";
   EXPECT_EQ(callsTo(kShareQuestionPath), shares) << "nothing published, nothing shared";
   EXPECT_EQ(result->labelText(), "发布问题失败");
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_EQ(root->topViewController(), start) << "the screen closes after a publish that reached the server";
   ask.reset();
   settle();
-  loop->runUntil(pf::Clock::now() + 3);
+  JourneyDriver::settle(3);
   EXPECT_FALSE(result->superview()) << "the result leaves the window";
   EXPECT_EQ(window->subviews().size(), baseSubviews);
 }
@@ -116,7 +116,7 @@ TEST_F(AnsEditorsTest, APublishResultShowsForItsTimeAfterAnErrorOrAWarning) {
     if (warnedFirst) {
       enter(area, ansEditorsRepeat("问", 150), true);
       ASSERT_EQ(warningOn(*ask->view()), "最大字数不能超过140");
-      loop->runUntil(pf::Clock::now() + 1.5);
+      JourneyDriver::settle(1.5);
       ASSERT_FALSE(warningOn(*ask->view())) << "the warning has hidden";
     } else {
       area->setText("新问题：外部培训怎样报销？");
@@ -124,11 +124,11 @@ TEST_F(AnsEditorsTest, APublishResultShowsForItsTimeAfterAnErrorOrAWarning) {
     }
     auto result = ask->resultHUD;
     ask->distributeQues(nullptr);
-    loop->runUntil(pf::Clock::now() + 1);
+    JourneyDriver::settle(1);
     EXPECT_EQ(result->labelText(), warnedFirst ? "发布成功" : "发布问题失败");
     EXPECT_TRUE(result->isShowing());
     EXPECT_EQ(result->superview(), window) << "shown on the key window";
-    loop->runUntil(pf::Clock::now() + 2.5);
+    JourneyDriver::settle(2.5);
     EXPECT_FALSE(result->isShowing()) << "hides after 3 s";
     ask.reset();
     settle();

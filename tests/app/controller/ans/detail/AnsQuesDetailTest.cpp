@@ -32,7 +32,7 @@ class AnsQuesDetailTest : public AnsDetailJourneyTest {
   void tapQuick(const std::shared_ptr<pf::View>& view) {
     const pf::Rect frame = view->convertRectToView(view->bounds(), nullptr);
     pf::HeadlessHost(window).tap({frame.midX(), frame.midY()});
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
   }
   void tapBarQuick(AnsQuesDetailViewController& detail, int index) {
     for (const auto& item : detail.ansTabBar->items)
@@ -42,7 +42,7 @@ class AnsQuesDetailTest : public AnsDetailJourneyTest {
     auto table = detail.qesDVC->tableView();
     const auto path = pf::IndexPath::forRow(index + 2, 0);
     table->scrollToRowAtIndexPath(path, pf::TableView::ScrollPosition::Middle, false);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
     return std::dynamic_pointer_cast<AnsQuesAnswerCell>(table->cellForRowAtIndexPath(path));
   }
   long answerIndexOf(AnsQuesDetailViewController& detail, const std::string& answerId) {
@@ -65,7 +65,7 @@ TEST_F(AnsQuesDetailTest, CollectTogglesFromTheServersStateAndLeavesNothingOnThe
   tapBarQuick(*detail, 2);
   EXPECT_EQ(resultText(*detail), "取消收藏成功");
   EXPECT_TRUE(detail->resultHUD->isShowing());
-  loop->runUntil(pf::Clock::now() + 1.2);
+  JourneyDriver::settle(1.2);
   EXPECT_FALSE(detail->resultHUD->isShowing()) << "hides after 0.8 s";
   EXPECT_FALSE(detail->questionIsCollected);
   EXPECT_EQ(title->titleForState(pf::Control::kNormal), "收藏");
@@ -97,9 +97,9 @@ TEST_F(AnsQuesDetailTest, AnsweringAnAnsweredQuestionOnlySaysSoForHalfASecond) {
   tapBarQuick(*detail, 0);
   EXPECT_EQ(resultText(*detail), "已添加过答案！");
   EXPECT_FALSE(showing(detail->disV)) << "no editor";
-  loop->runUntil(pf::Clock::now() + 0.3);
+  JourneyDriver::settle(0.3);
   EXPECT_TRUE(detail->resultHUD->isShowing());
-  loop->runUntil(pf::Clock::now() + 0.5);
+  JourneyDriver::settle(0.5);
   EXPECT_FALSE(detail->resultHUD->isShowing());
   for (int index : {0, 2, 2, 1}) tapBarItem(*detail->ansTabBar, index);
   ASSERT_TRUE(showing(detail->disV)) << "the share editor";
@@ -231,10 +231,10 @@ TEST_F(AnsQuesDetailTest, AFailurePromptStaysForItsTimeAfterTheErrorArrives) {
       tapBarQuick(*detail, c.item);
     }
     ASSERT_EQ(refused->load(), 1) << "the call was made and refused";
-    loop->runUntil(pf::Clock::now() + 0.4);
+    JourneyDriver::settle(0.4);
     EXPECT_EQ(resultText(*detail), c.prompt);
     EXPECT_TRUE(detail->resultHUD->isShowing()) << "still up 0.5 s after the tap";
-    loop->runUntil(pf::Clock::now() + 1);
+    JourneyDriver::settle(1);
     EXPECT_FALSE(detail->resultHUD->isShowing()) << "hides after 0.8 s";
     root->popViewControllerAnimated(false);
     settle();

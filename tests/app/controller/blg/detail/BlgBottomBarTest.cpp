@@ -35,7 +35,7 @@ TEST_P(BlgBottomBarTest, TheDetailBarsLieOnTheWindowsBottomEdge) {
   openModule();
   ASSERT_TRUE(home()->blogAt(0));
   auto detail = openDetail(*home()->blogAt(0)->blogId);
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   pf::HeadlessHost host(window);
   host.render();
   keepSnapshot(host, "blg_detail" + suffix());

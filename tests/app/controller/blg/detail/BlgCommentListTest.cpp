@@ -92,7 +92,7 @@ TEST_F(BlgCommentListTest, PagesLoadInOrderAFailedPageIsAskedAgainAndRowsFitThei
   auto table = list->tableView();
   const pf::IndexPath path = pf::IndexPath::forRow(longest, 0);
   table->scrollToRowAtIndexPath(path, pf::TableView::ScrollPosition::Middle, false);
-  loop->runUntil(pf::Clock::now() + 0.1);
+  JourneyDriver::settle(0.1);
   auto cell = std::dynamic_pointer_cast<BlgCommentCell>(table->cellForRowAtIndexPath(path));
   ASSERT_TRUE(cell);
   auto content = cell->contentLabel.lock();

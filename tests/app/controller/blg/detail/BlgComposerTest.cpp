@@ -174,7 +174,7 @@ TEST_F(BlgComposerTest, APhotoShowsAt150WideAndIsSentWhole) {
   composer->blogText.lock()->resignFirstResponder();
   {
     pf::HeadlessHost host(window);
-    loop->runUntil(pf::Clock::now() + 0.5);
+    JourneyDriver::settle(0.5);
     host.render();
     const pf::Rect photo = inWindow(composer->sendImage);
     const pf::Pixel shown = host.pixelAt({photo.midX(), photo.midY()});
@@ -253,9 +253,9 @@ TEST_F(BlgComposerTest, TheAlbumAndTheCameraSayWhatIsMissing) {
     EXPECT_FALSE(composer->presentedViewController());
     EXPECT_FALSE(composer->sendImage);
     if (message == noFolder) {
-      loop->runUntil(pf::Clock::now() + 2);
+      JourneyDriver::settle(2);
       EXPECT_EQ(boxText(), std::optional<std::string>(message)) << "the path went before it could be read";
-      loop->runUntil(pf::Clock::now() + ProgressHUDKivExtension::kLongestReadingDelay);
+      JourneyDriver::settle(ProgressHUDKivExtension::kLongestReadingDelay);
       EXPECT_FALSE(boxText()) << "the box stays up for good";
     }
     tabStack()->popViewControllerAnimated(false);
@@ -292,7 +292,7 @@ TEST_F(BlgComposerPrivateBusTest, TheChoosersFileBecomesThePhoto) {
     desktop.chooseNext(std::nullopt);
     choosePhotoSource(*composer, button);
     ASSERT_TRUE(desktop.waitFor([&](pf_test::FakeSessionServices& s) { return s.chooserTitles.size() == size_t(2 * button + 1); }));
-    loop->runUntil(pf::Clock::now() + 0.5);
+    JourneyDriver::settle(0.5);
     EXPECT_FALSE(composer->sendImage) << "a cancel shows no photo";
     EXPECT_FALSE(composer->presentedViewController()) << "the in-app album beside the desktop's";
 

@@ -106,7 +106,7 @@ class BlgDetailJourneyTest : public BlgFeedJourneyTest {
   }
   // Lets the box on the window hide.
   void waitForBoxToHide() {
-    loop->runUntil(pf::Clock::now() + 3);
+    JourneyDriver::settle(3);
   }
 };
 

@@ -69,7 +69,7 @@ TEST_P(BlgDetailTest, TheFullPictureFillsThePhotoViewWidthAndAPinchZoomsAboutThe
     auto picture = focus->scrollView ? focus->scrollView->zoomImageView : nullptr;
     return picture && picture->image() && picture->image()->size().width == 2000;
   }, 20);
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   ASSERT_TRUE(focus->scrollView && focus->scrollView->zoomImageView);
   auto picture = focus->scrollView->zoomImageView;
   const pf::Size screen = window->bounds().size;
@@ -94,7 +94,7 @@ TEST_P(BlgDetailTest, TheFullPictureFillsThePhotoViewWidthAndAPinchZoomsAboutThe
   const pf::Point fingers{screen.width / 3, inWindow(focus->scrollView).midY()};
   const pf::Point before = window->convertPointToView(fingers, picture.get());
   host.pinch(fingers, 80, 200, 0.4);
-  loop->runUntil(pf::Clock::now() + 1);
+  JourneyDriver::settle(1);
   EXPECT_NEAR(focus->scrollView->zoomScale(), shown.width() / 2000 * 2.5, 0.02) << "zoomed by the spread";
   const pf::Point after = window->convertPointToView(fingers, picture.get());
   EXPECT_NEAR(after.x, before.x, 3);
@@ -125,9 +125,9 @@ TEST_P(BlgDetailTest, CollectTogglesTheItemAndAnAlreadyCollectedBlogCorrectsIt) 
   EXPECT_EQ(boxText(), "收藏成功!");
   EXPECT_EQ(detail->collectTabBarItem()->title(), "取消收藏");
   EXPECT_TRUE(bar->selectedItem());
-  loop->runUntil(pf::Clock::now() + 0.15);
+  JourneyDriver::settle(0.15);
   EXPECT_TRUE(bar->selectedItem()) << "still selected before 0.2 s";
-  loop->runUntil(pf::Clock::now() + 0.1);
+  JourneyDriver::settle(0.1);
   EXPECT_FALSE(bar->selectedItem()) << "cleared 0.2 s after the tap";
   waitForBoxToHide();
 

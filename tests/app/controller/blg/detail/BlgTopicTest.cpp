@@ -92,7 +92,7 @@ TEST_P(BlgTopicTest, FollowingATopicTheServerAlreadyCountsCorrectsTheItem) {
   tapBarItem(*topic->actionBar.lock(), TopicDetailViewController::kFollowTag);
   EXPECT_EQ(boxText(), "取消关注成功!");
   EXPECT_EQ(topic->followTabBarItem()->title(), "关注此话题");
-  loop->runUntil(pf::Clock::now() + 0.25);
+  JourneyDriver::settle(0.25);
   EXPECT_FALSE(topic->actionBar.lock()->selectedItem());
   {
     pf::HeadlessHost host(window);

@@ -57,11 +57,11 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
     // An editor's "done" box may still be up: it pops the editor when it goes, and the list below
     // reloads on showing again; the case ends once that load and its pictures have ended.
     if (loop) {
-      loop->runUntil(pf::Clock::now() + 3);
+      JourneyDriver::settle(3);
       WebImageManager::sharedManager()->cancelAll();
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
       loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 20);
-      loop->runUntil(pf::Clock::now() + 1);
+      JourneyDriver::settle(1);
     }
     blgRoot.reset();
     blgDeck.reset();
@@ -98,7 +98,7 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
   std::shared_ptr<BlgMainCell> blogRow(BlgMainTableViewController& list, long row) {
     auto table = list.tableView();
     table->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle, false);
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
     return std::dynamic_pointer_cast<BlgMainCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
   }
   long rowOfBlog(BlgMainTableViewController& list, const std::string& blogId) const {

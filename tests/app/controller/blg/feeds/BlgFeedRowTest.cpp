@@ -181,13 +181,13 @@ TEST_P(BlgFeedRowTest, ScrollingBothWaysShowsEachRowsOwnBlog) {
   const double end = table->contentSize().height - table->bounds().height();
   for (double y = 0; y <= end; y += step) {
     table->setContentOffset({0, y});
-    loop->runUntil(pf::Clock::now() + 0.05);
+    JourneyDriver::settle(0.05);
     checkVisible();
     if (HasFailure()) return;
   }
   for (double y = end; y >= 0; y -= step) {
     table->setContentOffset({0, y});
-    loop->runUntil(pf::Clock::now() + 0.05);
+    JourneyDriver::settle(0.05);
     checkVisible();
     if (HasFailure()) return;
   }

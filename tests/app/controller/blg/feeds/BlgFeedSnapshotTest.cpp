@@ -24,7 +24,7 @@ class BlgFeedSnapshotTest : public BlgFeedJourneyTest, public ::testing::WithPar
   void letPicturesArrive() {
     auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
     for (int i = 0; i < 3; ++i) {
-      loop->runUntil(pf::Clock::now() + 0.1);
+      JourneyDriver::settle(0.1);
       loop->runUntilTrue(
           [&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 10);
     }

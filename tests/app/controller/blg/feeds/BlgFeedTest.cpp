@@ -193,7 +193,7 @@ TEST_F(BlgFeedTest, LinksOpenTheTopicOrTheProfileAndAnUnknownNameOpensNothing) {
 
   const size_t depth = tabStack()->viewControllers().size();
   list->richLabelDidSelectLinkWithContent(label, "不存在的同事");
-  loop->runUntil(pf::Clock::now() + 0.3);
+  JourneyDriver::settle(0.3);
   EXPECT_EQ(tabStack()->viewControllers().size(), depth) << "nothing is pushed";
   EXPECT_TRUE(boxText().has_value()) << "the server's cause is shown";
   EXPECT_TRUE(blgDeck->isEnabled());

@@ -53,7 +53,7 @@ class BlgFeedWindowTest : public BlgFeedJourneyTest {
   std::shared_ptr<pf::TableView> table() const { return list->tableView(); }
   void scrollTo(double y) {
     table()->setContentOffset({0, y});
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
   }
   void scrollToEnd() { scrollTo(std::max(0.0, table()->contentSize().height - table()->bounds().height())); }
   // Pages as a learner does, scrolled to the end before each load-more; each row seen is recorded.

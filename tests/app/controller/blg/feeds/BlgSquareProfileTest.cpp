@@ -79,7 +79,7 @@ TEST_F(BlgSquareTest, ATypedTextIsSearchedInWhicheverSegmentShows) {
 
   const size_t before = server->calls(kCorpPath).size();
   square->editDone();
-  loop->runUntil(pf::Clock::now() + 0.5);
+  JourneyDriver::settle(0.5);
   EXPECT_TRUE(field->text().empty());
   EXPECT_FALSE(blogs->searchStr);
   EXPECT_FALSE(people->searchStr);
@@ -103,12 +103,12 @@ TEST_F(BlgSquareTest, OfflinePullKeepsRowsAndAnEmptyResultShowsTheEmptyView) {
   ASSERT_GT(rows, 0u);
   setOnline(false);
   EXPECT_TRUE(blogs->refreshData());
-  loop->runUntil(pf::Clock::now() + 0.2);
+  JourneyDriver::settle(0.2);
   EXPECT_EQ(boxText(), "当前网络不可用");
   EXPECT_FALSE(blogs->isRefreshing());
   EXPECT_EQ(blogs->resourceArr->size(), rows);
   setOnline(true);
-  loop->runUntil(pf::Clock::now() + 3);
+  JourneyDriver::settle(3);
 
   square->searchTextField.lock()->setText(std::string("没有这样的内容"));
   square->searchBtnPressed();
@@ -132,7 +132,7 @@ TEST_F(BlgSquareTest, APeopleRowOpensTheProfileAndOnlyThenLocksTheSquare) {
   ASSERT_GE(wang, 0);
   auto table = people->tableView();
   table->scrollToRowAtIndexPath(pf::IndexPath::forRow(wang, 0), pf::TableView::ScrollPosition::Middle, false);
-  loop->runUntil(pf::Clock::now() + 0.1);
+  JourneyDriver::settle(0.1);
   auto cell = std::dynamic_pointer_cast<SearchPeopleCell>(table->cellForRowAtIndexPath(pf::IndexPath::forRow(wang, 0)));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->fanLabel.lock()->text(), "粉丝1人");
@@ -183,14 +183,14 @@ TEST_F(BlgProfileTest, FollowStateFollowsTheServerAlsoWhenItRefuses) {
   EXPECT_TRUE(profile->collectBtn.lock()->isHidden());
   EXPECT_FALSE(JourneyScreen(window).shows("收藏")) << "the collections' caption goes with their button";
   profile->attentionBtnPressed();
-  loop->runUntil(pf::Clock::now() + 0.3);
+  JourneyDriver::settle(0.3);
   EXPECT_TRUE(profile->isConcerned);
   EXPECT_EQ(profile->attentionBtn.lock()->titleForState(pf::Control::kNormal), "取消关注");
   EXPECT_TRUE(boxText().has_value());
   EXPECT_EQ(ProgressHUD::allHUDsForView(*window).size(), 1u) << "the cause is shown once";
 
   profile->attentionBtnPressed();
-  loop->runUntil(pf::Clock::now() + 0.3);
+  JourneyDriver::settle(0.3);
   EXPECT_FALSE(profile->isConcerned) << "a successful cancel flips the state";
   EXPECT_EQ(profile->attentionBtn.lock()->titleForState(pf::Control::kNormal), "加关注");
 }
@@ -268,7 +268,7 @@ TEST_F(BlgProfileTest, AFansListHasNoButtonOnTheOwnRowAndFollowsFromOthers) {
     if (own) continue;
     const bool before = user.concerned;
     list->attentionBtnPressedWithCell(*cell);
-    loop->runUntil(pf::Clock::now() + 0.2);
+    JourneyDriver::settle(0.2);
     EXPECT_NE(list->resourceArr->at(row)->concerned, before) << *user.userId;
     EXPECT_EQ(cell->attentionBtn.lock()->titleForState(pf::Control::kNormal), before ? "加关注" : "取消关注");
   }

@@ -72,7 +72,7 @@ TEST_F(CmsCatalogueJourneyTest, ACataloguePagedFarHoldsTheCoursesNearTheScreenAn
   auto table = list->tableView();
   const auto scrollTo = [&](double y) {
     table->setContentOffset({0, y});
-    loop->runUntil(pf::Clock::now() + 0.1);
+    JourneyDriver::settle(0.1);
   };
   while (list->canLoadMore()) {
     scrollTo(table->contentSize().height - table->bounds().height());

@@ -69,7 +69,7 @@ class CmsCategoryJourneyTest : public CmsBrowseJourneyTest {
     finger.press(0, from);
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; ++step) {
-      loop->runUntil(pf::Clock::now() + 1.0 / 60);
+      JourneyDriver::settle(1.0 / 60);
       const double t = static_cast<double>(step) / kSteps;
       finger.move(0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
@@ -121,7 +121,7 @@ class CmsCategoryJourneyTest : public CmsBrowseJourneyTest {
     EXPECT_EQ(stack()->viewAtRight(), right);
     EXPECT_EQ(right->frame().minX(), restX);
     EXPECT_EQ(stack()->viewAtLeft()->frame().minX(), StackedPanelsController::leftStop());
-    loop->runUntil(pf::Clock::now() + 1);
+    JourneyDriver::settle(1);
     EXPECT_EQ(right->frame().minX(), restX) << "at rest after the drags";
     EXPECT_EQ(stack()->viewControllersStack().size(), 4u);
   }

@@ -82,7 +82,7 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
     const double ended = pf::Clock::now();
     bool pictured = snapshot.empty();
     for (const double quiet = ended + 6; pf::Clock::now() < quiet; record()) {
-      loop->runUntil(pf::Clock::now() + 0.1);
+      JourneyDriver::settle(0.1);
       // Once the first box has faded in.
       if (!pictured && pf::Clock::now() > ended + 0.5) {
         pf::HeadlessHost host(window);

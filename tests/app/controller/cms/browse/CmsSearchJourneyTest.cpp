@@ -49,7 +49,7 @@ class CmsSearchJourneyTest : public CmsBrowseJourneyTest {
     return held.arrived() > 0;
   }
   // Advances the clock so each search is recorded at a later time.
-  void tick() { loop->runUntil(pf::Clock::now() + 1.5); }
+  void tick() { JourneyDriver::settle(1.5); }
 };
 
 // Faults caught: a repeated text recorded twice or left in its old place, an eleventh text kept
@@ -189,7 +189,7 @@ TEST_F(CmsSearchJourneyTest, ADesktopsHideBarLeavesTheTabBarInSight) {
   auto bar = keyboardBar(*search());
   ASSERT_TRUE(bar);
   ASSERT_TRUE(search()->mainSearchBar.lock()->textField()->becomeFirstResponder());
-  loop->runUntil(pf::Clock::now() + 0.5);
+  JourneyDriver::settle(0.5);
   const auto tabs = cms->tabBarCon->tabBar();
   const pf::Rect tabBar = tabs->convertRectToView(tabs->bounds(), nullptr);
   ASSERT_EQ(bar->window(), window);

@@ -55,7 +55,7 @@ class CmsCommentJourneyTest : public CmsDetailJourneyTest {
     auto view = editor.commentReplyView.lock();
     view->becomeFirstResponder();
     view->insertText(text);
-    loop->runUntil(pf::Clock::now() + 0.2);
+    JourneyDriver::settle(0.2);
   }
   // Posts and waits until the editor has left.
   void post(CmsCommentReplyViewController& editor) {

@@ -51,7 +51,7 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
     root = std::make_shared<pf::NavigationController>(home);
     window->setRootViewController(root);
     answerer_ = pf::Timer::scheduled(0.1, true, [this](pf::Timer&) { answerAlerts(); });
-    loop->runUntil(pf::Clock::now() + 0.3);
+    JourneyDriver::settle(0.3);
   }
   void TearDown() override {
     if (answerer_) answerer_->invalidate();

@@ -128,7 +128,7 @@ TEST_F(CmsVideoPlayerJourneyTest, ASeekKeepsTheVideoPausedOrPlayingAsItWas) {
     };
     const pf::Point from = along(slider->value()), to = along(value);
     pf::HeadlessHost(window).drag({from, {(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
-    loop->runUntil(pf::Clock::now() + 0.3);
+    JourneyDriver::settle(0.3);
   };
   runFor(2);
   tapPlay(*video);
