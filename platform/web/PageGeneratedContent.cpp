@@ -36,11 +36,12 @@ class GeneratedCounter {
  public:
   GeneratedCounter(const litehtml::element& element, PageLayoutBudget& budget) : element_(element), budget_(budget) {}
 
-  // What the value makes; nullopt past the budget.
+  // What the value makes, or enough of it to be past what an element may take; nullopt past the
+  // budget.
   std::optional<PageGeneratedContent::Made> count(std::string_view value, int depth) {
     PageGeneratedContent::Made made;
     if (depth > kGeneratedMaxNesting) return made;
-    for (std::size_t at = 0; at < value.size();) {
+    for (std::size_t at = 0; at < value.size() && !budget_.pastGenerated(made.words, made.bytes);) {
       if (!budget_.spend(1)) return std::nullopt;
       const char c = value[at];
       if (generatedIsSpace(c)) {

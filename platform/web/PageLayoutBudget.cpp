@@ -135,9 +135,12 @@ bool PageLayoutBudget::takeGeneratedWords(std::size_t words) {
   return takeGenerated(words, 0);
 }
 
+bool PageLayoutBudget::pastGenerated(std::size_t words, std::size_t bytes) const {
+  return words > generatedWordsPerElement_ || words > generatedWordsLeft_ || bytes > kPageGeneratedBytesPerElement;
+}
+
 bool PageLayoutBudget::takeGenerated(std::size_t words, std::size_t bytes) {
-  if (words > generatedWordsPerElement_ || words > generatedWordsLeft_ || bytes > kPageGeneratedBytesPerElement ||
-      !hold(bytes)) {
+  if (pastGenerated(words, bytes) || !hold(bytes)) {
     contentCut_ = true;
     return false;
   }

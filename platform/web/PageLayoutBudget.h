@@ -75,6 +75,9 @@ class PageLayoutBudget {
   bool takeGeneratedWords(std::size_t words);
   // The same, with the bytes they make (held against the page's bound).
   bool takeGenerated(std::size_t words, std::size_t bytes);
+  // Whether this much generated content for one element is past what takeGenerated could take, so
+  // counting more of it is no use.
+  bool pastGenerated(std::size_t words, std::size_t bytes) const;
 
   // An element was left out of the layout under way.
   void leftOut() { leftOut_ = true; }

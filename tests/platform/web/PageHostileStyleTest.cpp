@@ -327,6 +327,26 @@ std::size_t wordCount(const std::string& text, const std::string& word) {
   return count;
 }
 
+// Generated content is counted only until it is past what an element may take: a 196 KB value on
+// each of 64 paragraphs costs the reading a part of it, not all of it, and every paragraph is read.
+// Bound by work, not time, so a loaded machine reads it the same.
+TEST(PageHostileStyleTest, GeneratedContentIsCountedNoFurtherThanItsBound) {
+  std::string css = ":root{--v0:\"ab cd \";";
+  for (int level = 1; level <= 15; ++level)
+    css += "--v" + std::to_string(level) + ":var(--v" + std::to_string(level - 1) + ") var(--v" +
+           std::to_string(level - 1) + ");";
+  const std::string html = "<style>" + css + "} p::before{content:var(--v15)}</style>" + paragraphs(64);
+  pf::PageLimits limits;
+  limits.layoutSeconds = 600;
+  limits.maxWork = 3'500'000;
+  pf::PageDocument document(pf::PageSource::read(html, limits), kBaseUrl, {}, limits);
+  document.layOut(320, 480);
+  const std::string text = document.text();
+  EXPECT_TRUE(document.cutShort());
+  EXPECT_EQ(text.find("ab cd"), std::string::npos);
+  EXPECT_NE(text.find("Lesson 63"), std::string::npos) << text.substr(0, 300);
+}
+
 // The page's generated words are one total, counted down by every element that makes some: past
 // it, the rules making more do not apply and the page is cut short.
 TEST(PageHostileStyleTest, GeneratedWordsAreBoundedForTheWholePage) {
