@@ -326,11 +326,16 @@ TEST_F(ProgressHUDTest, ABlockRunsOffTheMainThreadAndItsCompletionOnItAfterTheHi
   std::atomic<bool> blockOnMain{true};
   bool completionOnMain = false;
   std::vector<std::string> order;
+  std::atomic<bool> started{false};
   std::atomic<bool> release{false};
+  // Shown without animation: the running block holds the virtual clock, so no animation could end
+  // while it runs.
   hud->showAnimated(
-      true,
+      false,
       [&] {
         blockOnMain = pf::RunLoop::isMainThread();
+        started = true;
+        loop->wake();
         while (!release) std::this_thread::yield();
       },
       [&] {
@@ -338,8 +343,12 @@ TEST_F(ProgressHUDTest, ABlockRunsOffTheMainThreadAndItsCompletionOnItAfterTheHi
         order.push_back(journal->events.empty() ? "completion before delegate" : "completion after delegate");
       });
   EXPECT_TRUE(hud->taskInProgress());
-  runUntil(0.5);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return started.load(); }, 30));
+  // Whatever the main loop has to do meanwhile is done, and the overlay still shows.
+  while (loop->runOnce(0) == pf::RunLoop::Result::Handled) {
+  }
   EXPECT_EQ(hud->alpha(), 1);
+  EXPECT_EQ(hud->superview(), host);
   release = true;
   ASSERT_TRUE(loop->runUntilTrue([&] { return !order.empty(); }, 10));
   EXPECT_FALSE(blockOnMain);
