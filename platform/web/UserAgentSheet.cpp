@@ -50,7 +50,11 @@ ol ol ul, ol ul ul, ul ol ul, ul ul ul { list-style-type: square; }
 [data-page-list-style="circle"] { list-style-type: circle; }
 [data-page-list-style="square"] { list-style-type: square; }
 [data-page-list-style="none"] { list-style-type: none; }
-ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+dir dir, dir dl, dir menu, dir ol, dir ul, dl dir, dl dl, dl menu, dl ol, dl ul, menu dir, menu dl,
+menu menu, menu ol, menu ul, ol dir, ol dl, ol menu, ol ol, ol ul, ul dir, ul dl, ul menu, ul ol,
+ul ul {
+  margin-top: 0; margin-bottom: 0;
+}
 li { display: list-item; }
 table { display: table; border-collapse: separate; border-spacing: 2px; border-color: gray; }
 table[border] { border-style: outset; }

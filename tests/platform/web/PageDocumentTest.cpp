@@ -1072,3 +1072,22 @@ TEST(PageDocumentTest, APictureWithOnlyProportionsTakesItsContainersWidth) {
 }
 
 }  // namespace page_document_generated_picture_test
+
+namespace page_document_nested_lists_test {
+
+// A list inside a list has no margin above or below it, whichever kinds they are, as in browsers: a
+// contents page of definition lists in definition lists had a blank line around every nested level.
+TEST(PageDocumentTest, AListInAListHasNoMarginAboveOrBelow) {
+  for (const char* outer : {"ul", "ol", "dl", "menu", "dir"})
+    for (const char* inner : {"ul", "ol", "dl", "menu", "dir"}) {
+      SCOPED_TRACE(std::string(outer) + " " + inner);
+      const std::string o(outer), i(inner);
+      auto page = pageOf("<body style='margin:0;font:10px/10px sans-serif'><" + o + " style='margin:0'><" +
+                         (o == "dl" ? "dd style='margin:0'" : "li") + ">a<" + i + " id=n><li>b</" + i +
+                         "><p id=after style='margin:0'>c</p></" + o + ">");
+      EXPECT_EQ(pageOnly(*page, "#n").minY(), 10);
+      EXPECT_EQ(pageOnly(*page, "#after").minY(), 20);
+    }
+}
+
+}  // namespace page_document_nested_lists_test
