@@ -29,19 +29,27 @@ struct PageDocFree {
 };
 using PageXmlDoc = std::unique_ptr<xmlDoc, PageDocFree>;
 
-// Broken sequences and NUL read as U+FFFD, so the parser and everything after it see valid UTF-8.
+// DEL and the C1 controls: browsers draw them as nothing and give them no room, where the
+// renderer's own parser would make each a U+FFFD box (text encoded twice has them between letters).
+bool pageIsDroppedControl(char32_t c) {
+  return c >= 0x7F && c <= 0x9F;
+}
+
+// Broken sequences and NUL read as U+FFFD, so the parser and everything after it see valid UTF-8;
+// the controls no browser draws are left out (the parser drops the C0 ones).
 std::string validPageText(const std::string& bytes) {
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t pos = 0; pos < bytes.size();) {
     const unsigned char byte = static_cast<unsigned char>(bytes[pos]);
-    if (byte != 0 && byte < 0x80) {
+    if (byte != 0 && byte < 0x7F) {
       text += static_cast<char>(byte);
       ++pos;
       continue;
     }
     const utf8::Character c = utf8::decode(bytes, pos);
-    utf8::append(text, c.codePoint == 0 ? utf8::kReplacementCharacter : c.codePoint);
+    if (!pageIsDroppedControl(c.codePoint))
+      utf8::append(text, c.codePoint == 0 ? utf8::kReplacementCharacter : c.codePoint);
     pos += c.size;
   }
   return text;

@@ -1091,3 +1091,31 @@ TEST(PageDocumentTest, AListInAListHasNoMarginAboveOrBelow) {
 }
 
 }  // namespace page_document_nested_lists_test
+
+namespace page_document_control_characters_test {
+
+// Control characters, C0 and C1 alike, are drawn as nothing and take no room: text that was encoded
+// twice carries C1 controls between its letters, which were drawn as boxes.
+TEST(PageDocumentTest, ControlCharactersAreDrawnAsNothing) {
+  const struct {
+    const char* name;
+    const char* utf8;
+  } cases[] = {{"U+0001", "\x01"},     {"U+001B", "\x1B"},     {"U+007F", "\x7F"},    {"U+0080", "\xC2\x80"},
+               {"U+0085", "\xC2\x85"}, {"U+0094", "\xC2\x94"}, {"U+009F", "\xC2\x9F"}};
+  const std::string body = "<meta charset=utf-8><body style='margin:0;font:20px/20px sans-serif'>";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string control(c.utf8);
+    auto words = pageOf(body + "<p style='margin:0'><span id=between>a" + control + "b</span></p>" +
+                        "<p style='margin:0'><span id=plain>ab</span></p>");
+    EXPECT_EQ(pageOnly(*words, "#between").width(), pageOnly(*words, "#plain").width());
+    auto alone = pageOf(body + "<p>" + control + control + " " + control + "</p><pre>" + control + "</pre>");
+    auto bitmap = pageDrawn(*alone, 100, 100);
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) ink += bitmap->pixel(x, y).alpha > 0;
+    EXPECT_EQ(ink, 0) << "a page of control characters alone";
+  }
+}
+
+}  // namespace page_document_control_characters_test
