@@ -740,6 +740,33 @@ TEST(PageDocumentTest, ChineseFromTheFallbackFaceIsBoldFrom600) {
   EXPECT_NEAR(ink("#d500"), ink("#w400"), ink("#w400") * 0.05);
 }
 
+// Text under a font size of zero (in pixels, ems or percent) takes no room and draws no ink, nor does
+// a child whose size is relative to it; its siblings, and a child that sets a length of its own, are
+// laid out and drawn as ever.
+TEST(PageDocumentTest, TextOfFontSizeZeroTakesNoRoomAndDrawsNothing) {
+  for (const char* size : {"0", "0px", "0em", "0%"}) {
+    SCOPED_TRACE(size);
+    const std::string zero = std::string("font-size:") + size;
+    auto page = pageOf("<body style='margin:0;font:16px/20px sans-serif'>"
+                       "<div id=line><span id=before>Mmwa</span><span id=zero style='" + zero +
+                       "'>Hidden words <b id=inner style='font-size:2em'>also</b></span><span id=after>Mmwa</span></div>"
+                       "<div style='" + zero + "'><span id=shown style='font-size:16px'>Mmwa</span></div>"
+                       "<div><span id=ref>Mmwa</span></div>", 320);
+    const auto drawn = pageDrawn(*page, 320, 200);
+    const auto ink = [&](const char* id) { return pageInk(*drawn, pageOnly(*page, id)); };
+    const pf::Rect ref = pageOnly(*page, "#ref");
+    ASSERT_GT(ink("#ref"), 0);
+    EXPECT_EQ(pageOnly(*page, "#zero").width(), 0);
+    EXPECT_EQ(pageOnly(*page, "#inner").width(), 0);
+    EXPECT_EQ(pageOnly(*page, "#after").minX(), pageOnly(*page, "#before").maxX());
+    EXPECT_EQ(ink("#line"), ink("#before") + ink("#after"));
+    for (const char* id : {"#before", "#after", "#shown"}) {
+      EXPECT_EQ(pageOnly(*page, id).width(), ref.width()) << id;
+      EXPECT_EQ(ink(id), ink("#ref")) << id;
+    }
+  }
+}
+
 }  // namespace
 
 
