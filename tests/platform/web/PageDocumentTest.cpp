@@ -862,6 +862,29 @@ TEST(PageDocumentTest, AnInlineBoxIsNotClippedByItsOverflow) {
   EXPECT_EQ(pageInkIn(*bitmap, pf::Rect(box.minX(), box.maxY(), box.width(), 30)), 0) << "below the inline block";
 }
 
+// A block whose overflow is not visible either way is clipped both ways, as browsers clip it: an
+// off-canvas menu (overflow-x hidden, overflow-y auto) keeps its long names in.
+TEST(PageDocumentTest, ABlockWhoseOverflowClipsEitherWayIsClipped) {
+  const struct {
+    const char* style;
+    bool clipped;
+  } cases[] = {
+      {"overflow-x:hidden;overflow-y:auto", true}, {"overflow-y:auto", true},          {"overflow-x:scroll", true},
+      {"overflow:hidden", true},                   {"overflow-x:visible", false},      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    auto page = pageOf(std::string("<body style='margin:0;font:20px sans-serif'><div id=box style='width:60px;"
+                                   "height:40px;") + c.style + "'>Averyveryverylongname</div>");
+    auto bitmap = pageDrawn(*page, 320, 100);
+    const pf::Rect box = pageOnly(*page, "#box");
+    ASSERT_GT(pageInkIn(*bitmap, box), 40);
+    const int beyond = pageInkIn(*bitmap, pf::Rect(box.maxX(), 0, 320 - box.maxX(), 100));
+    if (c.clipped) EXPECT_EQ(beyond, 0);
+    else EXPECT_GT(beyond, 40);
+  }
+}
+
 }  // namespace page_document_inline_clip_test
 
 namespace page_document_parent_margins_test {
