@@ -760,6 +760,7 @@ TEST(PageDocumentTest, TextOfFontSizeZeroTakesNoRoomAndDrawsNothing) {
     EXPECT_EQ(pageOnly(*page, "#inner").width(), 0);
     EXPECT_EQ(pageOnly(*page, "#after").minX(), pageOnly(*page, "#before").maxX());
     EXPECT_EQ(ink("#line"), ink("#before") + ink("#after"));
+    for (const auto& box : page->laidOutBoxes()) EXPECT_NE(box.word, "Hidden") << "listed as laid out";
     for (const char* id : {"#before", "#after", "#shown"}) {
       EXPECT_EQ(pageOnly(*page, id).width(), ref.width()) << id;
       EXPECT_EQ(ink(id), ink("#ref")) << id;
