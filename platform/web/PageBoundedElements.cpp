@@ -224,7 +224,10 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   void parse_styles(bool is_reparse = false) override {
     Base::parse_styles(is_reparse);
     // Browsers clip no inline box by its overflow; the engine would clip its words to a box of its own.
+    // Any other box whose overflow clips one way is clipped both ways: the engine reads only the shorthand.
     if (this->m_display == litehtml::display_inline) this->m_overflow = litehtml::overflow_visible;
+    else if (this->m_overflow == litehtml::overflow_visible && pageClipsOverflowOneWay(*this))
+      this->m_overflow = litehtml::overflow_hidden;
     styledDisplay_ = this->m_display;
     if (styledDisplay_ == litehtml::display_table_header_group ||
         styledDisplay_ == litehtml::display_table_footer_group)

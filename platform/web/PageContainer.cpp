@@ -16,6 +16,7 @@
 #include "platform/web/PageAddress.h"
 #include "platform/web/PageBoundedElements.h"
 #include "platform/web/PageFontWeight.h"
+#include "platform/web/PageLengths.h"
 #include "platform/web/PageListNumbers.h"
 
 namespace pf {
@@ -28,6 +29,7 @@ struct PageContainer::Font {
   double strikePosition = 0;  // above the baseline
   int ascent = 0;
   int descent = 0;
+  bool zeroSize = false;  // measures and draws nothing
 };
 
 namespace {
@@ -271,6 +273,12 @@ litehtml::uint_ptr PageContainer::create_font(const litehtml::tchar_t* faceName,
                                               litehtml::font_metrics* fm) {
   auto font = std::make_unique<Font>();
   font->description.reset(pango_font_description_new());
+  if (faceName && std::string_view(faceName).starts_with(PageLengths::kZeroSizeFamily)) {
+    font->zeroSize = true;
+    if (fm) *fm = litehtml::font_metrics();
+    fonts_.push_back(std::move(font));
+    return reinterpret_cast<litehtml::uint_ptr>(fonts_.back().get());
+  }
   const std::string families = pagePangoFamilies(faceName ? faceName : "");
   pango_font_description_set_family(font->description.get(), families.c_str());
   const int px = std::clamp(size, 1, kLargestFontPx);
@@ -313,7 +321,7 @@ void PageContainer::delete_font(litehtml::uint_ptr font) {
 
 int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr fontHandle) {
   auto* font = reinterpret_cast<Font*>(fontHandle);
-  if (!font || !text || !*text) return 0;
+  if (!font || font->zeroSize || !text || !*text) return 0;
   std::string key(reinterpret_cast<const char*>(&font), sizeof font);
   key += text;
   if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
@@ -329,7 +337,7 @@ int PageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr 
 void PageContainer::drawPlainText(cairo_t* cr, const std::string& text, litehtml::uint_ptr fontHandle,
                                   litehtml::web_color color, const litehtml::position& pos) {
   auto* font = reinterpret_cast<Font*>(fontHandle);
-  if (!font || text.empty()) return;
+  if (!font || font->zeroSize || text.empty()) return;
   pango_layout_set_font_description(layout_.get(), font->description.get());
   pango_layout_set_text(layout_.get(), text.c_str(), -1);
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_.get(), 0);

@@ -287,6 +287,12 @@ bool pageIsShown(const litehtml::element& element) {
   return element.get_display() != litehtml::display_none && !PageBoundedElements::leftOut(element);
 }
 
+// Text of font size zero is laid out nowhere and drawn nothing (PageLengths marks its family).
+bool pageHasZeroSizeFont(const litehtml::element& element) {
+  const char* family = element.get_style_property("font-family", true);
+  return family && std::string_view(family).starts_with(PageLengths::kZeroSizeFamily);
+}
+
 void pageCollectBoxes(const litehtml::element& element, const std::string& path,
                       std::vector<PageDocument::LaidOutBox>& out) {
   std::vector<litehtml::element::ptr> children;
@@ -310,7 +316,7 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
       child->get_text(word);
       // A preformatted line's break is a word of its own to the engine.
       const bool blank = word.find_first_not_of(" \t\r\n\f") == std::string::npos;
-      if (!pageIsShown(*child) || !visible || blank) continue;
+      if (!pageIsShown(*child) || !visible || blank || pageHasZeroSizeFont(element)) continue;
       const litehtml::element* whole = PageWordBreaks::wholeWordOf(*child);
       if (whole) const_cast<litehtml::element&>(*whole).get_text(word = {});
       // A further piece of a word too long for its line lists what its first piece listed.

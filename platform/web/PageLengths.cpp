@@ -264,6 +264,27 @@ bool lengthsIsGenericMonospace(const char* family) {
   return true;
 }
 
+// "0", "0px", "0em", "0%", "0.0pt": a size of zero in any unit.
+bool lengthsIsZeroSize(std::string_view size) {
+  std::size_t at = 0;
+  bool digits = false;
+  for (; at < size.size() && (size[at] == '0' || size[at] == '.'); ++at) digits = digits || size[at] == '0';
+  if (!digits) return false;
+  for (; at < size.size(); ++at)
+    if (!std::isalpha(static_cast<unsigned char>(size[at])) && size[at] != '%') return false;
+  return true;
+}
+
+// The family list without our zero-size mark in front.
+std::string_view lengthsUnmarkedFamily(std::string_view family) {
+  const std::string_view mark = PageLengths::kZeroSizeFamily;
+  if (family.substr(0, mark.size()) != mark) return family;
+  family.remove_prefix(mark.size());
+  if (!family.empty() && family.front() == ',') family.remove_prefix(1);
+  while (!family.empty() && std::isspace(static_cast<unsigned char>(family.front()))) family.remove_prefix(1);
+  return family;
+}
+
 }  // namespace
 
 void PageLengths::resolve(litehtml::element& root, int viewportWidth, int viewportHeight) {
@@ -282,15 +303,24 @@ void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool m
   if (reparse) element.parse_styles(true);
   if (!lengthsIsElement(element)) return;
   bool keywordHere = false;
+  const bool zeroAbove = size.zero;
   if (const char* declared = element.get_style_property("font-size", false)) {
     const std::string_view text(declared);
     const int keyword = lengthsKeywordIndex(text);
     keywordHere = keyword >= 0;
     if (keywordHere) size = {FontOrigin::Keyword, keyword};
-    else if (!lengthsIsRelativeSize(text)) size.origin = FontOrigin::Length;
+    else if (!lengthsIsRelativeSize(text)) size = {FontOrigin::Length, size.keyword};
     else if (size.origin == FontOrigin::Keyword) size.origin = FontOrigin::Relative;
+    // Ems and percentages of zero stay zero; a length or keyword of its own shows the text again.
+    if (lengthsIsZeroSize(text)) size.zero = true;
+    else if (text.ends_with("rem")) size.zero = false;
   }
-  const bool nowMonospace = lengthsIsGenericMonospace(element.get_style_property("font-family", true));
+  if (markZeroSize(element, size.zero, zeroAbove)) {
+    element.parse_styles(true);
+    reparse = true;
+  }
+  const char* family = element.get_style_property("font-family", true);
+  const bool nowMonospace = lengthsIsGenericMonospace(family ? std::string(lengthsUnmarkedFamily(family)).c_str() : nullptr);
   // A keyword set inside monospace text takes the monospace table too.
   if (size.origin != FontOrigin::Length && (nowMonospace != monospace || (keywordHere && nowMonospace))) {
     double px = element.get_font_size() * (nowMonospace ? 13.0 / 16 : 16.0 / 13);
@@ -302,6 +332,18 @@ void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool m
   }
   for (std::size_t i = 0; i < element.get_children_count(); ++i)
     resolveFonts(*element.get_child(static_cast<int>(i)), size, nowMonospace, reparse);
+}
+
+// The engine reads a font size of zero as none given: the family carries it, where the text turns
+// zero or sets a family of its own under zero, and is taken off where a size of its own shows it.
+bool PageLengths::markZeroSize(litehtml::element& element, bool zero, bool zeroAbove) {
+  const bool ownFamily = element.get_style_property("font-family", false) != nullptr;
+  if (zero == zeroAbove && !(zero && ownFamily)) return false;
+  const char* family = element.get_style_property("font-family", true);
+  std::string unmarked(lengthsUnmarkedFamily(family ? family : ""));
+  if (unmarked.empty() || unmarked == "inherit") unmarked = element.get_document()->container()->get_default_font_name();
+  lengthsSet(element, "font-family", zero ? std::string(kZeroSizeFamily) + ", " + unmarked : unmarked);
+  return true;
 }
 
 void PageLengths::resolveLengths(litehtml::element& element) {

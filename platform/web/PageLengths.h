@@ -6,19 +6,25 @@
 // advance of its "0"), the root's font and the viewport, and a percentage within a sum against the
 // containing block's width once the page is laid out. A height under box-sizing: border-box becomes
 // its content height. Text in the generic monospace family takes the size browsers give it (13 of 16
-// pixels) where the size comes from the default rather than from a length the page set. One thread at
-// a time, with its document.
+// pixels) where the size comes from the default rather than from a length the page set. A size of zero,
+// which the engine takes for none given, is carried in the font's family (kZeroSizeFamily), and the
+// container makes that font one that measures and draws nothing. One thread at a time, with its
+// document.
 
 #include <litehtml/litehtml.h>
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
 
 class PageLengths {
  public:
+  // Put first in the family of text whose font size is zero.
+  static constexpr std::string_view kZeroSizeFamily = "marlune-zero-size";
+
   // `properties`: those the page's sheets give a length the engine reads wrong, and "box-sizing"
   // when one is border-box (PageStyleText::CustomProperties::lengthProperties).
   explicit PageLengths(std::set<std::string> properties = {});
@@ -43,8 +49,10 @@ class PageLengths {
   struct FontSize {
     FontOrigin origin;
     int keyword;
+    bool zero = false;
   };
   void resolveFonts(litehtml::element& element, FontSize size, bool monospace, bool reparse);
+  bool markZeroSize(litehtml::element& element, bool zero, bool zeroAbove);
   void resolveLengths(litehtml::element& element);
   void resolveBorderBoxHeight(litehtml::element& element);
 

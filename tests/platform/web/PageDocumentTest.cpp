@@ -740,6 +740,34 @@ TEST(PageDocumentTest, ChineseFromTheFallbackFaceIsBoldFrom600) {
   EXPECT_NEAR(ink("#d500"), ink("#w400"), ink("#w400") * 0.05);
 }
 
+// Text under a font size of zero (in pixels, ems or percent) takes no room and draws no ink, nor does
+// a child whose size is relative to it; its siblings, and a child that sets a length of its own, are
+// laid out and drawn as ever.
+TEST(PageDocumentTest, TextOfFontSizeZeroTakesNoRoomAndDrawsNothing) {
+  for (const char* size : {"0", "0px", "0em", "0%"}) {
+    SCOPED_TRACE(size);
+    const std::string zero = std::string("font-size:") + size;
+    auto page = pageOf("<body style='margin:0;font:16px/20px sans-serif'>"
+                       "<div id=line><span id=before>Mmwa</span><span id=zero style='" + zero +
+                       "'>Hidden words <b id=inner style='font-size:2em'>also</b></span><span id=after>Mmwa</span></div>"
+                       "<div style='" + zero + "'><span id=shown style='font-size:16px'>Mmwa</span></div>"
+                       "<div><span id=ref>Mmwa</span></div>", 320);
+    const auto drawn = pageDrawn(*page, 320, 200);
+    const auto ink = [&](const char* id) { return pageInk(*drawn, pageOnly(*page, id)); };
+    const pf::Rect ref = pageOnly(*page, "#ref");
+    ASSERT_GT(ink("#ref"), 0);
+    EXPECT_EQ(pageOnly(*page, "#zero").width(), 0);
+    EXPECT_EQ(pageOnly(*page, "#inner").width(), 0);
+    EXPECT_EQ(pageOnly(*page, "#after").minX(), pageOnly(*page, "#before").maxX());
+    EXPECT_EQ(ink("#line"), ink("#before") + ink("#after"));
+    for (const auto& box : page->laidOutBoxes()) EXPECT_NE(box.word, "Hidden") << "listed as laid out";
+    for (const char* id : {"#before", "#after", "#shown"}) {
+      EXPECT_EQ(pageOnly(*page, id).width(), ref.width()) << id;
+      EXPECT_EQ(ink(id), ink("#ref")) << id;
+    }
+  }
+}
+
 }  // namespace
 
 
@@ -833,6 +861,29 @@ TEST(PageDocumentTest, AnInlineBoxIsNotClippedByItsOverflow) {
   auto bitmap = pageDrawn(*page, 320, 100);
   const pf::Rect box = pageOnly(*page, "#b");
   EXPECT_EQ(pageInkIn(*bitmap, pf::Rect(box.minX(), box.maxY(), box.width(), 30)), 0) << "below the inline block";
+}
+
+// A block whose overflow is not visible either way is clipped both ways, as browsers clip it: an
+// off-canvas menu (overflow-x hidden, overflow-y auto) keeps its long names in.
+TEST(PageDocumentTest, ABlockWhoseOverflowClipsEitherWayIsClipped) {
+  const struct {
+    const char* style;
+    bool clipped;
+  } cases[] = {
+      {"overflow-x:hidden;overflow-y:auto", true}, {"overflow-y:auto", true},          {"overflow-x:scroll", true},
+      {"overflow:hidden", true},                   {"overflow-x:visible", false},      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    auto page = pageOf(std::string("<body style='margin:0;font:20px sans-serif'><div id=box style='width:60px;"
+                                   "height:40px;") + c.style + "'>Averyveryverylongname</div>");
+    auto bitmap = pageDrawn(*page, 320, 100);
+    const pf::Rect box = pageOnly(*page, "#box");
+    ASSERT_GT(pageInkIn(*bitmap, box), 40);
+    const int beyond = pageInkIn(*bitmap, pf::Rect(box.maxX(), 0, 320 - box.maxX(), 100));
+    if (c.clipped) EXPECT_EQ(beyond, 0);
+    else EXPECT_GT(beyond, 40);
+  }
 }
 
 }  // namespace page_document_inline_clip_test
