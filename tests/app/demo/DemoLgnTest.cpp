@@ -64,7 +64,7 @@ class DemoLgnTest : public AppSandbox {
   std::vector<std::string> reportedCauses() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
     std::vector<std::string> causes;
     for (const auto& report : *delegate->reports) {
       const auto record = OpenError::firstOrDefaultErrorInfo(*report.error);

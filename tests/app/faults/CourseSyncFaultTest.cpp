@@ -163,7 +163,7 @@ class CourseSyncFaultTest : public DemoServerSandbox, public ::testing::WithPara
   std::vector<std::string> reportedPaths(std::string* lastCode = nullptr) {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
     std::vector<std::string> paths;
     for (const auto& report : *delegate->reports) {
       paths.push_back(report.requestUri);

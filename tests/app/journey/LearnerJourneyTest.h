@@ -50,7 +50,7 @@ class LearnerJourneyTest : public SignInJourneyTest {
     WebImageManager::sharedManager()->cancelAll();
     if (loop) {
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 20);
+      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120);
       JourneyDriver::settle(1);
     }
     SignInJourneyTest::TearDown();

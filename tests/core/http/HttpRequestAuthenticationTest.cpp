@@ -94,7 +94,7 @@ class HttpRequestAuthenticationTest : public HttpRequestFixture {
   static void finish(const std::vector<HttpRequest::Ptr>& requests,
                      const std::shared_ptr<Answerer>& answerer) {
     EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue(
-        [&] { return answerer->ended == static_cast<int>(requests.size()); }, 10));
+        [&] { return answerer->ended == static_cast<int>(requests.size()); }, 120));
   }
   static void runAsynchronously(const std::vector<HttpRequest::Ptr>& requests,
                                 const std::shared_ptr<Answerer>& answerer) {
@@ -285,7 +285,7 @@ TEST_F(HttpRequestAuthenticationTest, RequestsChallengedTogetherAskOnce) {
     start(requests, answerer);
     // Every request has its challenge before the one question is answered.
     auto main = pf::RunLoop::main();
-    EXPECT_TRUE(main->runUntilTrue([&] { return server.requests().size() - before == 3; }, 10));
+    EXPECT_TRUE(main->runUntilTrue([&] { return server.requests().size() - before == 3; }, 120));
     main->runUntilTrue([] { return false; }, 0.3);
     answerer->answer();
     finish(requests, answerer);

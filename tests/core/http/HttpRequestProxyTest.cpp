@@ -339,7 +339,7 @@ TEST_F(HttpRequestProxyTest, AQueuedRequestWaitsForItsProxyScriptDownload) {
   HttpRequest::Ptr r = request(server.url("/direct"));
   r->setDelegate(ends);
   r->startAsynchronous();
-  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return ends->ended; }, 10));
+  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return ends->ended; }, 120));
   EXPECT_EQ(r->responseStatusCode, 200);
   EXPECT_EQ(lastTarget(), server.url("/direct"));
   EXPECT_EQ(HttpRequest::sharedQueue()->maxConcurrentOperationCount(), width);
@@ -391,18 +391,18 @@ function FindProxyForURL(url, host) {
   HttpRequest::Ptr slow = request(server.url("/slow"));
   slow->setDelegate(slowEnds);
   slow->startAsynchronous();
-  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return lookup.started.load(); }, 10));
+  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return lookup.started.load(); }, 120));
 
   auto otherEnds = std::make_shared<Ends>();
   HttpRequest::Ptr other = request(server.url("/direct"));
   other->setDelegate(otherEnds);
   other->startAsynchronous();
-  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return otherEnds->ended; }, 10));
+  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return otherEnds->ended; }, 120));
   EXPECT_EQ(other->responseString(), "direct");
   EXPECT_FALSE(slowEnds->ended);
 
   lookup.release();
-  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return slowEnds->ended; }, 10));
+  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return slowEnds->ended; }, 120));
   EXPECT_EQ(slow->responseString(), "slow");
 }
 

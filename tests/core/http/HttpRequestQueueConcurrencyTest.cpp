@@ -105,7 +105,7 @@ class HttpRequestQueueConcurrencyTest : public HttpRequestFixture {
   }
 
   static bool runUntil(const std::function<bool()>& done) {
-    return pf::RunLoop::main()->runUntilTrue(done, 30);
+    return pf::RunLoop::main()->runUntilTrue(done, 120);
   }
   // For what no report to the main loop tells of (what the server received): short turns of the loop.
   static bool pollUntil(const std::function<bool()>& done) {

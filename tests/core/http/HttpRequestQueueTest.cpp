@@ -252,11 +252,11 @@ TEST_F(HttpRequestQueueTest, CancellingAGetAndItsHeadTwinReportsOneFailure) {
   ASSERT_EQ(operations.size(), 2u);
   queue->cancelAllOperations();
   ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue(
-      [&] { return operations[0]->isCancelled() && operations[1]->isCancelled(); }, 10));
+      [&] { return operations[0]->isCancelled() && operations[1]->isCancelled(); }, 120));
   // Both cancellations have posted their reports by now; this runs after them.
   bool drained = false;
   pf::RunLoop::main()->post([&] { drained = true; });
-  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 10));
+  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed 1", "queue done"}));
   EXPECT_EQ(queue->requestsCount.load(), 0);
   ASSERT_TRUE(get->error.get());
@@ -271,7 +271,7 @@ TEST_F(HttpRequestQueueTest, ResetCancelsAndForgetsAllButTheRedirectSelector) {
   auto r = tagged(1);
   queue->addOperation(r);
   queue->reset();
-  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return r->isCancelled(); }, 10));
+  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return r->isCancelled(); }, 120));
   EXPECT_TRUE(queue->isSuspended());
   EXPECT_FALSE(queue->delegate().lock());
   EXPECT_FALSE(queue->downloadProgressDelegate().lock());

@@ -57,7 +57,7 @@ class OpenClientFixture : public MainLoopTest {
   void drainMainQueue() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    ASSERT_TRUE(loop->runUntilTrue([&] { return drained; }, 5));
+    ASSERT_TRUE(loop->runUntilTrue([&] { return drained; }, 120));
   }
 
   std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();

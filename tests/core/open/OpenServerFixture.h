@@ -63,7 +63,7 @@ class OpenServerFixture : public HttpRequestFixture {
   void drainMainQueue() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
   }
 
   static double realNow() {

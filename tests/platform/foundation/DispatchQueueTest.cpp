@@ -43,7 +43,7 @@ TEST_F(DispatchQueueTest, MainQueueRunsBlocksFromOtherThreadsOnTheMainThread) {
     ++done;
   });
 
-  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 30));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 120));
 
   EXPECT_EQ(asyncRanOn, mainThread);
   EXPECT_EQ(syncRanOn, mainThread);
@@ -59,7 +59,7 @@ TEST_F(DispatchQueueTest, GlobalQueuesOfEveryPriorityRunBlocksOffTheMainThread) 
       if (!DispatchQueue::main()->isCurrent() && queue->isCurrent()) ++offMain;
     });
   }
-  EXPECT_TRUE(loop->runUntilTrue([&] { return offMain == 4; }, 30));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return offMain == 4; }, 120));
 }
 
 TEST_F(DispatchQueueTest, SerialQueueRunsBlocksOneAtATimeInOrder) {

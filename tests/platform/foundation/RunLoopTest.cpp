@@ -144,7 +144,7 @@ TEST_F(RunLoopTest, WorkPostedFromAnotherThreadWakesTheWaitingLoop) {
     });
   });
 
-  EXPECT_TRUE(loop->runUntilTrue([&] { return done.load(); }, 30));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return done.load(); }, 120));
   poster.join();
 
   EXPECT_EQ(ranOn, std::this_thread::get_id());

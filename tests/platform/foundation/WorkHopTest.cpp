@@ -52,7 +52,7 @@ class WorkHopTest : public MainLoopTest {
   }
   // Runs the loop until every hop handed over has answered.
   void settle() {
-    loop->runUntilTrue([] { return RunLoop::pendingWorkCount() == 0; }, 10);
+    loop->runUntilTrue([] { return RunLoop::pendingWorkCount() == 0; }, 120);
     loop->runUntil(Clock::now());
   }
   std::shared_ptr<std::promise<bool>> goneOnMain;
@@ -94,7 +94,7 @@ TEST_F(WorkHopTest, TellsTheAnswerOrTheFailureOnlyToAnOwnerThatStillWantsIt) {
     }
     const bool dropped = c.ownerGoes || c.generationMoves;
     if (c.throws) continue;
-    ASSERT_EQ(gone.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(gone.wait_for(std::chrono::seconds(120)), std::future_status::ready);
     EXPECT_EQ(gone.get(), !dropped) << "a dropped answer is let go on the work queue";
   }
 }

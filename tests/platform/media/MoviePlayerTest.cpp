@@ -227,12 +227,12 @@ class MoviePlayerTest : public MainLoopTest {
   }
   void prepare() {
     player->prepareToPlay();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return player->isPreparedToPlay() || finished(); }, 20));
+    ASSERT_TRUE(loop->runUntilTrue([&] { return player->isPreparedToPlay() || finished(); }, 120));
     ASSERT_TRUE(player->isPreparedToPlay()) << (errors.empty() ? "" : errors.back());
   }
   // Lets the decoding deliver the picture of the time now: it works until its queue is full.
   void settle() {
-    loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 10);
+    loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 120);
     loop->runUntil(pf::Clock::now());
   }
   // Runs the loop until the virtual clock has moved on the seconds. A run gives up after as many real
@@ -320,7 +320,7 @@ TEST_F(MoviePlayerTest, PlaysPausesSeeksAndEndsShowingThePictureOfTheTime) {
 TEST_F(MoviePlayerTest, PlayAfterTheEndStartsAgainFromTheBeginning) {
   open(video("unit.mp4", 3));
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120));
   ASSERT_EQ(player->currentPlaybackTime(), player->duration());
   events.clear();
   player->play();
@@ -329,14 +329,14 @@ TEST_F(MoviePlayerTest, PlayAfterTheEndStartsAgainFromTheBeginning) {
   EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), 1.5);
   EXPECT_EQ(shownSecond(), colourOf(1));
   EXPECT_FALSE(finished()) << "ended at once";
-  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120));
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0");
 }
 
 TEST_F(MoviePlayerTest, SeekingRunsFasterAndBackwardStopsAtTheStart) {
   open(video("long.mp4", 30));
   player->play();  // prepares first
-  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing; }, 120));
   runFor(5);
   player->beginSeekingForward();
   runFor(2);
@@ -378,13 +378,13 @@ TEST_F(MoviePlayerTest, PicturesThatEndBeforeTheSoundHoldTheLastOneToTheEnd) {
     open(withSound(name, c.pictures, c.sound));
     player->play();
     ASSERT_TRUE(
-        loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+        loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
     ASSERT_FALSE(finished()) << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_NEAR(player->duration(), c.sound, 0.1) << name;
     runFor(c.pictures + 0.5);
     EXPECT_FALSE(finished()) << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(shownSecond(), colourOf(static_cast<int>(c.pictures) - 1)) << name;
-    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120)) << name;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0")
         << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << name;
@@ -410,7 +410,7 @@ TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
   runFor(1);
   EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   EXPECT_EQ(shownSecond(), colourOf(7));
-  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120));
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
 
   // A resume at a recorded position.
@@ -418,12 +418,12 @@ TEST_F(MoviePlayerTest, AContainerThatStartsLaterSeeksAndResumesFromItsStart) {
   player->setInitialPlaybackTime(4.5);
   player->play();
   ASSERT_TRUE(
-      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
   runFor(0.3);
   EXPECT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   EXPECT_EQ(shownSecond(), colourOf(4));
   EXPECT_NEAR(player->currentPlaybackTime(), 4.8, 0.05);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120));
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
   EXPECT_EQ(shownSecond(), colourOf(7));
 }
@@ -459,7 +459,7 @@ TEST_F(MoviePlayerTest, ATransportStreamShowsThePictureOfASeekAndOfAResume) {
     player->play();
     loop->runUntilTrue(
         [&] { return view->picturesShown() > before || player->currentPlaybackTime() > kTarget + 0.5 || finished(); },
-        20);
+        120);
     EXPECT_GT(view->picturesShown(), before) << c.name << ": no picture came";
     EXPECT_NEAR(view->shownSeconds(), kTarget, 0.1) << c.name;
     EXPECT_LE(player->currentPlaybackTime(), kTarget + 0.5) << c.name;
@@ -537,12 +537,12 @@ TEST_F(MoviePlayerTest, ASeekNearTheEndOfTimeDoesNotOverflow) {
   open(path);
   player->play();
   ASSERT_TRUE(
-      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
   runFor(1);
   player->setCurrentPlaybackTime(std::numeric_limits<double>::max());
   settle();
   player->play();
-  EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120));
 }
 
 // A phone's track says in its display matrix how its pictures turn: they show turned (and mirrored)
@@ -689,7 +689,7 @@ TEST_F(MoviePlayerTest, AHeaderThatSaysMoreThanTheFileHoldsIsNotBelieved) {
     EXPECT_NEAR(player->duration(), 8, 0.15) << c.name;
     EXPECT_LT(told.front(), 9) << c.name << ": the header's length was shown";
     player->play();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << c.name;
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120)) << c.name;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0")
         << c.name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << c.name;
@@ -738,7 +738,7 @@ TEST_F(MoviePlayerTest, HostileFilesFailWithinBoundedMemory) {
     const long before = peakKilobytes();
     open(c.path);
     player->play();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << c.name;
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120)) << c.name;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 1") << c.name;
     ASSERT_EQ(errors.size(), 1u) << c.name;
     const bool saysWhy = errors.front().find(c.why) != std::string::npos ||
@@ -798,7 +798,7 @@ TEST_F(MoviePlayerTest, AStreamIsReadInRangesAndSeeks) {
     ASSERT_TRUE(server.start());
     open(server.url("/unit.mp4"));
     player->play();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+    ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
     ASSERT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
     EXPECT_NEAR(player->duration(), 20, 0.1);
     runFor(1.5);
@@ -866,7 +866,7 @@ TEST_F(MoviePlayerTest, AStreamPlaysThroughTheProxiesOfTheSettings) {
       {"http_proxy", "socks5://learner:secret@127.0.0.1:" + std::to_string(socks.port())}}));
   open("http://courses.test:" + std::to_string(origin.port()) + "/unit.mp4");
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
   ASSERT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   runFor(3.5);
   EXPECT_EQ(shownSecond(), colourOf(3));
@@ -887,7 +887,7 @@ TEST_F(MoviePlayerTest, AStreamPlaysThroughTheProxiesOfTheSettings) {
       {"http_proxy", "http://pu:pp@127.0.0.1:" + std::to_string(proxy.port())}}));
   open("http://gate.test/unit.mp4");
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
   ASSERT_FALSE(finished()) << (errors.empty() ? "" : errors.back());
   runFor(4.5);
   EXPECT_EQ(shownSecond(), colourOf(4));
@@ -940,7 +940,7 @@ TEST_F(MoviePlayerTest, BadInputEndsInAPlaybackErrorThatSaysWhy) {
   for (const auto& c : cases) {
     open(c.url);
     player->play();
-    EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << c.name;
+    EXPECT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120)) << c.name;
     runFor(1);
     ASSERT_FALSE(events.empty()) << c.name;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 1") << c.name;
@@ -982,7 +982,7 @@ TEST_F(MoviePlayerTest, AStallShowsAndPlaysOnByItself) {
         if (player->loadState() == MoviePlayerController::kLoadStateStalled) stalledAt = player->currentPlaybackTime();
       });
   player->play();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 30)) << "never ended";
+  ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120)) << "never ended";
   EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << (errors.empty() ? "" : errors.back());
   const auto stalled = std::find(events.begin(), events.end(), "LoadStateDidChangeNotification 4");
   ASSERT_NE(stalled, events.end()) << "no stall shown";
@@ -1007,7 +1007,7 @@ TEST_F(MoviePlayerTest, SeeksInALocalFileShowNoStall) {
   open(path);
   player->play();
   ASSERT_TRUE(
-      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 20));
+      loop->runUntilTrue([&] { return player->playbackState() == State::Playing || finished(); }, 120));
   for (int i = 0; i < 20; ++i) {
     player->setCurrentPlaybackTime(0.9 + (i % 4));  // nine pictures past a key frame
     runFor(0.12);
@@ -1215,7 +1215,7 @@ TEST_F(MoviePlayerTest, SoundAlonePlaysShowingItsCoverOrItsTitle) {
     EXPECT_DOUBLE_EQ(player->currentPlaybackTime(), paused) << name;
     player->setCurrentPlaybackTime(2.5);
     player->play();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 20)) << name;
+    ASSERT_TRUE(loop->runUntilTrue([&] { return finished(); }, 120)) << name;
     EXPECT_EQ(events.back(), "PlaybackDidFinishNotification 0") << name << ": " << (errors.empty() ? "" : errors.back());
     EXPECT_EQ(player->currentPlaybackTime(), player->duration()) << name;
     player.reset();

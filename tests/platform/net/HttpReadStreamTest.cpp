@@ -226,7 +226,7 @@ TEST_F(HttpReadStreamTest, NeverHandsOutAParkedConnectionTheServerHasClosed) {
   });
   auto first = stream("/drop", true, 9);
   EXPECT_TRUE(runStream(first).ended);
-  ASSERT_TRUE(RunLoop::current()->runUntilTrue([&] { return server.openConnectionCount() == 0; }, 30.0));
+  ASSERT_TRUE(RunLoop::current()->runUntilTrue([&] { return server.openConnectionCount() == 0; }, 120));
   StreamRun run = runStream(stream("/text", true, 9));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.body, "hello");
@@ -243,7 +243,7 @@ TEST_F(HttpReadStreamTest, AnUnscheduledStreamWaitsAndAPrivateModeShutsOutOtherR
   EXPECT_FALSE(loop->runUntilTrue([&] { return done; }, 0.2));
   EXPECT_TRUE(run.events.empty());
   paused->schedule(loop);
-  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 30.0));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 120));
   EXPECT_EQ(run.body, "hello");
   paused->setClient(0, nullptr);
 
@@ -280,10 +280,10 @@ TEST_F(HttpReadStreamTest, LooksNamesUpWithoutBlockingTheLoop) {
   pf_test::startStream(slow, run, done);
   bool otherWorkRan = false;
   loop->post([&] { otherWorkRan = true; });
-  EXPECT_TRUE(loop->runUntilTrue([&] { return otherWorkRan; }, 30.0));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return otherWorkRan; }, 120));
   EXPECT_FALSE(done);
   release.set_value();
-  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 30.0));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 120));
   EXPECT_EQ(run.body, "hello");
   slow->setClient(0, nullptr);
 

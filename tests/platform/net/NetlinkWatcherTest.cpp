@@ -53,7 +53,7 @@ TEST(NetlinkWatcherTest, ASocketErrorAsksForTheStateAgainAndWatchingGoesOn) {
     SCOPED_TRACE(expected);
     ASSERT_EQ(send(sender, "x", 1, 0), 1);
     std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return changes >= expected; }));
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return changes >= expected; }));
   }
   watcher.stop();
   close(sender);

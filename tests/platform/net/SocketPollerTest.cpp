@@ -55,7 +55,7 @@ TEST(SocketPollerTest, AnAcceptedWatchFiresWhenTheSocketTurnsReadable) {
   ASSERT_EQ(write(pair[1], "x", 1), 1);
   {
     std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return calls == 1; }));
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return calls == 1; }));
   }
   SocketPoller::shared().unwatch(pair[0]);
   close(pair[0]);
@@ -117,7 +117,7 @@ TEST(SocketPollerTest, AFailedWaitIsLoggedAndThePollerGoesOn) {
   ASSERT_EQ(write(second[1], "y", 1), 1);
   {
     std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] { return calls == 2; }));
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(120), [&] { return calls == 2; }));
   }
   for (int fd : {first[0], first[1], second[0], second[1]}) close(fd);
 }

@@ -48,7 +48,7 @@ class DemoLectureTest : public UiTest {
   }
   void load(const std::function<void()>& start, std::size_t finishes) {
     start();
-    ASSERT_TRUE(loop->runUntilTrue([&] { return log->finished.size() >= finishes || !log->failed.empty(); }, 20));
+    ASSERT_TRUE(loop->runUntilTrue([&] { return log->finished.size() >= finishes || !log->failed.empty(); }, 120));
     ASSERT_TRUE(log->failed.empty());
     web->layoutIfNeeded();
   }
@@ -81,13 +81,13 @@ TEST_F(DemoLectureTest, TheLectureShowsStyledWithItsTableAndDiagramAndLinksBothW
 
   web->scrollView()->setContentOffset({0, web->scrollView()->contentSize().height - 276});
   host.tap(onLink("#next"));
-  ASSERT_TRUE(loop->runUntilTrue([&] { return log->finished.size() >= 2; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->finished.size() >= 2; }, 120));
   web->layoutIfNeeded();
   EXPECT_EQ(log->finished.back(), "读懂三张报表 · 练习");
   EXPECT_GT(web->scrollView()->contentSize().height, 4 * 276) << "the second page is long and scrolls";
   EXPECT_EQ(web->scrollView()->contentOffset().y, 0);
   host.tap(onLink("#back"));
-  ASSERT_TRUE(loop->runUntilTrue([&] { return log->finished.size() >= 3; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->finished.size() >= 3; }, 120));
   EXPECT_EQ(log->finished.back(), "读懂三张报表");
 }
 

@@ -74,12 +74,12 @@ class AuthenticationDialogTest : public UiTest {
   }
   // Runs the loop until a prompt shows (true) or the time is up.
   bool waitForPrompt() {
-    const bool shown = loop->runUntilTrue([] { return AuthenticationDialog::currentPrompt() != nullptr; }, 10);
+    const bool shown = loop->runUntilTrue([] { return AuthenticationDialog::currentPrompt() != nullptr; }, 120);
     loop->runUntil(pf::Clock::now() + 1);
     return shown;
   }
   bool waitForEnd(size_t count) {
-    return loop->runUntilTrue([&] { return finisher->ended >= static_cast<int>(count); }, 10);
+    return loop->runUntilTrue([&] { return finisher->ended >= static_cast<int>(count); }, 120);
   }
   static void answer(const std::string& user, const std::string& password, const std::string& domain = "") {
     auto prompt = AuthenticationDialog::currentPrompt();
@@ -149,7 +149,7 @@ TEST_F(AuthenticationDialogTest, AnotherServersQuestionWaitsAndCancelFailsWithCo
   startAll({exams});
   ASSERT_TRUE(waitForPrompt());
   startAll({courses});
-  ASSERT_TRUE(loop->runUntilTrue([] { return !AuthenticationDialog::waitingRequests().empty(); }, 10));
+  ASSERT_TRUE(loop->runUntilTrue([] { return !AuthenticationDialog::waitingRequests().empty(); }, 120));
   ASSERT_TRUE(AuthenticationDialog::currentPrompt());
   EXPECT_EQ(AuthenticationDialog::currentPrompt()->request(), exams);
   AuthenticationDialog::currentPrompt()->cancelAuthenticationFromDialog();

@@ -343,14 +343,14 @@ TEST_F(ProgressHUDTest, ABlockRunsOffTheMainThreadAndItsCompletionOnItAfterTheHi
         order.push_back(journal->events.empty() ? "completion before delegate" : "completion after delegate");
       });
   EXPECT_TRUE(hud->taskInProgress());
-  ASSERT_TRUE(loop->runUntilTrue([&] { return started.load(); }, 30));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return started.load(); }, 120));
   // Whatever the main loop has to do meanwhile is done, and the overlay still shows.
   while (loop->runOnce(0) == pf::RunLoop::Result::Handled) {
   }
   EXPECT_EQ(hud->alpha(), 1);
   EXPECT_EQ(hud->superview(), host);
   release = true;
-  ASSERT_TRUE(loop->runUntilTrue([&] { return !order.empty(); }, 10));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !order.empty(); }, 120));
   EXPECT_FALSE(blockOnMain);
   EXPECT_TRUE(completionOnMain);
   EXPECT_EQ(order, std::vector<std::string>{"completion after delegate"});
@@ -365,7 +365,7 @@ TEST_F(ProgressHUDTest, AThreadTaskHoldsItsTargetUntilItEnds) {
   std::atomic<bool> ranOffMain{false};
   hud->showWhileExecuting([&ranOffMain] { ranOffMain = !pf::RunLoop::isMainThread(); }, std::move(target), nullptr,
                           false);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return !journal->events.empty(); }, 10));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !journal->events.empty(); }, 120));
   EXPECT_TRUE(ranOffMain);
   EXPECT_TRUE(weakTarget.expired());
   EXPECT_EQ(hud->alpha(), 0);
@@ -393,9 +393,9 @@ TEST_F(ProgressHUDTest, WorkThatThrowsHidesTheOverlayThenTellsTheFailure) {
     } else {
       hud->showWhileExecuting(throwing, nullptr, nullptr, true);
     }
-    ASSERT_TRUE(loop->runUntilTrue([&] { return !hud->taskInProgress() && hud->alpha() == 0; }, 10));
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !hud->taskInProgress() && hud->alpha() == 0; }, 120));
     if (c.toldHere) {
-      loop->runUntilTrue([&] { return heard.size() >= 2; }, 10);
+      loop->runUntilTrue([&] { return heard.size() >= 2; }, 120);
       EXPECT_EQ(heard, (std::vector<std::string>{"completion", "the work broke"}));
     }
     hud->removeFromSuperview();

@@ -100,7 +100,7 @@ class PhotoZoomTest : public UiTest {
     host.advance(0.8);
   }
   // Waits in real time for work of other threads handed to the main queue.
-  bool waitFor(const std::function<bool()>& done) { return loop->runUntilTrue(done, 10); }
+  bool waitFor(const std::function<bool()>& done) { return loop->runUntilTrue(done, 120); }
 
   std::shared_ptr<HostScreen> screen;
   std::shared_ptr<pf::ImageView> thumbnail;

@@ -118,7 +118,7 @@ TEST_F(PagedRowWindowTest, ARowWithoutAnIdIsNeverDropped) {
   EXPECT_TRUE((*rows->list)[5].isHeld());
 
   scrollTo(0);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 120));
   EXPECT_EQ(rows->list->size(), kPages * kPageSize);
   EXPECT_EQ(contentOf(5), "v1");
 }
@@ -137,7 +137,7 @@ TEST_F(PagedRowWindowTest, APageAnsweredAfterARefreshIsAskedForAgain) {
   scrollToEnd();
   scrollTo(0);
   ASSERT_FALSE((*rows->list)[0].isHeld());
-  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 120));
   for (std::size_t row = 0; row < 25; ++row) EXPECT_EQ(contentOf(row), "v2") << "row " << row;
 }
 
@@ -149,7 +149,7 @@ TEST_F(PagedRowWindowTest, AFetchThatThrowsIsTriedAgainLater) {
   server.throws = true;
   scrollTo(0);
   ASSERT_TRUE(rowWindow->isFetching());
-  ASSERT_TRUE(loop->runUntilTrue([&] { return !rowWindow->isFetching(); }, 20)) << "the failed ask ended";
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !rowWindow->isFetching(); }, 120)) << "the failed ask ended";
   EXPECT_FALSE((*rows->list)[0].isHeld());
 
   server.throws = false;

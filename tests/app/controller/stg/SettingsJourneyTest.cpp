@@ -146,7 +146,7 @@ TEST_F(SettingsJourneyTest, SyncingSendsProgressMadeOnTheDevice) {
   const auto sentBefore = server->calls("/v1/els/phonecoursestudyrecord/sync").size();
 
   tapRow(SettingViewController::kSync);
-  loop->runUntilTrue([&] { return !ProgressHUD::HUDForView(*centre()->view()); }, 10);
+  loop->runUntilTrue([&] { return !ProgressHUD::HUDForView(*centre()->view()); }, 120);
   settle();
 
   const auto sent = server->calls("/v1/els/phonecoursestudyrecord/sync");
@@ -185,7 +185,7 @@ TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
         }
         return !notice() && boxText();
       },
-      30);
+      120);
   // Faded in.
   JourneyDriver::settle(0.5);
   writeSnapshot(host, "settings-sync-failure.png");

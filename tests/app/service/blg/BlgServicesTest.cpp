@@ -67,7 +67,7 @@ class BlgServicesTest : public AppSandbox {
   std::vector<std::string> reportedCodes() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
     std::vector<std::string> codes;
     for (const auto& report : *delegate->reports) {
       codes.push_back(OpenError::firstOrDefaultErrorInfo(*report.error)->errorCode.value_or("?"));

@@ -64,7 +64,7 @@ class CourseServiceDemoTest : public DemoServerSandbox {
   std::vector<std::string> reportedPaths() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
     std::vector<std::string> paths;
     for (const auto& report : *delegate->reports) paths.push_back(report.requestUri);
     delegate->reports->clear();

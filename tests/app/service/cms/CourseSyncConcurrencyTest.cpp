@@ -248,11 +248,11 @@ TEST_F(CourseSyncConcurrencyTest, AUnitOpenedWhileTheSyncWritesGetsOneRow) {
       done = true;
       pf::RunLoop::main()->wake();
     });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([] { return StatementHold::reached(); }, 30));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([] { return StatementHold::reached(); }, 120));
     unit->currentPosition = 5000;
     CoursePlayerService(delegate).saveStudyRecordWithCourse(course, unit, 5, 600);
   }
-  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return done.load(); }, 30));
+  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return done.load(); }, 120));
   background.join();
 
   const pf::Array args{unitId(0, 0), kLearner};

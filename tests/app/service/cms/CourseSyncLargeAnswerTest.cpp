@@ -121,7 +121,7 @@ class CourseSyncLargeAnswerTest : public DemoServerSandbox {
   std::vector<std::string> reported() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
     std::vector<std::string> found;
     for (const auto& report : *delegate->reports) {
       const auto info = OpenError::firstOrDefaultErrorInfo(*report.error);

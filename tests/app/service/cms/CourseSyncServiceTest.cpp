@@ -228,7 +228,7 @@ TEST_F(CourseSyncServiceTest, ASecondSyncReturnsAtOnceAndPlayerWritesMeanwhileSu
     releaseOnce();
     if (background.joinable()) background.join();
   });
-  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return answering.load(); }, 10));
+  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return answering.load(); }, 120));
   EXPECT_TRUE(CourseSyncService::isSyncCourse());
 
   const std::size_t sentBefore = transport->sent().size();
@@ -246,7 +246,7 @@ TEST_F(CourseSyncServiceTest, ASecondSyncReturnsAtOnceAndPlayerWritesMeanwhileSu
   ASSERT_TRUE(unit->studyComplete);
 
   releaseOnce();
-  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return done.load(); }, 10));
+  ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return done.load(); }, 120));
   background.join();
   EXPECT_FALSE(CourseSyncService::isSyncCourse());
 

@@ -33,10 +33,13 @@ TEST_F(DownloadServiceTest, ThreeStartsRunTwoAndQueueTheThird) {
     EXPECT_EQ(storedState(id), DownloadInfo::kWaiting) << id;
   }
   ASSERT_TRUE(runUntil([&] { return heldHalves == 2; }));
-  runFor(0.3);
+  // The bytes sent reach the main thread as a running state in their own time on a loaded machine.
+  EXPECT_TRUE(runUntil([&] {
+    return stateOf("S1") == DownloadInfo::kDownloading && stateOf("S2") == DownloadInfo::kDownloading;
+  }));
+  runFor(0.3);  // room for a third transfer to start where it must not
   EXPECT_EQ(requestsTo("/held/"), 2u);
   EXPECT_EQ(stateOf("S3"), DownloadInfo::kWaiting);
-  EXPECT_EQ(stateOf("S1"), DownloadInfo::kDownloading);
 
   gate.open();
   ASSERT_TRUE(runUntil([&] { return finished("S1") && finished("S2") && finished("S3"); }));

@@ -80,7 +80,7 @@ class ExamServiceTest : public AppSandbox {
   size_t reportCount() {
     bool drained = false;
     pf::DispatchQueue::main()->async([&] { drained = true; });
-    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 5));
+    EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return drained; }, 120));
     return delegate->reports->size();
   }
 

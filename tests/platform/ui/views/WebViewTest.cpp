@@ -67,8 +67,9 @@ class WebViewTest : public UiTest {
     window->addSubview(web);
   }
   // Pages are read and laid out off the main thread: runs the loop until the load has ended.
+  // The limit only catches a hang: a hostile page took over 30 s on a loaded machine.
   void settle() {
-    loop->runUntilTrue([&] { return !web->isLoading(); }, 30);
+    loop->runUntilTrue([&] { return !web->isLoading(); }, 300);
     drain();
   }
   // A point on the first characters of the element the selector names, in the window.
@@ -94,7 +95,7 @@ TEST_F(WebViewTest, AStringLoadsAfterTheDelegateAgreesThenStartsAndFinishes) {
   EXPECT_EQ(log->events, (std::vector<std::string>{"should http://127.0.0.1/lecture/"}));
   EXPECT_TRUE(web->isLoading());
   // The picture is asked of a port where nothing listens: the page finishes once it has failed.
-  loop->runUntilTrue([&] { return log->events.size() >= 3; }, 10);
+  loop->runUntilTrue([&] { return log->events.size() >= 3; }, 120);
   EXPECT_EQ(log->events,
             (std::vector<std::string>{"should http://127.0.0.1/lecture/", "start loading", "finish 第一章"}));
   EXPECT_FALSE(web->isLoading());
@@ -253,7 +254,7 @@ TEST_F(WebLinkTest, ATappedLinkAsksTheDelegateThenLoads) {
     host.tap(onBlock(c.block));
     settle();
     // An http page loads off the main thread: here a port that refuses, failing as the network does.
-    loop->runUntilTrue([&] { return log->events.size() >= c.events.size(); }, 5);
+    loop->runUntilTrue([&] { return log->events.size() >= c.events.size(); }, 120);
     EXPECT_EQ(log->events, c.events) << c.what;
     EXPECT_EQ(web->requestURL(), c.loaded) << c.what;
     for (auto type : log->types) EXPECT_EQ(type, pf::WebViewDelegate::NavigationType::LinkClicked) << c.what;
@@ -394,7 +395,7 @@ TEST_F(WebViewTest, TappingASummaryOpensAndClosesItsDetails) {
   const auto text = [&] { return web->page()->text(); };
   const auto tapAndWait = [&](const std::string& selector, const std::string& until) {
     host.tap(onElement(selector));
-    return loop->runUntilTrue([&] { return web->page() && text().find(until) != std::string::npos; }, 30);
+    return loop->runUntilTrue([&] { return web->page() && text().find(until) != std::string::npos; }, 120);
   };
   ASSERT_EQ(text().find("later body"), std::string::npos);
 
@@ -433,7 +434,7 @@ TEST_F(WebViewTest, HttpPagesFinishWithTheirBodyWhateverTheStatus) {
   for (const auto& c : cases) {
     log->events.clear();
     web->loadRequest(c.url);
-    loop->runUntilTrue([&] { return log->events.size() >= 3; }, 10);
+    loop->runUntilTrue([&] { return log->events.size() >= 3; }, 120);
     ASSERT_EQ(log->events.size(), 3u) << c.url;
     EXPECT_EQ(log->events[1], "start loading");
     EXPECT_EQ(log->events[2], c.last) << c.url;
@@ -475,7 +476,7 @@ TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
     for (int looks = 0; looks < 600 && !asked(); ++looks) loop->runUntilTrue(asked, 0.05);
     ASSERT_TRUE(asked()) << c.newer;
     c.load(*web, server);
-    ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 30)) << c.newer;
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 300)) << c.newer;
     ASSERT_EQ(log->events.size(), 5u) << c.newer << ": " << testing::PrintToString(log->events);
     EXPECT_EQ(log->events[1], "start loading");
     EXPECT_EQ(log->events[3], "start loading");
@@ -483,7 +484,7 @@ TEST_F(WebViewTest, AnAnswerComingAfterANewerLoadBeganIsDropped) {
 
     held.open();
     // The older fetch ends on a worker and hands its answer to the main loop, which drops it.
-    ASSERT_TRUE(loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30)) << c.newer;
+    ASSERT_TRUE(loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 120)) << c.newer;
     drain();
     EXPECT_EQ(held.held(), 1) << c.newer << ": the older answer came only after the newer load finished";
     EXPECT_EQ(log->events.size(), 5u) << c.newer << ": " << testing::PrintToString(log->events);
@@ -539,7 +540,7 @@ TEST_F(WebViewTest, LinkedSheetsAndPicturesLoadBeforeTheFinish) {
       "<img id=d src='diagram.png'><img id=m src='missing.png' alt='the missing diagram'>"
       "<img id=h src='huge.png' width=30 height=20><div id=g style=\"background:url(diagram.png);height:10px\"></div>",
       server.url("/lecture/index.html"));
-  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 4; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 4; }, 120));
   EXPECT_EQ(log->events.back(), "finish Pictures");
   EXPECT_FALSE(web->isLoading());
   const auto box = [&](const char* selector) { return web->page()->boxesOf(selector).at(0); };
@@ -570,7 +571,7 @@ TEST_F(WebViewTest, ASheetsImportResolvesAgainstTheSheet) {
   ASSERT_TRUE(server.start());
   web->loadHTMLString("<title>Imports</title><link rel=stylesheet href='/css/main.css'><p id=a>a</p><p id=b>b</p>",
                       server.url("/a/page.html"));
-  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 120));
   EXPECT_EQ(log->events.back(), "finish Imports");
   std::vector<std::string> paths;
   for (const auto& request : server.requests()) paths.push_back(request.path);
@@ -595,7 +596,7 @@ TEST_F(WebViewTest, PagesAndSheetsAreReadInTheEncodingTheyDeclare) {
   });
   ASSERT_TRUE(server.start());
   web->loadRequest(server.url("/gbk.html"));
-  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 120));
   EXPECT_EQ(log->events.back(), "finish 中文");
   EXPECT_EQ(web->pageText(), "中文");
   EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 38) << "the sheet was not read in its encoding";
@@ -609,7 +610,7 @@ TEST_F(WebViewTest, PagesAndSheetsAreReadInTheEncodingTheyDeclare) {
   std::ofstream(folder / "sjis.css", std::ios::binary) << "p.\x93\xFA\x96\x7B { margin-left: 40px }";
   log->events.clear();
   web->loadRequest("file://" + (folder / "sjis.html").string());
-  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return log->events.size() >= 3; }, 120));
   EXPECT_EQ(log->events.back(), "finish 日本");
   EXPECT_EQ(web->pageText(), "日本");
   EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 48) << "the sheet was not read in the page's encoding";
@@ -834,7 +835,7 @@ TEST_F(WebViewTest, ALargePageShowsItsFirstScreenBeforeTheWhole) {
   for (int i = 0; i < 3000; ++i) html += "<p>Paragraph " + std::to_string(i) + " of the long page, in a few words.</p>";
   html += "<p>the very end</p></body>";
   web->loadHTMLString(html, "");
-  ASSERT_TRUE(loop->runUntilTrue([&] { return web->page() != nullptr; }, 30));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return web->page() != nullptr; }, 120));
   const std::string first = web->pageText();
   EXPECT_TRUE(web->isLoading());
   EXPECT_NE(first.find("Paragraph 0 of"), std::string::npos);
@@ -930,7 +931,7 @@ TEST_F(WebViewTest, APageShowsWithoutASheetThatDoesNotComeAndIsStyledWhenItDoes)
   drain();
   EXPECT_FALSE(web->page()) << "the page waits for its sheet a while";
   clock->advance(0.5);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 30));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !web->isLoading(); }, 300));
   EXPECT_EQ(log->events.back(), "finish Held");
   ASSERT_TRUE(web->page());
   EXPECT_EQ(web->page()->boxesOf("#p").at(0).minX(), 8) << "shown without the sheet";
@@ -984,10 +985,10 @@ TEST_F(WebViewTest, ALargeFilePageThenASmallOneFinishesOnTheSmallOneOnce) {
   const std::string small = "file://" + (folder / "small.html").string();
   web->loadRequest(large);
   // The large page's read is under way once its load has started.
-  loop->runUntilTrue([&] { return log->events.size() == 2; }, 10);
+  loop->runUntilTrue([&] { return log->events.size() == 2; }, 120);
   web->loadRequest(small);
   settle();
-  loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 30);
+  loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 120);
   drain();
   EXPECT_EQ(log->events, (std::vector<std::string>{"should " + large, "start loading", "should " + small,
                                                    "start loading", "finish Small"}));

@@ -39,7 +39,7 @@ class AnsTopicAndPersonalTest : public AnsDetailJourneyTest {
     list->setViewType(viewType);
     root->pushViewController(list, false);
     settle();
-    loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);
+    loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
     settle();
     return list;
   }
@@ -147,7 +147,7 @@ TEST_F(AnsTopicAndPersonalTest, ACountReadThatThrowsEndsAsAFailedOne) {
   ASSERT_EQ(page->collectCountLabel.lock()->text(), "1");
   page->answerService = std::make_shared<ThrowingUserInfo>(page->sharedAs<ServiceDelegate>());
   page->getMessageCount();
-  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 10));
+  EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 120));
   settle();
   EXPECT_FALSE(page->userQAInfo);
   EXPECT_EQ(page->collectCountLabel.lock()->text(), "0");

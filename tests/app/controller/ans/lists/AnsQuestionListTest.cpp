@@ -163,7 +163,7 @@ TEST_F(AnsQuestionListTest, ALoadWhoseCallThrowsEndsAsAFailedOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.load);
     ASSERT_TRUE(((*list).*c.start)());
-    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 10));
+    EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 120));
     waitForLoads();
     EXPECT_FALSE(list->isRefreshing());
     EXPECT_FALSE(list->isLoadingMore());

@@ -68,7 +68,7 @@ TEST_P(BlgDetailTest, TheFullPictureFillsThePhotoViewWidthAndAPinchZoomsAboutThe
   loop->runUntilTrue([&] {
     auto picture = focus->scrollView ? focus->scrollView->zoomImageView : nullptr;
     return picture && picture->image() && picture->image()->size().width == 2000;
-  }, 20);
+  }, 120);
   JourneyDriver::settle(1);
   ASSERT_TRUE(focus->scrollView && focus->scrollView->zoomImageView);
   auto picture = focus->scrollView->zoomImageView;

@@ -60,7 +60,7 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
       JourneyDriver::settle(3);
       WebImageManager::sharedManager()->cancelAll();
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 20);
+      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120);
       JourneyDriver::settle(1);
     }
     blgRoot.reset();

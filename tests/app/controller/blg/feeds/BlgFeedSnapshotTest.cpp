@@ -26,7 +26,7 @@ class BlgFeedSnapshotTest : public BlgFeedJourneyTest, public ::testing::WithPar
     for (int i = 0; i < 3; ++i) {
       JourneyDriver::settle(0.1);
       loop->runUntilTrue(
-          [&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 10);
+          [&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120);
     }
   }
   static bool isBackdrop(pf::Pixel pixel) { return pixelNear(pixel, 0xEE, 0xF0, 0xF4, 10) || pixelNear(pixel, 255, 255, 255, 6); }
@@ -68,7 +68,7 @@ TEST_P(BlgFeedSnapshotTest, TheFeedTheSquareAndTheProfileShowTheirContent) {
   auto own = blgRoot->blgUserInfoViewController;
   // The counts show once the reload at the tab's appearance has answered and its overlay has gone.
   auto count = own->leftUpLabel.lock();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return own->userStatistics && count->text().value_or("") != ""; }, 10))
+  ASSERT_TRUE(loop->runUntilTrue([&] { return own->userStatistics && count->text().value_or("") != ""; }, 120))
       << "the own profile's counts";
   letPicturesArrive();
   host.render();

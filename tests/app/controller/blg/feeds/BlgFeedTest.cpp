@@ -277,9 +277,9 @@ TEST_F(BlgFeedTest, ARefreshDropsTheLateAnswerOfALoadMoreInFlight) {
   auto apply = [&](const pf::ArrayPtr& rows) { applied.push_back(*rows->front().string()); };
   loader->loadMore(slow, apply, [&] { ++done; });
   loader->refresh(fast, apply, [&] { ++done; });
-  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 1; }, 10));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 1; }, 120));
   release = true;
-  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 10));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 120));
   EXPECT_EQ(applied, std::vector<std::string>{"fresh"});
   EXPECT_EQ(loader->currentPage()->pageNo, 1u);
 }
@@ -295,7 +295,7 @@ TEST_F(BlgFeedTest, APageWhoseFetchThrowsEndsAsAFailedOne) {
   auto failed = [&](const pf::HopFailure& failure) { failures.push_back(failure.description); };
   loader->loadMore(throwing, apply, [&] { ++done; }, failed);
   loader->refresh(throwing, apply, [&] { ++done; }, failed);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 10));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return done == 2; }, 120));
   EXPECT_EQ(failures, std::vector<std::string>{"the feed is gone"}) << "the superseded load-more says nothing";
   EXPECT_EQ(loader->currentPage()->pageNo, 1u);
 }

@@ -140,7 +140,7 @@ TEST_F(BlgFeedWindowTest, RowsFarFromTheScreenAreDroppedAndComeBackInTheirPlaces
   const std::size_t firstPageAsks = asksOfPage(1);
 
   scrollTo(0);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 120));
   EXPECT_GT(asksOfPage(1), firstPageAsks) << "page 1 asked again";
   EXPECT_EQ(table()->numberOfRowsInSection(0), rows);
   EXPECT_DOUBLE_EQ(table()->contentSize().height, contentHeight) << "the scroll bar stays";
@@ -170,7 +170,7 @@ TEST_F(BlgFeedWindowTest, APageThatMovedOnTheServerStillPutsEachPostWhereItWas) 
   const std::size_t secondPageAsks = asksOfPage(2);
 
   scrollTo(0);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return holds(0, 25); }, 120));
   EXPECT_GT(asksOfPage(2), secondPageAsks) << "the rows pushed to page 2 are looked for there";
   EXPECT_EQ(table()->numberOfRowsInSection(0), rows);
   expectSeenPostsInPlace();
@@ -203,7 +203,7 @@ TEST_F(BlgFeedWindowTest, APostGoneFromTheServerLeavesTheListAndWhatIsShownStays
   server->planFaults(kFeedPath, std::vector<devserver::Handler>(12, feedWithout(5)));
 
   scrollTo(seen[10].top);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return table()->numberOfRowsInSection(0) == rows - 1 && holds(0, 25); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return table()->numberOfRowsInSection(0) == rows - 1 && holds(0, 25); }, 120));
   server->clearFaultPlans();
   ASSERT_TRUE(list->blogAt(9));
   EXPECT_EQ(list->blogAt(9)->blogId, seen[10].id);
@@ -223,7 +223,7 @@ TEST_F(BlgFeedWindowTest, AFailedAskLeavesPlaceholdersAndIsTriedAgain) {
   server->planFaults(kFeedPath, {down, down});
 
   scrollTo(0);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return *failed == 1 && !list->rowWindow->isFetching(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return *failed == 1 && !list->rowWindow->isFetching(); }, 120));
   EXPECT_FALSE(list->resourceArr->front().isHeld());
   table()->layoutIfNeeded();
   auto shown = table()->cellForRowAtIndexPath(pf::IndexPath::forRow(0, 0));

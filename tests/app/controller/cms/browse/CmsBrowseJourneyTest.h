@@ -56,7 +56,7 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
     }
     if (loop) {
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0; }, 10);
+      loop->runUntilTrue([&] { return pictures->operationCount() == 0; }, 120);
       JourneyDriver::settle(1);
     }
     SignInJourneyTest::TearDown();

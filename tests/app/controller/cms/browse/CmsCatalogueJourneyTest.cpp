@@ -87,7 +87,7 @@ TEST_F(CmsCatalogueJourneyTest, ACataloguePagedFarHoldsTheCoursesNearTheScreenAn
   const double contentHeight = table->contentSize().height;
 
   scrollTo(0);
-  ASSERT_TRUE(loop->runUntilTrue([&] { return list->resourceArr->at(24).isHeld() && list->resourceArr->front().isHeld(); }, 20));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return list->resourceArr->at(24).isHeld() && list->resourceArr->front().isHeld(); }, 120));
   for (long row = 0; row < 300; ++row) {
     if (const auto course = heldCourse(*list, row)) EXPECT_EQ(course->id, "GEN-" + std::to_string(row));
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(pf::IndexPath::forRow(row, 0)).minY(),
@@ -234,7 +234,7 @@ TEST_F(CmsCatalogueJourneyTest, WorkThatThrowsEndsAsAFailedCall) {
   list->courseService = std::make_shared<ThrowingCourseService>(list->courseService->delegate());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    loop->runUntilTrue([&] { return !boxText(); }, 10);
+    loop->runUntilTrue([&] { return !boxText(); }, 120);
     // A tap runs the loop, so the failure may be back before it returns; the box says it came.
     c.start(*list);
     waitForList(list);

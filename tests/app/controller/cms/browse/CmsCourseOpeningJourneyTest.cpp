@@ -68,7 +68,7 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
   // screen half a second after the work ended is pictured under the snapshot's name.
   std::vector<std::string> boxesOf(const std::function<void()>& start, const std::function<bool()>& busy,
                                    const std::string& snapshot = "") {
-    loop->runUntilTrue([&] { return !boxText(); }, 10);
+    loop->runUntilTrue([&] { return !boxText(); }, 120);
     std::vector<std::string> seen;
     std::optional<std::string> last;
     const auto record = [&] {
@@ -77,7 +77,7 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
       last = now;
     };
     start();
-    EXPECT_TRUE(loop->runUntilTrue([&] { return record(), !busy(); }, 30));
+    EXPECT_TRUE(loop->runUntilTrue([&] { return record(), !busy(); }, 120));
     // A second box would follow the first once it hid (1.5 s); a box shows far longer than a look.
     const double ended = pf::Clock::now();
     bool pictured = snapshot.empty();

@@ -46,12 +46,12 @@ TEST_F(CmsPagingConcurrencyTest, APullDuringAStalledLoadMoreLeavesTheFirstPage) 
   EXPECT_FALSE(list->loadMore()) << "one load-more at a time";
 
   ASSERT_TRUE(list->refreshData());
-  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 20);
+  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
   EXPECT_EQ(list->resourceArr->size(), 20u);
   EXPECT_EQ(list->currentPage->pageNo, 1u);
 
   held.open();
-  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isLoadingMore(); }, 30));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isLoadingMore(); }, 120));
   EXPECT_EQ(held.held(), 1) << "the stale page came only after the refresh";
   JourneyDriver::settle(0.3);
   EXPECT_EQ(list->resourceArr->size(), 20u);

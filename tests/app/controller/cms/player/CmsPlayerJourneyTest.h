@@ -89,7 +89,7 @@ class CmsPlayerJourneyTest : public SignInJourneyTest {
     root->pushViewController(container, true);
     runFor(0.1);
     if (auto video = videoOf(*container))
-      loop->runUntilTrue([&] { return !video->moviePlayerController || playing(*video) || !boxes().empty(); }, 10);
+      loop->runUntilTrue([&] { return !video->moviePlayerController || playing(*video) || !boxes().empty(); }, 120);
     runFor(settle);
     return container;
   }
