@@ -47,5 +47,8 @@ configure_file(${duktape_dir}/duktape.c.new ${duktape_dir}/duktape.c COPYONLY)
 add_library(duktape STATIC ${duktape_dir}/duktape.c)
 target_include_directories(duktape SYSTEM PUBLIC ${duktape_dir})
 # Third-party C: optimised even in debug builds (scripts run in tests), not instrumented, not ours to warn.
-target_compile_options(duktape PRIVATE -O2 -w -fno-sanitize=all)
+# Its options replace the folder's (sanitizers, warnings): the sanitizer builds and the fuzz targets then
+# compile it with one command line, and the compiler cache serves them all one compile.
+get_filename_component(duktape_clone ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set_property(TARGET duktape PROPERTY COMPILE_OPTIONS -fmacro-prefix-map=${duktape_clone}/= -O2 -w)
 target_link_libraries(duktape PUBLIC m)

@@ -1,24 +1,21 @@
-// Writes the main loop hands over without waiting: those handed over while a commit is under way share
-// the next transaction, each is told only once it is on disk, a failing one is undone alone, and a
-// write the caller waits for lands after the writes before it.
+// Writes the main loop hands over without waiting: a failing one is undone alone, a commit that throws
+// tells its writes so, and a write the caller waits for lands after the writes before it. The cases
+// that race threads are in VelkDBWriteQueueConcurrencyTest.cpp.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/db/VelkDBWriteQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/core/db/StoreTestFolder.h"
+#include "tests/core/db/WriteQueueSignal.h"
 
 namespace velk_db_write_queue_test {
 
@@ -47,87 +44,7 @@ namespace core {
 namespace {
 
 using VelkDBWriteQueueTest = StoreTestFolder;
-
-// Counts the transactions committed on connections opened while alive.
-class CommitCounter {
- public:
-  CommitCounter() {
-    commits = 0;
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&CommitCounter::onOpen));
-  }
-  ~CommitCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&CommitCounter::onOpen)); }
-  static inline std::atomic<int> commits{0};
-
- private:
-  static int onOpen(sqlite3* db, const char**, const void*) {
-    sqlite3_commit_hook(
-        db,
-        [](void*) {
-          ++commits;
-          return 0;
-        },
-        nullptr);
-    return SQLITE_OK;
-  }
-};
-
-// Lets one side wait until the other has reached a point.
-class Signal {
- public:
-  void raise() {
-    {
-      std::lock_guard lock(mutex_);
-      raised_ = true;
-    }
-    changed_.notify_all();
-  }
-  bool await() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(60), [this] { return raised_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool raised_ = false;
-};
-
-TEST_F(VelkDBWriteQueueTest, ConcurrencyWritesHandedOverDuringACommitShareTheNextAndAreToldOnceStored) {
-  pf::RunLoop::setMainThread();
-  CommitCounter counter;
-  VelkDBWriteQueue writes(sharedStore());
-  Signal started, released;
-  std::vector<std::string> told;
-  const auto insert = [&](const std::string& id) {
-    writes.write([id](VelkDBHelper& db) { return db.insertObject(course(id, "")); },
-                 [&, id](bool written) {
-                   EXPECT_TRUE(written) << id;
-                   EXPECT_NE(store().queryForObject("StoreCourse", pf::Value(id)), nullptr)
-                       << id << " told before another connection could read it";
-                   told.push_back(id);
-                 });
-  };
-  writes.write(
-      [&](VelkDBHelper& db) {
-        started.raise();
-        EXPECT_TRUE(released.await());
-        return db.insertObject(course("first", ""));
-      },
-      [&](bool) { told.push_back("first"); });
-  ASSERT_TRUE(started.await());
-  for (int i = 0; i < 20; ++i) insert("c" + std::to_string(i));
-  writes.afterWrites([&](bool) { told.push_back("after them"); });
-  EXPECT_TRUE(told.empty());
-  released.raise();
-  writes.flush();
-
-  EXPECT_EQ(CommitCounter::commits, 2) << "the first write's commit, then one for the twenty behind it";
-  ASSERT_EQ(told.size(), 22u);
-  EXPECT_EQ(told.front(), "first");
-  EXPECT_EQ(told[20], "c19");
-  EXPECT_EQ(told.back(), "after them");
-  EXPECT_EQ(count("course_info"), 21);
-}
+using write_queue_test::Signal;
 
 TEST_F(VelkDBWriteQueueTest, AFailingWriteIsUndoneAloneAndToldSo) {
   pf::RunLoop::setMainThread();
@@ -211,54 +128,6 @@ TEST_F(VelkDBWriteQueueTest, AFailingOrThrowingWriteRunsOnceIsToldOnceAndTheQueu
   }
 }
 
-// Turns on foreign keys for every connection opened while alive: the store leaves them off.
-class ForeignKeysOn {
- public:
-  ForeignKeysOn() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&ForeignKeysOn::onOpen)); }
-  ~ForeignKeysOn() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&ForeignKeysOn::onOpen)); }
-
- private:
-  static int onOpen(sqlite3* db, const char**, const void*) {
-    return sqlite3_exec(db, "pragma foreign_keys = on", nullptr, nullptr, nullptr);
-  }
-};
-
-// Each write of the batch succeeds alone, but a deferred key checked only at COMMIT makes the
-// transaction fail: none of its writes is on disk, so none may be told it is.
-TEST_F(VelkDBWriteQueueTest, ConcurrencyABatchThatCannotCommitTellsEachOfItsWritesNotWritten) {
-  pf::RunLoop::setMainThread();
-  ForeignKeysOn keys;
-  ASSERT_TRUE(store().executeUpdate("create table parent (id text primary key)"));
-  ASSERT_TRUE(store().executeUpdate(
-      "create table child (parent text references parent (id) deferrable initially deferred)"));
-  VelkDBWriteQueue writes(sharedStore());
-  Signal started, released;
-  // Held, so the two below go into one transaction together.
-  writes.write([&](VelkDBHelper&) {
-    started.raise();
-    return released.await();
-  });
-  ASSERT_TRUE(started.await());
-  std::vector<std::pair<std::string, bool>> told;
-  writes.write([](VelkDBHelper& db) { return db.insertObject(course("a", "")); },
-               [&](bool written) { told.emplace_back("a", written); });
-  writes.write([](VelkDBHelper& db) { return db.executeUpdate("insert into child values ('nobody')"); },
-               [&](bool written) { told.emplace_back("orphan", written); });
-  // Another thread's write waiting meanwhile commits in a transaction of its own.
-  std::thread([&] {
-    writes.write([](VelkDBHelper& db) { return db.insertObject(course("other", "")); },
-                 [&](bool written) { told.emplace_back("other thread", written); });
-  }).join();
-  released.raise();
-  writes.flush();
-
-  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
-                      {"a", false}, {"orphan", false}, {"other thread", true}}));
-  EXPECT_EQ(store().queryForObject("StoreCourse", pf::Value("a")), nullptr);
-  EXPECT_EQ(count("child"), 0);
-  EXPECT_NE(store().queryForObject("StoreCourse", pf::Value("other")), nullptr);
-}
-
 // A transaction whose commit throws, for a write alone and for a batch: none of its writes is on disk,
 // each is told so once, and the queue goes on to store the next write.
 TEST_F(VelkDBWriteQueueTest, ATransactionWhoseCommitThrowsTellsItsWritesNotWrittenAndTheQueueGoesOn) {
@@ -315,39 +184,6 @@ TEST_F(VelkDBWriteQueueTest, AWriteWaitedForLandsAfterTheWritesBeforeIt) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->title, "waited for");
   EXPECT_EQ(count("course_info"), 2);
-}
-
-// The commit under way ends with another thread's write still waiting, and the write waited for comes
-// while it runs: it must see that write, not jump ahead of it.
-TEST_F(VelkDBWriteQueueTest, ConcurrencyAWriteWaitedForLandsAfterOtherThreadsWritesBeforeIt) {
-  pf::RunLoop::setMainThread();
-  VelkDBWriteQueue writes(sharedStore());
-  Signal started, released, waiting;
-  std::thread([&] {
-    writes.write([&](VelkDBHelper&) {
-      started.raise();
-      return released.await();
-    });
-  }).join();
-  ASSERT_TRUE(started.await());
-  std::thread([&] {
-    writes.write([](VelkDBHelper& db) { return db.insertObject(course("x", "handed over first")); });
-  }).join();
-  bool sawIt = false;
-  std::thread waiter([&] {
-    waiting.raise();
-    EXPECT_TRUE(writes.writeNow([&](VelkDBHelper& db) {
-      sawIt = db.queryForObject("StoreCourse", pf::Value("x")) != nullptr;
-      return true;
-    }));
-  });
-  ASSERT_TRUE(waiting.await());
-  // Gives the waiter time to queue behind the held commit; the order must hold either way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  released.raise();
-  waiter.join();
-  EXPECT_TRUE(sawIt);
-  writes.flush();
 }
 
 }  // namespace

@@ -1,28 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 
 #include "platform/foundation/Error.h"
 #include "platform/runtime/AssociatedObjects.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/ui/views/View.h"
+#include "tests/platform/runtime/AssociatedObjectsTestClasses.h"
 
 namespace {
 
 using pf::AssociatedObjects;
 using Policy = pf::AssociatedObjects::Policy;
 
-const char kFirstKey = 0;
+using pf::associated_objects_test::Holder;
+using pf::associated_objects_test::kFirstKey;
+using pf::associated_objects_test::Marker;
+
 const char kSecondKey = 0;
-
-class Holder : public pf::Object {
-  PF_OBJECT(Holder, pf::Object)
-};
-
-class Marker : public pf::Object {
-  PF_OBJECT(Marker, pf::Object)
-};
 
 class Tagged : public Marker {
   PF_OBJECT(Tagged, Marker)
@@ -121,21 +116,6 @@ TEST(AssociatedObjects, ValueDestructorMayUseSlotsWithoutDeadlock) {
   AssociatedObjects::set(*owner, &kFirstKey, std::make_shared<Reentrant>(Reentrant{owner}));
   AssociatedObjects::removeAll(*owner);
   EXPECT_EQ(AssociatedObjects::get<Reentrant>(*owner, &kFirstKey), nullptr);
-}
-
-TEST(AssociatedObjectsConcurrency, TwoThreadsSetAndReadTheirOwnSlots) {
-  auto run = [] {
-    for (int i = 0; i < 500; ++i) {
-      auto owner = std::make_shared<Holder>();
-      auto value = std::make_shared<Marker>();
-      AssociatedObjects::set(*owner, &kFirstKey, value, i % 2 ? Policy::Weak : Policy::Strong);
-      EXPECT_EQ(AssociatedObjects::get<Marker>(*owner, &kFirstKey), value);
-    }
-  };
-  std::thread other(run);
-  run();
-  other.join();
-  AssociatedObjects::purge();
 }
 
 }  // namespace

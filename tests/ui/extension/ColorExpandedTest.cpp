@@ -3,32 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Image.h"
+#include "tests/ui/extension/RgbaChecks.h"
 #include "ui/extension/ColorExpandedSupport.h"
 
 namespace ui {
 
 namespace {
 
-void expectRgba(const std::optional<pf::Color>& color, pf::Rgba expected, const std::string& what) {
-  ASSERT_TRUE(color.has_value()) << what;
-  const std::optional<pf::Rgba> rgba = color->rgba();
-  ASSERT_TRUE(rgba.has_value()) << what;
-  EXPECT_NEAR(rgba->red, expected.red, 1e-3) << what;
-  EXPECT_NEAR(rgba->green, expected.green, 1e-3) << what;
-  EXPECT_NEAR(rgba->blue, expected.blue, 1e-3) << what;
-  EXPECT_NEAR(rgba->alpha, expected.alpha, 1e-3) << what;
-}
-
-pf::Rgba fromHex(std::uint32_t hex) {
-  return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, 1};
-}
+using color_expanded_test::expectRgba;
+using color_expanded_test::fromHex;
 
 TEST(ColorExpanded, HexadecimalTextsGiveTheScreensColoursAndANumberSignGivesNone) {
   const struct {
@@ -167,26 +155,6 @@ TEST(ColorExpanded, NamesComeFromTheTableAndMissesAreCached) {
   EXPECT_FALSE(ColorExpanded::colorWithName("notacolour"));
   EXPECT_TRUE(ColorExpanded::isNameCached("notacolour"));
   EXPECT_FALSE(ColorExpanded::colorWithName("notacolour"));
-}
-
-TEST(ColorExpanded, ConcurrencyNameLookupsFromManyThreadsAgree) {
-  const std::vector<std::string> names = {"teal", "tomato", "notacolourhere", "wheat", "Teal", "indigo"};
-  std::atomic<int> wrong{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&names, &wrong] {
-      for (int round = 0; round < 200; ++round) {
-        for (const auto& name : names) {
-          const auto color = ColorExpanded::colorWithName(name);
-          const bool known = name != "notacolourhere" && name != "Teal";
-          if (color.has_value() != known) ++wrong;
-        }
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  EXPECT_EQ(wrong, 0);
-  expectRgba(ColorExpanded::colorWithName("tomato"), fromHex(0xff6347), "tomato");
 }
 
 class ColorFromImage : public ::testing::Test {

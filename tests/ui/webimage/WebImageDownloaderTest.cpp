@@ -1,5 +1,6 @@
 // The downloader against the loopback server: shared fetches, per-requester cancels, errors, headers,
-// progressive partial pictures, an unreachable network, and requesters racing a fetch's end.
+// progressive partial pictures and an unreachable network. Requesters racing a fetch's end are in
+// WebImageDownloaderConcurrencyTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include "platform/net/ManualReachabilityProvider.h"
 #include "platform/net/ReachabilityFlags.h"
 #include "platform/net/UrlError.h"
-#include "tests/ui/webimage/WebImageTestSupport.h"
+#include "tests/ui/webimage/WebImageDownloaderTest.h"
 #include "ui/webimage/WebImageDownloader.h"
 #include "ui/webimage/WebImageDownloaderOptions.h"
 
@@ -16,25 +17,6 @@ namespace ui {
 
 using webimagetest::Call;
 using webimagetest::Calls;
-
-namespace {
-
-class WebImageDownloaderTest : public WebImageTest {
- protected:
-  WebImageDownloader::CompletedBlock recordInto(Calls& calls) {
-    return [&calls](auto image, std::optional<pf::Data>, pf::ErrorPtr error, bool finished) {
-      calls.add(Call{image, error, 0, finished, {}});
-    };
-  }
-  std::shared_ptr<WebImageDownloader::Handle> fetch(const std::string& path, Calls& calls, int options = 0) {
-    return downloader->downloadImageWithURL(parsedUrl(path), options, nullptr, recordInto(calls));
-  }
-
-  std::shared_ptr<WebImageDownloader> downloader = WebImageDownloader::create();
-  const std::string png = webimagetest::pngText(20, 10, pf::Color::fromRgba(1, 0, 0));
-};
-
-}  // namespace
 
 TEST_F(WebImageDownloaderTest, RequestsForOneUrlShareOneFetch) {
   server.route("/pic.png", devserver::answers::slow({png.substr(0, 10), png.substr(10)}, 0.2));
@@ -243,53 +225,6 @@ TEST_F(WebImageDownloaderTest, LastInFirstOutStartsTheNewestWaitingFetch) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_EQ(requests[1].path, "/b.png");
   EXPECT_EQ(requests[2].path, "/a.png");
-}
-
-// Requesters join, cancel and arrive just as fetches end, from several threads: every requester that
-// was not cancelled hears exactly one final completion, none hears two, and no list is left behind.
-// (A cancel racing the fetch's end may still meet the completion already on its way: the views check
-// on the main thread that a result is still wanted.)
-TEST_F(WebImageDownloaderTest, ConcurrencyRequestersRacingTheEndOfFetches) {
-  server.route("/race.png", devserver::answers::text(200, png));
-  constexpr int kThreads = 4;
-  constexpr int kRounds = 40;
-  struct Requester {
-    std::atomic<int> completions{0};
-    std::atomic<bool> cancelled{false};
-  };
-  std::vector<std::shared_ptr<Requester>> requesters;
-  std::mutex requestersMutex;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < kRounds; ++round) {
-        auto requester = std::make_shared<Requester>();
-        {
-          std::lock_guard lock(requestersMutex);
-          requesters.push_back(requester);
-        }
-        auto handle = downloader->downloadImageWithURL(
-            parsedUrl("/race.png"), 0, nullptr,
-            [requester](auto, std::optional<pf::Data>, pf::ErrorPtr, bool finished) {
-              if (finished) ++requester->completions;
-            });
-        if ((round + t) % 3 == 0) {
-          handle->cancel();
-          requester->cancelled = true;
-        }
-        if (round % 5 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  const auto allHeard = [&] {
-    return std::all_of(requesters.begin(), requesters.end(),
-                       [](const auto& r) { return r->cancelled || r->completions == 1; });
-  };
-  EXPECT_TRUE(runMainUntil(allHeard, 10));
-  settle(0.2);
-  for (const auto& requester : requesters) EXPECT_LE(requester->completions.load(), 1);
-  EXPECT_EQ(downloader->requesterCountForURL(parsedUrl("/race.png")), 0u);
 }
 
 }  // namespace ui

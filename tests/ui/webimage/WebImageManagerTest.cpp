@@ -1,5 +1,6 @@
 // The manager: where each answer comes from and on which thread, failed URLs, memory-only loads,
-// refreshing a cached picture against an ETag, cancels, the delegate, and the prefetcher.
+// refreshing a cached picture against an ETag, cancels, the delegate, and the prefetcher. Loads and
+// cancels from many threads are in WebImageManagerConcurrencyTest.cpp.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/ManualReachabilityProvider.h"
-#include "tests/ui/webimage/WebImageTestSupport.h"
+#include "tests/ui/webimage/WebImageManagerTest.h"
 #include "ui/webimage/WebImageManager.h"
 #include "ui/webimage/WebImagePrefetcher.h"
 
@@ -92,29 +93,6 @@ class HeldTransformer : public WebImageManagerDelegate {
   std::condition_variable changed_;
   bool started_ = false, released_ = false, hasReturned_ = false;
   std::weak_ptr<const pf::Image> returned_;
-};
-
-class WebImageManagerTest : public WebImageTest {
- protected:
-  void SetUp() override {
-    WebImageTest::SetUp();
-    cache = ImageCache::create("test");
-    manager = WebImageManager::create();
-    manager->setImageCache(cache);
-  }
-  std::shared_ptr<WebImageCombinedOperation> load(const std::string& path, Calls& calls, int options = 0) {
-    return manager->downloadWithURL(parsedUrl(path), options, nullptr,
-                                    [&calls](auto image, pf::ErrorPtr error, ImageCacheType type, bool finished) {
-                                      calls.add(Call{image, error, static_cast<int>(type), finished, {}});
-                                    });
-  }
-  void flushDisk() { cache->ioQueue()->sync([] {}); }
-  std::thread::id mainThread = std::this_thread::get_id();
-
-  std::shared_ptr<ImageCache> cache;
-  std::shared_ptr<WebImageManager> manager;
-  const std::string red = webimagetest::pngText(20, 10, pf::Color::fromRgba(1, 0, 0));
-  const std::string blue = webimagetest::pngText(20, 10, pf::Color::fromRgba(0, 0, 1));
 };
 
 }  // namespace
@@ -404,46 +382,6 @@ TEST_F(WebImageManagerTest, CancelledPrefetchNeverCompletes) {
   EXPECT_EQ(prefetcher->requestedCount(), 0u);
   settle();
   EXPECT_EQ(ended.load(), 0);
-}
-
-// Loads and cancels from several threads over good, failing and shared addresses: every load not
-// cancelled ends once, the failed addresses are remembered, and nothing stays running.
-TEST_F(WebImageManagerTest, ConcurrencyLoadsAndCancelsFromManyThreads) {
-  for (int i = 0; i < 4; ++i) server.route("/good" + std::to_string(i) + ".png", devserver::answers::text(200, red));
-  server.route("/bad.png", devserver::answers::text(404, "no"));
-  struct Load {
-    std::atomic<int> ends{0};
-    bool cancelled = false;
-  };
-  std::vector<std::shared_ptr<Load>> loads;
-  std::mutex loadsMutex;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
-      for (int round = 0; round < 25; ++round) {
-        auto load = std::make_shared<Load>();
-        const std::string path = (round + t) % 5 == 4 ? "/bad.png" : "/good" + std::to_string(round % 4) + ".png";
-        auto operation = manager->downloadWithURL(parsedUrl(path), 0, nullptr,
-                                                  [load](auto, pf::ErrorPtr, ImageCacheType, bool) { ++load->ends; });
-        if (round % 4 == t % 4) {
-          operation->cancel();
-          load->cancelled = true;
-        }
-        std::lock_guard lock(loadsMutex);
-        loads.push_back(load);
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  EXPECT_TRUE(runMainUntil([&] {
-    return !manager->isRunning() && std::all_of(loads.begin(), loads.end(), [](const auto& load) {
-             return load->cancelled || load->ends == 1;
-           });
-  }, 10));
-  settle(0.1);
-  for (const auto& load : loads) EXPECT_LE(load->ends.load(), 1);
-  EXPECT_TRUE(manager->hasFailed(parsedUrl("/bad.png")));
-  EXPECT_FALSE(manager->isRunning());
 }
 
 }  // namespace ui

@@ -1,3 +1,7 @@
+// The zoom onto a tapped picture: its opening and closing, the delegate's optional answers, the full
+// picture replacing the thumbnail, the zoom's scales and the device's turns. Full pictures loading while
+// screens open and close are in PhotoZoomConcurrencyTest.cpp.
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,7 +23,7 @@
 #include "platform/ui/layers/Animation.h"
 #include "platform/ui/layers/Layer.h"
 #include "tests/app/components/ComponentSnapshots.h"
-#include "tests/platform/ui/UiTest.h"
+#include "tests/app/components/photozoom/PhotoZoomTest.h"
 #include "tools/devserver/Answers.h"
 #include "tools/devserver/DevServer.h"
 
@@ -27,87 +31,7 @@ namespace app {
 
 namespace {
 
-std::shared_ptr<pf::Image> pictureOf(pf::Size size, const pf::Color& colour) {
-  auto canvas = pf::ImageContext::create(size);
-  canvas->context().setFillColor(colour);
-  canvas->context().fillRect({{0, 0}, size});
-  return canvas->image();
-}
-
-class HostScreen : public pf::ViewController {
- public:
-  unsigned supportedInterfaceOrientations() const override { return mask; }
-  unsigned mask = kOrientationMaskPortrait;
-};
-
-class ZoomDelegate : public PhotoZoomDelegate {
- public:
-  std::shared_ptr<const pf::Image> photoZoomManagerImageForView(PhotoZoomManager&, pf::View& view) override {
-    auto image = dynamic_cast<pf::ImageView*>(&view);
-    return image ? image->image() : nullptr;
-  }
-  std::shared_ptr<pf::ViewController> parentViewControllerForPhotoZoomManager(PhotoZoomManager&) override {
-    return host.lock();
-  }
-  bool declaresPhotoZoomDelegate() const override { return declares; }
-  std::optional<std::string> photoZoomManagerMediaURLForView(PhotoZoomManager&, pf::View& view) override {
-    askedOnMain = askedOnMain && pf::RunLoop::current() == pf::RunLoop::main();
-    // As the screens do: the answer depends on where the view is.
-    framesAsked.push_back(view.frame());
-    return url;
-  }
-  std::optional<std::string> photoZoomManagerTitleForView(PhotoZoomManager&, pf::View&) override { return title; }
-  std::optional<pf::Rect> photoZoomManagerFinalFrameForView(PhotoZoomManager&, pf::View&) override { return finalFrame; }
-
-  std::weak_ptr<pf::ViewController> host;
-  bool declares = true;
-  std::optional<std::string> url;
-  std::optional<std::string> title;
-  std::optional<pf::Rect> finalFrame;
-  bool askedOnMain = true;
-  std::vector<pf::Rect> framesAsked;
-};
-
-class PhotoZoomTest : public UiTest {
- protected:
-  void SetUp() override {
-    UiTest::SetUp();
-    PhotoZoomController::registerForInterfaceFiles();
-    pf::Bundle::setMainBundlePath(MARLUNE_APP_RESOURCES);
-    pf::Device::currentDevice().setOrientation(pf::Device::Orientation::Portrait);
-    makeScreen();
-  }
-  void TearDown() override {
-    manager.reset();
-    screen.reset();
-    pf::Bundle::setMainBundlePath("");
-    UiTest::TearDown();
-  }
-  void makeScreen() {
-    screen = std::make_shared<HostScreen>();
-    window->setRootViewController(screen);
-    screen->view()->setBackgroundColor(pf::Color::white());
-    thumbnail = std::make_shared<pf::ImageView>(pf::Rect{20, 100, 80, 60});
-    thumbnail->setImage(pictureOf({80, 60}, pf::Color::fromRgba(0.1, 0.5, 0.9)));
-    screen->view()->addSubview(thumbnail);
-    delegate->host = screen;
-    manager = std::make_shared<PhotoZoomManager>();
-    manager->setDelegate(delegate);
-    manager->installOnView(thumbnail);
-  }
-  void open() {
-    host.tap({60, 130});
-    host.advance(0.8);
-  }
-  // Waits in real time for work of other threads handed to the main queue.
-  bool waitFor(const std::function<bool()>& done) { return loop->runUntilTrue(done, 120); }
-
-  std::shared_ptr<HostScreen> screen;
-  std::shared_ptr<pf::ImageView> thumbnail;
-  std::shared_ptr<ZoomDelegate> delegate = std::make_shared<ZoomDelegate>();
-  std::shared_ptr<PhotoZoomManager> manager;
-  pf::HeadlessHost host{window};
-};
+using photo_zoom_test::pictureOf;
 
 TEST_F(PhotoZoomTest, OpensInPointEightSecondsAndTheBackButtonClosesOntoTheThumbnail) {
   for (const bool tablet : {false, true}) {
@@ -295,30 +219,6 @@ TEST_F(PhotoZoomTest, AnUnreachablePictureIsLoggedAndTheThumbnailStays) {
   EXPECT_TRUE(waitFor([&] { return log.contains("Warning: Unable to load image at http://127.0.0.1:1/blog/missing.png."); }));
   ASSERT_TRUE(manager->focusViewController && manager->focusViewController->scrollView) << "the picture stays open";
   EXPECT_EQ(manager->focusViewController->scrollView->zoomImageView->image()->size().width, 80);
-}
-
-// Fault caught: the delegate asked for the picture's address off the main thread while the screen moves
-// its views (ThreadSanitizer sees the view's frame read there and written here).
-TEST_F(PhotoZoomTest, ConcurrencyFullPictureLoadsWhileScreensOpenAndClose) {
-  devserver::DevServer server;
-  const auto png = pictureOf({300, 200}, pf::Color::green())->pngData();
-  server.route("/p.png", devserver::answers::text(200, std::string(png->begin(), png->end())));
-  ASSERT_TRUE(server.start());
-  delegate->url = server.url("/p.png");
-  std::vector<pf::Rect> framesTapped;
-  for (int i = 0; i < 6; ++i) {
-    thumbnail->setFrame({20.0 + i, 100, 80, 60});
-    framesTapped.push_back(thumbnail->frame());
-    host.tap({60, 130});
-    host.advance(i % 2 ? 0.81 : 0.1);
-    manager->gestureDisabledDuringZooming = false;
-    manager->handleDefocusGesture();
-    host.advance(0.81);
-  }
-  loop->runUntilTrue([] { return false; }, 0.5);
-  EXPECT_FALSE(manager->focusViewController);
-  EXPECT_TRUE(delegate->askedOnMain) << "the delegate is asked on the main thread";
-  EXPECT_EQ(delegate->framesAsked, framesTapped) << "asked about the view where it was tapped";
 }
 
 TEST_F(PhotoZoomTest, ZoomScalesFitLargePicturesAndKeepSmallOnesAtTheirSize) {
