@@ -4,6 +4,7 @@
 #include <libxml/HTMLtree.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
+#include "platform/web/PageEncoding.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageStartTags.h"
 #include "platform/web/PageSvg.h"
@@ -53,6 +55,80 @@ std::string validPageText(const std::string& bytes) {
     pos += c.size;
   }
   return text;
+}
+
+// Windows-1252's character for each code point from 0x80 to 0x9F, as UTF-8; empty for the five it
+// leaves unassigned, which stay controls and are drawn as nothing.
+const std::array<std::string, 0x20>& pageWindows1252High() {
+  static const std::array<std::string, 0x20> table = [] {
+    std::array<std::string, 0x20> high;
+    const std::string encoding = PageEncoding::named("windows-1252");
+    for (std::size_t i = 0; i < high.size(); ++i) {
+      const char byte = static_cast<char>(0x80 + i);
+      high[i] = PageEncoding::toUtf8(std::string_view(&byte, 1), encoding);
+      if (pageIsDroppedControl(utf8::decode(high[i], 0).codePoint)) high[i].clear();
+    }
+    return high;
+  }();
+  return table;
+}
+
+bool pageIsC1At(std::string_view text, std::size_t pos) {
+  return static_cast<unsigned char>(text[pos]) == 0xC2 && pos + 1 < text.size() &&
+         static_cast<unsigned char>(text[pos + 1]) >= 0x80 &&
+         static_cast<unsigned char>(text[pos + 1]) <= 0x9F;
+}
+
+// The parser's text with each C1 code point read as browsers read a numeric reference to it, as
+// windows-1252's character: validPageText dropped every one written as itself, so those left came from
+// references. One step a byte, bounded by the text's size.
+std::string pageWithC1ReferencesRead(std::string_view text) {
+  std::string read;
+  read.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if (!pageIsC1At(text, pos)) {
+      read += text[pos];
+      continue;
+    }
+    read += pageWindows1252High()[static_cast<unsigned char>(text[pos + 1]) - 0x80];
+    ++pos;
+  }
+  return read;
+}
+
+bool pageHoldsC1(std::string_view text) {
+  for (auto pos = text.find('\xC2'); pos != std::string_view::npos; pos = text.find('\xC2', pos + 1))
+    if (pageIsC1At(text, pos)) return true;
+  return false;
+}
+
+void pageReadC1ReferencesIn(xmlNode* text) {
+  if (!text->content) return;
+  const std::string_view content(reinterpret_cast<const char*>(text->content));
+  if (!pageHoldsC1(content)) return;
+  const std::string read = pageWithC1ReferencesRead(content);
+  xmlNodeSetContentLen(text, BAD_CAST read.data(), static_cast<int>(read.size()));
+}
+
+// Every text and attribute value in the tree, its C1 references read (pageWithC1ReferencesRead).
+// Walked without recursion (the tree may be deep), once over nodes the page's bytes bound.
+void pageReadC1References(xmlNode* top) {
+  for (xmlNode* node = top; node;) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) pageReadC1ReferencesIn(node);
+    if (node->type == XML_ELEMENT_NODE)
+      for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next)
+        for (xmlNode* value = attribute->children; value; value = value->next)
+          if (value->type == XML_TEXT_NODE) pageReadC1ReferencesIn(value);
+    const bool parent = node->type == XML_ELEMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE ||
+                        node->type == XML_DOCUMENT_NODE;
+    if (parent && node->children) {
+      node = node->children;
+      continue;
+    }
+    while (node != top && !node->next) node = node->parent;
+    if (node == top) break;
+    node = node->next;
+  }
 }
 
 // "</br>" is a line break to browsers (and the course brief ends its sections with it); the parser
@@ -628,6 +704,7 @@ void pageReadInto(PageSource& source, const std::string& bytes, const PageLimits
   PageXmlDoc doc = parsePageBytes(PageStartTags::withAttributesBounded(
       pageBreakEndTagsAsBreaks(validPageText(bytes)), limits.maxAttributes, source.bounded));
   if (!doc) return;
+  pageReadC1References(reinterpret_cast<xmlNode*>(doc.get()));
   xmlNode* root = xmlDocGetRootElement(doc.get());
   if (!root) return;
   if (xmlNode* title = findPageElement(root, "title")) source.title = pageTextOf(title);

@@ -343,3 +343,29 @@ TEST(PageSourceTest, AWordPastTheBoundIsCutThere) {
 }
 
 }  // namespace page_source_words_test
+
+namespace page_source_character_references_test {
+
+// A numeric reference to a code point from 0x80 to 0x9F names windows-1252's character there, as
+// browsers read it; the five that table leaves undefined stay controls, which are drawn as nothing.
+// Only references: a C1 control written as itself is still left out.
+TEST(PageSourceTest, ReferencesToC1CodePointsReadAsWindows1252) {
+  const struct {
+    const char* written;
+    const char* read;
+  } cases[] = {{"&#x80;", "€"}, {"&#x85;", "…"},  {"&#150;", "–"},  {"&#146;", "’"},     {"&#X8a;", "Š"},
+               {"&#x9F;", "Ÿ"}, {"&#0145;", "‘"}, {"&#x81;", ""},   {"&#x8D;", ""},      {"&#x8F;", ""},
+               {"&#x90;", ""},  {"&#157;", ""},   {"\xC2\x85", ""}, {"&#xA0;", "\u00A0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string written(c.written), read(c.read);
+    const auto source = pf::PageSource::read("<meta charset=utf-8><title>t" + written +
+                                             "t</title><p title='a" + written + "b'>x" + written + "y</p>");
+    EXPECT_EQ(source.title, "t" + read + "t");
+    EXPECT_NE(source.html.find("x" + read + "y"), std::string::npos) << source.html;
+    EXPECT_NE(source.html.find("title=\"a" + read + "b\""), std::string::npos) << source.html;
+    EXPECT_NE(source.bodyHtml.find("x" + read + "y"), std::string::npos) << source.bodyHtml;
+  }
+}
+
+}  // namespace page_source_character_references_test
