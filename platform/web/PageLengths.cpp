@@ -275,6 +275,32 @@ bool lengthsIsZeroSize(std::string_view size) {
   return true;
 }
 
+// The unit of a line height written as a number and a unit ("" for a bare number), lower case; nullopt
+// where it is no number (normal, a keyword, calc()).
+std::optional<std::string> lengthsLineHeightUnit(std::string_view line) {
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+  std::size_t at = !line.empty() && line[0] == '+' ? 1 : 0;
+  const std::size_t start = at;
+  while (at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == '.')) ++at;
+  if (at == start) return std::nullopt;
+  std::string unit(line.substr(at));
+  for (char& c : unit) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return unit;
+}
+
+// Browsers compute these against the element's own font size.
+bool lengthsIsLineHeightOfSize(std::string_view line) {
+  const auto unit = lengthsLineHeightUnit(line);
+  return unit && (unit->empty() || *unit == "em" || *unit == "ex" || *unit == "ch" || *unit == "%");
+}
+
+// A bare number, which inherits as the number and not as what it came to.
+bool lengthsIsLineHeightFactor(std::string_view line) {
+  const auto unit = lengthsLineHeightUnit(line);
+  return unit && unit->empty();
+}
+
 // The family list without our zero-size mark in front.
 std::string_view lengthsUnmarkedFamily(std::string_view family) {
   const std::string_view mark = PageLengths::kZeroSizeFamily;
@@ -291,7 +317,7 @@ void PageLengths::resolve(litehtml::element& root, int viewportWidth, int viewpo
   pending_.clear();
   viewportWidth_ = viewportWidth;
   viewportHeight_ = viewportHeight;
-  resolveFonts(root, {FontOrigin::Keyword, 3}, false, false);
+  resolveFonts(root, {FontOrigin::Keyword, 3}, false, false, {});
   rootFontSize_ = root.get_font_size();
   if (!properties_.empty()) resolveLengths(root);
 }
@@ -299,7 +325,8 @@ void PageLengths::resolve(litehtml::element& root, int viewportWidth, int viewpo
 // Browsers size the generic monospace family from a default of its own (13 pixels where the rest
 // take 16): an element that turns to it, or away from it, is sized so while its size comes from
 // the default (a keyword, or ems and percentages of one), never when the page set it as a length.
-void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool monospace, bool reparse) {
+void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool monospace, bool reparse,
+                               const std::string& lineFactor) {
   if (reparse) element.parse_styles(true);
   if (!lengthsIsElement(element)) return;
   bool keywordHere = false;
@@ -315,7 +342,10 @@ void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool m
     if (lengthsIsZeroSize(text)) size.zero = true;
     else if (text.ends_with("rem")) size.zero = false;
   }
-  if (markZeroSize(element, size.zero, zeroAbove)) {
+  const bool zeroMarked = markZeroSize(element, size.zero, zeroAbove);
+  std::string factor = lineFactor;
+  const bool lineSet = resolveZeroLineHeight(element, size.zero, zeroAbove, factor);
+  if (zeroMarked || lineSet) {
     element.parse_styles(true);
     reparse = true;
   }
@@ -331,7 +361,27 @@ void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool m
     reparse = true;
   }
   for (std::size_t i = 0; i < element.get_children_count(); ++i)
-    resolveFonts(*element.get_child(static_cast<int>(i)), size, nowMonospace, reparse);
+    resolveFonts(*element.get_child(static_cast<int>(i)), size, nowMonospace, reparse, factor);
+}
+
+// The engine reckons a line height in ems, percent or a bare number against the size it lays text out
+// at, which under a size of zero is the parent's: such a line height is zero there, as browsers compute
+// it. `factor` is the bare number in effect, carried down so that text which sets a size of its own
+// again gets it back (it inherits as the number, not as the zero it came to).
+bool PageLengths::resolveZeroLineHeight(litehtml::element& element, bool zero, bool zeroAbove,
+                                        std::string& factor) {
+  const char* declared = element.get_style_property("line-height", false);
+  const std::string own = declared ? declared : "";
+  if (declared) factor = lengthsIsLineHeightFactor(own) ? own : std::string();
+  if (zero && (declared ? lengthsIsLineHeightOfSize(own) : !factor.empty() && !zeroAbove)) {
+    lengthsSet(element, "line-height", "0px");
+    return true;
+  }
+  if (!zero && zeroAbove && !declared && !factor.empty()) {
+    lengthsSet(element, "line-height", factor);
+    return true;
+  }
+  return false;
 }
 
 // The engine reads a font size of zero as none given: the family carries it, where the text turns

@@ -51,8 +51,10 @@ class PageLengths {
     int keyword;
     bool zero = false;
   };
-  void resolveFonts(litehtml::element& element, FontSize size, bool monospace, bool reparse);
+  void resolveFonts(litehtml::element& element, FontSize size, bool monospace, bool reparse,
+                    const std::string& lineFactor);
   bool markZeroSize(litehtml::element& element, bool zero, bool zeroAbove);
+  bool resolveZeroLineHeight(litehtml::element& element, bool zero, bool zeroAbove, std::string& factor);
   void resolveLengths(litehtml::element& element);
   void resolveBorderBoxHeight(litehtml::element& element);
 

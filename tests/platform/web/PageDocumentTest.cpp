@@ -768,6 +768,54 @@ TEST(PageDocumentTest, TextOfFontSizeZeroTakesNoRoomAndDrawsNothing) {
   }
 }
 
+// Under a font size of zero a line height in ems, percent or a bare number is zero too, as browsers
+// compute it, where one in pixels keeps its height; one computed above the zero inherits as it was
+// computed there. A row of inline blocks set in zero-size text (to close the gaps between them) was as
+// tall as a line of the page's text.
+TEST(PageDocumentTest, LineHeightUnderFontSizeZeroIsOfThatSize) {
+  const struct {
+    const char* body;
+    const char* zero;
+    int height;
+  } cases[] = {{"line-height:1.5", "", 10},
+               {"", "line-height:1.5", 10},
+               {"", "line-height:1.5em", 10},
+               {"", "line-height:150%", 10},
+               {"", "line-height:normal", 10},
+               {"line-height:2", "font-size:0em", 10},
+               {"line-height:2", "line-height:40px", 40},
+               {"line-height:40px", "", 40},
+               {"line-height:150%", "", 30},
+               {"line-height:1.5em", "", 30},
+               {"", "line-height:1.5ex", 10},
+               {"", "line-height:2rem", 32},
+               {"", "font:0/1.5 sans-serif", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + " | " + c.zero);
+    auto page =
+        pageOf(std::string("<body style='margin:0;font:20px sans-serif;") + c.body +
+               "'><div id=zero style='font-size:0;" + c.zero +
+               "'>Hidden <span style='display:inline-block;width:30px;height:10px'></span> words</div>"
+               "<div id=after>Shown</div>");
+    EXPECT_EQ(pageOnly(*page, "#zero").height(), c.height);
+    EXPECT_EQ(pageOnly(*page, "#after").minY(), c.height);
+  }
+  // A bare number inherits as the number: text that sets a size again inside has lines of it, also
+  // once a media query turned and the styles were worked out again.
+  for (const auto& [body, zero] : {std::pair{"line-height:1.5", ""}, std::pair{"", "line-height:1.5"}}) {
+    SCOPED_TRACE(std::string(body) + " | " + zero);
+    auto page =
+        pageOf(std::string("<style>@media (max-width:400px) { p { color: red } }</style>") +
+               "<body style='margin:0;font:20px sans-serif;" + body + "'><div id=zero style='font-size:0;" +
+               zero + "'>Hidden <div id=shown style='font-size:20px'>Shown</div>words</div>");
+    EXPECT_EQ(pageOnly(*page, "#shown").height(), 30);
+    EXPECT_EQ(pageOnly(*page, "#zero").height(), 30);
+    page->layOut(500, 480);
+    EXPECT_EQ(pageOnly(*page, "#shown").height(), 30);
+    EXPECT_EQ(pageOnly(*page, "#zero").height(), 30);
+  }
+}
+
 }  // namespace
 
 
