@@ -15,7 +15,6 @@
 #include <string_view>
 
 #include "platform/foundation/Utf8.h"
-#include "platform/web/PageEncoding.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageStartTags.h"
 #include "platform/web/PageSvg.h"
@@ -60,14 +59,16 @@ std::string validPageText(const std::string& bytes) {
 // Windows-1252's character for each code point from 0x80 to 0x9F, as UTF-8; empty for the five it
 // leaves unassigned, which stay controls and are drawn as nothing.
 const std::array<std::string, 0x20>& pageWindows1252High() {
+  static constexpr std::array<char32_t, 0x20> kCodePoints = {  // 0: unassigned
+      0x20AC, 0x0000, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x0000, 0x017D, 0x0000,
+      0x0000, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x0000, 0x017E, 0x0178,
+  };
   static const std::array<std::string, 0x20> table = [] {
     std::array<std::string, 0x20> high;
-    const std::string encoding = PageEncoding::named("windows-1252");
-    for (std::size_t i = 0; i < high.size(); ++i) {
-      const char byte = static_cast<char>(0x80 + i);
-      high[i] = PageEncoding::toUtf8(std::string_view(&byte, 1), encoding);
-      if (pageIsDroppedControl(utf8::decode(high[i], 0).codePoint)) high[i].clear();
-    }
+    for (std::size_t i = 0; i < high.size(); ++i)
+      if (kCodePoints[i] != 0) utf8::append(high[i], kCodePoints[i]);
     return high;
   }();
   return table;
