@@ -77,6 +77,14 @@ bool isDeathTestChild(int argc, char** argv) {
 
 }  // namespace
 
+// Freed memory stays with the allocator instead of going back to the system every few seconds: each
+// return was a madvise that flushed the TLB of every CPU the program ran on, and the next allocations
+// faulted the same pages in again, a third of the tests' system time. What is checked stays the same;
+// ASAN_OPTIONS still overrides it.
+extern "C" const char* __asan_default_options() {
+  return "allocator_release_to_os_interval_ms=-1";
+}
+
 bool test_support::endEveryCaseWith(std::function<void()> hook) {
   caseEndHooks().push_back(std::move(hook));
   return true;
