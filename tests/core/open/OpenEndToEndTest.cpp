@@ -256,7 +256,8 @@ TEST_F(OpenEndToEndTest, TransportFailuresMapToTheirRecords) {
     SCOPED_TRACE(c.name);
     ServiceConfiguration configuration = this->configuration();
     configuration.baseUrl = c.host;
-    configuration.timeoutInSeconds = 1;
+    // Only the stall waits its time-out out; the others must not meet it, however slow the machine.
+    configuration.timeoutInSeconds = std::string(c.name) == "stall" ? 1 : 120;
     configuration.autoresetSession = false;
     ServiceManager::initConfiguration(configuration);
     ServiceManager::ParamDic params;
