@@ -316,13 +316,28 @@ def chromium_layouts(chromium, jobs, height, picture_height, timeout, home):
 
 # Ours -------------------------------------------------------------------------------------------
 
+_knows_root = {}
+
+
+def knows_root(program):
+    """Whether a build's page tool takes --root: its usage, printed when it is given no page, names it."""
+    if program not in _knows_root:
+        try:
+            usage = subprocess.run([program], capture_output=True, timeout=60)
+            _knows_root[program] = b"--root" in usage.stdout + usage.stderr
+        except (OSError, subprocess.TimeoutExpired):
+            _knows_root[program] = False
+    return _knows_root[program]
+
+
 def our_layout(program, page, width, options, picture=None, top=0, bands=False, ink=False):
     """Our layout of the page; `picture` gets `options.picture_height` rows of it from `top`,
     `bands` asks for a digest of every 1000 rows of the whole page's pixels, and `ink` whether each
     word's box holds ink in its picture (a build of today's page tool only)."""
     command = [program, page, "--width", str(width), "--height", str(options.height)]
-    # Older builds know no root.
-    if options.root and program == options.ours:
+    # Older builds know no root; a build that does is given it, or it lays the page out without the
+    # sheets it reads from outside the page's folder.
+    if options.root and (program == options.ours or knows_root(program)):
         command += ["--root", options.root]
     if ink:
         command.append("--ink")

@@ -309,6 +309,30 @@ class BoxDifferenceTest(unittest.TestCase):
         self.assertEqual(missing, ["html[0]/body[0]/h1[0]"])
 
 
+class AgainstBuildTest(unittest.TestCase):
+    """Fault caught: the other build was never given --root, so it laid pages out without the sheets
+    they read from above their folder, and every such page showed as changed by the change measured."""
+
+    def fake_tool(self, folder, name, usage):
+        tool = os.path.join(folder, name)
+        with open(tool, "w") as f:
+            f.write("#!/bin/sh\n"
+                    "if [ $# -eq 0 ]; then echo 'usage: %s PAGE --width W%s' >&2; exit 2; fi\n"
+                    "echo \"$*\" > \"$0.args\"; echo '{}'\n" % (name, usage))
+        os.chmod(tool, 0o755)
+        return tool
+
+    def test_a_build_that_knows_the_root_is_given_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            options = types.SimpleNamespace(root="/pages", ours=os.path.join(folder, "today"), height=600,
+                                            timeout=30, picture_height=600)
+            for name, usage, given in [("knows", " [--root DIR]", True), ("older", "", False)]:
+                tool = self.fake_tool(folder, name, usage)
+                compare.our_layout(tool, "/pages/a/page.html", 320, options)
+                with open(tool + ".args") as f:
+                    self.assertEqual("--root /pages" in f.read(), given, name)
+
+
 @unittest.skipUnless(os.environ.get("PAGE_BOXES"), "PAGE_BOXES names no marlune-page-boxes program")
 class PageBoxesTest(unittest.TestCase):
     def test_every_word_lies_in_the_element_its_path_names(self):
