@@ -134,6 +134,8 @@ TEST_P(DownloadFaultTest, AFailedTransferKeepsItsBytesAndResumesToAByteIdentical
   }
   EXPECT_TRUE(observer->of("finished").empty());
 
+  // The healthy answer must not meet the stalls' short time-out however loaded the machine.
+  HttpRequest::setDefaultTimeOutSeconds(120);
   ASSERT_TRUE(service->startDownloadingSco(unit("F1", path)));
   ASSERT_TRUE(runUntil([&] { return finished("F1") || observer->count("failed F1") > faults.size(); }));
   ASSERT_TRUE(finished("F1"));
