@@ -226,7 +226,10 @@ TEST_F(HttpReadStreamTest, NeverHandsOutAParkedConnectionTheServerHasClosed) {
   });
   auto first = stream("/drop", true, 9);
   EXPECT_TRUE(runStream(first).ended);
-  ASSERT_TRUE(RunLoop::current()->runUntilTrue([&] { return server.openConnectionCount() == 0; }, 120));
+  // The server closes on its own thread, which wakes no loop here: look again every 50 ms.
+  const auto closed = [&] { return server.openConnectionCount() == 0; };
+  for (int looks = 0; looks < 2400 && !closed(); ++looks) RunLoop::current()->runUntilTrue(closed, 0.05);
+  ASSERT_TRUE(closed());
   StreamRun run = runStream(stream("/text", true, 9));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.body, "hello");
