@@ -19,12 +19,16 @@ namespace devserver {
 //   - methods that compute their answers: tools/devserver/demo/Demo<Module>.{h,cpp} with
 //     installDemo<Module>(OpenServer&, const std::string& dataFolder), called once below.
 void installDemoMethods(OpenServer& server, const std::string& dataFolder) {
+  installDemoMethods(server, *DemoData::read(dataFolder));
+}
+
+void installDemoMethods(OpenServer& server, const DemoData& demo) {
+  const std::string& dataFolder = demo.folder;
   installDemoFiles(server, dataFolder);
   installDemoLgn(server, dataFolder);
   installDemoEms(server, dataFolder);
-  std::string problem;
-  if (!installDemoCms(server, dataFolder, &problem))
-    std::fprintf(stderr, "no course demo: %s\n", problem.c_str());
+  if (demo.courses) installDemoCms(server, *demo.courses);
+  else std::fprintf(stderr, "no course demo: %s\n", demo.coursesProblem.c_str());
   installDemoQsm(server, dataFolder);
   installDemoAns(server, dataFolder);
   installDemoBlg(server, dataFolder);
