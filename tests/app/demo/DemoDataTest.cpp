@@ -1,6 +1,6 @@
-// Every case's stand-in is installed from the demo the program read once: what a case does to its
-// server's study records never reaches the next case's server, which starts from the seeds as one
-// installed straight from the folder does.
+// Every case's stand-in is installed from the demo the program read once: it starts as one installed
+// straight from the folder does, and what a case does to its server (study records, a password)
+// never reaches the next case's server.
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,20 @@ class DemoDataTest : public DemoServerSandbox {
     ServiceManager::performRemoteMethod(path, params, "NSString", delegate);
   }
 
+  void changePassword(const std::string& from, const std::string& to) {
+    ServiceManager::ParamDic params{
+        {"loginName", openValue("learner")}, {"psw", openValue(to)}, {"oldPsw", openValue(from)}};
+    EXPECT_TRUE(ServiceManager::performRemoteMethod("/v1/uc/user/modifyUserPassword", params, delegate));
+  }
+
+  std::string signIn(const std::string& password) {
+    ServiceManager::ParamDic params{
+        {"loginName", openValue("learner")}, {"password", openValue(password)}, {"corpCode", openValue("demo")}};
+    return ServiceManager::performRemoteMethod(ServiceManager::kLoginUri, params, "NSString", nullptr).isString()
+               ? "signs in"
+               : "refused";
+  }
+
   // The device reports the course finished, its first unit done and watched to 2 minutes.
   void finish(const std::string& courseId) {
     auto client = pf::makeArray();
@@ -106,29 +120,37 @@ class DemoDataTest : public DemoServerSandbox {
   }
 };
 
-TEST_F(DemoDataTest, ACasesChangesToTheRecordsNeverReachTheNextCasesServer) {
+TEST_F(DemoDataTest, TheProgramsDemoStartsAsTheFoldersDoes) {
   const std::string seeded = summary();
   ASSERT_NE(seeded.find("CRS-004"), std::string::npos) << seeded;
   serveAnew([](devserver::OpenServer& standIn) { devserver::installDemoMethods(standIn, MARLUNE_DEMO_DATA); });
-  EXPECT_EQ(summary(), seeded) << "the program's demo starts elsewhere than the folder's";
+  EXPECT_EQ(summary(), seeded);
+}
 
+TEST_F(DemoDataTest, ACasesChangesNeverReachTheNextCasesServer) {
   struct Case {
     const char* change;
     std::function<void()> make;
+    // What the change shows in.
+    std::function<std::string()> look;
   };
+  const auto records = [this] { return summary(); };
   const Case cases[] = {
-      {"a course selected", [this] { call("/v1/lcms/courseinfo/selectCourse", "CRS-002"); }},
-      {"a seeded course given up", [this] { call("/v1/lcms/courseinfo/removeSelectedCourse", "CRS-004"); }},
-      {"a seeded course selected again", [this] { call("/v1/lcms/courseinfo/selectCourse", "CRS-004"); }},
-      {"a seeded course and its unit finished", [this] { finish("CRS-001"); }},
+      {"a course selected", [this] { call("/v1/lcms/courseinfo/selectCourse", "CRS-002"); }, records},
+      {"a seeded course given up", [this] { call("/v1/lcms/courseinfo/removeSelectedCourse", "CRS-004"); }, records},
+      {"a seeded course selected again", [this] { call("/v1/lcms/courseinfo/selectCourse", "CRS-004"); }, records},
+      {"a seeded course and its unit finished", [this] { finish("CRS-001"); }, records},
+      {"the password changed", [this] { changePassword("learner123", "changed-1"); },
+       [this] { return signIn("learner123"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     serveAnew(fromTheProgramsDemo);
+    const std::string before = c.look();
     c.make();
-    ASSERT_NE(summary(), seeded) << "the change did nothing";
+    ASSERT_NE(c.look(), before) << "the change did nothing";
     serveAnew(fromTheProgramsDemo);
-    EXPECT_EQ(summary(), seeded);
+    EXPECT_EQ(c.look(), before);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tools/devserver/demo/DemoCms.h"
+#include "tools/devserver/demo/DemoJson.h"
 
 namespace devserver {
 
@@ -16,6 +17,8 @@ struct DemoData {
   static std::shared_ptr<const DemoData> read(const std::string& dataFolder);
 
   std::string folder;
+  // The modules' documents, each discarded when missing or no JSON.
+  demo_json::Json open, users, exams, surveys, qa, blogs;
   // nullptr, with coursesProblem, when the catalogue cannot be read.
   std::shared_ptr<const CourseDemo> courses;
   std::string coursesProblem;

@@ -23,15 +23,14 @@ void installDemoMethods(OpenServer& server, const std::string& dataFolder) {
 }
 
 void installDemoMethods(OpenServer& server, const DemoData& demo) {
-  const std::string& dataFolder = demo.folder;
-  installDemoFiles(server, dataFolder);
-  installDemoLgn(server, dataFolder);
-  installDemoEms(server, dataFolder);
+  installDemoFiles(server, demo.folder);
+  installDemoLgnFrom(server, demo.users);
+  installDemoEmsFrom(server, demo.exams, demo.folder + "/ems/exams.json");
   if (demo.courses) installDemoCms(server, *demo.courses);
   else std::fprintf(stderr, "no course demo: %s\n", demo.coursesProblem.c_str());
-  installDemoQsm(server, dataFolder);
-  installDemoAns(server, dataFolder);
-  installDemoBlg(server, dataFolder);
+  installDemoQsmFrom(server, demo.surveys, demo.open);
+  installDemoAnsFrom(server, demo.qa);
+  installDemoBlgFrom(server, demo.blogs);
   DemoStore::install(server);
 }
 
