@@ -17,7 +17,8 @@ namespace devserver {
 //   - fixed answers: one file per method path, tools/devserver/open/demo/answers/<path>.json;
 //   - data its methods read: files under tools/devserver/open/demo/<module>/;
 //   - methods that compute their answers: tools/devserver/demo/Demo<Module>.{h,cpp} with
-//     installDemo<Module>(OpenServer&, const std::string& dataFolder), called once below.
+//     installDemo<Module>(OpenServer&, const std::string& dataFolder) and, for data DemoData reads
+//     once, installDemo<Module>From(OpenServer&, the parsed data), called once below.
 void installDemoMethods(OpenServer& server, const std::string& dataFolder) {
   installDemoMethods(server, *DemoData::read(dataFolder));
 }
