@@ -120,8 +120,8 @@ class CourseSyncFaultTest : public DemoServerSandbox, public ::testing::WithPara
   void SetUp() override {
     DemoServerSandbox::SetUp();
     startServer([](devserver::OpenServer& standIn) {
-      std::string problem;
-      ASSERT_TRUE(devserver::installDemoCms(standIn, MARLUNE_DEMO_DATA, &problem)) << problem;
+      ASSERT_TRUE(app_test::demoData().courses) << app_test::demoData().coursesProblem;
+      devserver::installDemoCms(standIn, *app_test::demoData().courses);
     });
     if (HasFatalFailure()) return;
     openSession();

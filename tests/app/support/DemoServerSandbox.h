@@ -16,6 +16,7 @@
 #include "core/open/ServiceManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/app/support/AppSandbox.h"
+#include "tests/app/support/DemoOnce.h"
 #include "tests/core/open/ServiceErrorRecorder.h"
 #include "tools/devserver/open/OpenDataFolder.h"
 
@@ -26,9 +27,9 @@ class DemoServerSandbox : public AppSandbox {
   // Starts the stand-in, with what `install` adds to it, and launches the app against it on a new device.
   void startServer(const std::function<void(devserver::OpenServer&)>& install) {
     pf::RunLoop::setMainThread();
-    std::string problem;
-    const auto folder = devserver::OpenDataFolder::read(MARLUNE_DEMO_DATA, &problem);
-    ASSERT_TRUE(folder) << problem;
+    const auto& demo = app_test::demoFolder();
+    ASSERT_TRUE(demo.folder) << demo.problem;
+    const devserver::OpenDataFolder* folder = &*demo.folder;
     server = std::make_unique<devserver::OpenServer>(folder->settings);
     folder->install(*server);
     install(*server);

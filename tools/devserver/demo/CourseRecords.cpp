@@ -30,15 +30,58 @@ void mergeUnit(json& unit, const json& clientUnit) {
   if (clientUnit.value("studyComplete", false)) unit["studyComplete"] = true;
 }
 
+json newRecord(const CourseCatalogue& catalogue, const std::string& userId, const json& course, const json& seed) {
+  const std::string courseId = demo_json::text(course, "id");
+  const double rate = number(seed, "studyRate");
+  json record{{"courseId", courseId},
+              {"userId", userId},
+              {"courseName", demo_json::text(course, "courseTitle")},
+              {"studyRate", rate},
+              {"score", rate >= 100.0 ? number(course, "score") : 0.0},
+              {"minStudyTime", number(course, "minStudyTime")},
+              {"studyTime", number(seed, "studyTime")},
+              {"courseStudyType", seed.value("courseStudyType", "SELECTIVE")},
+              {"obtainedWay", seed.value("obtainedWay", "SELF")}};
+  for (const char* date : {"lastStudyTime", "lastModifyTime"}) {
+    if (seed.contains(date)) record[date] = seed.at(date);
+  }
+  json units = json::array();
+  for (const json& unit : catalogue.unitsJson(course, "")) {
+    const std::string scoId = demo_json::text(unit, "scoId");
+    // Headings have nothing to study, so they count as done from the start.
+    const bool chapter = unit.value("isChapter", false);
+    json unitRecord{{"scoId", scoId},
+                    {"courseId", courseId},
+                    {"userId", userId},
+                    {"currentPosition", 0},
+                    {"studyComplete", chapter},
+                    {"totalTime", catalogue.videoSeconds(scoId).value_or(0) * 1000},
+                    {"studyRate", chapter ? 100.0 : 0.0}};
+    for (const json& seeded : seed.value("units", json::array())) {
+      if (demo_json::text(seeded, "scoId") == scoId) unitRecord.update(seeded);
+    }
+    units.push_back(std::move(unitRecord));
+  }
+  record["scoStudyRecordList"] = std::move(units);
+  return record;
+}
+
 }  // namespace
 
-CourseRecords::CourseRecords(const CourseCatalogue& catalogue, std::function<double()> clock)
-    : catalogue_(catalogue), clock_(std::move(clock)) {
+CourseRecords::Held CourseRecords::seeded(const CourseCatalogue& catalogue) {
+  Held records;
   for (const json& seed : catalogue.recordSeeds()) {
     const json* course = catalogue.course(demo_json::text(seed, "courseId"));
-    if (course) records_[demo_json::text(seed, "userId")].push_back(newRecord(demo_json::text(seed, "userId"), *course, seed));
+    if (course) records[demo_json::text(seed, "userId")].push_back(newRecord(catalogue, demo_json::text(seed, "userId"), *course, seed));
   }
+  return records;
 }
+
+CourseRecords::CourseRecords(const CourseCatalogue& catalogue, std::function<double()> clock)
+    : CourseRecords(catalogue, seeded(catalogue), std::move(clock)) {}
+
+CourseRecords::CourseRecords(const CourseCatalogue& catalogue, Held start, std::function<double()> clock)
+    : catalogue_(catalogue), clock_(std::move(clock)), records_(std::move(start)) {}
 
 json CourseRecords::recordsOf(const std::string& userId) const {
   std::lock_guard lock(mutex_);
@@ -94,7 +137,7 @@ std::optional<json> CourseRecords::select(const std::string& userId, const std::
     return *held;
   }
   const json seed{{"courseStudyType", "SELECTIVE"}, {"obtainedWay", "SELF"}, {"lastModifyTime", nowMillis()}};
-  records_[userId].push_back(newRecord(userId, *course, seed));
+  records_[userId].push_back(newRecord(catalogue_, userId, *course, seed));
   return records_[userId].back();
 }
 
@@ -135,42 +178,6 @@ std::optional<std::string> CourseRecords::merge(const std::string& userId, std::
   }
   if (!read) return std::nullopt;
   return recordsText(userId);
-}
-
-json CourseRecords::newRecord(const std::string& userId, const json& course, const json& seed) const {
-  const std::string courseId = demo_json::text(course, "id");
-  const double rate = number(seed, "studyRate");
-  json record{{"courseId", courseId},
-              {"userId", userId},
-              {"courseName", demo_json::text(course, "courseTitle")},
-              {"studyRate", rate},
-              {"score", rate >= 100.0 ? number(course, "score") : 0.0},
-              {"minStudyTime", number(course, "minStudyTime")},
-              {"studyTime", number(seed, "studyTime")},
-              {"courseStudyType", seed.value("courseStudyType", "SELECTIVE")},
-              {"obtainedWay", seed.value("obtainedWay", "SELF")}};
-  for (const char* date : {"lastStudyTime", "lastModifyTime"}) {
-    if (seed.contains(date)) record[date] = seed.at(date);
-  }
-  json units = json::array();
-  for (const json& unit : catalogue_.unitsJson(course, "")) {
-    const std::string scoId = demo_json::text(unit, "scoId");
-    // Headings have nothing to study, so they count as done from the start.
-    const bool chapter = unit.value("isChapter", false);
-    json unitRecord{{"scoId", scoId},
-                    {"courseId", courseId},
-                    {"userId", userId},
-                    {"currentPosition", 0},
-                    {"studyComplete", chapter},
-                    {"totalTime", catalogue_.videoSeconds(scoId).value_or(0) * 1000},
-                    {"studyRate", chapter ? 100.0 : 0.0}};
-    for (const json& seeded : seed.value("units", json::array())) {
-      if (demo_json::text(seeded, "scoId") == scoId) unitRecord.update(seeded);
-    }
-    units.push_back(std::move(unitRecord));
-  }
-  record["scoStudyRecordList"] = std::move(units);
-  return record;
 }
 
 json* CourseRecords::find(const std::string& userId, const std::string& courseId) {

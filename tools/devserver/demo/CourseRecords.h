@@ -22,8 +22,15 @@ namespace devserver {
 
 class CourseRecords {
  public:
-  // clock: seconds since 1970.
+  // Each user's records, oldest selection first.
+  using Held = std::map<std::string, std::vector<nlohmann::json>>;
+
+  // The records the catalogue seeds, made once for servers that each start from a copy.
+  static Held seeded(const CourseCatalogue& catalogue);
+
+  // clock: seconds since 1970. Starts from the catalogue's seeds, or from a copy of them made earlier.
   CourseRecords(const CourseCatalogue& catalogue, std::function<double()> clock);
+  CourseRecords(const CourseCatalogue& catalogue, Held start, std::function<double()> clock);
 
   // The user's records with their unit records, oldest selection first.
   nlohmann::json recordsOf(const std::string& userId) const;
@@ -44,8 +51,6 @@ class CourseRecords {
   std::optional<std::string> merge(const std::string& userId, std::istream& clientRecords, std::string* problem);
 
  private:
-  nlohmann::json newRecord(const std::string& userId, const nlohmann::json& course,
-                           const nlohmann::json& seed) const;
   nlohmann::json* find(const std::string& userId, const std::string& courseId);
   // The user's records as recordsOf answers them, written straight from what is held.
   std::string recordsText(const std::string& userId) const;
@@ -54,7 +59,7 @@ class CourseRecords {
   const CourseCatalogue& catalogue_;
   const std::function<double()> clock_;
   mutable std::mutex mutex_;
-  std::map<std::string, std::vector<nlohmann::json>> records_;
+  Held records_;
 };
 
 }  // namespace devserver

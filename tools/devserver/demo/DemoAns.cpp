@@ -506,7 +506,10 @@ class QaDemo {
 }  // namespace
 
 void installDemoAns(OpenServer& server, const std::string& dataFolder) {
-  const Json data = demo_json::readFile(dataFolder + "/ans/qa.json");
+  installDemoAnsFrom(server, demo_json::readFile(dataFolder + "/ans/qa.json"));
+}
+
+void installDemoAnsFrom(OpenServer& server, const Json& data) {
   auto demo = std::make_shared<QaDemo>(data.is_object() ? data : Json::object(), demo_json::nowMilliseconds(),
                                        [&server](const std::string& path) { return server.url(path); });
   using Method = OpenAnswer (QaDemo::*)(const OpenCall&, const std::string&);

@@ -9,10 +9,13 @@
 
 #include <string>
 
+#include "tools/devserver/demo/DemoJson.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
 void installDemoAns(OpenServer& server, const std::string& dataFolder);
+// The same from qa.json read earlier.
+void installDemoAnsFrom(OpenServer& server, const demo_json::Json& qa);
 
 }  // namespace devserver

@@ -650,7 +650,10 @@ class BlogDemo {
 }  // namespace
 
 void installDemoBlg(OpenServer& server, const std::string& dataFolder, std::shared_ptr<DemoReads> reads) {
-  const Json data = readFile(dataFolder + "/blg/blogs.json");
+  installDemoBlgFrom(server, readFile(dataFolder + "/blg/blogs.json"), std::move(reads));
+}
+
+void installDemoBlgFrom(OpenServer& server, const Json& data, std::shared_ptr<DemoReads> reads) {
   auto demo = std::make_shared<BlogDemo>(data.is_object() ? data : Json::object(), nowMilliseconds(), server, std::move(reads));
   const std::pair<const char*, BlogDemo::Method> methods[] = {
       {"/v1/wb/blog/get", &BlogDemo::get},

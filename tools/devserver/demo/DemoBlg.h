@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/devserver/demo/DemoJson.h"
 #include "tools/devserver/demo/DemoReads.h"
 #include "tools/devserver/open/OpenServer.h"
 
@@ -17,5 +18,7 @@ namespace devserver {
 
 // reads, when given, counts the blogs the feeds read for their pages.
 void installDemoBlg(OpenServer& server, const std::string& dataFolder, std::shared_ptr<DemoReads> reads = nullptr);
+// The same from blogs.json read earlier.
+void installDemoBlgFrom(OpenServer& server, const demo_json::Json& blogs, std::shared_ptr<DemoReads> reads = nullptr);
 
 }  // namespace devserver

@@ -22,13 +22,15 @@ namespace {
 using nlohmann::json;
 
 struct Courses {
-  Courses(CourseCatalogue catalogue, const std::function<double()>& clock, std::shared_ptr<DemoReads> reads)
-      : catalogue(std::move(catalogue)),
-        records(this->catalogue, clock),
-        comments(this->catalogue, clock),
+  Courses(const CourseDemo& demo, const std::function<double()>& clock, std::shared_ptr<DemoReads> reads)
+      : shared(demo.catalogue),
+        catalogue(*shared),
+        records(catalogue, demo.records, clock),
+        comments(catalogue, clock),
         reads(reads ? std::move(reads) : std::make_shared<DemoReads>()) {}
 
-  const CourseCatalogue catalogue;
+  const std::shared_ptr<const CourseCatalogue> shared;
+  const CourseCatalogue& catalogue;
   CourseRecords records;
   CourseComments comments;
   const std::shared_ptr<DemoReads> reads;
@@ -366,13 +368,26 @@ double systemNow() {
 
 }  // namespace
 
+std::shared_ptr<const CourseDemo> readDemoCms(const std::string& dataFolder, std::string* problem) {
+  std::optional<CourseCatalogue> catalogue = CourseCatalogue::read(dataFolder + "/cms/catalogue.json", problem);
+  if (!catalogue) return nullptr;
+  auto demo = std::make_shared<CourseDemo>();
+  demo->catalogue = std::make_shared<const CourseCatalogue>(std::move(*catalogue));
+  demo->records = CourseRecords::seeded(*demo->catalogue);
+  return demo;
+}
+
+void installDemoCms(OpenServer& server, const CourseDemo& demo, std::function<double()> clock,
+                    std::shared_ptr<DemoReads> reads) {
+  if (!clock) clock = systemNow;
+  Installer(server, std::make_shared<Courses>(demo, clock, std::move(reads))).install();
+}
+
 bool installDemoCms(OpenServer& server, const std::string& dataFolder, std::string* problem,
                     std::function<double()> clock, std::shared_ptr<DemoReads> reads) {
-  std::optional<CourseCatalogue> catalogue =
-      CourseCatalogue::read(dataFolder + "/cms/catalogue.json", problem);
-  if (!catalogue) return false;
-  if (!clock) clock = systemNow;
-  Installer(server, std::make_shared<Courses>(std::move(*catalogue), clock, std::move(reads))).install();
+  const std::shared_ptr<const CourseDemo> demo = readDemoCms(dataFolder, problem);
+  if (!demo) return false;
+  installDemoCms(server, *demo, std::move(clock), std::move(reads));
   return true;
 }
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/devserver/demo/CourseCatalogue.h"
+#include "tools/devserver/demo/CourseRecords.h"
 #include "tools/devserver/demo/DemoReads.h"
 #include "tools/devserver/open/OpenServer.h"
 
@@ -24,5 +26,19 @@ namespace devserver {
 // since 1970, the system clock when empty. reads, when given, counts the courses the catalogue's pages read.
 bool installDemoCms(OpenServer& server, const std::string& dataFolder, std::string* problem,
                     std::function<double()> clock = {}, std::shared_ptr<DemoReads> reads = nullptr);
+
+// The course demo of a data folder read once, for servers started again and again from it: the
+// catalogue, which they share read-only, and the seeded study records, which each copies.
+struct CourseDemo {
+  std::shared_ptr<const CourseCatalogue> catalogue;
+  CourseRecords::Held records;
+};
+
+// Reads dataFolder/cms/catalogue.json; nullptr with *problem when it cannot be read.
+std::shared_ptr<const CourseDemo> readDemoCms(const std::string& dataFolder, std::string* problem);
+
+// Registers the methods as installDemoCms above does, the server's records starting from the demo's.
+void installDemoCms(OpenServer& server, const CourseDemo& demo, std::function<double()> clock = {},
+                    std::shared_ptr<DemoReads> reads = nullptr);
 
 }  // namespace devserver

@@ -297,12 +297,15 @@ bool wellFormed(const json& data) {
 
 void installDemoEms(OpenServer& server, const std::string& dataFolder) {
   const std::string path = dataFolder + "/ems/exams.json";
-  const std::optional<json> data = readExamFile(path);
-  if (!data || !wellFormed(*data)) {
+  installDemoEmsFrom(server, readExamFile(path).value_or(json(json::value_t::discarded)), path);
+}
+
+void installDemoEmsFrom(OpenServer& server, const json& data, const std::string& path) {
+  if (data.is_discarded() || !wellFormed(data)) {
     std::fprintf(stderr, "demo exams left out: %s is missing or malformed\n", path.c_str());
     return;
   }
-  auto book = std::make_shared<ExamBook>((*data)["exams"], nowMillis(),
+  auto book = std::make_shared<ExamBook>(data.at("exams"), nowMillis(),
                                          [&server](const std::string& path) { return server.url(path); });
   // "/media/ems/<name>.png": the pictures of questions and options, one colour per name.
   server.route("/media/ems/*", [](Exchange& exchange) {

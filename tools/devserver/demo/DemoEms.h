@@ -14,10 +14,13 @@
 
 #include <string>
 
+#include "tools/devserver/demo/DemoJson.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
 void installDemoEms(OpenServer& server, const std::string& dataFolder);
+// The same from exams.json read earlier (from path, which a malformed one is reported by).
+void installDemoEmsFrom(OpenServer& server, const demo_json::Json& exams, const std::string& path);
 
 }  // namespace devserver

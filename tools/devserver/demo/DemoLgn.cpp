@@ -113,7 +113,10 @@ void answerLgnMedia(Exchange& exchange) {
 }  // namespace
 
 void installDemoLgn(OpenServer& server, const std::string& dataFolder) {
-  const Json data = demo_json::readFile(dataFolder + "/lgn/users.json");
+  installDemoLgnFrom(server, demo_json::readFile(dataFolder + "/lgn/users.json"));
+}
+
+void installDemoLgnFrom(OpenServer& server, const Json& data) {
   auto demo = std::make_shared<UserDemo>(server, data.is_object() ? data : Json::object());
   server.method("/v1/uc/user/get", [demo](const OpenCall& call) { return demo->get(call); });
   server.method("/v1/uc/user/modifyUserPassword",

@@ -14,10 +14,13 @@
 
 #include <string>
 
+#include "tools/devserver/demo/DemoJson.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
 void installDemoLgn(OpenServer& server, const std::string& dataFolder);
+// The same from users.json read earlier.
+void installDemoLgnFrom(OpenServer& server, const demo_json::Json& users);
 
 }  // namespace devserver

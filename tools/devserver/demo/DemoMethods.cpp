@@ -17,17 +17,21 @@ namespace devserver {
 //   - fixed answers: one file per method path, tools/devserver/open/demo/answers/<path>.json;
 //   - data its methods read: files under tools/devserver/open/demo/<module>/;
 //   - methods that compute their answers: tools/devserver/demo/Demo<Module>.{h,cpp} with
-//     installDemo<Module>(OpenServer&, const std::string& dataFolder), called once below.
+//     installDemo<Module>(OpenServer&, const std::string& dataFolder) and, for data DemoData reads
+//     once, installDemo<Module>From(OpenServer&, the parsed data), called once below.
 void installDemoMethods(OpenServer& server, const std::string& dataFolder) {
-  installDemoFiles(server, dataFolder);
-  installDemoLgn(server, dataFolder);
-  installDemoEms(server, dataFolder);
-  std::string problem;
-  if (!installDemoCms(server, dataFolder, &problem))
-    std::fprintf(stderr, "no course demo: %s\n", problem.c_str());
-  installDemoQsm(server, dataFolder);
-  installDemoAns(server, dataFolder);
-  installDemoBlg(server, dataFolder);
+  installDemoMethods(server, *DemoData::read(dataFolder));
+}
+
+void installDemoMethods(OpenServer& server, const DemoData& demo) {
+  installDemoFiles(server, demo.folder);
+  installDemoLgnFrom(server, demo.users);
+  installDemoEmsFrom(server, demo.exams, demo.folder + "/ems/exams.json");
+  if (demo.courses) installDemoCms(server, *demo.courses);
+  else std::fprintf(stderr, "no course demo: %s\n", demo.coursesProblem.c_str());
+  installDemoQsmFrom(server, demo.surveys, demo.open);
+  installDemoAnsFrom(server, demo.qa);
+  installDemoBlgFrom(server, demo.blogs);
   DemoStore::install(server);
 }
 

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "tools/devserver/demo/DemoData.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
 // Installs every module's demo methods; dataFolder is the folder of open.json.
 void installDemoMethods(OpenServer& server, const std::string& dataFolder);
+// The same from the demo read earlier: the server starts as one installed from its folder would.
+void installDemoMethods(OpenServer& server, const DemoData& demo);
 
 }  // namespace devserver

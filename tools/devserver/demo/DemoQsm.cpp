@@ -237,9 +237,8 @@ class SurveyDemo {
   const std::function<std::string(const std::string&)> address_;
 };
 
-std::map<std::string, std::string> openUsers(const std::string& dataFolder) {
+std::map<std::string, std::string> openUsers(const Json& open) {
   std::map<std::string, std::string> users;
-  const Json open = demo_json::readFile(dataFolder + "/open.json");
   if (!open.is_object()) return users;
   for (const Json& user : open.value("users", Json::array())) {
     if (user.is_object()) users.emplace(user.value("userId", ""), user.value("loginName", ""));
@@ -250,8 +249,12 @@ std::map<std::string, std::string> openUsers(const std::string& dataFolder) {
 }  // namespace
 
 void installDemoQsm(OpenServer& server, const std::string& dataFolder) {
-  const Json data = demo_json::readFile(dataFolder + "/qsm/surveys.json");
-  auto demo = std::make_shared<SurveyDemo>(data.is_object() ? data : Json::object(), openUsers(dataFolder),
+  installDemoQsmFrom(server, demo_json::readFile(dataFolder + "/qsm/surveys.json"),
+                 demo_json::readFile(dataFolder + "/open.json"));
+}
+
+void installDemoQsmFrom(OpenServer& server, const Json& data, const Json& open) {
+  auto demo = std::make_shared<SurveyDemo>(data.is_object() ? data : Json::object(), openUsers(open),
                                            nowSeconds(),
                                            [&server](const std::string& path) { return server.url(path); });
   // "/media/qsm/<name>.png": the pictures of questions and options, one colour per name.

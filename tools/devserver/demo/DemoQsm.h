@@ -15,10 +15,13 @@
 
 #include <string>
 
+#include "tools/devserver/demo/DemoJson.h"
 #include "tools/devserver/open/OpenServer.h"
 
 namespace devserver {
 
 void installDemoQsm(OpenServer& server, const std::string& dataFolder);
+// The same from surveys.json and open.json read earlier.
+void installDemoQsmFrom(OpenServer& server, const demo_json::Json& surveys, const demo_json::Json& open);
 
 }  // namespace devserver

@@ -50,7 +50,7 @@ class SignInJourneyTest : public DemoServerSandbox, protected JourneyDriver {
     previousReachability_ = pf::ReachabilityProvider::install(reachability);
     setOnline(true);
     cmn_test::copyAssembledBundle(bundlePath());
-    startServer([](devserver::OpenServer& standIn) { devserver::installDemoMethods(standIn, MARLUNE_DEMO_DATA); });
+    startServer([](devserver::OpenServer& standIn) { devserver::installDemoMethods(standIn, app_test::demoData()); });
     registerCmnViewClasses();
     registerLgnViewClasses();
     registerNavigatorViewClasses();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/model/AppClasses.h"
+#include "tests/app/support/DemoOnce.h"
 #include "tests/core/open/OpenServerFixture.h"
 #include "tools/devserver/demo/DemoCms.h"
 #include "tools/devserver/demo/DemoReads.h"
@@ -21,8 +22,8 @@ class CourseDemoFixture : public OpenServerFixture {
     OpenServerFixture::SetUp();
     registerAppClasses();
     server.addUser({"demo", "learner", "learner123", "U0001"});
-    std::string problem;
-    ASSERT_TRUE(devserver::installDemoCms(server, MARLUNE_DEMO_DATA, &problem, {}, reads)) << problem;
+    ASSERT_TRUE(app_test::demoData().courses) << app_test::demoData().coursesProblem;
+    devserver::installDemoCms(server, *app_test::demoData().courses, {}, reads);
     ServiceManager::ParamDic params{{"loginName", openValue("learner")},
                                     {"password", openValue("learner123")},
                                     {"corpCode", openValue("demo")}};

@@ -37,8 +37,8 @@ class CourseServiceDemoTest : public DemoServerSandbox {
   void SetUp() override {
     DemoServerSandbox::SetUp();
     startServer([](devserver::OpenServer& standIn) {
-      std::string problem;
-      ASSERT_TRUE(devserver::installDemoCms(standIn, MARLUNE_DEMO_DATA, &problem)) << problem;
+      ASSERT_TRUE(app_test::demoData().courses) << app_test::demoData().coursesProblem;
+      devserver::installDemoCms(standIn, *app_test::demoData().courses);
     });
     if (HasFatalFailure()) return;
     openSession();
