@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -88,12 +87,21 @@ std::vector<std::string> Image::takeNamedMisses() {
   return std::exchange(imageNamedMisses(), {});
 }
 
-namespace {
+std::shared_ptr<Image> Image::named(const std::string& name, double screenScale) {
+  std::mutex& mutex = imageNamedMutex();
+  static std::map<std::string, std::shared_ptr<Image>> cache;
+  const std::string key = Bundle::mainBundle()->bundlePath() + "\n" + name + (screenScale >= 2 ? "\n2" : "\n1");
+  {
+    std::lock_guard lock(mutex);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  auto image = namedUnkept(name, screenScale);
+  if (!image) return nullptr;
+  std::lock_guard lock(mutex);
+  return cache.emplace(key, std::move(image)).first->second;
+}
 
-// The named lookup: the main bundle's file of that name (the extension defaulting to ".png", "@2x"
-// first on a screen of scale 2) that open makes a picture of; the name is kept as a miss otherwise.
-std::shared_ptr<Image> imageNamedLookup(const std::string& name, double screenScale,
-                                        const std::function<std::shared_ptr<Image>(const std::string&)>& open) {
+std::shared_ptr<Image> Image::namedUnkept(const std::string& name, double screenScale) {
   const auto bundle = Bundle::mainBundle();
   std::string stem = name, type = "png";
   const auto dot = name.find_last_of('.');
@@ -107,54 +115,13 @@ std::shared_ptr<Image> imageNamedLookup(const std::string& name, double screenSc
   for (const std::string& candidate : candidates) {
     const auto path = bundle->pathForResource(candidate, type);
     if (!path) continue;
-    if (auto image = open(*path)) return image;
+    if (auto image = withContentsOfFile(*path)) return image;
   }
   std::lock_guard lock(imageNamedMutex());
   auto& misses = imageNamedMisses();
   if (misses.size() < kImageNamedMissesKept && std::find(misses.begin(), misses.end(), name) == misses.end())
     misses.push_back(name);
   return nullptr;
-}
-
-// A kept picture of the same bytes at the same scale is decoded once, whichever bundle it came from: a
-// test program assembles a bundle of its own for every case. Keyed by the bytes themselves, so a
-// different file of the same name is decoded afresh.
-std::shared_ptr<Image> imageDecodedOnce(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const double scale = Image::scaleForFileName(path);
-  std::string key = (scale == 2 ? "2\n" : "1\n") + bytes;
-  static std::map<std::string, std::shared_ptr<Image>> decoded;  // guarded by imageNamedMutex()
-  {
-    std::lock_guard lock(imageNamedMutex());
-    if (const auto it = decoded.find(key); it != decoded.end()) return it->second;
-  }
-  auto image = Image::withData(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), scale);
-  if (!image) return nullptr;
-  std::lock_guard lock(imageNamedMutex());
-  return decoded.emplace(std::move(key), std::move(image)).first->second;
-}
-
-}  // namespace
-
-std::shared_ptr<Image> Image::named(const std::string& name, double screenScale) {
-  std::mutex& mutex = imageNamedMutex();
-  static std::map<std::string, std::shared_ptr<Image>> cache;
-  const std::string key = Bundle::mainBundle()->bundlePath() + "\n" + name + (screenScale >= 2 ? "\n2" : "\n1");
-  {
-    std::lock_guard lock(mutex);
-    if (const auto it = cache.find(key); it != cache.end()) return it->second;
-  }
-  auto image = imageNamedLookup(name, screenScale, imageDecodedOnce);
-  if (!image) return nullptr;
-  std::lock_guard lock(mutex);
-  return cache.emplace(key, std::move(image)).first->second;
-}
-
-std::shared_ptr<Image> Image::namedUnkept(const std::string& name, double screenScale) {
-  return imageNamedLookup(name, screenScale, withContentsOfFile);
 }
 
 double Image::scaleForFileName(std::string_view path) {

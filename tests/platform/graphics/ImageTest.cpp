@@ -420,37 +420,6 @@ TEST(ImageTest, NamedPicturesComeFromTheBundleAtTheScreensScale) {
   Bundle::setMainBundlePath("");
 }
 
-// Catches: a kept picture shared by its name alone (another bundle's different file of that name
-// shown) or at the other scale; the same bytes in the bundles of two cases decoded twice.
-TEST(ImageTest, NamedPicturesOfTheSameBytesAreDecodedOnceWhateverTheBundle) {
-  const auto writePng = [](const std::string& path, int width, int height) {
-    const auto png = Image::withBitmap(pf::Bitmap::create(width, height))->pngData();
-    ASSERT_TRUE(png);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), long(png->size()));
-  };
-  pf_test::TemporaryFolder first, second, other, retina;
-  writePng(first.file("tile.png"), 4, 2);
-  writePng(second.file("tile.png"), 4, 2);
-  writePng(other.file("tile.png"), 3, 1);
-  writePng(retina.file("tile@2x.png"), 4, 2);
-  const auto namedIn = [](const pf_test::TemporaryFolder& bundle, double screenScale) {
-    Bundle::setMainBundlePath(bundle.path());
-    return Image::named("tile", screenScale);
-  };
-
-  const auto shown = namedIn(first, 1);
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(namedIn(second, 1).get(), shown.get()) << "the same file in another bundle was decoded again";
-  const auto different = namedIn(other, 1);
-  ASSERT_TRUE(different);
-  EXPECT_EQ(different->size(), (Size{3, 1}));
-  const auto sharper = namedIn(retina, 2);
-  ASSERT_TRUE(sharper);
-  EXPECT_EQ(sharper->scale(), 2);
-  EXPECT_EQ(sharper->size(), (Size{2, 1}));
-  Bundle::setMainBundlePath("");
-}
-
 TEST(ImageTest, ScaleComesFromTheFileName) {
   EXPECT_EQ(Image::scaleForFileName("/a/b/icon@2x.png"), 2);
   EXPECT_EQ(Image::scaleForFileName("icon@2x.jpeg"), 2);
