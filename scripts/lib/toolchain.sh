@@ -2,9 +2,6 @@
 # the time gcc takes, the fuzz targets need it anyway, and what runs is what CI tested. Builds from any
 # clone share one compiler cache: paths are hashed relative to the clone.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-# The cache serves the precompiled headers' compiles and those that include them only when it may
-# ignore the definitions and time macros it cannot see inside a precompiled header.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 # `marlune_configure SOURCE BUILD [cmake arguments...]` configures BUILD with clang. A folder another
 # compiler configured starts afresh: CMake would reset its cache on the change of compiler and drop
