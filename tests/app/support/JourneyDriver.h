@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include "app/Namespace.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -37,12 +39,17 @@ class JourneyDriver {
   // Lets the virtual clock run on, so animations end and timers due by then fire. Work under way
   // elsewhere holds the clock, and a run until a time gives up after as many quiet real seconds: the
   // run is begun again until the clock has got there, for at most kPatience real seconds, however
-  // slowly a loaded machine does that work. Answers whether the clock got there.
+  // slowly a loaded machine does that work. Answers whether the clock got there; a clock that never
+  // got there fails the case: a step that settles while work it holds back is in flight (a request the
+  // stand-in keeps waiting) waited out the whole bound, unseen, in every run.
   static bool settle(double seconds = 1) { return settleUntil(pf::Clock::now() + seconds); }
   static bool settleUntil(double time) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
     while (pf::Clock::now() < time && std::chrono::steady_clock::now() < giveUp) pf::RunLoop::main()->runUntil(time);
-    return pf::Clock::now() >= time;
+    if (pf::Clock::now() >= time) return true;
+    ADD_FAILURE() << "the virtual clock stood still for " << kPatience
+                  << " s: work under way elsewhere held it; wait for that work's end with waitFor";
+    return false;
   }
 
   // Taps the middle of the view where it shows in its window.

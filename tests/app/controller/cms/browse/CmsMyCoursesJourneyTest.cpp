@@ -276,10 +276,12 @@ TEST_F(CmsMyCoursesJourneyTest, ASyncStartedElsewhereEndsTheSpinnerWhenItIsOver)
   for (int i = 0; i < 6000 && !CourseSyncService::isSyncCourse(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   myList()->resourceArr.reset();
-  pickTab(1);
+  // The other sync's request holds the virtual clock, so the tab is waited for, not settled into.
+  cms->tabBarCon->tabTapped(1);
+  const auto spinning = [&] { return myList()->refreshControl() && myList()->refreshControl()->isRefreshing(); };
+  EXPECT_TRUE(waitFor(spinning)) << "the spinner shows while the other sync runs";
   auto spinner = myList()->refreshControl();
   ASSERT_TRUE(spinner);
-  EXPECT_TRUE(spinner->isRefreshing()) << "the spinner shows while the other sync runs";
   *seen = true;
   // The other sync takes real time; the list's watch runs on the virtual clock meanwhile.
   const auto over = [&] { return !spinner->isRefreshing() && idsOf(*myList()).size() == 3; };
