@@ -11,14 +11,14 @@ namespace pf {
 
 namespace {
 
-using State = GestureRecognizer::State;
+using GestureState = GestureRecognizer::State;
 
-bool isRecognizing(State state) {
-  return state == State::Began || state == State::Changed || state == State::Ended;
+bool isRecognizing(GestureState state) {
+  return state == GestureState::Began || state == GestureState::Changed || state == GestureState::Ended;
 }
 
-bool isOver(State state) {
-  return state == State::Ended || state == State::Cancelled || state == State::Failed;
+bool isOver(GestureState state) {
+  return state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed;
 }
 
 bool tracks(const Touch* touch, const TouchSet& tracked) {
@@ -98,7 +98,7 @@ void TouchDispatcher::feedRecognizers(const Event& event) {
       }
     }
     const auto listening = [&] {
-      const State s = recognizer->state();
+      const GestureState s = recognizer->state();
       return recognizer->view() && recognizer->isEnabled() && !recognizer->pending_ && !isOver(s);
     };
     if (!began.empty() && listening()) recognizer->touchesBegan(began, event);
@@ -148,8 +148,8 @@ void TouchDispatcher::settle() {
 
 bool TouchDispatcher::settleOne(const std::shared_ptr<GestureRecognizer>& recognizer) {
   if (!recognizer->pending_) return false;
-  const State wanted = *recognizer->pending_;
-  if (wanted == State::Failed || wanted == State::Cancelled) {
+  const GestureState wanted = *recognizer->pending_;
+  if (wanted == GestureState::Failed || wanted == GestureState::Cancelled) {
     recognizer->pending_.reset();
     recognizer->state_ = wanted;
     return true;
@@ -161,33 +161,33 @@ bool TouchDispatcher::settleOne(const std::shared_ptr<GestureRecognizer>& recogn
     if (!tracking) continue;
     if (isRecognizing(required->state())) {
       recognizer->pending_.reset();
-      recognizer->state_ = State::Failed;
+      recognizer->state_ = GestureState::Failed;
       return true;
     }
-    if (required->state() == State::Possible) return false;
+    if (required->state() == GestureState::Possible) return false;
   }
   recognizer->pending_.reset();
   if (auto delegate = recognizer->delegate();
       delegate && delegate->gestureRecognizerShouldBegin(*recognizer) == false) {
-    recognizer->state_ = State::Failed;
+    recognizer->state_ = GestureState::Failed;
     return true;
   }
   const auto others = active_;
   for (const auto& other : others) {
     if (other == recognizer || !shareTouches(*recognizer, *other)) continue;
-    if ((other->state() == State::Began || other->state() == State::Changed) &&
+    if ((other->state() == GestureState::Began || other->state() == GestureState::Changed) &&
         !mayRunTogether(*recognizer, *other)) {
-      recognizer->state_ = State::Failed;
+      recognizer->state_ = GestureState::Failed;
       return true;
     }
   }
   recognizer->state_ = wanted;
   for (const auto& other : others) {
-    if (other == recognizer || other->state() != State::Possible || !shareTouches(*recognizer, *other))
+    if (other == recognizer || other->state() != GestureState::Possible || !shareTouches(*recognizer, *other))
       continue;
     if (mayRunTogether(*recognizer, *other)) continue;
     other->pending_.reset();
-    other->state_ = State::Failed;
+    other->state_ = GestureState::Failed;
   }
   if (recognizer->cancelsTouchesInView()) cancelTouchesOf(*recognizer);
   recognizer->sendActions();
@@ -222,7 +222,7 @@ bool holdsBack(const Touch& touch, bool began) {
     auto recognizer = weak.lock();
     if (!recognizer || !recognizer->view()) continue;
     const bool delays = began ? recognizer->delaysTouchesBegan() : recognizer->delaysTouchesEnded();
-    if (delays && recognizer->state() == State::Possible) return true;
+    if (delays && recognizer->state() == GestureState::Possible) return true;
   }
   return false;
 }
