@@ -8,6 +8,7 @@
 #include "core/http/HeaderField.h"
 #include "core/http/HttpRequest.h"
 #include "core/http/RequestLogRedactor.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -80,13 +81,7 @@ bool copyFileAtomically(const std::string& from, const std::string& to) {
   return !error;
 }
 
-std::optional<pf::Data> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  pf::Data data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
-}
+std::optional<pf::Data> readFile(const std::string& path) { return pf::fileData(path); }
 
 bool isCacheableStatus(int status) {
   return status == 200 || status == 301 || status == 302 || status == 303 || status == 307;

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/FilePath.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -204,11 +203,7 @@ std::optional<pf::Data> FileTool::readDataFromFile(const std::string& path) {
     return std::nullopt;
   }
   if (dirExistAtPath(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  pf::Data data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+  return pf::fileData(path);
 }
 
 std::vector<std::string> FileTool::getFileListFromDir(const std::string& path) {

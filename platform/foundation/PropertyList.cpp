@@ -12,12 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/Utf8.h"
 
 namespace pf {
@@ -457,8 +457,8 @@ Value PropertyList::propertyListWithContentsOfFile(const std::string& path, Erro
            (missing ? "No file at " : "Could not read ") + path);
     return {};
   }
-  const Data data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) {
+  Data data;
+  if (!readAll(file, data)) {
     reportPlistError(error, kFileReadUnknownError, "Could not read " + path);
     return {};
   }

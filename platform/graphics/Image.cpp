@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/graphics/DecodedPixels.h"
 #include "platform/graphics/GifDecoder.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -9,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -59,10 +58,9 @@ std::shared_ptr<Image> Image::withData(std::span<const std::uint8_t> bytes, doub
 }
 
 std::shared_ptr<Image> Image::withContentsOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return withData(bytes, scaleForFileName(path));
+  const auto bytes = fileData(path);
+  if (!bytes) return nullptr;
+  return withData(*bytes, scaleForFileName(path));
 }
 
 namespace {

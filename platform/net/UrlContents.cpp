@@ -1,9 +1,9 @@
 #include "platform/net/UrlContents.h"
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
 #include "platform/net/HttpMessage.h"
@@ -64,8 +64,8 @@ UrlContents::Result UrlContents::readAny(const std::string& url, double timeout,
 UrlContents::Result UrlContents::readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return urlReadFailure(kReadNoSuchFile, "No file at " + path);
-  Data data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return urlReadFailure(kReadUnknown, "The file " + path + " could not be read.");
+  Data data;
+  if (!readAll(in, data)) return urlReadFailure(kReadUnknown, "The file " + path + " could not be read.");
   return {std::move(data), nullptr, 0, {}};
 }
 

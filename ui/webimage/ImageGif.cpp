@@ -1,11 +1,10 @@
 #include "ui/webimage/ImageGif.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/graphics/GifDecoder.h"
 #include "platform/graphics/ImageContext.h"
 #include "platform/ui/application/Screen.h"
@@ -16,10 +15,9 @@ namespace {
 
 std::shared_ptr<const pf::Image> animatedGifAtPath(const std::optional<std::string>& path) {
   if (!path) return nullptr;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return ImageGif::sd_animatedGIFWithData(bytes);
+  const auto bytes = pf::fileData(*path);
+  if (!bytes) return nullptr;
+  return ImageGif::sd_animatedGIFWithData(*bytes);
 }
 
 }  // namespace

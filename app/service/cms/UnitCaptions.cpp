@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "core/http/HttpRequest.h"
 #include "core/util/FileTool.h"
+#include "platform/foundation/FileContents.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/Captions.h"
 #include "platform/net/Url.h"
@@ -66,9 +66,8 @@ std::optional<std::string> UnitCaptions::readBeside(const std::string& filePath)
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > kMostCaptionBytes) continue;
-    std::ifstream in(path, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!text.empty()) return text;
+    auto text = pf::fileText(path);
+    if (text && !text->empty()) return text;
   }
   return std::nullopt;
 }

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/FileContents.h"
 
 namespace pf {
 
@@ -51,7 +51,8 @@ std::shared_ptr<const NibNode> NibDocument::readFile(const std::string& path) {
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContractViolation(path + ": cannot read the interface file");
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  if (!readAll(in, bytes)) throw ContractViolation(path + ": cannot read the interface file");
   return read(bytes, path);
 }
 

@@ -1,7 +1,7 @@
 #include "tools/devserver/demo/DemoVideo.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "tools/devserver/demo/DemoVideoBuildFolder.h"
 
@@ -20,7 +20,10 @@ std::optional<std::string> DemoVideo::file(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.front() == '.') return std::nullopt;
   std::ifstream in(demoVideoFolder() + "/" + name, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time costs seconds a video in the sanitizer build.
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 }  // namespace devserver
