@@ -698,15 +698,18 @@ std::optional<PageEncoding::Decoded> encodingFirstReadAsWords(std::string_view b
 // letters read as letters in all of them: "Voilà" as Baltic).
 std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view bytes, const std::string& detected) {
   std::vector<std::string> tried;
+  // Latin-2 and Windows-1250 share most letters, and the detector tells them apart by a few bytes that
+  // are letters in both ("bieżąca" in Windows-1250 reads "bieżšca" in Latin-2): text saved with no
+  // word of its encoding comes from Windows, so its reading comes first where it is shaped as words
+  // (Latin-2's "ą" reads as a symbol there).
+  if (encodingIsOneOf(detected, kCentralEuropeanEncodings)) {
+    return encodingFirstReadAsWords(bytes, {"CP1250", detected});
+  }
   // Mac Cyrillic and DOS Cyrillic read Windows-1251's small letters alike: the most used first.
   if (detected != "MAC-CYRILLIC" && detected != "IBM866") tried.push_back(detected);
   if (encodingIsOneOf(detected, kCyrillicEncodings) || encodingIsOneOf(detected, kGreekEncodings)) {
     tried.insert(tried.end(), std::begin(kCyrillicMostUsed), std::end(kCyrillicMostUsed));
     tried.push_back(detected);
-    return encodingFirstReadAsWords(bytes, tried);
-  }
-  if (encodingIsOneOf(detected, kCentralEuropeanEncodings)) {
-    tried.push_back("CP1250");
     return encodingFirstReadAsWords(bytes, tried);
   }
   if (detected.empty() || detected == PageEncoding::named("windows-1252") || detected == PageEncoding::named("gbk") ||

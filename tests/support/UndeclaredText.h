@@ -79,6 +79,12 @@ inline std::vector<UndeclaredText> undeclaredTexts() {
        "Лекция: глава первая, введение в предмет и цели курса."},
       {"Windows-1250", encodedAs("CP1250", "Přednáška: první kapitola, úvod do předmětu a cíle kurzu."),
        "Přednáška: první kapitola, úvod do předmětu a cíle kurzu."},
+      // The detector names Latin-2, where "ą" is a letter too ("bieżšca").
+      {"Polish among Czech in Windows-1250",
+       encodedAs("CP1250", "Wymagana jest bieżąca rola użytkownika. Návrh databází a jejich normalizace. "
+                           "Návrh databází a jejich normalizace. Návrh databází a jejich normalizace."),
+       "Wymagana jest bieżąca rola użytkownika. Návrh databází a jejich normalizace. "
+       "Návrh databází a jejich normalizace. Návrh databází a jejich normalizace."},
       {"Windows-1254", encodedAs("CP1254", "Ders notları: birinci bölüm, giriş ve öğrenme hedefleri."),
        "Ders notları: birinci bölüm, giriş ve öğrenme hedefleri."},
       // Short Western text whose accented letters stand side by side, as GBK would pair them.
