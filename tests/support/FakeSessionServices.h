@@ -52,6 +52,7 @@ class FakeSessionServices {
   ~FakeSessionServices() {
     if (loop_) g_main_context_invoke(context_, &FakeSessionServices::stop, this);
     thread_.join();
+    waitForNamesLetGo();
   }
   FakeSessionServices(const FakeSessionServices&) = delete;
   FakeSessionServices& operator=(const FakeSessionServices&) = delete;
@@ -197,6 +198,46 @@ class FakeSessionServices {
     changed_.notify_all();
   }
 
+  // The bus lets go of the names once it has read that the connection closed, which on a loaded
+  // machine came after the next case asked for them: that case found a portal still running.
+  void waitForNamesLetGo() {
+    if (owned_.empty()) return;
+    GDBusConnection* asking = connect();
+    if (!asking) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (const auto& name : owned_) {
+      while (ownerOf(asking, name) == uniqueName_ && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    g_dbus_connection_close_sync(asking, nullptr, nullptr);
+    g_object_unref(asking);
+  }
+
+  // The unique name of the name's owner; "" where it has none.
+  static std::string ownerOf(GDBusConnection* asking, const std::string& name) {
+    GVariant* reply = g_dbus_connection_call_sync(asking, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", name.c_str()),
+                                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (!reply) return "";
+    const char* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::string result = owner;
+    g_variant_unref(reply);
+    return result;
+  }
+
+  static GDBusConnection* connect() {
+    char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!address) return nullptr;
+    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    return connection;
+  }
+
   bool own(const char* name) {
     GVariant* reply = g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", "RequestName",
@@ -206,6 +247,7 @@ class FakeSessionServices {
     guint32 answer = 0;
     g_variant_get(reply, "(u)", &answer);
     g_variant_unref(reply);
+    if (answer == 1) owned_.push_back(name);
     return answer == 1;
   }
 
@@ -217,15 +259,9 @@ class FakeSessionServices {
 
   bool start() {
     if (!PrivateBus::present()) return false;
-    char* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (!address) return false;
-    connection_ = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
+    connection_ = connect();
     if (!connection_) return false;
+    uniqueName_ = g_dbus_connection_get_unique_name(connection_);
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     bool offered = true;
     if (offer_.portal) {
@@ -271,6 +307,9 @@ class FakeSessionServices {
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   GDBusConnection* connection_ = nullptr;
+  // Read by the destructor once the thread has ended.
+  std::string uniqueName_;
+  std::vector<std::string> owned_;
 };
 
 }  // namespace pf_test
