@@ -107,15 +107,18 @@ bool pageIsClosingPunctuation(std::uint32_t c) {
          c == '.' || c == ';' || c == ':' || c == '!' || c == '?' || c == ')';
 }
 
-// Whether a line may break after the hyphen that ends at `end` (its byte at `at`), as browsers
-// break: after a letter or digit and before a letter, not a digit.
+// Whether a line may break after the hyphen that ends at `end` (its byte at `at`), as browsers break:
+// not after a hyphen that starts a word, not before what closes (`)`, `.`, `,`, `}`...) or `$`, and before
+// a digit only after an ASCII letter or digit ("ABCD-1234" in an address; "-1" stays a minus sign).
 bool pageBreaksAfterHyphen(std::string_view text, std::size_t at, std::size_t end) {
   if (at == 0 || end >= text.size()) return false;
   std::size_t before = at - 1;
   while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
-  const utf8::Character previous = utf8::decode(text, before), next = utf8::decode(text, end);
-  return g_unichar_isalnum(previous.codePoint) && g_unichar_isalpha(next.codePoint) &&
-         !pageIsCjkUnit(previous.codePoint) && !pageIsCjkUnit(next.codePoint);
+  const std::uint32_t previous = utf8::decode(text, before).codePoint, next = utf8::decode(text, end).codePoint;
+  if (pageIsSpace(previous) || pageIsSpace(next)) return false;
+  if (next == '$' || next == '/' || next == ']' || next == '}' || pageIsClosingPunctuation(next)) return false;
+  if (next >= '0' && next <= '9') return previous < 0x80 && g_ascii_isalnum(static_cast<char>(previous));
+  return true;
 }
 
 // An element's rounded rectangle, the radii cut so that opposite corners do not overlap.

@@ -1053,7 +1053,9 @@ TEST(PageDocumentTest, PreservedSpacesWhereALineWrapsDoNotWidenThePage) {
 
 namespace page_document_hyphen_test {
 
-// A line breaks after a hyphen between letters, as in browsers; not before digits. The word stays
+// A line breaks after a hyphen inside a word, as in browsers: before letters and opening brackets (an
+// address "debian-devel-{french,spanish}@lists" ran past the screen), before digits only after an
+// ASCII letter or digit, never before what closes or after a hyphen that starts a word. The word stays
 // one word to a reader: its text is whole, its further pieces are its parts.
 TEST(PageDocumentTest, ALineBreaksAfterAHyphenBetweenLetters) {
   const struct {
@@ -1064,8 +1066,15 @@ TEST(PageDocumentTest, ALineBreaksAfterAHyphenBetweenLetters) {
     double lastY;
   } cases[] = {
       {"aaaa bbbbbbbb-cccccccc", "bbbbbbbb-cccccccc", 0, 20},
-      {"aaaa bbbbbbbb-12345678", "bbbbbbbb-12345678", 20, 20},
-      {"aaaa 12345678-12345678", "12345678-12345678", 20, 20},
+      {"aaaa bbbbbbbb-12345678", "bbbbbbbb-12345678", 0, 20},
+      {"aaaa 12345678-12345678", "12345678-12345678", 0, 20},
+      {"aaaa bbbbbbbb-{cc,dd}@ee", "bbbbbbbb-{cc,dd}@ee", 0, 20},
+      {"aaaa bbbbbbbb-(cccccc)", "bbbbbbbb-(cccccc)", 0, 20},
+      {"aaaa --bbbbbbbbbbbbbbb", "--bbbbbbbbbbbbbbb", 0, 20},
+      {"aaaa bbbbbbé-12345678", "bbbbbbé-12345678", 20, 20},
+      {"aaaa bbbbbbbb-.cccccc", "bbbbbbbb-.cccccc", 20, 20},
+      {"aaaa bbbbbbbb-$123456", "bbbbbbbb-$123456", 20, 20},
+      {"aaaa bbbbbbbb-)cccccc", "bbbbbbbb-)cccccc", 20, 20},
       {"aaaa -bbbbbbbbbbbbbbbb", "-bbbbbbbbbbbbbbbb", 20, 20},
       {"a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p", "a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p", 0, 40},
   };
