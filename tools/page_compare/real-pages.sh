@@ -59,12 +59,12 @@ list=$out/real-pages.txt
   done
   for entry in "${sampled[@]}"; do
     read -r folder wanted <<<"$entry"
-    [ -d "$folder" ] && every_nth "$folder" "$wanted"
+    if [ -d "$folder" ]; then every_nth "$folder" "$wanted"; fi
   done
   find /usr/share/doc -iname '*.htm*' -type f | grep -vE "$library" || true
   for folder in /usr/share/doc/python3.*/html; do
     # Other packages of the version link their folder to the library's.
-    [ -d "$folder" ] && [ ! -L "${folder%/html}" ] && every_nth "$folder" "$library_sample"
+    if [ -d "$folder" ] && [ ! -L "${folder%/html}" ]; then every_nth "$folder" "$library_sample"; fi
   done
 } | LC_ALL=C sort -u >"$list"
 echo "$(wc -l <"$list") pages in $list" >&2
