@@ -367,12 +367,20 @@ void PageLengths::resolveFonts(litehtml::element& element, FontSize size, bool m
 // The engine reckons a line height in ems, percent or a bare number against the size it lays text out
 // at, which under a size of zero is the parent's: such a line height is zero there, as browsers compute
 // it. `factor` is the bare number in effect, carried down so that text which sets a size of its own
-// again gets it back (it inherits as the number, not as the zero it came to).
+// again gets it back (it inherits as the number, not as the zero it came to). `inherit` takes a length
+// in ems or percent as the parent computed it (the engine hands the parent's own text down, the same
+// text it holds, and would reckon it anew here).
 bool PageLengths::resolveZeroLineHeight(litehtml::element& element, bool zero, bool zeroAbove,
                                         std::string& factor) {
   const char* declared = element.get_style_property("line-height", false);
   const std::string own = declared ? declared : "";
   if (declared) factor = lengthsIsLineHeightFactor(own) ? own : std::string();
+  const auto parent = element.parent();
+  const bool inherited = declared && parent && declared == parent->get_style_property("line-height", false);
+  if (zero && !zeroAbove && inherited && factor.empty() && lengthsIsLineHeightOfSize(own)) {
+    lengthsSet(element, "line-height", std::to_string(parent->line_height()) + "px");
+    return true;
+  }
   if (zero && (declared ? lengthsIsLineHeightOfSize(own) : !factor.empty() && !zeroAbove)) {
     lengthsSet(element, "line-height", "0px");
     return true;

@@ -770,8 +770,8 @@ TEST(PageDocumentTest, TextOfFontSizeZeroTakesNoRoomAndDrawsNothing) {
 
 // Under a font size of zero a line height in ems, percent or a bare number is zero too, as browsers
 // compute it, where one in pixels keeps its height; one computed above the zero inherits as it was
-// computed there. A row of inline blocks set in zero-size text (to close the gaps between them) was as
-// tall as a line of the page's text.
+// computed there, also by `inherit`. A row of inline blocks set in zero-size text (to close the gaps
+// between them) was as tall as a line of the page's text.
 TEST(PageDocumentTest, LineHeightUnderFontSizeZeroIsOfThatSize) {
   const struct {
     const char* body;
@@ -787,6 +787,9 @@ TEST(PageDocumentTest, LineHeightUnderFontSizeZeroIsOfThatSize) {
                {"line-height:40px", "", 40},
                {"line-height:150%", "", 30},
                {"line-height:1.5em", "", 30},
+               {"line-height:150%", "line-height:inherit", 30},
+               {"line-height:1.5em", "line-height:inherit", 30},
+               {"line-height:1.5", "line-height:inherit", 10},
                {"", "line-height:1.5ex", 10},
                {"", "line-height:2rem", 32},
                {"", "font:0/1.5 sans-serif", 10}};
