@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/web/PageContainer.h"
 #include "platform/web/PageFontWeight.h"
 #include "platform/web/PageGeneratedContent.h"
 #include "platform/web/PageLayoutBudget.h"
@@ -141,6 +142,20 @@ void pageWidenColumns(litehtml::table_grid& grid, const litehtml::elements_vecto
   }
 }
 
+// Whether the box scrolls sideways in browsers: its overflow-x (else the shorthand's, as the engine read
+// it) is auto or scroll, or visible beside an overflow-y that is not, which makes it auto. A line of code
+// longer than its box is read there by scrolling the box.
+bool pageScrollsAcross(const litehtml::element& element, litehtml::overflow shorthand) {
+  static constexpr const char* kShorthand[] = {"visible", "hidden", "scroll", "auto"};
+  const char* fallback = shorthand >= litehtml::overflow_visible && shorthand <= litehtml::overflow_auto
+                             ? kShorthand[shorthand - litehtml::overflow_visible]
+                             : "hidden";
+  const std::string_view across = element.get_style_property("overflow-x", false, fallback);
+  const std::string_view down = element.get_style_property("overflow-y", false, fallback);
+  if (across == "visible") return down != "visible";
+  return across == "auto" || across == "scroll";
+}
+
 // Whether overflow-x or overflow-y clips: such a box holds its floats as one whose overflow clips
 // does. The engine reads only the shorthand.
 bool pageClipsOverflowOneWay(const litehtml::element& element) {
@@ -225,9 +240,13 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     Base::parse_styles(is_reparse);
     // Browsers clip no inline box by its overflow; the engine would clip its words to a box of its own.
     // Any other box whose overflow clips one way is clipped both ways: the engine reads only the shorthand.
+    // A box that scrolls sideways is clipped only top and bottom: the page scrolls instead, as no box
+    // here scrolls on its own, so that no line of it is cut off unread.
+    const litehtml::overflow shorthand = this->m_overflow;
     if (this->m_display == litehtml::display_inline) this->m_overflow = litehtml::overflow_visible;
     else if (this->m_overflow == litehtml::overflow_visible && pageClipsOverflowOneWay(*this))
       this->m_overflow = litehtml::overflow_hidden;
+    scrollsAcross_ = this->m_overflow != litehtml::overflow_visible && pageScrollsAcross(*this, shorthand);
     styledDisplay_ = this->m_display;
     if (styledDisplay_ == litehtml::display_table_header_group ||
         styledDisplay_ == litehtml::display_table_footer_group)
@@ -331,7 +350,24 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
                      litehtml::draw_flag flag, int zindex) override {
-    if (!leftOut_) Base::draw_children(hdc, x, y, clip, flag, zindex);
+    if (leftOut_) return;
+    auto* container = scrollsAcross_ ? dynamic_cast<PageContainer*>(this->get_document()->container()) : nullptr;
+    if (container) container->setNextClipOnlyDown(true);
+    Base::draw_children(hdc, x, y, clip, flag, zindex);
+    if (container) container->setNextClipOnlyDown(false);
+  }
+
+  // The page is as wide as what a box that scrolls sideways holds (the engine counts no content of a
+  // box that clips), and as tall as the box.
+  void calc_document_size(litehtml::size& size, int x, int y) override {
+    if (!scrollsAcross_) return Base::calc_document_size(size, x, y);
+    litehtml::size across = size;
+    const litehtml::overflow clips = this->m_overflow;
+    this->m_overflow = litehtml::overflow_visible;
+    Base::calc_document_size(across, x, y);
+    this->m_overflow = clips;
+    Base::calc_document_size(size, x, y);
+    size.width = std::max(size.width, across.width);
   }
 
   void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
@@ -386,6 +422,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   }
 
   PageLayoutBudget& budget_;
+  bool scrollsAcross_ = false;
   litehtml::elements_vector columns_;
   std::string weight_;
   // Not styled in time as the page was read: left out of every layout.

@@ -597,7 +597,8 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x,
                              bool valid_y) {
-  clips_.push_back({pos, radius, valid_x, valid_y});
+  clips_.push_back({pos, radius, valid_x && !nextClipOnlyDown_, valid_y});
+  nextClipOnlyDown_ = false;
 }
 
 void PageContainer::del_clip() {

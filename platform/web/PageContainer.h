@@ -55,6 +55,9 @@ class PageContainer : public litehtml::document_container {
   std::map<std::string, Picture>& pictures() { return pictures_; }
   const Picture* pictureFor(const char* src, const char* baseurl) const;
   void setViewport(int width, int height) { viewportWidth_ = width, viewportHeight_ = height; }
+  // The next clip the engine sets cuts nothing across: the box scrolls sideways in browsers, where
+  // the reader can scroll it; here the page does (PageBoundedElements). Reset once that box is drawn.
+  void setNextClipOnlyDown(bool onlyDown) { nextClipOnlyDown_ = onlyDown; }
   // The elements made from here on lay out within it (PageBoundedElements); it outlives them.
   void setLayoutBudget(PageLayoutBudget* budget) { layoutBudget_ = budget; }
 
@@ -120,6 +123,7 @@ class PageContainer : public litehtml::document_container {
   std::set<std::string> stylesAnswered_;
   std::map<std::string, Picture> pictures_;
   std::vector<Clip> clips_;
+  bool nextClipOnlyDown_ = false;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
   PageLayoutBudget* layoutBudget_ = nullptr;

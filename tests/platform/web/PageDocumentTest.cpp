@@ -914,26 +914,53 @@ TEST(PageDocumentTest, AnInlineBoxIsNotClippedByItsOverflow) {
   EXPECT_EQ(pageInkIn(*bitmap, pf::Rect(box.minX(), box.maxY(), box.width(), 30)), 0) << "below the inline block";
 }
 
-// A block whose overflow is not visible either way is clipped both ways, as browsers clip it: an
-// off-canvas menu (overflow-x hidden, overflow-y auto) keeps its long names in.
-TEST(PageDocumentTest, ABlockWhoseOverflowClipsEitherWayIsClipped) {
+// A block whose overflow is not visible either way is clipped, as browsers clip it: an off-canvas menu
+// (overflow-x hidden, overflow-y auto) keeps its long names in. One that scrolls sideways in browsers
+// (overflow-x auto or scroll, or visible beside an overflow-y that is not) is clipped only top and
+// bottom, and the page is as wide as what it holds: no box scrolls here, the page does, so that a code
+// line longer than its box is not cut off unread (a reader saw no end of Node's or Python's examples).
+TEST(PageDocumentTest, ABlockIsClippedAsItsOverflowSaysAndWhatScrollsSidewaysStaysReadable) {
   const struct {
     const char* style;
-    bool clipped;
+    bool clippedAcross;
+    bool clippedBelow;
   } cases[] = {
-      {"overflow-x:hidden;overflow-y:auto", true}, {"overflow-y:auto", true},          {"overflow-x:scroll", true},
-      {"overflow:hidden", true},                   {"overflow-x:visible", false},      {"", false},
+      {"overflow-x:hidden;overflow-y:auto", true, true},
+      {"overflow:hidden", true, true},
+      {"overflow-x:hidden", true, true},
+      {"overflow-y:auto", false, true},
+      {"overflow-x:scroll", false, true},
+      {"overflow:auto", false, true},
+      {"overflow:scroll", false, true},
+      {"overflow:auto;overflow-x:hidden", true, true},
+      {"overflow-x:visible", false, false},
+      {"", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.style);
     auto page = pageOf(std::string("<body style='margin:0;font:20px sans-serif'><div id=box style='width:60px;"
-                                   "height:40px;") + c.style + "'>Averyveryverylongname</div>");
-    auto bitmap = pageDrawn(*page, 320, 100);
+                                   "height:40px;line-height:30px;") + c.style +
+                       "'>Averyveryverylongname<br>Below<br>Below</div>");
+    auto bitmap = pageDrawn(*page, 320, 120);
     const pf::Rect box = pageOnly(*page, "#box");
     ASSERT_GT(pageInkIn(*bitmap, box), 40);
-    const int beyond = pageInkIn(*bitmap, pf::Rect(box.maxX(), 0, 320 - box.maxX(), 100));
-    if (c.clipped) EXPECT_EQ(beyond, 0);
-    else EXPECT_GT(beyond, 40);
+    const int across = pageInkIn(*bitmap, pf::Rect(box.maxX(), 0, 320 - box.maxX(), 30));
+    const int below = pageInkIn(*bitmap, pf::Rect(0, box.maxY(), 320, 120 - box.maxY()));
+    if (c.clippedAcross) EXPECT_EQ(across, 0);
+    else EXPECT_GT(across, 40);
+    if (c.clippedBelow) EXPECT_EQ(below, 0);
+    else EXPECT_GT(below, 40);
+  }
+  // A line past the screen in a box that scrolls sideways widens the page; content clipped below the
+  // box does not lengthen it.
+  for (const char* overflow : {"auto", "hidden"}) {
+    SCOPED_TRACE(overflow);
+    auto page = pageOf(std::string("<body style='margin:0;font:20px monospace'><pre style='margin:0;height:40px;"
+                                   "overflow:") + overflow + "'>" + std::string(60, 'x') + "\n\n\n\n\n\nend</pre>");
+    page->layOut(320, 480);
+    EXPECT_EQ(page->size().height, 40);
+    if (std::string_view(overflow) == "auto") EXPECT_GT(page->size().width, 500);
+    else EXPECT_EQ(page->size().width, 320);
   }
 }
 
