@@ -306,11 +306,19 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     if (const auto width = floatLaidOutAt(x, y, max_width, second_pass)) return *width;
     wordsLineWidth_.reset();
     int width = Base::render(x, y, max_width, second_pass);
+    std::optional<litehtml::css_length> autoWidth;
+    if (laidOutNarrowerThanMinWidth(max_width)) {
+      autoWidth = this->m_css_width;
+      this->m_css_width = this->m_css_min_width;
+      wordsLineWidth_.reset();
+      width = Base::render(x, y, max_width, second_pass);
+    }
     if (wordsLineWidth_) {
       PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_, budget_);
       wordsLineWidth_.reset();
       width = Base::render(x, y, max_width, second_pass);
     }
+    if (autoWidth) this->m_css_width = *autoWidth;
     if (pageTagIs(*this, "button")) pageCentreButtonContent(this->m_boxes, this->m_pos.height);
     pageHangLineEndSpaces(this->m_boxes, this->m_pos.width);
     keepFloatLayout(x, y, max_width, second_pass);
@@ -376,6 +384,21 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   }
 
  private:
+  // The engine lays a block's content out at the width there is and widens the block to its min-width
+  // only after: the text of a theme's body (`min-width: 360px`, beside a sidebar's margin on a narrow
+  // screen) stood in a column 30 px wide, the page seven times as long. Such a block is laid out again
+  // at its min-width, as browsers lay it out.
+  bool laidOutNarrowerThanMinWidth(int max_width) const {
+    if (this->m_display != litehtml::display_block || this->m_float != litehtml::float_none ||
+        !this->m_css_width.is_predefined() || this->m_css_min_width.is_predefined() ||
+        this->m_el_position == litehtml::element_position_absolute ||
+        this->m_el_position == litehtml::element_position_fixed)
+      return false;
+    const int used = max_width - this->m_margins.left - this->m_margins.right - this->m_borders.left -
+                     this->m_borders.right - this->m_padding.left - this->m_padding.right;
+    return this->m_pos.width > used + 1;
+  }
+
   int laidOut(int width) {
     leftOut_ = false;
     layout_ = budget_.layout();

@@ -966,6 +966,37 @@ TEST(PageDocumentTest, ABlockIsClippedAsItsOverflowSaysAndWhatScrollsSidewaysSta
 
 }  // namespace page_document_inline_clip_test
 
+namespace page_document_min_width_test {
+
+// A block narrower than its min-width where it stands is laid out at its min-width, its text lines
+// with it, as browsers lay it out (box-sizing included): a theme's body beside a sidebar's margin on
+// a narrow screen had its text in a column 30 px wide. Sizes as Chromium gives them.
+TEST(PageDocumentTest, ABlockIsLaidOutAtItsMinWidthWhereThereIsLessRoom) {
+  const struct {
+    const char* style;
+    int parent;
+    double width;
+    double textWidth;
+    double textHeight;
+  } cases[] = {
+      {"min-width:360px;padding:0 30px", 90, 420, 360, 40},
+      {"min-width:300px;padding:0 30px;box-sizing:border-box", 90, 300, 240, 60},
+      {"min-width:100px", 400, 400, 400, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.style);
+    auto page = pageOf(std::string("<body style='margin:0;font:16px sans-serif;line-height:20px'><div style='width:") +
+                       std::to_string(c.parent) + "px'><div id=b style='" + c.style +
+                       "'><p id=p style='margin:0'>Words of the body that fill a line of its own width and go on to "
+                       "a second line</p></div></div>");
+    EXPECT_NEAR(pageOnly(*page, "#b").width(), c.width, 1);
+    EXPECT_NEAR(pageOnly(*page, "#p").width(), c.textWidth, 1);
+    EXPECT_NEAR(pageOnly(*page, "#p").height(), c.textHeight, 1);
+  }
+}
+
+}  // namespace page_document_min_width_test
+
 namespace page_document_parent_margins_test {
 
 // A first child's top margin collapses with its parents' (where no border, padding, text or a box
