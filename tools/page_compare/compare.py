@@ -699,6 +699,17 @@ def compare_page(page, name, options, chromium):
     return report
 
 
+def picture_tool_problem(program="convert"):
+    """Why Chromium's pictures and the side-by-side ones cannot be cut here, or None: they are cut with
+    ImageMagick's convert. Without Chromium's pictures every word it lays out and draws without ink
+    would count as one ours leaves undrawn, and nothing of Chromium's would be kept between runs."""
+    try:
+        out = subprocess.run([program, "-version"], capture_output=True, timeout=60).stdout
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return "%s: %s" % (program, error)
+    return None if b"ImageMagick" in out else "%s is not ImageMagick's" % program
+
+
 def cache_files(page, data, width, options):
     if not options.cache:
         return None
@@ -1012,6 +1023,9 @@ def main(argv=None):
     if not pages:
         sys.exit("no pages found")
     names = page_names(pages)
+    problem = picture_tool_problem() if not options.no_chromium or options.against else None
+    if problem:
+        sys.exit("the pictures are cut with ImageMagick's convert (apt-get install imagemagick): " + problem)
     os.makedirs(options.out, exist_ok=True)
     started = time.monotonic()
     reports = []

@@ -4,7 +4,8 @@
 #
 #   tools/page_compare/real-pages.sh [--install] [--list-only] -o OUT [compare-pages options, e.g. -j 3]
 #
-# --install installs the packages first (apt-get, as root; for measuring only, not in scripts/setup).
+# --install installs the packages first, Chromium and ImageMagick with them (apt-get, as root; for
+# measuring only, not in scripts/setup).
 # The pages are listed in OUT/real-pages.txt (/usr/share/doc's and every page of the small manuals,
 # every Nth of the large help systems and of Python's library, the same ones each run); the comparison
 # runs at low priority.
@@ -36,7 +37,9 @@ done
 
 if $install; then
   apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${chinese[@]}" "${others[@]}"
+  # With the browser the comparison runs and ImageMagick, which cuts its pictures.
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends chromium imagemagick \
+    "${chinese[@]}" "${others[@]}"
 fi
 
 pages_of() {

@@ -151,6 +151,21 @@ class ChromiumRunTest(unittest.TestCase):
             self.assertTrue(crash_dirs and crash_dirs[0].split("=", 1)[1].startswith(out + os.sep))
 
 
+class PictureToolTest(unittest.TestCase):
+    """A convert that is not ImageMagick's (or none) is named before a run: without Chromium's pictures
+    a run counted every word Chromium draws without ink as one ours leaves undrawn, and said nothing."""
+
+    def test_only_imagemagicks_convert_cuts_the_pictures(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, says in (("magick", "Version: ImageMagick 6.9"), ("other", "prints a PNG only")):
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write("#!/bin/sh\necho '%s'\n" % says)
+                os.chmod(os.path.join(folder, name), 0o755)
+            self.assertIsNone(compare.picture_tool_problem(os.path.join(folder, "magick")))
+            self.assertIn("not ImageMagick", compare.picture_tool_problem(os.path.join(folder, "other")))
+            self.assertIsNotNone(compare.picture_tool_problem(os.path.join(folder, "missing")))
+
+
 def flat_picture(width, height, inked=()):
     """A white picture with black pixels at `inked` (x, y)."""
     rows = [bytearray(b"\xff" * width * 3) for _ in range(height)]
