@@ -180,6 +180,32 @@ class PageGeneratedWords : public litehtml::el_text {
   static litehtml::tstring& of(litehtml::el_text& text) { return text.*(&PageGeneratedWords::m_text); }
 };
 
+// The floats the engine keeps in the box that holds them. A box laid out again must first take its own
+// out: those placed lower down by the first layout stood in the second's way, and text cleared below
+// them (a manual's section opened a gap of 90,000 px).
+class PageFloatLists : public litehtml::html_tag {
+ public:
+  static void forgetFloatsWithin(const litehtml::element& box) {
+    auto holder = box.parent();
+    while (holder && !holder->is_floats_holder()) holder = holder->parent();
+    auto* tag = dynamic_cast<litehtml::html_tag*>(holder.get());
+    if (!tag) return;
+    for (auto list : {&PageFloatLists::m_floats_left, &PageFloatLists::m_floats_right}) {
+      auto& floats = tag->*list;
+      std::erase_if(floats, [&](const litehtml::floated_box& placed) { return within(placed.el, box, *holder); });
+    }
+    (tag->*(&PageFloatLists::m_cache_line_left)).invalidate();
+    (tag->*(&PageFloatLists::m_cache_line_right)).invalidate();
+  }
+
+ private:
+  static bool within(litehtml::element::ptr element, const litehtml::element& box, const litehtml::element& holder) {
+    for (; element && element.get() != &holder; element = element->parent())
+      if (element.get() == &box) return true;
+    return false;
+  }
+};
+
 // The engine holds ids and classes as the selectors name them (PageSelectorNames): generated content
 // showing one (attr()) shows it as the page wrote it. Before its words read their styles.
 void pageGeneratedAsWritten(const litehtml::element& generated) {
@@ -311,11 +337,13 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
       autoWidth = this->m_css_width;
       this->m_css_width = this->m_css_min_width;
       wordsLineWidth_.reset();
+      if (!this->is_floats_holder()) PageFloatLists::forgetFloatsWithin(*this);
       width = Base::render(x, y, max_width, second_pass);
     }
     if (wordsLineWidth_) {
       PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_, budget_);
       wordsLineWidth_.reset();
+      if (!this->is_floats_holder()) PageFloatLists::forgetFloatsWithin(*this);
       width = Base::render(x, y, max_width, second_pass);
     }
     if (autoWidth) this->m_css_width = *autoWidth;

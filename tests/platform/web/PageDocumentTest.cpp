@@ -995,6 +995,18 @@ TEST(PageDocumentTest, ABlockIsLaidOutAtItsMinWidthWhereThereIsLessRoom) {
   }
 }
 
+// Laid out again at its min-width, a block's floats from the narrow layout are not in the way: text
+// that clears floats stood below where the narrow layout had put a float further down (a manual's
+// section opened a gap of 90,000 px).
+TEST(PageDocumentTest, ABlockLaidOutAgainIsNotKeptBelowItsOwnEarlierFloats) {
+  auto page = pageOf(
+      "<body style='margin:0;font:16px sans-serif;line-height:20px'><div style='width:90px'>"
+      "<div style='min-width:360px'><p id=p style='margin:0'>Words of the body that fill a line of its own "
+      "width and go on to a second line</p><div id=c style='clear:both'>Cleared</div><p style='margin:0'>More "
+      "words of the body after it</p><div style='float:right;width:10px;height:10px'></div></div></div>");
+  EXPECT_NEAR(pageOnly(*page, "#c").minY(), pageOnly(*page, "#p").maxY(), 1);
+}
+
 }  // namespace page_document_min_width_test
 
 namespace page_document_parent_margins_test {
