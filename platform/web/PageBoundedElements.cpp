@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "platform/web/PageContainer.h"
+#include "platform/web/PageFloatLists.h"
 #include "platform/web/PageFontWeight.h"
 #include "platform/web/PageGeneratedContent.h"
 #include "platform/web/PageLayoutBudget.h"
@@ -26,6 +27,7 @@
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageSource.h"
+#include "platform/web/PageWidthlessFloats.h"
 #include "platform/web/PageWordBreaks.h"
 
 namespace pf {
@@ -178,32 +180,6 @@ void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
 class PageGeneratedWords : public litehtml::el_text {
  public:
   static litehtml::tstring& of(litehtml::el_text& text) { return text.*(&PageGeneratedWords::m_text); }
-};
-
-// The floats the engine keeps in the box that holds them. A box laid out again must first take its own
-// out: those placed lower down by the first layout stood in the second's way, and text cleared below
-// them (a manual's section opened a gap of 90,000 px).
-class PageFloatLists : public litehtml::html_tag {
- public:
-  static void forgetFloatsWithin(const litehtml::element& box) {
-    auto holder = box.parent();
-    while (holder && !holder->is_floats_holder()) holder = holder->parent();
-    auto* tag = dynamic_cast<litehtml::html_tag*>(holder.get());
-    if (!tag) return;
-    for (auto list : {&PageFloatLists::m_floats_left, &PageFloatLists::m_floats_right}) {
-      auto& floats = tag->*list;
-      std::erase_if(floats, [&](const litehtml::floated_box& placed) { return within(placed.el, box, *holder); });
-    }
-    (tag->*(&PageFloatLists::m_cache_line_left)).invalidate();
-    (tag->*(&PageFloatLists::m_cache_line_right)).invalidate();
-  }
-
- private:
-  static bool within(litehtml::element::ptr element, const litehtml::element& box, const litehtml::element& holder) {
-    for (; element && element.get() != &holder; element = element->parent())
-      if (element.get() == &box) return true;
-    return false;
-  }
 };
 
 // The engine holds ids and classes as the selectors name them (PageSelectorNames): generated content
@@ -360,8 +336,10 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   int place_element(const litehtml::element::ptr& element, int max_width) override {
     if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width) && element->parent().get() == this)
       wordsLineWidth_ = max_width;
-    return PageLineFloats::place(*this, this->m_boxes, element, max_width,
-                                 [&] { return Base::place_element(element, max_width); });
+    return PageLineFloats::place(*this, this->m_boxes, element, max_width, [&] {
+      return PageWidthlessFloats::place(*this, this->m_boxes, element, max_width,
+                                        [&] { return Base::place_element(element, max_width); });
+    });
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
