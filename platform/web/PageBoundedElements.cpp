@@ -27,6 +27,7 @@
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageSource.h"
+#include "platform/web/PageTableFit.h"
 #include "platform/web/PageWidthlessFloats.h"
 #include "platform/web/PageWordBreaks.h"
 
@@ -336,10 +337,10 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   int place_element(const litehtml::element::ptr& element, int max_width) override {
     if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width) && element->parent().get() == this)
       wordsLineWidth_ = max_width;
-    return PageLineFloats::place(*this, this->m_boxes, element, max_width, [&] {
-      return PageWidthlessFloats::place(*this, this->m_boxes, element, max_width,
-                                        [&] { return Base::place_element(element, max_width); });
-    });
+    const auto engine = [&] { return Base::place_element(element, max_width); };
+    const auto fitted = [&] { return PageTableFit::place(element, max_width, engine); };
+    const auto widthless = [&] { return PageWidthlessFloats::place(*this, this->m_boxes, element, max_width, fitted); };
+    return PageLineFloats::place(*this, this->m_boxes, element, max_width, widthless);
   }
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {

@@ -1,0 +1,54 @@
+// A table whose cells' set widths add up to more than the room there is fits the room: its set columns
+// narrow toward their content's least width, each in proportion to what it has to give, as Chromium
+// lays them out (each case's widths are Chromium's, within a pixel). A lone cell (a help system's
+// figures, `display: table-cell; width: 600px`) is a table too.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/web/PageDocument.h"
+
+namespace page_table_fit_test {
+
+constexpr char kTableStyle[] = "<!DOCTYPE html><style>body{margin:0;font:16px monospace}</style>";
+
+struct TableFitCase {
+  const char* what;
+  const char* body;
+  double width320;
+  double width500;
+};
+
+TEST(PageTableFitTest, CellsSetWiderThanTheRoomNarrowToFitIt) {
+  const TableFitCase cases[] = {
+      {"one cell set wider", "<table style='border-spacing:0'><tr><td id=c style='width:600px;padding:0'>short</td></tr></table>",
+       320, 500},
+      {"a lone cell", "<div><div id=c style='display:table-cell;width:600px'>short</div></div>", 320, 500},
+      {"a lone cell holding a picture",
+       "<div><div id=c style='display:table-cell;width:600px'><img style='width:250px;height:20px;display:block'></div></div>",
+       320, 500},
+      {"two set cells give in proportion",
+       "<table style='border-spacing:0'><tr><td id=c style='width:600px;padding:0'>short</td>"
+       "<td style='width:100px;padding:0'>x</td></tr></table>",
+       273, 428},
+      {"beside a cell not set, in a table of the whole width",
+       "<table style='border-spacing:0;width:100%'><tr><td id=c style='width:600px;padding:0'>short</td><td>x</td></tr></table>",
+       308, 488},
+      {"set widths that fit are kept", "<table style='border-spacing:0'><tr><td id=c style='width:200px;padding:0'>short</td></tr></table>",
+       200, 200},
+  };
+  for (const auto& c : cases) {
+    for (const int width : {320, 500}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
+      pf::PageDocument page(pf::PageSource::read(std::string(kTableStyle) + c.body), "http://127.0.0.1/lecture/page.html", {});
+      page.layOut(width, 480);
+      const auto cell = page.boxesOf("#c");
+      ASSERT_EQ(cell.size(), 1u);
+      EXPECT_NEAR(cell[0].size.width, width == 320 ? c.width320 : c.width500, 1);
+      EXPECT_LE(page.size().width, width);
+    }
+  }
+}
+
+}  // namespace page_table_fit_test
