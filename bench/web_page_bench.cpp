@@ -271,7 +271,7 @@ void BM_BareLayoutDraw(benchmark::State& state) {
   for (auto _ : state) {
     BareContainer container;
     litehtml::context context;
-    context.load_master_stylesheet(pf::kUserAgentSheet);
+    context.load_master_stylesheet(pf::userAgentSheet().c_str());
     auto document = litehtml::document::createFromUTF8(lecturePage().c_str(), &container, &context);
     document->render(int(kWidth));
     cairo_t* cr = cairo_create(surface);
@@ -316,7 +316,7 @@ void BM_BareParseLayoutLarge(benchmark::State& state) {
   for (auto _ : state) {
     BareContainer container;
     litehtml::context context;
-    context.load_master_stylesheet(pf::kUserAgentSheet);
+    context.load_master_stylesheet(pf::userAgentSheet().c_str());
     auto document = litehtml::document::createFromUTF8(documentationPage().c_str(), &container, &context);
     document->render(int(kWidth));
     benchmark::DoNotOptimize(document->height());

@@ -370,7 +370,7 @@ PageDocument::PageDocument(const PageSource& source, const std::string& baseUrl,
   for (auto& [url, sheet] : styleSheets) sheet = PageStyleText::sheet(sheet, custom);
   custom.rules.insert(custom.rules.end(), source.customProperties.rules.begin(),
                       source.customProperties.rules.end());
-  impl_->context.load_master_stylesheet((kUserAgentSheet + custom.sheet()).c_str());
+  impl_->context.load_master_stylesheet((userAgentSheet() + custom.sheet()).c_str());
   custom.budget = nullptr;
   // Nested rules left out of a sheet cut the page short as elements past the bounds do.
   impl_->sourceCut = source.cutShort || source.customProperties.rulesLeftOut || custom.rulesLeftOut ||

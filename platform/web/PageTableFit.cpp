@@ -24,22 +24,28 @@ bool isTable(const litehtml::element& element) {
          position != litehtml::element_position_fixed;
 }
 
+// In pixels: a cell's `width` attribute is a length of no unit.
 bool setInPixels(const litehtml::css_length& width) {
-  return !width.is_predefined() && width.units() == litehtml::css_units_px;
+  return !width.is_predefined() &&
+         (width.units() == litehtml::css_units_px || width.units() == litehtml::css_units_none);
 }
 
 }  // namespace
 
 int PageTableFit::place(const litehtml::element::ptr& element, int room, const std::function<int()>& place) {
-  auto* grid = isTable(*element) ? TableGrid::of(*element) : nullptr;
+  const int width = place();
+  auto* grid = isTable(*element) && element->width() > room ? TableGrid::of(*element) : nullptr;
   const auto tableRoom = grid ? roomFor(*element, room) : std::nullopt;
-  if (!tableRoom || grid->rows_count() == 0 || setWidthsOfWidestRow(*grid) <= *tableRoom) return place();
-  std::vector<SetWidth> set = setCells(*grid);
-  if (set.empty()) return place();
-  // Laid out once without its set widths, its columns give their content's least widths.
+  if (!tableRoom || grid->rows_count() == 0 || setInPercent(*grid)) return width;
+  const std::vector<SetWidth> set = setCells(*grid);
+  if (set.empty()) return width;
+  const int left = element->left();
+  const int top = element->top();
+  const int right = element->right();
   std::vector<litehtml::css_length> columnWidths;
   for (int c = 0; c < grid->cols_count(); ++c) columnWidths.push_back(grid->column(c).css_width);
-  for (auto& cell : set) {
+  // Laid out once without its set widths, its columns give their content's least widths.
+  for (const auto& cell : set) {
     litehtml::css_length none;
     cell.cell->set_css_width(none);
     grid->column(cell.column).css_width = none;
@@ -48,20 +54,22 @@ int PageTableFit::place(const litehtml::element::ptr& element, int room, const s
   const auto columns = fittedColumns(*element, *grid, set, *tableRoom);
   for (int c = 0; c < grid->cols_count(); ++c) {
     grid->column(c).css_width = columnWidths[c];
-    if (!columns.empty() && setInPixels(columnWidths[c])) grid->column(c).css_width.set_value(columns[c], litehtml::css_units_px);
+    if (!columns.empty() && setInPixels(columnWidths[c]))
+      grid->column(c).css_width.set_value(static_cast<float>(columns[c]), litehtml::css_units_px);
   }
-  for (auto& cell : set) {
-    litehtml::css_length width = cell.width;
+  for (const auto& cell : set) {
+    litehtml::css_length fitted = cell.width;
     if (!columns.empty())
-      width.set_value(static_cast<float>(std::max(0, columns[cell.column] - cell.cell->width() +
-                                                     cell.cell->get_position().width)),
-                      litehtml::css_units_px);
-    cell.cell->set_css_width(width);
+      fitted.set_value(static_cast<float>(std::max(0, columns[cell.column] - cell.cell->width() +
+                                                      cell.cell->get_position().width)),
+                       litehtml::css_units_px);
+    cell.cell->set_css_width(fitted);
   }
-  const int width = place();
-  for (auto& cell : set) cell.cell->set_css_width(cell.width);
+  // Laid out again where the engine placed it.
+  element->render(left, top, room);
+  for (auto cell : set) cell.cell->set_css_width(cell.width);
   for (int c = 0; c < grid->cols_count(); ++c) grid->column(c).css_width = columnWidths[c];
-  return width;
+  return width - (right - element->right());
 }
 
 std::optional<int> PageTableFit::roomFor(const litehtml::element& table, int room) {
@@ -71,20 +79,15 @@ std::optional<int> PageTableFit::roomFor(const litehtml::element& table, int roo
   return static_cast<int>(room * width.val() / 100);
 }
 
-int PageTableFit::setWidthsOfWidestRow(litehtml::table_grid& grid) {
-  int widest = 0;
-  for (int r = 0; r < grid.rows_count(); ++r) {
-    int row = 0;
+bool PageTableFit::setInPercent(litehtml::table_grid& grid) {
+  for (int r = 0; r < grid.rows_count(); ++r)
     for (int c = 0; c < grid.cols_count(); ++c) {
       const auto* cell = grid.cell(c, r);
       if (!cell || !cell->el) continue;
       const litehtml::css_length width = cell->el->get_css_width();
-      if (!width.is_predefined() && width.units() == litehtml::css_units_percentage) return 0;
-      if (setInPixels(width)) row += static_cast<int>(width.val());
+      if (!width.is_predefined() && width.units() == litehtml::css_units_percentage) return true;
     }
-    widest = std::max(widest, row);
-  }
-  return widest;
+  return false;
 }
 
 std::vector<PageTableFit::SetWidth> PageTableFit::setCells(litehtml::table_grid& grid) {
@@ -122,3 +125,4 @@ std::vector<int> PageTableFit::fittedColumns(litehtml::element& table, litehtml:
 }
 
 }  // namespace pf
+

@@ -3,7 +3,8 @@
 // Browsers narrow its set columns toward their content's least width, each in proportion to what it
 // has to give, and the table fits; the engine keeps the set widths and the table runs past the
 // screen (a help system's figures, cells 600 px wide on a 320 px screen; a reference's layout tables).
-// Here such a table's set widths are narrowed so before the engine places it, and given back after.
+// Here such a table, placed wider than the room, is laid out again so where the engine placed it, and
+// its set widths given back after.
 
 #include <litehtml/litehtml.h>
 
@@ -15,8 +16,9 @@ namespace pf {
 
 class PageTableFit {
  public:
-  // Places `element` as `place` does, in a box whose content is `room` wide; a table whose set cell
-  // widths add up to more is first laid out to learn its columns' least widths, and placed narrowed.
+  // Places `element` as `place` does, in a box whose content is `room` wide; a table placed wider,
+  // with cells set in pixels, is laid out without them to learn its columns' least widths, and again
+  // narrowed.
   static int place(const litehtml::element::ptr& element, int room, const std::function<int()>& place);
 
  private:
@@ -29,9 +31,8 @@ class PageTableFit {
   // The room the table's own width leaves for it in `room`: all of it where its width is not set, its
   // share where set in percent. None where set in pixels: such a table is as wide as it says, or more.
   static std::optional<int> roomFor(const litehtml::element& table, int room);
-  // The widest row's set cell widths, in pixels; none where a cell's width is a percentage (the engine
-  // shares those out itself).
-  static int setWidthsOfWidestRow(litehtml::table_grid& grid);
+  // Whether a cell's width is set in percent: the engine shares those out itself.
+  static bool setInPercent(litehtml::table_grid& grid);
   static std::vector<SetWidth> setCells(litehtml::table_grid& grid);
   // Each column's width in `room`, the table laid out without its set widths: its least, and of what
   // the room leaves, a share in proportion to what its set width asks past its least. Empty where the

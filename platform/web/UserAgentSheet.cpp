@@ -1,8 +1,15 @@
 #include "platform/web/UserAgentSheet.h"
 
+#include <string>
+
 namespace pf {
 
-const char* const kUserAgentSheet = R"css(
+namespace {
+
+// Past this a cell is padded as by no `cellpadding`.
+constexpr int kMostCellPadding = 32;
+
+const char* const kDefaults = R"css(
 html { display: block; position: relative; }
 head, title, meta, link, style, script, noscript, template, base, area, param, datalist { display: none; }
 [hidden] { display: none; }
@@ -76,5 +83,24 @@ abbr[title], acronym[title] { text-decoration: underline; }
 input, textarea, select, button { display: inline-block; }
 button { text-align: center; }
 )css";
+
+// A table's `cellpadding` pads each of its own cells, below what the page's sheets say, as its `width`
+// and `cellspacing` do; the engine reads no such attribute, and gave every cell a pixel.
+std::string cellPaddingRules() {
+  std::string rules;
+  for (int pixels = 0; pixels <= kMostCellPadding; ++pixels) {
+    const std::string table = "table[cellpadding=\"" + std::to_string(pixels) + "\"] > ";
+    rules += table + "tr > td, " + table + "tr > th, " + table + "* > tr > td, " + table + "* > tr > th { padding: " +
+             std::to_string(pixels) + "px; }\n";
+  }
+  return rules;
+}
+
+}  // namespace
+
+const std::string& userAgentSheet() {
+  static const std::string sheet = kDefaults + cellPaddingRules();
+  return sheet;
+}
 
 }  // namespace pf

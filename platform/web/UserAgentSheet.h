@@ -3,8 +3,10 @@
 // blocks, lists and table parts, the margins of paragraphs and headings, link colours, what is never
 // shown. Internal to platform/web.
 
+#include <string>
+
 namespace pf {
 
-extern const char* const kUserAgentSheet;
+const std::string& userAgentSheet();
 
 }  // namespace pf

@@ -224,6 +224,37 @@ TEST(PageStyledAsWrittenTest, ATableInACenterKeepsItsTextAtItsStart) {
   EXPECT_NEAR(above.minX() + above.width() / 2, 160, 2) << "text outside the table is centred";
 }
 
+// A table's cellpadding pads its own cells on every side, under what the page's sheets and the cell's
+// style say; a table inside one of its cells keeps its own. The box #b is 40 px wide.
+TEST(PageStyledAsWrittenTest, ATablesCellPaddingPadsItsOwnCellsUnderThePagesStyles) {
+  const char* const box = "<span id=b style='display:inline-block;width:40px;height:10px'></span>";
+  const struct {
+    const char* what;
+    std::string html;
+    double padding;
+  } cases[] = {
+      {"none", "<table cellspacing=0 cellpadding=0><tr><td id=c>" + std::string(box) + "</td></tr></table>", 0},
+      {"three", "<table cellspacing=0 cellpadding=3><tr><th id=c>" + std::string(box) + "</th></tr></table>", 3},
+      {"thirty", "<table cellspacing=0 cellpadding=30><tbody><tr><td id=c>" + std::string(box) + "</td></tr></table>",
+       30},
+      {"not a number: the default", "<table cellspacing=0 cellpadding=x><tr><td id=c>" + std::string(box) + "</td></tr></table>",
+       1},
+      {"the page's sheet over it", "<style>td{padding:5px}</style><table cellspacing=0 cellpadding=3><tr><td id=c>" +
+       std::string(box) + "</td></tr></table>", 5},
+      {"the cell's style over it", "<table cellspacing=0 cellpadding=3><tr><td id=c style='padding:7px'>" +
+       std::string(box) + "</td></tr></table>", 7},
+      {"a table in a cell keeps its own", "<table cellspacing=0 cellpadding=9><tr><td><table cellspacing=0><tr><td id=c>" +
+       std::string(box) + "</td></tr></table></td></tr></table>", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = writtenPage("<body style='margin:0'>" + c.html + "</body>");
+    const pf::Rect cell = writtenBox(*page, "#c");
+    EXPECT_NEAR(cell.width(), 40 + 2 * c.padding, 0.5);
+    EXPECT_NEAR(writtenBox(*page, "#b").minX() - cell.minX(), c.padding, 0.5);
+  }
+}
+
 }  // namespace
 
 namespace page_styled_attr_test {

@@ -5,19 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/web/PageDocument.h"
 
 namespace page_table_fit_test {
 
-constexpr char kTableStyle[] = "<!DOCTYPE html><style>body{margin:0;font:16px monospace}</style>";
+constexpr char kTableStyle[] =
+    "<!DOCTYPE html><style>body{margin:0;font:16px monospace}.b{display:inline-block;height:10px}</style>";
 
 struct TableFitCase {
   const char* what;
   const char* body;
   double width320;
   double width500;
+  // The table's least width, where it is more than a screen's: it runs past, as in browsers.
+  double least = 0;
 };
 
 TEST(PageTableFitTest, CellsSetWiderThanTheRoomNarrowToFitIt) {
@@ -35,6 +39,10 @@ TEST(PageTableFitTest, CellsSetWiderThanTheRoomNarrowToFitIt) {
       {"beside a cell not set, in a table of the whole width",
        "<table style='border-spacing:0;width:100%'><tr><td id=c style='width:600px;padding:0'>short</td><td>x</td></tr></table>",
        308, 488},
+      {"a set column narrows so that the other's least width fits beside it",
+       "<table width=100% cellspacing=0 cellpadding=0><tr><td id=c width=200><span class=b style='width:40px'></span></td>"
+       "<td><span class=b style='width:300px'></span> words that wrap words that wrap words that wrap</td></tr></table>",
+       40, 200, 340},
       {"set widths that fit are kept", "<table style='border-spacing:0'><tr><td id=c style='width:200px;padding:0'>short</td></tr></table>",
        200, 200},
   };
@@ -46,7 +54,7 @@ TEST(PageTableFitTest, CellsSetWiderThanTheRoomNarrowToFitIt) {
       const auto cell = page.boxesOf("#c");
       ASSERT_EQ(cell.size(), 1u);
       EXPECT_NEAR(cell[0].size.width, width == 320 ? c.width320 : c.width500, 1);
-      EXPECT_LE(page.size().width, width);
+      EXPECT_NEAR(page.size().width, std::max<double>(width, c.least), 1);
     }
   }
 }
