@@ -338,7 +338,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width) && element->parent().get() == this)
       wordsLineWidth_ = max_width;
     const auto engine = [&] { return Base::place_element(element, max_width); };
-    const auto fitted = [&] { return PageTableFit::place(element, max_width, engine); };
+    const auto fitted = [&] { return tableFit_.place(element, max_width, budget_.layout(), engine); };
     const auto widthless = [&] { return PageWidthlessFloats::place(*this, this->m_boxes, element, max_width, fitted); };
     return PageLineFloats::place(*this, this->m_boxes, element, max_width, widthless);
   }
@@ -452,6 +452,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   }
 
   PageLayoutBudget& budget_;
+  // Its child tables' fitted columns in this layout.
+  PageTableFit tableFit_;
   bool scrollsAcross_ = false;
   litehtml::elements_vector columns_;
   std::string weight_;

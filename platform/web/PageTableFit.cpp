@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 namespace pf {
 
@@ -30,45 +29,51 @@ bool setInPixels(const litehtml::css_length& width) {
          (width.units() == litehtml::css_units_px || width.units() == litehtml::css_units_none);
 }
 
+// A cell's width past its content box, as last laid out: what its column's width holds besides its
+// set width.
+int aroundContent(litehtml::element& cell) {
+  return cell.width() - cell.get_position().width;
+}
+
 }  // namespace
 
-int PageTableFit::place(const litehtml::element::ptr& element, int room, const std::function<int()>& place) {
-  const int width = place();
-  auto* grid = isTable(*element) && element->width() > room ? TableGrid::of(*element) : nullptr;
+int PageTableFit::place(const litehtml::element::ptr& element, int room, std::uint32_t layout,
+                        const std::function<int()>& place) {
+  auto* grid = isTable(*element) ? TableGrid::of(*element) : nullptr;
   const auto tableRoom = grid ? roomFor(*element, room) : std::nullopt;
-  if (!tableRoom || grid->rows_count() == 0 || setInPercent(*grid)) return width;
+  if (!tableRoom || grid->rows_count() == 0 || setInPercent(*grid)) return place();
   const std::vector<SetWidth> set = setCells(*grid);
-  if (set.empty()) return width;
+  if (set.empty()) return place();
+  if (layout != layout_) {
+    measured_.clear();
+    layout_ = layout;
+  }
+  // Measured at no room, as the box around it is for its least width, or measured before: laid out
+  // once, its set columns fitted (at no room, each at its content's least: so it is measured).
+  const Columns* known = measuredBefore(*element);
+  if (room <= 0 || known) {
+    const auto columns = room <= 0 ? std::vector<int>{} : fitted(*known, *tableRoom);
+    if (room > 0 && columns.empty()) return place();
+    const auto given = give(*grid, set, columns);
+    const int width = place();
+    if (!known) measured_.push_back(measure(*element, *grid, set));
+    giveBack(*grid, set, given);
+    return width;
+  }
+  const int width = place();
+  if (element->width() <= room) return width;
   const int left = element->left();
   const int top = element->top();
   const int right = element->right();
-  std::vector<litehtml::css_length> columnWidths;
-  for (int c = 0; c < grid->cols_count(); ++c) columnWidths.push_back(grid->column(c).css_width);
   // Laid out once without its set widths, its columns give their content's least widths.
-  for (const auto& cell : set) {
-    litehtml::css_length none;
-    cell.cell->set_css_width(none);
-    grid->column(cell.column).css_width = none;
-  }
+  auto given = give(*grid, set, {});
   element->render(0, 0, room);
-  const auto columns = fittedColumns(*element, *grid, set, *tableRoom);
-  for (int c = 0; c < grid->cols_count(); ++c) {
-    grid->column(c).css_width = columnWidths[c];
-    if (!columns.empty() && setInPixels(columnWidths[c]))
-      grid->column(c).css_width.set_value(static_cast<float>(columns[c]), litehtml::css_units_px);
-  }
-  for (const auto& cell : set) {
-    litehtml::css_length fitted = cell.width;
-    if (!columns.empty())
-      fitted.set_value(static_cast<float>(std::max(0, columns[cell.column] - cell.cell->width() +
-                                                      cell.cell->get_position().width)),
-                       litehtml::css_units_px);
-    cell.cell->set_css_width(fitted);
-  }
+  giveBack(*grid, set, given);
+  measured_.push_back(measure(*element, *grid, set));
+  given = give(*grid, set, fitted(measured_.back(), *tableRoom));
   // Laid out again where the engine placed it.
   element->render(left, top, room);
-  for (auto cell : set) cell.cell->set_css_width(cell.width);
-  for (int c = 0; c < grid->cols_count(); ++c) grid->column(c).css_width = columnWidths[c];
+  giveBack(*grid, set, given);
   return width - (right - element->right());
 }
 
@@ -101,28 +106,60 @@ std::vector<PageTableFit::SetWidth> PageTableFit::setCells(litehtml::table_grid&
   return set;
 }
 
-std::vector<int> PageTableFit::fittedColumns(litehtml::element& table, litehtml::table_grid& grid,
-                                             const std::vector<SetWidth>& set, int room) {
-  std::vector<int> least(grid.cols_count());
-  int laidOut = 0;
+PageTableFit::Columns PageTableFit::measure(litehtml::element& table, litehtml::table_grid& grid,
+                                            const std::vector<SetWidth>& set) {
+  Columns columns{&table, std::vector<int>(grid.cols_count()), {}, table.width()};
   for (int c = 0; c < grid.cols_count(); ++c) {
-    least[c] = grid.column(c).min_width;
-    laidOut += grid.column(c).width;
+    columns.least[c] = grid.column(c).min_width;
+    columns.around -= grid.column(c).width;
   }
-  std::vector<int> asked = least;
+  columns.asked = columns.least;
   for (const auto& cell : set)
-    asked[cell.column] = std::max(asked[cell.column], static_cast<int>(cell.width.val()) + cell.cell->width() -
-                                                          cell.cell->get_position().width);
-  // Room for the columns: less the table's spacing, borders and margins.
-  const int forColumns = room - (table.width() - laidOut);
-  const int leastSum = std::accumulate(least.begin(), least.end(), 0);
-  const int askedSum = std::accumulate(asked.begin(), asked.end(), 0);
+    columns.asked[cell.column] =
+        std::max(columns.asked[cell.column], static_cast<int>(cell.width.val()) + aroundContent(*cell.cell));
+  return columns;
+}
+
+std::vector<int> PageTableFit::fitted(const Columns& columns, int room) {
+  const int forColumns = room - columns.around;
+  const int leastSum = std::accumulate(columns.least.begin(), columns.least.end(), 0);
+  const int askedSum = std::accumulate(columns.asked.begin(), columns.asked.end(), 0);
   if (askedSum <= forColumns || askedSum <= leastSum) return {};
   const double share = std::clamp(static_cast<double>(forColumns - leastSum) / (askedSum - leastSum), 0.0, 1.0);
-  std::vector<int> fitted(grid.cols_count());
-  for (int c = 0; c < grid.cols_count(); ++c) fitted[c] = least[c] + static_cast<int>((asked[c] - least[c]) * share);
-  return fitted;
+  std::vector<int> widths(columns.least.size());
+  for (std::size_t c = 0; c < widths.size(); ++c)
+    widths[c] = columns.least[c] + static_cast<int>((columns.asked[c] - columns.least[c]) * share);
+  return widths;
+}
+
+const PageTableFit::Columns* PageTableFit::measuredBefore(const litehtml::element& table) const {
+  for (const auto& columns : measured_)
+    if (columns.table == &table) return &columns;
+  return nullptr;
+}
+
+std::vector<litehtml::css_length> PageTableFit::give(litehtml::table_grid& grid, const std::vector<SetWidth>& set,
+                                                      const std::vector<int>& columns) {
+  std::vector<litehtml::css_length> kept;
+  for (int c = 0; c < grid.cols_count(); ++c) kept.push_back(grid.column(c).css_width);
+  for (const auto& cell : set) {
+    litehtml::css_length width;
+    litehtml::css_length column;
+    if (!columns.empty()) {
+      width.set_value(static_cast<float>(std::max(0, columns[cell.column] - aroundContent(*cell.cell))),
+                      litehtml::css_units_px);
+      column.set_value(static_cast<float>(columns[cell.column]), litehtml::css_units_px);
+    }
+    cell.cell->set_css_width(width);
+    grid.column(cell.column).css_width = column;
+  }
+  return kept;
+}
+
+void PageTableFit::giveBack(litehtml::table_grid& grid, const std::vector<SetWidth>& set,
+                            const std::vector<litehtml::css_length>& columns) {
+  for (auto cell : set) cell.cell->set_css_width(cell.width);
+  for (int c = 0; c < grid.cols_count() && c < static_cast<int>(columns.size()); ++c) grid.column(c).css_width = columns[c];
 }
 
 }  // namespace pf
-

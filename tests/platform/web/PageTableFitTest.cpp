@@ -60,3 +60,22 @@ TEST(PageTableFitTest, CellsSetWiderThanTheRoomNarrowToFitIt) {
 }
 
 }  // namespace page_table_fit_test
+
+namespace page_table_fit_test {
+
+// A table wider than the room whose set widths ask no more than their content's least is laid out as
+// the engine lays it out, where it stands: measuring it does not leave it elsewhere.
+TEST(PageTableFitTest, ATableTooWideForItsContentStaysWhereItStands) {
+  pf::PageDocument page(pf::PageSource::read(std::string(kTableStyle) +
+                                             "<p style='margin:0;height:50px'>above</p><table cellspacing=0 cellpadding=0>"
+                                             "<tr><td id=c width=10><span class=b style='width:400px'></span></td></tr></table>"),
+                        "http://127.0.0.1/lecture/page.html", {});
+  page.layOut(320, 480);
+  const auto cell = page.boxesOf("#c");
+  ASSERT_EQ(cell.size(), 1u);
+  EXPECT_NEAR(cell[0].minY(), 50, 1);
+  EXPECT_NEAR(cell[0].minX(), 0, 1);
+  EXPECT_NEAR(cell[0].size.width, 400, 1);
+}
+
+}  // namespace page_table_fit_test
