@@ -682,8 +682,11 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
     } else {
       word.append(bytes);
       // A line may break after a hyphen between letters: the rest is a word of its own
-      // (PageDocument::laidOutBoxes reads the two as one).
+      // (PageDocument::laidOutBoxes reads the two as one). So after an ideographic comma or stop
+      // between Latin words ("preinst、postinst、prerm").
       if (c.codePoint == '-' && pageBreaksAfterHyphen(all, pos - 1, pos)) flushWord();
+      if (pageIsCjkUnit(c.codePoint) && pos < all.size() && !pageIsClosingPunctuation(utf8::decode(all, pos).codePoint))
+        flushWord();
     }
   }
   flushWord();

@@ -126,8 +126,8 @@ TEST(PageDocumentTest, LineBreaksThatStartALineLeaveAnEmptyLine) {
   }
 }
 
-// Text wraps within the width: Latin at spaces, Chinese between characters, and closing punctuation
-// stays with the character before it.
+// Text wraps within the width: Latin at spaces, Chinese between characters and after its commas, and
+// closing punctuation stays with the character before it.
 TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
   const std::string chinese =
       "<p id=c style='font-size:16px'>学习是一个持续的过程，我们需要在每一天都保持好奇心。课程的内容分为三个部分，"
@@ -135,7 +135,10 @@ TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
   const std::string latin =
       "<p id=l style='font-size:16px'>Learning is a continuous process and every unit of this course ends with "
       "a short exercise.</p>";
-  for (const auto& html : {chinese, latin}) {
+  // Latin words joined by ideographic commas break after each comma.
+  const std::string joined =
+      "<p id=j style='font-size:16px'>preinst、postinst、prerm、postrm、config、triggers、templates、shlibs</p>";
+  for (const auto& html : {chinese, latin, joined}) {
     auto page = pageOf(html, 200);
     const auto box = page->boxesOf("p").at(0);
     EXPECT_EQ(box.width(), 184);
@@ -144,6 +147,7 @@ TEST(PageDocumentTest, TextWrapsWithinTheWidthInEveryScript) {
   }
   auto page = pageOf(chinese, 200);
   EXPECT_NE(page->text().find("过程，我们"), std::string::npos);
+  EXPECT_NE(pageOf(joined, 200)->text().find("preinst、postinst、prerm"), std::string::npos);
 }
 
 // A numbered item's number stands on its text's baseline: digits and "one" have no descenders, so the
