@@ -18,6 +18,7 @@
 #include "platform/web/PageFontWeight.h"
 #include "platform/web/PageLengths.h"
 #include "platform/web/PageListNumbers.h"
+#include "platform/web/PagePixels.h"
 
 namespace pf {
 
@@ -218,9 +219,12 @@ class PageAltPicture : public litehtml::el_image {
   void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
     if (!failed()) return el_image::draw(hdc, x, y, clip);
     litehtml::position box = m_pos;
-    box.x += x;
-    box.y += y;
-    if (box.width <= 0 || box.height <= 0) return;
+    box.x = PagePixels::sum(box.x, x);
+    box.y = PagePixels::sum(box.y, y);
+    // Run to the end of the engine's range, it is drawn nowhere.
+    if (box.width <= 0 || box.height <= 0 || PagePixels::sum(PagePixels::sum(box.x, box.width), 4) == INT_MAX ||
+        PagePixels::sum(PagePixels::sum(box.y, box.height), 4) == INT_MAX)
+      return;
     auto* cr = reinterpret_cast<cairo_t*>(hdc);
     cairo_save(cr);
     cairo_rectangle(cr, box.x + 0.5, box.y + 0.5, box.width - 1, box.height - 1);

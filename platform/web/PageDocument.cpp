@@ -17,6 +17,7 @@
 #include "platform/web/PageListNumbers.h"
 #include "platform/web/PageMargins.h"
 #include "platform/web/PageOffsets.h"
+#include "platform/web/PagePixels.h"
 #include "platform/web/PageProportionalPictures.h"
 #include "platform/web/PageSelectorNames.h"
 #include "platform/web/PageStyleText.h"
@@ -155,8 +156,8 @@ litehtml::position pagePlacementOf(const litehtml::element& element) {
   litehtml::position box = const_cast<litehtml::element&>(element).get_position();
   for (auto parent = element.parent(); parent; parent = parent->parent()) {
     if (pageIsTableRowOrGroup(parent->get_display())) continue;
-    box.x += parent->get_position().x;
-    box.y += parent->get_position().y;
+    box.x = PagePixels::sum(box.x, parent->get_position().x);
+    box.y = PagePixels::sum(box.y, parent->get_position().y);
   }
   return box;
 }

@@ -327,12 +327,19 @@ TEST(PageDocumentTest, BadPagesLayOutAndDraw) {
       "<p style='" + std::string(100000, ';') + "'>x</p><style>" + std::string(50000, '{') + "</style>",
       "\xff\xfe\x00<p>\xc3\x28\xa0\xa1</p>",
       "<ol start=-5><li value=999999999999>a</li></ol><ul style='list-style-image:url(x.png)'><li>b</li></ul>",
+      // Pictures, drawn and not, where lines' height has run them to the end of the engine's range.
+      "<style>body{line-height:44444444</style>p<svg></svg>><div><img alt=missing src=none.png><svg",
   };
   for (const auto& html : cases) {
     // This thread's CPU time, which other programs on a loaded machine do not stretch.
     const double started = pageThreadSeconds();
     auto page = pageOf(html);
     pageDrawn(*page, 320, 480);
+    // And its last screen.
+    auto bitmap = pf::Bitmap::create(320, 480);
+    pf::GraphicsContext context(bitmap, 1);
+    page->draw(context, pf::Rect(0, std::max<double>(0, page->size().height - 480), 320, 480));
+    page->boxesOf("svg");
     EXPECT_LT(pageThreadSeconds() - started, 60) << html.substr(0, 60);
   }
 }
