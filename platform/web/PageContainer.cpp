@@ -66,7 +66,8 @@ std::string pageFaceOf(const std::string& family) {
   return family;
 }
 
-// A list of families as CSS writes it, for Pango: quotes dropped, the system family (which covers
+// A list of families as CSS writes it, for Pango: quotes dropped, then the Latin sans-serif face,
+// which browsers take where no family named is installed, and the system family (which covers
 // Chinese) last, so that every character has a face.
 std::string pagePangoFamilies(const std::string& css) {
   std::string families;
@@ -86,7 +87,7 @@ std::string pagePangoFamilies(const std::string& css) {
     }
     from = to + 1;
   }
-  return families + pf::Font::systemFamilyName();
+  return families + pageFaceOf("sans-serif") + "," + pf::Font::systemFamilyName();
 }
 
 bool pageIsSpace(std::uint32_t c) {
@@ -387,8 +388,9 @@ int PageContainer::get_default_font_size() const {
   return kDefaultFontPx;
 }
 
+// Browsers' default face for a page that names none is the Latin sans-serif face on this system.
 const litehtml::tchar_t* PageContainer::get_default_font_name() const {
-  return pf::Font::systemFamilyName().c_str();
+  return "sans-serif";
 }
 
 void PageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {

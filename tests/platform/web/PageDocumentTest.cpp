@@ -751,6 +751,27 @@ TEST(PageDocumentTest, ChineseFromTheFallbackFaceIsBoldFrom600) {
   EXPECT_NEAR(ink("#d500"), ink("#w400"), ink("#w400") * 0.05);
 }
 
+// Latin text whose page names no family, or only families that are not installed, is set in the face
+// sans-serif gives Latin text, as Chromium sets it (the Chinese face's Latin letters run about 11%
+// narrower); Chinese beside it still has the Chinese face.
+TEST(PageDocumentTest, LatinTextWithoutAnInstalledFamilyTakesTheLatinSansFace) {
+  const std::string latin = "The quick brown fox jumps over the lazy dog";
+  const char* families[] = {"", "font-family:NoSuchFace", "font-family:Arial",
+                            "font-family:'Courier New', Times", "font-family:none"};
+  std::string body = "<p><span id=sans style='font-family:sans-serif'>" + latin + "</span></p>" +
+                     "<p><span id=serif style='font-family:serif'>" + latin + "</span></p>" +
+                     "<p><span id=chinese>课程学习</span></p>";
+  for (std::size_t i = 0; i < std::size(families); ++i)
+    body += "<p><span id=f" + std::to_string(i) + " style=\"" + families[i] + "\">" + latin + "</span></p>";
+  auto page = pageOf("<body style='margin:0;font-size:16px'>" + body, 800);
+  const double sans = pageOnly(*page, "#sans").width();
+  ASSERT_GT(std::abs(pageOnly(*page, "#serif").width() - sans), 2);
+  for (std::size_t i = 0; i < std::size(families); ++i)
+    EXPECT_EQ(pageOnly(*page, "#f" + std::to_string(i)).width(), sans) << families[i];
+  const auto drawn = pageDrawn(*page, 800, static_cast<int>(page->size().height));
+  EXPECT_GT(pageInk(*drawn, pageOnly(*page, "#chinese")), 0);
+}
+
 // Text under a font size of zero (in pixels, ems or percent) takes no room and draws no ink, nor does
 // a child whose size is relative to it; its siblings, and a child that sets a length of its own, are
 // laid out and drawn as ever.
