@@ -222,7 +222,7 @@ def prepared_copy(page, folder):
     with open(page, "rb") as f:
         data = f.read()
     head = ('<meta http-equiv="Content-Security-Policy" content="script-src \'nonce-pagecompare\'">'
-            '<base href="file://%s/">' % os.path.dirname(page))
+            '<base href="%s">' % html.escape(copy_base(page, data)))
     # A page in UTF-16 is given the tags in UTF-16, after its byte-order mark (which must stay first).
     for mark, codec in ((b"\xfe\xff", "utf-16-be"), (b"\xff\xfe", "utf-16-le")):
         if data.startswith(mark):
@@ -234,6 +234,20 @@ def prepared_copy(page, folder):
     with open(copy, "wb") as f:
         f.write(with_head(data, head.encode()) + MEASURE.encode())
     return copy
+
+
+BASE_TAG = re.compile(rb"<base\s[^>]*?href\s*=\s*(\"[^\"]*\"|'[^']*'|[^\s>]+)", re.I)
+
+
+def copy_base(page, data):
+    """The address the copy's relative addresses resolve against: the original's folder, or the page's
+    own <base> resolved against the original (only the first <base> counts, and the copy's comes first)."""
+    folder = "file://%s/" % os.path.dirname(page)
+    own = BASE_TAG.search(data)
+    if not own:
+        return folder
+    href = html.unescape(own.group(1).decode("utf-8", "replace").strip("\"'").strip())
+    return urllib.parse.urljoin("file://" + urllib.parse.quote(page), href)
 
 
 def with_head(data, head):
@@ -713,7 +727,9 @@ def picture_tool_problem(program="convert"):
 def cache_files(page, data, width, options):
     if not options.cache:
         return None
-    key = hashlib.sha1(data + ("%s|%d|%d|%s" % (page, width, options.height, SCRIPT_VERSION)).encode()).hexdigest()
+    # A page with a <base> of its own keys where it resolves (its copy's base is that address).
+    base = ("|" + copy_base(page, data)) if BASE_TAG.search(data) else ""
+    key = hashlib.sha1(data + ("%s|%d|%d|%s%s" % (page, width, options.height, SCRIPT_VERSION, base)).encode()).hexdigest()
     return [os.path.join(options.cache, key + ext) for ext in (".json", ".png")]
 
 

@@ -119,6 +119,25 @@ class PreparedCopyTest(unittest.TestCase):
                 self.assertEqual(re.sub(put, b"", copy, count=1)[:len(page) + 1], page + b"\n")
 
 
+    def test_the_pages_own_base_resolves_against_the_original(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "help", "ru", "text", "page.html")
+            os.makedirs(os.path.dirname(page))
+            cases = [(b'<html><head><base href="../../"><img src="media/a.svg">', "file://%s/help/" % folder),
+                     (b"<base target=_top href='../x/'>", "file://%s/help/ru/x/" % folder),
+                     (b"<BASE HREF=http://127.0.0.1/doc/>", "http://127.0.0.1/doc/"),
+                     (b"<p>no base", "file://%s/help/ru/text/" % folder)]
+            for data, base in cases:
+                with self.subTest(data=data):
+                    with open(page, "wb") as f:
+                        f.write(data)
+                    os.makedirs(os.path.join(folder, "copy"), exist_ok=True)
+                    with open(compare.prepared_copy(page, os.path.join(folder, "copy")), "rb") as f:
+                        copy = f.read()
+                    first = re.search(rb'<base href="([^"]*)">', copy)
+                    self.assertEqual(first.group(1).decode(), base)
+
+
 class ChromiumRunTest(unittest.TestCase):
     """Chromium (a stand-in doing what it does) lays pages out a few to a run, raises no priority and
     writes inside the report's folder; a page it fails at fails no other."""
