@@ -109,6 +109,20 @@ bool pageIsClosingPunctuation(std::uint32_t c) {
          c == '.' || c == ';' || c == ':' || c == '!' || c == '?' || c == ')';
 }
 
+// What a line may not end with: it holds to the character after it.
+bool pageIsOpeningPunctuation(std::uint32_t c) {
+  static const std::uint32_t kOpening[] = {'(',    '[',    '{',    0x201C, 0x2018, 0xFF08, 0x300C, 0x300E,
+                                           0x3010, 0x300A, 0x3008, 0x3014, 0x3016, 0xFF3B, 0xFF5B};
+  return std::find(std::begin(kOpening), std::end(kOpening), c) != std::end(kOpening);
+}
+
+bool pageEndsWithOpeningPunctuation(std::string_view word) {
+  if (word.empty()) return false;
+  std::size_t last = word.size() - 1;
+  while (last > 0 && (static_cast<unsigned char>(word[last]) & 0xC0) == 0x80) --last;
+  return pageIsOpeningPunctuation(utf8::decode(word, last).codePoint);
+}
+
 // Whether a line may break after the hyphen that ends at `end` (its byte at `at`), as browsers break:
 // not after a hyphen that starts a word, not before what closes (`)`, `.`, `,`, `}`...) or `$`, and before
 // a digit only after an ASCII letter or digit ("ABCD-1234" in an address; "-1" stays a minus sign).
@@ -675,16 +689,19 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
       flushWord();
       on_space(std::string(bytes).c_str());
     } else if (pageIsCjkUnit(c.codePoint) && !pageIsClosingPunctuation(c.codePoint)) {
-      flushWord();
-      word.assign(bytes);
-      // Closing punctuation right after stays on the character's line.
+      if (!pageEndsWithOpeningPunctuation(word)) flushWord();
+      word.append(bytes);
+      // Closing punctuation right after stays on the character's line; an ASCII stop holds the
+      // Latin after it too ("文件.GBL"), and what opens holds the character after it.
+      bool latinAfter = false;
       while (pos < all.size()) {
         const utf8::Character next = utf8::decode(all, pos);
-        if (!pageIsClosingPunctuation(next.codePoint) || !pageIsCjkUnit(next.codePoint)) break;
+        if (!pageIsClosingPunctuation(next.codePoint)) break;
         word.append(all.substr(pos, next.size));
         pos += next.size;
+        latinAfter = next.codePoint < 0x80;
       }
-      flushWord();
+      if (!latinAfter && !pageIsOpeningPunctuation(c.codePoint)) flushWord();
     } else {
       word.append(bytes);
       // A line may break after a hyphen between letters: the rest is a word of its own

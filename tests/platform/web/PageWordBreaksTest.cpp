@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Utf8.h"
 #include "platform/web/PageDocument.h"
 
 namespace PageWordBreaksTest {
@@ -217,6 +218,53 @@ TEST(PageWordBreaksTest, BreakingALongWordTakesTimeLinearInIt) {
     EXPECT_LT(brokenCpu, 4 * wordsCpu + 0.1)
         << style << ": a word of " << kLetters << " letters took " << brokenCpu << " s of CPU to lay out, as words "
         << wordsCpu << " s";
+  }
+}
+
+}  // namespace PageWordBreaksTest
+
+namespace PageWordBreaksTest {
+
+// Each line of the page as its words read, words on one line joined without their spaces.
+std::vector<std::u32string> linesOf(const pf::PageDocument& page) {
+  std::vector<std::u32string> lines;
+  double top = -1;
+  for (const auto& word : wordsOf(page)) {
+    if (lines.empty() || word.box.minY() > top + 1) {
+      lines.emplace_back();
+      top = word.box.minY();
+    }
+    for (std::size_t at = 0; at < word.word.size();) {
+      const auto c = pf::utf8::decode(word.word, at);
+      lines.back() += c.codePoint;
+      at += c.size;
+    }
+  }
+  return lines;
+}
+
+// Chinese text breaks between its characters but, as browsers break it, never before what closes
+// (brackets, stops, commas, in Chinese or ASCII) nor after what opens, and a stop between a Chinese
+// character and Latin letters holds the three together; at every width the text is laid out at.
+TEST(PageWordBreaksTest, ChineseLinesNeitherStartWithWhatClosesNorEndWithWhatOpens) {
+  const std::u32string closing = U")]}.,;:!?。，、）」』】》〉”’", opening = U"([{（「『【《〈“‘";
+  const char* texts[] = {
+      "焊盘(PAD)的尺寸和形状都可以修改(见下文)。然后按下确定(OK)按钮。",
+      "使用「引号」和（括号）以及【方括号】的文字，会在《这里》换行。",
+      "旋转角度(度)。转换为文件.GBL后缀的文件，或者“引用”的文字。",
+  };
+  for (const char* text : texts) {
+    for (int width = 40; width <= 200; width += 3) {
+      const auto page = pageOf("<body style='margin:0'><p style='margin:0;font:16px sans-serif;width:" +
+                               std::to_string(width) + "px'>" + text + "</p>");
+      const auto lines = linesOf(*page);
+      ASSERT_GT(lines.size(), 1u) << text << " at " << width;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) EXPECT_EQ(closing.find(lines[i].front()), std::u32string::npos) << text << " at " << width << " line " << i;
+        if (i + 1 < lines.size())
+          EXPECT_EQ(opening.find(lines[i].back()), std::u32string::npos) << text << " at " << width << " line " << i;
+      }
+    }
   }
 }
 
