@@ -222,6 +222,8 @@ std::vector<std::optional<bool>> inkOf(const PageDocument& document, const std::
       ink[i] = false;
       continue;
     }
+    // Its rows past those looked through are not drawn: whether it has ink is unknown.
+    if (rows < std::ceil(size.height) && box.maxY() > rows) continue;
     PageBoxesArea& area = words[i].area;
     area = {std::max(0, int(std::ceil(box.minX()))), std::max(0, int(std::ceil(box.minY()))),
             std::min(width, int(std::floor(box.maxX()))), std::min(rows, int(std::floor(box.maxY())))};

@@ -394,6 +394,17 @@ class PageBoxesTest(unittest.TestCase):
         pictures = {os.path.basename(p["url"]): p["shown"] for p in laid["pictures"]}
         self.assertEqual(pictures, {"picture.png": True, "absent.png": False})
 
+    def test_a_word_past_the_rows_looked_through_has_no_answer(self):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "tall.html")
+            with open(page, "w") as f:
+                f.write("<body style='margin:0;font:16px/20px sans-serif'><p style='margin:0'>Above</p>"
+                        "<div style='height:199970px'></div><p style='margin:0'>Straddling</p><p>Below</p>")
+            out = subprocess.run([os.environ["PAGE_BOXES"], page, "--width", "320", "--ink"], capture_output=True,
+                                 check=True)
+            ink = {w["word"]: w.get("ink") for w in json.loads(out.stdout)["words"]}
+            self.assertEqual(ink, {"Above": True, "Straddling": None, "Below": None})
+
     def test_header_and_footer_rows_have_their_paths(self):
         page = os.path.join(ROOT, "tools", "page_compare", "pages", "course-outline.html")
         out = subprocess.run([os.environ["PAGE_BOXES"], page, "--width", "500"], capture_output=True, check=True)
