@@ -95,12 +95,36 @@ litehtml::element* marginsFirstBlockChild(const litehtml::element& parent, int w
   return nullptr;
 }
 
+bool marginsIsTablePart(const litehtml::element& element) {
+  switch (element.get_display()) {
+    case litehtml::display_table_cell:
+    case litehtml::display_table_row:
+    case litehtml::display_table_row_group:
+    case litehtml::display_table_header_group:
+    case litehtml::display_table_footer_group:
+    case litehtml::display_table_column:
+    case litehtml::display_table_column_group:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void marginsSetTop(litehtml::element& element, int margin) {
   element.add_style("margin-top: " + std::to_string(margin) + "px !important", "");
   element.parse_styles(true);
 }
 
 }  // namespace
+
+void PageMargins::dropFromTableParts(litehtml::element& root, int width) {
+  for (std::size_t i = 0; i < root.get_children_count(); ++i) dropFromTableParts(*root.get_child(static_cast<int>(i)), width);
+  if (!marginsIsTablePart(root)) return;
+  root.calc_outlines(width);
+  if (root.margin_top() == 0 && root.margin_bottom() == 0 && root.margin_left() == 0 && root.margin_right() == 0) return;
+  root.add_style("margin: 0 !important", "");
+  root.parse_styles(true);
+}
 
 void PageMargins::collapseFirstChildren(litehtml::element& root, int width) {
   for (std::size_t i = 0; i < root.get_children_count(); ++i) collapseFirstChildren(*root.get_child(static_cast<int>(i)), width);

@@ -21,6 +21,9 @@ class PageMargins {
   // collapsed here, deepest first, into its top element's margin (the largest positive and the most
   // negative margin of the chain added), the others' made 0. Before collapseSiblings.
   static void collapseFirstChildren(litehtml::element& root, int width);
+  // Margins do not apply to a table's cells, rows, row groups and columns; the engine lays a cell's
+  // out inside its row. Before the collapsing passes.
+  static void dropFromTableParts(litehtml::element& root, int width);
   // Over the whole tree; `width` is the page's, for lengths given in em and pixels (a margin or
   // padding in percent is left as it is).
   static void collapseSiblings(litehtml::element& root, int width);

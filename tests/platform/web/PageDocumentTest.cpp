@@ -1045,6 +1045,30 @@ namespace page_document_parent_margins_test {
 
 // A first child's top margin collapses with its parents' (where no border, padding, text or a box
 // that holds its floats comes between) into the largest of them, as in browsers: not added again at
+
+// Margins do not apply to a table's cells, rows and row groups (a stability table's cells set
+// "margin: 0 0 1rem" for its other uses): each table is as tall as without them, as Chromium lays
+// them out. A caption keeps its margins.
+TEST(PageDocumentTest, TablePartsHaveNoMargins) {
+  const struct {
+    const char* table;
+    double height;
+  } cases[] = {
+      {"<table id=t style='border-spacing:0'><tr><td style='margin:0 0 16px;padding:0'>x</td><td "
+       "style='padding:0'>y</td></tr></table>", 20},
+      {"<table id=t style='border-spacing:0'><tr style='margin:20px'><td style='margin:30px;padding:0'>x</td></tr>"
+       "</table>", 20},
+      {"<table id=t style='border-spacing:0'><tbody style='margin:20px'><tr><td style='padding:0'>x</td></tr>"
+       "</tbody></table>", 20},
+      {"<div id=t style='display:table'><div style='display:table-cell;margin:25px'>x</div></div>", 20},
+      {"<table id=t style='border-spacing:0'><caption style='margin:10px'>c</caption><tr><td "
+       "style='padding:0'>x</td></tr></table>", 60},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:16px/20px sans-serif'>") + c.table);
+    EXPECT_EQ(pageOnly(*page, "#t").height(), c.height) << c.table;
+  }
+}
 // each parent. Each case's heading and the line after it where Chromium draws them.
 TEST(PageDocumentTest, AFirstChildsMarginCollapsesThroughItsParents) {
   const struct {
