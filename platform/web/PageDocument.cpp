@@ -465,6 +465,7 @@ void PageDocument::layOut(int width, int viewportHeight) {
     impl_->variables.resolve(*impl_->document->root(), impl_->budget);
     impl_->lengths.resolve(*impl_->document->root(), impl_->width, std::max(1, viewportHeight));
     PageMargins::dropFromTableParts(*impl_->document->root(), impl_->width);
+    PageMargins::collapseEmptyBlocks(*impl_->document->root(), impl_->width);
     PageMargins::collapseFirstChildren(*impl_->document->root(), impl_->width);
     PageMargins::collapseSiblings(*impl_->document->root(), impl_->width);
     PageOffsets::settle(*impl_->document->root());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace pf {
 
@@ -110,6 +111,32 @@ bool marginsIsTablePart(const litehtml::element& element) {
   }
 }
 
+// No height of its own: none set, or set to nothing.
+bool marginsHasNoSetHeight(const litehtml::element& element) {
+  for (const char* property : {"height", "min-height"}) {
+    const char* value = element.get_style_property(property, false);
+    if (!value) continue;
+    const std::string_view set = value;
+    if (set != "auto" && set != "0" && set != "0px") return false;
+  }
+  return true;
+}
+
+// A block in flow whose margins meet through it: nothing in it, nothing set between its top and bottom.
+bool marginsIsEmptyBlock(litehtml::element& element, int width) {
+  if (element.get_display() != litehtml::display_block || !element.in_normal_flow() ||
+      element.get_float() != litehtml::float_none || element.get_clear() != litehtml::clear_none ||
+      element.is_floats_holder() || element.is_replaced() || !marginsHasNoSetHeight(element))
+    return false;
+  for (std::size_t i = 0; i < element.get_children_count(); ++i)
+    if (!marginsIsEmptyInline(*element.get_child(static_cast<int>(i)), width)) return false;
+  for (const char* property : {"margin", "margin-top", "margin-bottom"})
+    if (marginsInPercent(element, property)) return false;
+  element.calc_outlines(width);
+  return element.padding_top() == 0 && element.padding_bottom() == 0 && element.border_top() == 0 &&
+         element.border_bottom() == 0;
+}
+
 void marginsSetTop(litehtml::element& element, int margin) {
   element.add_style("margin-top: " + std::to_string(margin) + "px !important", "");
   element.parse_styles(true);
@@ -123,6 +150,17 @@ void PageMargins::dropFromTableParts(litehtml::element& root, int width) {
   root.calc_outlines(width);
   if (root.margin_top() == 0 && root.margin_bottom() == 0 && root.margin_left() == 0 && root.margin_right() == 0) return;
   root.add_style("margin: 0 !important", "");
+  root.parse_styles(true);
+}
+
+void PageMargins::collapseEmptyBlocks(litehtml::element& root, int width) {
+  for (std::size_t i = 0; i < root.get_children_count(); ++i) collapseEmptyBlocks(*root.get_child(static_cast<int>(i)), width);
+  if (!marginsIsEmptyBlock(root, width)) return;
+  const int top = root.margin_top(), bottom = root.margin_bottom();
+  if (top == 0) return;
+  root.add_style("margin-top: 0 !important; margin-bottom: " +
+                     std::to_string(std::max({0, top, bottom}) + std::min({0, top, bottom})) + "px !important",
+                 "");
   root.parse_styles(true);
 }
 

@@ -14,6 +14,10 @@ namespace pf {
 
 class PageMargins {
  public:
+  // An empty block (no content, no height, padding or border between its margins) lets its top and
+  // bottom margins collapse into one, which collapses with the margins around it; the engine keeps
+  // both. Each is given the one margin at its bottom. Before collapseFirstChildren.
+  static void collapseEmptyBlocks(litehtml::element& root, int width);
   // A first child's top margin collapses with its parent's where nothing keeps them apart (a border
   // or padding at the parent's top, content before the child, a parent that holds its floats). The
   // engine collapses one child into its parent and then adds the parent's new margin again at each

@@ -1046,6 +1046,31 @@ namespace page_document_parent_margins_test {
 // A first child's top margin collapses with its parents' (where no border, padding, text or a box
 // that holds its floats comes between) into the largest of them, as in browsers: not added again at
 
+// An empty block's top and bottom margins collapse into one, which collapses with the margins around
+// it (gtk-doc closes each section with an empty <p/>): tops and heights as Chromium lays them out.
+TEST(PageDocumentTest, AnEmptyBlocksMarginsCollapseThroughIt) {
+  const struct {
+    const char* inside;
+    double height, nextY;
+  } cases[] = {
+      {"<p style='margin:16px 0'></p>", 20, 36},
+      {"<p style='margin:16px 0 0'></p>", 20, 36},
+      {"<p style='margin:10px 0'></p><p style='margin:20px 0'>z</p>", 60, 80},
+      {"<p style='margin:10px 0'> <!-- --> <span></span></p><p style='margin:4px 0'>z</p>", 50, 54},
+      {"<p style='margin:10px 0 -4px'></p><p style='margin:0'>z</p>", 46, 46},
+      // Not empty: a padding, a border or a height keeps its margins apart.
+      {"<p style='margin:10px 0;padding-top:1px'></p><p style='margin:0'>z</p>", 61, 61},
+      {"<p style='margin:10px 0;height:2px'></p><p style='margin:0'>z</p>", 62, 62},
+      {"<p style='margin:10px 0;border-bottom:1px solid'></p><p style='margin:0'>z</p>", 61, 61},
+  };
+  for (const auto& c : cases) {
+    auto page = pageOf(std::string("<body style='margin:0;font:16px/20px sans-serif'><div id=d><p style='margin:0'>x</p>") +
+                       c.inside + "</div><div id=n>n</div>");
+    EXPECT_EQ(pageOnly(*page, "#d").height(), c.height) << c.inside;
+    EXPECT_EQ(pageOnly(*page, "#n").minY(), c.nextY) << c.inside;
+  }
+}
+
 // Margins do not apply to a table's cells, rows and row groups (a stability table's cells set
 // "margin: 0 0 1rem" for its other uses): each table is as tall as without them, as Chromium lays
 // them out. A caption keeps its margins.
