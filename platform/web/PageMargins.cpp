@@ -137,6 +137,25 @@ bool marginsIsEmptyBlock(litehtml::element& element, int width) {
          element.border_bottom() == 0;
 }
 
+// The empty block's margins and the bottom margin of the block above it, if any, are one: the empty
+// block's bottom margin, which the engine collapses with what follows or with its parent's bottom.
+void marginsCollapseThrough(litehtml::element& empty, litehtml::element* upper, int width) {
+  int above = 0;
+  if (upper && !marginsInPercent(*upper, "margin") && !marginsInPercent(*upper, "margin-bottom")) {
+    upper->calc_outlines(width);
+    above = upper->margin_bottom();
+  }
+  const int top = empty.margin_top(), bottom = empty.margin_bottom();
+  if (top == 0 && above == 0) return;
+  if (above != 0) {
+    upper->add_style("margin-bottom: 0 !important", "");
+    upper->parse_styles(true);
+  }
+  const int one = std::max({0, top, bottom, above}) + std::min({0, top, bottom, above});
+  empty.add_style("margin-top: 0 !important; margin-bottom: " + std::to_string(one) + "px !important", "");
+  empty.parse_styles(true);
+}
+
 void marginsSetTop(litehtml::element& element, int margin) {
   element.add_style("margin-top: " + std::to_string(margin) + "px !important", "");
   element.parse_styles(true);
@@ -154,14 +173,18 @@ void PageMargins::dropFromTableParts(litehtml::element& root, int width) {
 }
 
 void PageMargins::collapseEmptyBlocks(litehtml::element& root, int width) {
-  for (std::size_t i = 0; i < root.get_children_count(); ++i) collapseEmptyBlocks(*root.get_child(static_cast<int>(i)), width);
-  if (!marginsIsEmptyBlock(root, width)) return;
-  const int top = root.margin_top(), bottom = root.margin_bottom();
-  if (top == 0) return;
-  root.add_style("margin-top: 0 !important; margin-bottom: " +
-                     std::to_string(std::max({0, top, bottom}) + std::min({0, top, bottom})) + "px !important",
-                 "");
-  root.parse_styles(true);
+  litehtml::element* upper = nullptr;
+  for (std::size_t i = 0; i < root.get_children_count(); ++i) {
+    const auto child = root.get_child(static_cast<int>(i));
+    collapseEmptyBlocks(*child, width);
+    if (marginsIsOutOfFlowFiller(*child)) continue;
+    if (!marginsIsBlockInFlow(*child)) {
+      upper = nullptr;
+      continue;
+    }
+    if (marginsIsEmptyBlock(*child, width)) marginsCollapseThrough(*child, upper, width);
+    upper = child.get();
+  }
 }
 
 void PageMargins::collapseFirstChildren(litehtml::element& root, int width) {

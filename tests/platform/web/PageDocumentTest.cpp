@@ -1058,6 +1058,10 @@ TEST(PageDocumentTest, AnEmptyBlocksMarginsCollapseThroughIt) {
       {"<p style='margin:10px 0'></p><p style='margin:20px 0'>z</p>", 60, 80},
       {"<p style='margin:10px 0'> <!-- --> <span></span></p><p style='margin:4px 0'>z</p>", 50, 54},
       {"<p style='margin:10px 0 -4px'></p><p style='margin:0'>z</p>", 46, 46},
+      // With the bottom margin of the block before it.
+      {"<pre style='margin:13px 0'>p</pre><p style='margin:16px 0'></p>", 53, 69},
+      {"<p style='margin:0 0 30px'>y</p><p style='margin:16px 0'></p><p style='margin:0'>z</p>", 90, 90},
+      {"<p style='margin:0 0 8px'>y</p><p style='margin:4px 0'></p><p style='margin:6px 0'></p>", 40, 48},
       // Not empty: a padding, a border or a height keeps its margins apart.
       {"<p style='margin:10px 0;padding-top:1px'></p><p style='margin:0'>z</p>", 61, 61},
       {"<p style='margin:10px 0;height:2px'></p><p style='margin:0'>z</p>", 62, 62},
