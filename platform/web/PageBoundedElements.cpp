@@ -212,6 +212,27 @@ void pageHangLineEndSpaces(const litehtml::box::vector& boxes, int width) {
   }
 }
 
+// While a fixed or absolutely placed box is drawn, the clips of boxes between it and its containing
+// block (an off-canvas menu's closed overlay around a fixed sidebar) do not apply, as in browsers.
+class PageClipsOver {
+ public:
+  explicit PageClipsOver(const litehtml::element& element) {
+    const auto position = element.get_element_position();
+    if (position != litehtml::element_position_absolute && position != litehtml::element_position_fixed) return;
+    container_ = dynamic_cast<PageContainer*>(element.get_document()->container());
+    if (container_) saved_ = container_->keepOnlyClipsOver(element);
+  }
+  ~PageClipsOver() {
+    if (container_) container_->restoreClips(std::move(saved_));
+  }
+  PageClipsOver(const PageClipsOver&) = delete;
+  PageClipsOver& operator=(const PageClipsOver&) = delete;
+
+ private:
+  PageContainer* container_ = nullptr;
+  std::vector<PageContainer::Clip> saved_;
+};
+
 template <class Base>
 class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGroupMark {
  public:
@@ -352,6 +373,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   // An item's marker is drawn here with the rest of the element's own drawing.
   void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
     if (leftOut_) return;
+    const PageClipsOver clips(*this);
     const litehtml::list_style_type style = this->m_list_style_type;
     if (this->m_display == litehtml::display_list_item)
       this->m_list_style_type = pageWrittenMarkerStyle(style, this->get_attr("list_index", "0"));
@@ -366,10 +388,16 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   void draw_children(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
                      litehtml::draw_flag flag, int zindex) override {
     if (leftOut_) return;
-    auto* container = scrollsAcross_ ? dynamic_cast<PageContainer*>(this->get_document()->container()) : nullptr;
-    if (container) container->setNextClipOnlyDown(true);
+    const PageClipsOver clips(*this);
+    auto* container = dynamic_cast<PageContainer*>(this->get_document()->container());
+    const bool clipsOwn = container && this->m_overflow != litehtml::overflow_visible;
+    if (clipsOwn) container->setNextClipOwner(this);
+    if (clipsOwn && scrollsAcross_) container->setNextClipOnlyDown(true);
     Base::draw_children(hdc, x, y, clip, flag, zindex);
-    if (container) container->setNextClipOnlyDown(false);
+    if (clipsOwn) {
+      container->setNextClipOnlyDown(false);
+      container->setNextClipOwner(nullptr);
+    }
   }
 
   // The page is as wide as what a box that scrolls sideways holds (the engine counts no content of a
@@ -387,7 +415,9 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   void draw_stacking_context(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip,
                              bool with_positioned) override {
-    if (!leftOut_) Base::draw_stacking_context(hdc, x, y, clip, with_positioned);
+    if (leftOut_) return;
+    const PageClipsOver clips(*this);
+    Base::draw_stacking_context(hdc, x, y, clip, with_positioned);
   }
 
  private:

@@ -617,8 +617,29 @@ void PageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&
 
 void PageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x,
                              bool valid_y) {
-  clips_.push_back({pos, radius, valid_x && !nextClipOnlyDown_, valid_y});
+  clips_.push_back({pos, radius, valid_x && !nextClipOnlyDown_, valid_y, nextClipOwner_});
   nextClipOnlyDown_ = false;
+  nextClipOwner_ = nullptr;
+}
+
+std::vector<PageContainer::Clip> PageContainer::keepOnlyClipsOver(const litehtml::element& placed) {
+  std::vector<Clip> all = clips_;
+  // Its containing block: the nearest positioned box around it, none for a fixed box (the screen).
+  litehtml::element::ptr block;
+  if (placed.get_element_position() != litehtml::element_position_fixed)
+    for (block = placed.parent(); block && !block->is_positioned(); block = block->parent()) {
+    }
+  std::vector<const litehtml::element*> over;
+  for (auto at = block; at; at = at->parent()) over.push_back(at.get());
+  // The root's and the body's overflow is the screen's, which clips everything.
+  const auto isRootOrBody = [](const litehtml::element& owner) {
+    const auto parent = owner.parent();
+    return !parent || !parent->parent();
+  };
+  std::erase_if(clips_, [&](const Clip& clip) {
+    return clip.owner && !isRootOrBody(*clip.owner) && std::find(over.begin(), over.end(), clip.owner) == over.end();
+  });
+  return all;
 }
 
 void PageContainer::del_clip() {

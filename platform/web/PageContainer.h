@@ -58,6 +58,20 @@ class PageContainer : public litehtml::document_container {
   // The next clip the engine sets cuts nothing across: the box scrolls sideways in browsers, where
   // the reader can scroll it; here the page does (PageBoundedElements). Reset once that box is drawn.
   void setNextClipOnlyDown(bool onlyDown) { nextClipOnlyDown_ = onlyDown; }
+  // The element whose overflow the next clip is (PageBoundedElements): a box placed against the
+  // screen, or against a positioned box outside a clipping one, is not clipped by it.
+  void setNextClipOwner(const litehtml::element* owner) { nextClipOwner_ = owner; }
+  struct Clip {
+    litehtml::position box;
+    litehtml::border_radiuses radius;
+    bool validX;
+    bool validY;
+    const litehtml::element* owner = nullptr;
+  };
+  // While a fixed or absolutely placed box is drawn, only the clips of its containing block and the
+  // boxes around that apply; the clips before are given back after.
+  [[nodiscard]] std::vector<Clip> keepOnlyClipsOver(const litehtml::element& placed);
+  void restoreClips(std::vector<Clip> clips) { clips_ = std::move(clips); }
   // The elements made from here on lay out within it (PageBoundedElements); it outlives them.
   void setLayoutBudget(PageLayoutBudget* budget) { layoutBudget_ = budget; }
 
@@ -102,12 +116,6 @@ class PageContainer : public litehtml::document_container {
 
  private:
   struct Font;
-  struct Clip {
-    litehtml::position box;
-    litehtml::border_radiuses radius;
-    bool validX;
-    bool validY;
-  };
 
   void applyClips(cairo_t* cr) const;
   void drawPicture(cairo_t* cr, const Image& image, const litehtml::background_paint& bg);
@@ -124,6 +132,7 @@ class PageContainer : public litehtml::document_container {
   std::map<std::string, Picture> pictures_;
   std::vector<Clip> clips_;
   bool nextClipOnlyDown_ = false;
+  const litehtml::element* nextClipOwner_ = nullptr;
   int viewportWidth_ = 0;
   int viewportHeight_ = 0;
   PageLayoutBudget* layoutBudget_ = nullptr;

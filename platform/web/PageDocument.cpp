@@ -152,12 +152,15 @@ Rect pageBorderBoxOf(const litehtml::element& element);
 
 // The content box in page space. The engine places a table's cells in the table and draws them so:
 // the rows and row groups between hold positions it does not draw by (a caption's height, twice).
+// A fixed box's position is the page's own (it stands against the screen's top left, drawn so).
 litehtml::position pagePlacementOf(const litehtml::element& element) {
   litehtml::position box = const_cast<litehtml::element&>(element).get_position();
+  if (element.get_element_position() == litehtml::element_position_fixed) return box;
   for (auto parent = element.parent(); parent; parent = parent->parent()) {
     if (pageIsTableRowOrGroup(parent->get_display())) continue;
     box.x = PagePixels::sum(box.x, parent->get_position().x);
     box.y = PagePixels::sum(box.y, parent->get_position().y);
+    if (parent->get_element_position() == litehtml::element_position_fixed) break;
   }
   return box;
 }
@@ -337,7 +340,7 @@ void pageCollectBoxes(const litehtml::element& element, const std::string& path,
         listed = pageWithoutZeroWidthSpaces(word);
       }
       hyphenEnded = word.ends_with('-') ? child.get() : nullptr;
-      out.push_back({path, std::move(listed), true, pageRectOf(child->get_placement()), part || hyphenPart});
+      out.push_back({path, std::move(listed), true, pageRectOf(pagePlacementOf(*child)), part || hyphenPart});
       continue;
     }
     if (tag.empty() || tag == "br" || tag == "wbr") continue;
@@ -433,7 +436,7 @@ void PageDocument::drawFontSizedPictures() {
     const auto found = src ? impl_->fontSizedPictures.find(src) : impl_->fontSizedPictures.end();
     if (found == impl_->fontSizedPictures.end()) continue;
     auto& entry = impl_->inlinePictures[found->first];
-    const litehtml::position box = element->get_placement();
+    const litehtml::position box = pagePlacementOf(*element);
     const Size size(box.width, box.height);
     auto& picture = found->second;
     if (!entry.image || box.width <= 0 || box.height <= 0 || picture.drawnAt == size) continue;

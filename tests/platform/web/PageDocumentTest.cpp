@@ -1075,6 +1075,38 @@ TEST(PageDocumentTest, AnEmptyBlocksMarginsCollapseThroughIt) {
   }
 }
 
+// A box that clips its overflow clips what is placed inside it, but not a fixed box (placed against
+// the screen) nor an absolutely placed one whose containing block is outside it: an off-canvas
+// menu's sidebar inside its closed, zero-wide overlay is drawn, as in Chromium. A fixed box stands
+// at the screen's top left whatever holds it, and is reported there.
+TEST(PageDocumentTest, OnlyBoxesPlacedInsideAClippingBoxAreClippedByIt) {
+  const struct {
+    const char* what;
+    const char* clipper;
+    const char* inner;
+    bool drawn;
+  } cases[] = {
+      {"fixed in a fixed overlay", "position:fixed;top:0;left:0", "position:fixed;top:40px;left:0", true},
+      {"fixed in a plain box", "", "position:fixed;top:40px;left:0", true},
+      {"absolute, placed against the page", "", "position:absolute;top:40px;left:0", true},
+      {"absolute in a positioned clipping box", "position:relative", "position:absolute;top:40px;left:0", false},
+      {"absolute in a box inside a positioned one", "", "position:absolute;top:40px;left:0", true},
+      {"in flow", "", "", false},
+  };
+  for (const auto& c : cases) {
+    const bool outerPositioned = std::string_view(c.what) == "absolute in a box inside a positioned one";
+    auto page = pageOf(std::string("<body style='margin:8px;font:16px/20px sans-serif'><div style='height:30px'></div>") +
+                       (outerPositioned ? "<div style='position:relative'>" : "<div>") +
+                       "<div style='width:0;height:100px;overflow:hidden;" + c.clipper +
+                       "'><div id=inner style='width:100px;background:#000;" + c.inner + "'>Menu</div></div></div>");
+    const pf::Rect box = pageOnly(*page, "#inner");
+    const auto drawn = pageDrawn(*page, 320, 200);
+    EXPECT_EQ(pageInk(*drawn, box) > 0, c.drawn) << c.what;
+    if (std::string_view(c.inner).starts_with("position:fixed")) EXPECT_EQ(box.minX(), 0) << c.what;
+    if (std::string_view(c.inner).starts_with("position:fixed")) EXPECT_EQ(box.minY(), 40) << c.what;
+  }
+}
+
 // Margins do not apply to a table's cells, rows and row groups (a stability table's cells set
 // "margin: 0 0 1rem" for its other uses): each table is as tall as without them, as Chromium lays
 // them out. A caption keeps its margins.
