@@ -712,15 +712,16 @@ void PageContainer::split_text(const char* text, const std::function<void(const 
     } else if (pageIsCjkUnit(c.codePoint) && !pageIsClosingPunctuation(c.codePoint)) {
       if (!pageEndsWithOpeningPunctuation(word)) flushWord();
       word.append(bytes);
-      // Closing punctuation right after stays on the character's line; an ASCII stop holds the
-      // Latin after it too ("文件.GBL"), and what opens holds the character after it.
+      // Closing punctuation right after stays on the character's line; an ASCII stop or a closing
+      // quote holds the Latin after it too ("文件.GBL", "”->"), and what opens holds the character
+      // after it.
       bool latinAfter = false;
       while (pos < all.size()) {
         const utf8::Character next = utf8::decode(all, pos);
         if (!pageIsClosingPunctuation(next.codePoint)) break;
         word.append(all.substr(pos, next.size));
         pos += next.size;
-        latinAfter = next.codePoint < 0x80;
+        latinAfter = next.codePoint < 0x80 || next.codePoint == 0x2019 || next.codePoint == 0x201D;
       }
       if (!latinAfter && !pageIsOpeningPunctuation(c.codePoint)) flushWord();
     } else {

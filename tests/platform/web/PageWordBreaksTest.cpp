@@ -247,11 +247,12 @@ std::vector<std::u32string> linesOf(const pf::PageDocument& page) {
 // (brackets, stops, commas, in Chinese or ASCII) nor after what opens, and a stop between a Chinese
 // character and Latin letters holds the three together; at every width the text is laid out at.
 TEST(PageWordBreaksTest, ChineseLinesNeitherStartWithWhatClosesNorEndWithWhatOpens) {
-  const std::u32string closing = U")]}.,;:!?。，、）」』】》〉”’", opening = U"([{（「『【《〈“‘";
+  const std::u32string closing = U")]}.,;:!?。，、）」』】》〉”’-", opening = U"([{（「『【《〈“‘";
   const char* texts[] = {
       "焊盘(PAD)的尺寸和形状都可以修改(见下文)。然后按下确定(OK)按钮。",
       "使用「引号」和（括号）以及【方括号】的文字，会在《这里》换行。",
       "旋转角度(度)。转换为文件.GBL后缀的文件，或者“引用”的文字。",
+      "可以通过“首选项”->“通用”->“快捷键”菜单设置。",
   };
   for (const char* text : texts) {
     for (int width = 40; width <= 200; width += 3) {
