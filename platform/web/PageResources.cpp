@@ -74,7 +74,7 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
                                                                    const std::vector<std::string>& pageSheets,
                                                                    const PageLimits& limits,
                                                                    const std::string& pageEncoding,
-                                                                   bool* leftOut) {
+                                                                   bool* leftOut, const std::string& baseHref) {
   struct Wanted {
     std::string url;
     int depth;
@@ -93,9 +93,11 @@ std::map<std::string, std::string> PageResources::fetchStyleSheets(const std::st
     ++asked;
     queue.push_back({url, depth});
   };
-  for (const auto& link : links) want(link, pageUrl, 0);
+  std::string base = baseHref.empty() ? pageUrl : PageAddress::resolve(baseHref, pageUrl);
+  if (base.empty()) base = pageUrl;
+  for (const auto& link : links) want(link, base, 0);
   for (const auto& sheet : pageSheets)
-    for (const auto& import : PageAddress::importsOf(sheet)) want(import, pageUrl, 1);
+    for (const auto& import : PageAddress::importsOf(sheet)) want(import, base, 1);
   std::map<std::string, std::string> sheets;
   std::size_t bytes = 0;
   for (const auto& sheet : pageSheets) bytes += sheet.size();

@@ -31,13 +31,16 @@ class PageResources {
   // bounds of count and import depth, as UTF-8 (a sheet that names no encoding is read in the page's);
   // a sheet that fails, or that does not fit in what the bound of bytes leaves, is left out, and an
   // address of the page itself is not fetched. `leftOut`, when given, is set when a sheet was left out
-  // to a bound (count, import depth, bytes), which the page then says.
+  // to a bound (count, import depth, bytes), which the page then says. The page's own <base href>
+  // (PageSource::baseHref) moves where its links and its sheets' imports are looked up, not what
+  // it may read.
   static std::map<std::string, std::string> fetchStyleSheets(const std::string& pageUrl,
                                                              const std::vector<std::string>& links,
                                                              const std::vector<std::string>& pageSheets,
                                                              const PageLimits& limits,
                                                              const std::string& pageEncoding,
-                                                             bool* leftOut = nullptr);
+                                                             bool* leftOut = nullptr,
+                                                             const std::string& baseHref = {});
   // nullptr when it cannot be read or decoded. `ownSize`, when given, is set false for an SVG file
   // naming neither width nor height (PageDocument::setPicture).
   static std::shared_ptr<const Image> fetchPicture(const std::string& url, const std::string& pageUrl,

@@ -501,6 +501,11 @@ class PageBounder {
         name == "frameset" || name == "template")
       return false;
     if (depth > limits_.maxDepth || ++elements_ > limits_.maxElements) return cutContent();
+    // Sheets are looked up against it when it comes before them, as the layout engine asks for them.
+    if (name == "base" && !baseSeen_) {
+      baseSeen_ = true;
+      if (source_.styleSheetLinks.empty() && source_.styleSheetTexts.empty()) source_.baseHref = pageAttribute(node, "href");
+    }
     std::string text = name == "style" ? pageTextOf(node) : std::string();
     // An empty <style> is no sheet: it leaves nothing out.
     const bool blank = text.find_first_not_of(" \t\n\r\f") == std::string::npos;
@@ -697,6 +702,7 @@ class PageBounder {
   std::size_t textBytes_ = 0;
   std::map<const xmlNode*, std::size_t> wordsIn_;
   std::size_t styleSheets_ = 0;
+  bool baseSeen_ = false;
   std::size_t styleBytes_ = 0;
 };
 

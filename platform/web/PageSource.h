@@ -94,6 +94,9 @@ struct PageSource {
   std::string bodyHtml;
   // Addresses of <link rel="stylesheet"> as written, in order.
   std::vector<std::string> styleSheetLinks;
+  // The first <base href> as written, when it comes before the page's sheets (which it then moves, as
+  // the layout engine reads them); empty otherwise.
+  std::string baseHref;
   // The text of the page's <style> elements, for the sheets they import.
   std::vector<std::string> styleSheetTexts;
   // A <meta name="viewport"> width in CSS pixels; 0 when none, -1 for "device-width".

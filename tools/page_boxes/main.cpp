@@ -101,7 +101,7 @@ std::unique_ptr<PageDocument> laidOut(const PageSource& source, const std::strin
   limits.fileRoot = options.root;
   bool sheetsLeftOut = false;
   auto sheets = PageResources::fetchStyleSheets(url, source.styleSheetLinks, source.styleSheetTexts, limits, encoding,
-                                                &sheetsLeftOut);
+                                                &sheetsLeftOut, source.baseHref);
   PageSource marked = source;
   if (sheetsLeftOut) marked.cutShort = true;
   auto document = std::make_unique<PageDocument>(marked, url, std::move(sheets), limits);

@@ -329,7 +329,7 @@ void WebView::sourceRead(unsigned generation, std::shared_ptr<const PageSource> 
       [source = source_, url = url_, encoding = encoding_, limits = limits_] {
         bool leftOut = false;
         auto sheets = PageResources::fetchStyleSheets(url, source->styleSheetLinks, source->styleSheetTexts,
-                                                      limits, encoding, &leftOut);
+                                                      limits, encoding, &leftOut, source->baseHref);
         return std::make_pair(std::move(sheets), leftOut);
       },
       [generation](WebView& view, std::pair<std::map<std::string, std::string>, bool> fetched) {

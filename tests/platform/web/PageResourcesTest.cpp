@@ -35,6 +35,42 @@ class PageResourcesTest : public ::testing::Test {
   std::string page;
 };
 
+// A page's <base> moves where its sheets are looked up, as the layout engine then asks for them (the
+// office suite's help names its sheets beside "../../../../"), and never what it may read.
+TEST_F(PageResourcesTest, APagesBaseMovesWhereItsSheetsAreLookedUp) {
+  std::filesystem::create_directories(root / "lecture" / "unit" / "part");
+  write(root / "lecture" / "moved.css", "#p { margin-left: 70px }");
+  write(root / "lecture" / "img" / "moved.css", "#p { margin-left: 50px }");
+  write(root / "moved.css", "#p { margin-left: 90px }");
+  const std::string deep = "file://" + (root / "lecture" / "unit" / "part" / "page.html").string();
+  // The unit's pages read what its folder holds.
+  pf::PageLimits limits;
+  limits.fileRoot = (root / "lecture").string();
+  const struct {
+    const char* html;
+    double left;
+  } cases[] = {
+      {"<base href='../../'><link rel=stylesheet href='moved.css'>", 70},
+      {"<base href='../../img/'><style>@import 'moved.css';</style>", 50},
+      {"<link rel=stylesheet href='../../moved.css'>", 70},
+      {"<link rel=stylesheet href='moved.css'>", 0},
+      // A <base> after the sheet does not move it, as in browsers.
+      {"<link rel=stylesheet href='moved.css'><base href='../../'>", 0},
+      // Outside the unit's folder: not read, wherever the base points.
+      {"<base href='../../../'><link rel=stylesheet href='moved.css'>", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.html);
+    const auto source = pf::PageSource::read(std::string(c.html) + "<body style='margin:0'><p id=p>x</p>", limits);
+    auto sheets = pf::PageResources::fetchStyleSheets(deep, source.styleSheetLinks, source.styleSheetTexts, limits,
+                                                      "UTF-8", nullptr, source.baseHref);
+    pf::PageDocument document(source, deep, std::move(sheets), limits);
+    document.layOut(320, 480);
+    ASSERT_EQ(document.boxesOf("#p").size(), 1u);
+    EXPECT_EQ(document.boxesOf("#p")[0].minX(), c.left);
+  }
+}
+
 // A page read from disk reads sheets and pictures of its own folder and below only: "..", absolute
 // paths, escaped dots and symbolic links do not lead it out, and a <base> does not move the folder.
 TEST_F(PageResourcesTest, AFilePageReadsOnlyItsOwnFolderAndBelow) {
