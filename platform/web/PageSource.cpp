@@ -512,7 +512,11 @@ class PageBounder {
     if ((name == "style" && !blank) || (name == "link" && isStyleSheetLink(node))) {
       // A sheet left out changes what the page shows: the page says it is cut short.
       if (++styleSheets_ > limits_.maxStyleSheets) return cutContent();
-      if (name == "link") source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
+      if (name == "link") {
+        source_.styleSheetLinks.push_back(pageAttribute(node, "href"));
+        // The layout engine knows the keyword in lower case only ("Stylesheet" in the office suite's help).
+        xmlSetProp(node, BAD_CAST "rel", BAD_CAST pageLowerAscii(pageAttribute(node, "rel")).c_str());
+      }
       if (name == "style") {
         // Only what does not fit is left out: a small sheet after a large one still applies.
         if (text.size() > limits_.maxStyleBytes - styleBytes_) return cutContent();

@@ -51,6 +51,7 @@ TEST_F(PageResourcesTest, APagesBaseMovesWhereItsSheetsAreLookedUp) {
     double left;
   } cases[] = {
       {"<base href='../../'><link rel=stylesheet href='moved.css'>", 70},
+      {"<base href='../../'><link type='text/css' href='moved.css' rel='Stylesheet'>", 70},
       {"<base href='../../img/'><style>@import 'moved.css';</style>", 50},
       {"<link rel=stylesheet href='../../moved.css'>", 70},
       {"<link rel=stylesheet href='moved.css'>", 0},
