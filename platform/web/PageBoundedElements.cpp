@@ -35,6 +35,10 @@ namespace pf {
 
 namespace {
 
+// Work a child's placement on a line or in its block counts: a word's box, its line's room beside
+// the floats.
+constexpr std::size_t kPageUnitsPerPlacement = 16;
+
 class PageLeftOutMark {
  public:
   virtual ~PageLeftOutMark() = default;
@@ -267,8 +271,9 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     // A box that scrolls sideways is clipped only top and bottom: the page scrolls instead, as no box
     // here scrolls on its own, so that no line of it is cut off unread.
     const litehtml::overflow shorthand = this->m_overflow;
+    clipsOneWay_ = pageClipsOverflowOneWay(*this);
     if (this->m_display == litehtml::display_inline) this->m_overflow = litehtml::overflow_visible;
-    else if (this->m_overflow == litehtml::overflow_visible && pageClipsOverflowOneWay(*this))
+    else if (this->m_overflow == litehtml::overflow_visible && clipsOneWay_)
       this->m_overflow = litehtml::overflow_hidden;
     scrollsAcross_ = this->m_overflow != litehtml::overflow_visible && pageScrollsAcross(*this, shorthand);
     styledDisplay_ = this->m_display;
@@ -329,6 +334,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
     if (const auto width = floatLaidOutAt(x, y, max_width, second_pass)) return *width;
     wordsLineWidth_.reset();
+    wordBreaks_.forget();
     int width = Base::render(x, y, max_width, second_pass);
     std::optional<litehtml::css_length> autoWidth;
     if (laidOutNarrowerThanMinWidth(max_width)) {
@@ -339,7 +345,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
       width = Base::render(x, y, max_width, second_pass);
     }
     if (wordsLineWidth_) {
-      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_, budget_);
+      PageWordBreaks::fit(*this, this->m_children, *wordsLineWidth_, wordBreaks_, budget_);
       wordsLineWidth_.reset();
       if (!this->is_floats_holder()) PageFloatLists::forgetFloatsWithin(*this);
       width = Base::render(x, y, max_width, second_pass);
@@ -352,11 +358,15 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   }
 
   bool is_floats_holder() const override {
-    return Base::is_floats_holder() || pageClipsOverflowOneWay(*this);
+    return Base::is_floats_holder() || clipsOneWay_;
   }
 
+  // Each child placed counts against the budget: one element may hold thousands of words, laid out
+  // again at each level of tables or floats around it.
   int place_element(const litehtml::element::ptr& element, int max_width) override {
-    if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width) && element->parent().get() == this)
+    budget_.count(kPageUnitsPerPlacement);
+    if (!wordsLineWidth_ && PageWordBreaks::mustFit(*this, element, max_width, wordBreaks_) &&
+        element->parent().get() == this)
       wordsLineWidth_ = max_width;
     const auto engine = [&] { return Base::place_element(element, max_width); };
     const auto fitted = [&] { return tableFit_.place(element, max_width, budget_.layout(), engine); };
@@ -366,7 +376,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
 
   int render_inline(const litehtml::element::ptr& container, int max_width) override {
     if (unstyled_ || budget_.spent()) return keepOrLeaveOut();
-    PageWordBreaks::fit(*this, this->m_children, max_width, budget_);
+    wordBreaks_.forget();
+    PageWordBreaks::fit(*this, this->m_children, max_width, wordBreaks_, budget_);
     return laidOut(Base::render_inline(container, max_width));
   }
 
@@ -485,6 +496,8 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   // Its child tables' fitted columns in this layout.
   PageTableFit tableFit_;
   bool scrollsAcross_ = false;
+  // Its overflow-x or overflow-y clips (the engine asks, for each word it places, which box holds floats).
+  bool clipsOneWay_ = false;
   litehtml::elements_vector columns_;
   std::string weight_;
   // Not styled in time as the page was read: left out of every layout.
@@ -493,6 +506,7 @@ class PageBoundedElement : public Base, public PageLeftOutMark, public PageRowGr
   int width_ = 0;
   // The line width its own words were too wide for, in this layout.
   std::optional<int> wordsLineWidth_;
+  PageWordBreaks::Style wordBreaks_;
   // A float's last layout: in which layout, at what width, its box less where it was put.
   struct FloatLayout {
     std::uint32_t layout = 0;

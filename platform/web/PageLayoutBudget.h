@@ -51,6 +51,9 @@ class PageLayoutBudget {
   // Spends this much work; false once the reading's or layout's work or time is spent (and from then
   // on, until the next start): the asking loop stops there.
   bool spend(std::size_t units);
+  // Counts work already under way that cannot stop where it is (the engine placing an element's
+  // children): the next ask sees it, so that an element's layout costs what it places.
+  void count(std::size_t units) { (void)spend(units); }
   // Takes this many bytes of what the reading makes (text, values put in place, generated content);
   // false past the page's bound, which nothing passes: the asking pass makes no more.
   bool hold(std::size_t bytes);

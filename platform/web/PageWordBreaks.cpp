@@ -38,17 +38,7 @@ std::string_view pageInheritedValue(const litehtml::element& element, std::initi
   return "normal";
 }
 
-enum class PageWordBreak { None, WhereItOverflows, Anywhere };
-
-// How the text of `parent` may be broken inside its words.
-PageWordBreak pageWordBreakOf(const litehtml::element& parent) {
-  const auto wordBreak = pageInheritedValue(parent, {"word-break"});
-  if (wordBreak == "break-all" || wordBreak == "break-word") return PageWordBreak::Anywhere;
-  const auto overflowWrap = pageInheritedValue(parent, {"overflow-wrap", "word-wrap"});
-  if (overflowWrap == "anywhere") return PageWordBreak::Anywhere;
-  if (overflowWrap == "break-word") return PageWordBreak::WhereItOverflows;
-  return PageWordBreak::None;
-}
+using PageWordBreak = PageWordBreaks::Style::Rule;
 
 // The byte offsets between the word's grapheme clusters, its start and end included.
 std::vector<std::size_t> pageGraphemeBounds(const std::string& word) {
@@ -142,14 +132,15 @@ bool pageSizedByContent(const litehtml::element& parent) {
 }
 
 // Whether the word is wider than the line and its style lets it break.
-bool pageMustBreak(const litehtml::element& parent, const litehtml::element::ptr& word, int lineWidth) {
+bool pageMustBreak(const litehtml::element& parent, const litehtml::element::ptr& word, int lineWidth,
+                   PageWordBreaks::Style& style) {
   if (!dynamic_cast<litehtml::el_text*>(word.get()) || word->is_white_space()) return false;
   litehtml::size size;
   word->get_content_size(size, lineWidth);
   if (size.width <= lineWidth) return false;
   const auto whiteSpace = word->get_white_space();
   if (whiteSpace == litehtml::white_space_pre || whiteSpace == litehtml::white_space_nowrap) return false;
-  const PageWordBreak wordBreak = pageWordBreakOf(parent);
+  const PageWordBreak wordBreak = style.of(parent);
   // Where the line's width comes from its content, only a word that may break anywhere makes it narrower.
   if (wordBreak == PageWordBreak::None ||
       (wordBreak == PageWordBreak::WhereItOverflows && pageSizedByContent(parent)))
@@ -161,8 +152,8 @@ bool pageMustBreak(const litehtml::element& parent, const litehtml::element::ptr
 
 // The word as pieces that fit, or nothing where it fits or may not be broken.
 litehtml::elements_vector pageBroken(litehtml::element& parent, const litehtml::element::ptr& word, int lineWidth,
-                                     PageLayoutBudget& budget) {
-  if (!pageMustBreak(parent, word, lineWidth)) return {};
+                                     PageWordBreaks::Style& style, PageLayoutBudget& budget) {
+  if (!pageMustBreak(parent, word, lineWidth, style)) return {};
   std::string text;
   word->get_text(text);
   const auto pieces = pagePiecesOf(text, *word, lineWidth, budget);
@@ -179,18 +170,29 @@ litehtml::elements_vector pageBroken(litehtml::element& parent, const litehtml::
 
 }  // namespace
 
+PageWordBreaks::Style::Rule PageWordBreaks::Style::of(const litehtml::element& parent) {
+  if (known_) return *known_;
+  known_ = Rule::None;
+  const auto wordBreak = pageInheritedValue(parent, {"word-break"});
+  const auto overflowWrap = pageInheritedValue(parent, {"overflow-wrap", "word-wrap"});
+  if (wordBreak == "break-all" || wordBreak == "break-word" || overflowWrap == "anywhere") known_ = Rule::Anywhere;
+  else if (overflowWrap == "break-word") known_ = Rule::WhereItOverflows;
+  return *known_;
+}
+
 const litehtml::element* PageWordBreaks::wholeWordOf(const litehtml::element& text) {
   const auto* piece = dynamic_cast<const PageWordPiece*>(&text);
   return piece ? piece->whole_.get() : nullptr;
 }
 
-bool PageWordBreaks::mustFit(const litehtml::element& parent, const litehtml::element::ptr& child, int lineWidth) {
+bool PageWordBreaks::mustFit(const litehtml::element& parent, const litehtml::element::ptr& child, int lineWidth,
+                             Style& style) {
   if (const auto* piece = dynamic_cast<const PageWordPiece*>(child.get())) return piece->lineWidth_ != lineWidth;
-  return pageMustBreak(parent, child, lineWidth);
+  return pageMustBreak(parent, child, lineWidth, style);
 }
 
 void PageWordBreaks::fit(litehtml::element& parent, litehtml::elements_vector& children, int lineWidth,
-                         PageLayoutBudget& budget) {
+                         Style& style, PageLayoutBudget& budget) {
   // Made from the first child that changes on; most elements have none.
   litehtml::elements_vector fitted;
   bool changed = false;
@@ -199,7 +201,7 @@ void PageWordBreaks::fit(litehtml::element& parent, litehtml::elements_vector& c
                                children.begin() + static_cast<std::ptrdiff_t>(to));
   };
   const auto place = [&](std::size_t at, const litehtml::element::ptr& word, bool wasPieces) {
-    auto broken = pageBroken(parent, word, lineWidth, budget);
+    auto broken = pageBroken(parent, word, lineWidth, style, budget);
     if (broken.empty() && !wasPieces) return keep(at, at + 1);
     if (!changed) fitted.assign(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(at));
     changed = true;

@@ -359,6 +359,18 @@ std::string pageFloats(int count) {
   return html;
 }
 
+// One element of many words (the most one may hold), inside tables nested `levels` deep: each level
+// lays its cells out again, at no width and at their widest, so the words are placed thousands of times.
+std::string pageWordsInNestedTables(int levels) {
+  std::string words;
+  for (int i = 0; i < 8000; ++i) words += "w ";
+  std::string html = "<p id=first>words</p>";
+  for (int i = 0; i < levels; ++i) html += "<table><tr><td>";
+  html += "<div>" + words + "</div>";
+  for (int i = 0; i < levels; ++i) html += "</td></tr></table>";
+  return html + "<p>after the tables</p>";
+}
+
 // A budget no page here spends, on any machine however loaded: the cases that check other bounds
 // than time are no race with it.
 constexpr double kPageAmpleSeconds = 600;
@@ -386,6 +398,9 @@ TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
   // about 3^9 times more.
   const double floats = pageWholeSeconds(pageFloats(500));
   const double tables = 4 * pageWholeSeconds(pageNestedTables(6));
+  // Placing one element's words counts against the budget as they are placed: the layout runs past
+  // it by about the one element under way, not by the many layouts of it before the clock is read.
+  const double words = pageWholeSeconds(pageWordsInNestedTables(0));
   const struct {
     const char* what;
     std::string html;
@@ -393,11 +408,13 @@ TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
     bool cut;
     const char* first;
     const char* last;  // the last element's text, when the budget ends before it
+    double within = 10;  // times the budget the layout may take, at most
   } cases[] = {
       // Each level is laid out at least once before the passes over them run out of time: nothing is
       // left out, so nothing is said.
       {"nested tables", pageNestedTables(15), tables, false, "cell 0", "cell 14"},
       {"floats", pageFloats(3000), floats, true, "floats", "2999"},
+      {"words in nested tables", pageWordsInNestedTables(8), words, true, "words", "after the tables", 3},
       {"a short page", "<p id=first>short</p><p>page end</p>", kPageAmpleSeconds, false, "short", "page end"},
   };
   for (const auto& c : cases) {
@@ -408,7 +425,7 @@ TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
     const double before = pageThreadSeconds();
     page.layOut(320, 480);
     // Many times the budget still tells a layout cut when it was spent from one that ran on.
-    if (c.seconds < kPageAmpleSeconds) EXPECT_LT(pageThreadSeconds() - before, 10 * c.seconds);
+    if (c.seconds < kPageAmpleSeconds) EXPECT_LT(pageThreadSeconds() - before, c.within * c.seconds);
     EXPECT_EQ(page.cutShort(), c.cut);
     const std::string text = page.text();
     const std::string note = pf::PageDocument::kCutShortNote;
@@ -419,9 +436,13 @@ TEST(PageDocumentTest, ALayoutPastItsTimeEndsWithWhatWasLaidOutAndSaysSo) {
     const pf::Size size = page.size();
     if (!c.cut) continue;
     // The note is drawn in grey under the laid-out part.
-    const auto bitmap = pageDrawn(page, 320, static_cast<int>(size.height));
+    const int noteTop = std::max(0, static_cast<int>(size.height) - 56);
+    auto bitmap = pf::Bitmap::create(320, 56);
+    pf::GraphicsContext context(bitmap, 1);
+    context.translate(0, -noteTop);
+    page.draw(context, pf::Rect(0, noteTop, 320, 56));
     bool grey = false;
-    for (int y = static_cast<int>(size.height) - 56; y < static_cast<int>(size.height); ++y)
+    for (int y = 0; y < 56; ++y)
       for (int x = 8; x < 200 && !grey; ++x) grey = bitmap->pixel(x, y).red == bitmap->pixel(x, y).blue && bitmap->pixel(x, y).red < 200 && bitmap->pixel(x, y).alpha > 0;
     EXPECT_TRUE(grey) << "the note is drawn at the page's end";
   }
