@@ -17,7 +17,9 @@ bool cyclesIsSpace(char c) {
 }
 
 // The custom properties a value names in its var(), fallbacks' included, at any depth. Every kind
-// of white space may stand between "var(" and the name. One pass over the value.
+// of white space may stand between "var(" and the name. Dashes that start no var()'s name may stand
+// right before one ("--var(--a)" names --a). One pass over the value: a name ends before the next
+// "(", so no two names' scans overlap.
 std::set<std::string> cyclesNamed(std::string_view value) {
   std::set<std::string> names;
   for (std::size_t at = 0; (at = value.find("--", at)) != std::string_view::npos;) {
@@ -25,13 +27,17 @@ std::set<std::string> cyclesNamed(std::string_view value) {
     while (open > 0 && cyclesIsSpace(value[open - 1])) --open;
     const bool call = open >= 4 && std::equal(value.begin() + open - 4, value.begin() + open, "var(",
                                               [](char a, char b) { return (a | 0x20) == b; });
-    std::size_t end = at;
-    while (end < value.size() && value[end] != ',' && value[end] != ')' && !cyclesIsSpace(value[end])) ++end;
-    if (call) {
-      std::string name(value.substr(at, end - at));
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-      names.insert(std::move(name));
+    if (!call) {
+      at += 2;
+      continue;
     }
+    std::size_t end = at;
+    while (end < value.size() && value[end] != ',' && value[end] != ')' && value[end] != '(' &&
+           !cyclesIsSpace(value[end]))
+      ++end;
+    std::string name(value.substr(at, end - at));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    names.insert(std::move(name));
     at = std::max(end, at + 2);
   }
   return names;

@@ -105,6 +105,10 @@ std::vector<EndingPage> endingPages() {
        {{"#end", 41}}},
       {"a property naming itself on every element",
        "<style>:root{--v0:blue} *{--v1:var(--v1);} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
+      {"a value naming a property after dashes not in a var(), in @media",
+       "<style>@media screen{:root{--a:var(--b);--b:--var(--a)} p{margin:var(--a)}} #end{margin-left:33px}</style>" +
+           end,
+       {}, {{"#end", 41}}},
       {"a style attribute naming its own property",
        "<div style='--a:var(--a)'><p id=end style='margin:var(--a)'>Lesson one</p></div>", {}, {{"#end", 8}}},
       {"a slash, a comment and a star amid rules", "<style>x//**/* {color:red} #end{margin-left:33px}</style>" + end,
