@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/web/PageLayoutBudget.h"
 #include "platform/web/PageStyleText.h"
@@ -69,10 +71,16 @@ bool variablesIsKeyword(std::string_view value, std::string_view keyword) {
          });
 }
 
+// A custom property's value and the element that declares it.
+struct VariablesDeclared {
+  std::string_view value;
+  const litehtml::element* on = nullptr;
+};
+
 // The custom property's value on the element, its own or inherited, a CSS-wide keyword read as CSS
 // reads it there: "initial" leaves it no value, "inherit", "unset" and "revert" take the parent's.
-// "" for none.
-std::string_view variablesCustomValue(const litehtml::element& element, const std::string& name) {
+// An empty value for none.
+VariablesDeclared variablesCustomValue(const litehtml::element& element, const std::string& name) {
   // Up the ancestors: bounded by the page's depth.
   for (auto at = element.shared_from_this(); at; at = at->parent()) {
     const char* value = at->get_style_property(name.c_str(), false);
@@ -81,7 +89,7 @@ std::string_view variablesCustomValue(const litehtml::element& element, const st
     if (variablesIsKeyword(trimmed, "initial")) return {};
     const bool fromParent = variablesIsKeyword(trimmed, "inherit") || variablesIsKeyword(trimmed, "unset") ||
                             variablesIsKeyword(trimmed, "revert") || variablesIsKeyword(trimmed, "revert-layer");
-    if (!fromParent) return trimmed;
+    if (!fromParent) return {trimmed, at.get()};
   }
   return {};
 }
@@ -115,6 +123,77 @@ std::size_t variablesComma(std::string_view text) {
   return std::string_view::npos;
 }
 
+// Where a call of `call` starts at or after `from`, as the engine reads one: not after a letter or
+// digit (in strings too); npos when none.
+std::size_t variablesCallAt(std::string_view text, std::string_view call, std::size_t from) {
+  for (std::size_t at = text.find(call, from); at != std::string_view::npos; at = text.find(call, at + 1))
+    if (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))) return at;
+  return std::string_view::npos;
+}
+
+// The var() of one element's values put in place. A custom property's value still names others where
+// it was declared before them (the engine puts a var() in place only as it applies the declaration):
+// those are put in place here too, on the element that declares it, as CSS computes it there, each
+// name once. Handed to the engine, they were put in place a name at a time, each over the whole value
+// grown so far. Every value put in place is work spent against the layout's budget.
+class VariablesSubstitution {
+ public:
+  VariablesSubstitution(const std::set<std::string>& declared, PageLayoutBudget& budget)
+      : declared_(declared), budget_(budget) {}
+
+  // The text with each call of `call` in place; "" when one has neither a value nor a fallback, when
+  // the text grows past what substitution may make of a value, or once the budget is spent (spent()).
+  // Bounded by the text's size, its nesting (kVariablesMaxNesting) and what a value may grow to.
+  std::string of(const litehtml::element& element, std::string_view text, std::string_view call, int depth) {
+    if (depth > kVariablesMaxNesting || spent_) return {};
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = variablesCallAt(text, call, 0); at != std::string_view::npos;
+         at = variablesCallAt(text, call, from)) {
+      out.append(text, from, at - from);
+      const std::size_t open = at + call.size();
+      const std::size_t close = variablesClose(text, open);
+      if (close >= text.size()) return {};
+      const std::string_view inner = text.substr(open, close - open);
+      const std::size_t comma = variablesComma(inner);
+      const std::string name(variablesTrimmed(inner.substr(0, comma)));
+      // A name the page never declares answers only with its fallback, whatever the root holds for
+      // another var() of that name.
+      std::string part = declared_.count(name) ? custom(element, name, depth) : std::string();
+      if (part.empty() && comma != std::string_view::npos)
+        part = of(element, variablesTrimmed(inner.substr(comma + 1)), call, depth + 1);
+      if (part.empty()) return {};
+      out += part;
+      if (!budget_.spend(part.size())) spent_ = true;
+      // Past what substitution may make of a value the property is invalid.
+      if (spent_ || out.size() > PageStyleText::CustomProperties::kMaxSubstitutedBytes) return {};
+      from = close + 1;
+    }
+    return out.append(text, from);
+  }
+
+  bool spent() const { return spent_; }
+
+ private:
+  static constexpr std::string_view kCall = "var(";
+
+  // The named custom property's value on the element, its var() in place where it is declared.
+  const std::string& custom(const litehtml::element& element, const std::string& name, int depth) {
+    static const std::string kNone;
+    const VariablesDeclared declared = variablesCustomValue(element, name);
+    if (declared.value.empty()) return kNone;
+    // Empty while it is being put in place: a cycle through it makes it invalid.
+    const auto [entry, fresh] = values_.try_emplace({declared.on, name});
+    if (fresh) entry->second = of(*declared.on, declared.value, kCall, depth + 1);
+    return entry->second;
+  }
+
+  const std::set<std::string>& declared_;
+  PageLayoutBudget& budget_;
+  std::map<std::pair<const litehtml::element*, std::string>, std::string> values_;
+  bool spent_ = false;
+};
+
 }  // namespace
 
 PageVariables::PageVariables(std::set<std::string> declared, std::set<std::string> properties)
@@ -129,11 +208,15 @@ void PageVariables::resolve(litehtml::element& element, bool parentChanged, Page
   const char* tag = element.get_tagName();
   bool changed = false;
   if (tag && *tag) {
+    const std::string call = std::string(PageStyleText::kLateVar) + "(";
+    VariablesSubstitution substitution(declared_, budget);
     for (const std::string& property : properties_) {
       const char* value = element.get_style_property(property.c_str(), false);
       if (!value || std::string_view(value).find(PageStyleText::kLateVar) == std::string_view::npos) continue;
-      std::string resolved = valueOf(element, value, 0);
-      if (resolved.empty()) {
+      std::string resolved = substitution.of(element, value, call, 0);
+      if (substitution.spent()) return budget.leftOut();
+      // What is put in place is held against the page's bound: past it, the value is not.
+      if (resolved.empty() || !budget.hold(resolved.size())) {
         const auto unset = variablesUnset(element, property);
         if (!unset) continue;
         resolved = *unset;
@@ -146,36 +229,6 @@ void PageVariables::resolve(litehtml::element& element, bool parentChanged, Page
   if (changed || parentChanged) element.parse_styles(true);
   for (std::size_t i = 0; i < element.get_children_count(); ++i)
     resolve(*element.get_child(static_cast<int>(i)), changed || parentChanged, budget);
-}
-
-// The value with each late var() in place; "" when one has neither a value nor a fallback. Bounded
-// by the value's size, its nesting (kVariablesMaxNesting) and what a value may grow to; the elements
-// it runs for ask the layout's budget (resolve).
-std::string PageVariables::valueOf(const litehtml::element& element, const std::string& text, int depth) const {
-  if (depth > kVariablesMaxNesting) return {};
-  const std::string call = std::string(PageStyleText::kLateVar) + "(";
-  std::string out;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, from)) {
-    out.append(text, from, at - from);
-    const std::size_t open = at + call.size();
-    const std::size_t close = variablesClose(text, open);
-    if (close >= text.size()) return {};
-    const std::string_view inner = std::string_view(text).substr(open, close - open);
-    const std::size_t comma = variablesComma(inner);
-    const std::string name(variablesTrimmed(inner.substr(0, comma)));
-    // A name the page never declares answers only with its fallback, whatever the root holds for
-    // another var() of that name.
-    std::string part(declared_.count(name) ? variablesCustomValue(element, name) : std::string_view());
-    if (part.empty() && comma != std::string_view::npos)
-      part = valueOf(element, std::string(variablesTrimmed(inner.substr(comma + 1))), depth + 1);
-    if (part.empty()) return {};
-    out += part;
-    // Past what substitution may make of a value the property is invalid.
-    if (out.size() > PageStyleText::CustomProperties::kMaxSubstitutedBytes) return {};
-    from = close + 1;
-  }
-  return out.append(text, from);
 }
 
 }  // namespace pf

@@ -28,7 +28,6 @@ class PageVariables {
 
  private:
   void resolve(litehtml::element& element, bool parentChanged, PageLayoutBudget& budget) const;
-  std::string valueOf(const litehtml::element& element, const std::string& text, int depth) const;
 
   std::set<std::string> declared_;
   std::set<std::string> properties_;

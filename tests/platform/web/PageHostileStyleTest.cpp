@@ -263,6 +263,12 @@ std::vector<CutPage> cutPages() {
        "<style>" + selectorList(5000, 12, "{color:red}") + "</style>" + paragraphs(8), "Lesson 0", nullptr},
       {"ten var() at each level, declared before the names they use",
        "<style>" + tenfold() + " p::before{content:var(--a)}</style>" + paragraphs(64), "Lesson 0", "ab cd"},
+      // A value still naming others once its own var() are in place was handed to the engine, which
+      // put those in place a name at a time, each over the whole value grown so far.
+      {"ten var() at each level, declared before the names they use, in a plain property",
+       "<style>" + tenfold() + " p{margin-left:var(--a)}</style>" + paragraphs(64), "Lesson 0", nullptr},
+      {"ten var() at each level, declared before the names they use, in generated content's unknown property",
+       "<style>" + tenfold() + " p::before{ntent:var(--a)}</style>" + paragraphs(64), "Lesson 0", "ab cd"},
   };
 }
 

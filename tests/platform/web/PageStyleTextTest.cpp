@@ -157,6 +157,16 @@ TEST(PageStyleTextTest, CustomPropertiesTakeWhatTheElementHoldsOnceAllRulesApply
        "<div class=other>o</div><p id=p>XXXXXXXXXX</p>"},
       {"a fallback in a shorthand",
        "<style>p { border-left: 40px solid var(--edge, #c00); color: #c00 }</style><p id=p>XXXXXXXXXX</p>"},
+      // A custom property's var() take what is there where it is declared, not where it is read.
+      {"declared before the name it uses, which a parent sets again",
+       "<style>:root { --fg: var(--base); --base: #c00 } div { --base: #000 } p { color: var(--fg) }</style>"
+       "<div><p id=p>XXXXXXXXXX</p></div>"},
+      {"declared before the name it uses, which is declared nowhere",
+       "<style>:root { --fg: var(--none) } p { color: var(--fg) }</style>"
+       "<div style='color: #c00'><p id=p>XXXXXXXXXX</p></div>"},
+      {"in a style attribute, naming one declared after it",
+       "<style>p { color: var(--fg) }</style>"
+       "<div style='--fg: var(--base); --base: #c00'><p id=p style='--base: #000'>XXXXXXXXXX</p></div>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
