@@ -131,11 +131,12 @@ std::size_t variablesCallAt(std::string_view text, std::string_view call, std::s
   return std::string_view::npos;
 }
 
-// The var() of one element's values put in place. A custom property's value still names others where
+// The var() of a document's values put in place. A custom property's value still names others where
 // it was declared before them (the engine puts a var() in place only as it applies the declaration):
-// those are put in place here too, on the element that declares it, as CSS computes it there, each
-// name once. Handed to the engine, they were put in place a name at a time, each over the whole value
-// grown so far. Every value put in place is work spent against the layout's budget.
+// those are put in place here too, on the element that declares it, as CSS computes it there, once
+// for all the elements that inherit it. Handed to the engine, they were put in place for each element
+// a name at a time, each over the whole value grown so far. Every value put in place is work spent
+// against the layout's budget, and each one kept is held against the page's bound.
 class VariablesSubstitution {
  public:
   VariablesSubstitution(const std::set<std::string>& declared, PageLayoutBudget& budget)
@@ -184,7 +185,10 @@ class VariablesSubstitution {
     if (declared.value.empty()) return kNone;
     // Empty while it is being put in place: a cycle through it makes it invalid.
     const auto [entry, fresh] = values_.try_emplace({declared.on, name});
-    if (fresh) entry->second = of(*declared.on, declared.value, kCall, depth + 1);
+    if (fresh) {
+      std::string value = of(*declared.on, declared.value, kCall, depth + 1);
+      if (budget_.hold(value.size())) entry->second = std::move(value);
+    }
     return entry->second;
   }
 
@@ -194,23 +198,16 @@ class VariablesSubstitution {
   bool spent_ = false;
 };
 
-}  // namespace
-
-PageVariables::PageVariables(std::set<std::string> declared, std::set<std::string> properties)
-    : declared_(std::move(declared)), properties_(std::move(properties)) {}
-
-void PageVariables::resolve(litehtml::element& root, PageLayoutBudget& budget) const {
-  if (!properties_.empty()) resolve(root, false, budget);
-}
-
-void PageVariables::resolve(litehtml::element& element, bool parentChanged, PageLayoutBudget& budget) const {
+// The element's late var() put in place, then its children's; the elements left once the budget is
+// spent keep their var() (which the engine does not read) and are left out.
+void variablesResolve(litehtml::element& element, bool parentChanged, const std::set<std::string>& properties,
+                      VariablesSubstitution& substitution, PageLayoutBudget& budget) {
   if (budget.spent()) return budget.leftOut();
   const char* tag = element.get_tagName();
   bool changed = false;
   if (tag && *tag) {
     const std::string call = std::string(PageStyleText::kLateVar) + "(";
-    VariablesSubstitution substitution(declared_, budget);
-    for (const std::string& property : properties_) {
+    for (const std::string& property : properties) {
       const char* value = element.get_style_property(property.c_str(), false);
       if (!value || std::string_view(value).find(PageStyleText::kLateVar) == std::string_view::npos) continue;
       std::string resolved = substitution.of(element, value, call, 0);
@@ -228,7 +225,19 @@ void PageVariables::resolve(litehtml::element& element, bool parentChanged, Page
   // Children read what they inherit from their parent as they are styled again.
   if (changed || parentChanged) element.parse_styles(true);
   for (std::size_t i = 0; i < element.get_children_count(); ++i)
-    resolve(*element.get_child(static_cast<int>(i)), changed || parentChanged, budget);
+    variablesResolve(*element.get_child(static_cast<int>(i)), changed || parentChanged, properties, substitution,
+                     budget);
+}
+
+}  // namespace
+
+PageVariables::PageVariables(std::set<std::string> declared, std::set<std::string> properties)
+    : declared_(std::move(declared)), properties_(std::move(properties)) {}
+
+void PageVariables::resolve(litehtml::element& root, PageLayoutBudget& budget) const {
+  if (properties_.empty()) return;
+  VariablesSubstitution substitution(declared_, budget);
+  variablesResolve(root, false, properties_, substitution, budget);
 }
 
 }  // namespace pf

@@ -27,8 +27,6 @@ class PageVariables {
   void resolve(litehtml::element& root, PageLayoutBudget& budget) const;
 
  private:
-  void resolve(litehtml::element& element, bool parentChanged, PageLayoutBudget& budget) const;
-
   std::set<std::string> declared_;
   std::set<std::string> properties_;
 };
