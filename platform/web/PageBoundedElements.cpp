@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,9 +178,11 @@ bool pageClipsOverflowOneWay(const litehtml::element& element) {
 // Browsers centre a button's content in the height its style sets; the engine leaves it at the top.
 void pageCentreButtonContent(const litehtml::box::vector& boxes, int height) {
   if (boxes.empty()) return;
-  const int shift = (height - (boxes.back()->bottom() - boxes.front()->top())) / 2 - boxes.front()->top();
+  const std::int64_t content =
+      std::int64_t{boxes.back()->top()} + boxes.back()->height() - boxes.front()->top();
+  const std::int64_t shift = (height - content) / 2 - boxes.front()->top();
   if (shift <= 0) return;
-  for (const auto& box : boxes) box->y_shift(shift);
+  for (const auto& box : boxes) box->y_shift(static_cast<int>(std::min<std::int64_t>(shift, INT_MAX)));
 }
 
 // The words of generated content, which the engine keeps to itself.

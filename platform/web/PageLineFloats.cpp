@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/PagePixels.h"
+
 namespace pf {
 
 int PageLineFloats::place(litehtml::html_tag& container, litehtml::box::vector& boxes,
@@ -63,7 +65,7 @@ int PageLineFloats::finishedBottom(const litehtml::line_box& line) {
     items[i]->get_position() = kept[i].first;
     items[i]->skip(kept[i].second);
   }
-  return finished.bottom();
+  return PagePixels::sum(finished.top(), finished.height());
 }
 
 }  // namespace pf

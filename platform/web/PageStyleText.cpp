@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -592,6 +593,64 @@ struct StyleDeclarations {
   }
 };
 
+// Past this a number in a declaration is read as this (browsers clamp lengths too): the layout engine
+// holds lengths in ints and adds them up, so a longer one wrapped round and placed boxes anywhere.
+constexpr double kStyleMaxNumber = 1e6;
+
+// The end of the number token starting at `at` (digits, a fraction, an exponent); `at` when none
+// starts there: a digit in a name or a hash ("h1", "#123") is not one.
+std::size_t styleNumberEnd(std::string_view value, std::size_t at) {
+  const auto digit = [&](std::size_t i) { return i < value.size() && value[i] >= '0' && value[i] <= '9'; };
+  if (!digit(at) && !(value[at] == '.' && digit(at + 1))) return at;
+  std::size_t before = at;
+  if (before > 0 && (value[before - 1] == '-' || value[before - 1] == '+')) --before;
+  if (before > 0 && (styleIsNameChar(value[before - 1]) || value[before - 1] == '#' || value[before - 1] == '.'))
+    return at;
+  std::size_t end = at;
+  while (digit(end)) ++end;
+  if (end < value.size() && value[end] == '.' && digit(end + 1))
+    for (++end; digit(end);) ++end;
+  if (end < value.size() && (value[end] | 0x20) == 'e') {
+    const std::size_t sign = end + 1 < value.size() && (value[end + 1] == '-' || value[end + 1] == '+') ? 1 : 0;
+    if (digit(end + 1 + sign))
+      for (end += 1 + sign; digit(end);) ++end;
+  }
+  return end;
+}
+
+// Whether the number is past kStyleMaxNumber (or past what a double holds, but for an exponent below
+// zero), read as CSS reads it whatever the locale.
+bool styleNumberPast(std::string_view number) {
+  double read = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), read);
+  if (error == std::errc::result_out_of_range) return styleLower(number).find("e-") == std::string::npos;
+  return error == std::errc() && read > kStyleMaxNumber;
+}
+
+// The value with each number past kStyleMaxNumber read as that; strings and addresses as written.
+// One pass.
+std::string styleBoundedNumbers(std::string_view value) {
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t at = 0; at < value.size();) {
+    if (const std::size_t end = styleOpaqueEnd(value, at); end != at) {
+      at = end;
+      continue;
+    }
+    const std::size_t end = styleNumberEnd(value, at);
+    if (end == at) {
+      ++at;
+      continue;
+    }
+    if (styleNumberPast(value.substr(at, end - at))) {
+      out.append(value, copied, at - copied).append("1000000");
+      copied = end;
+    }
+    at = end;
+  }
+  return copied == 0 ? std::string(value) : out.append(value, copied);
+}
+
 StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::CustomProperties& custom) {
   const std::string text = styleWithoutComments(css, custom);
   StyleDeclarations split;
@@ -614,7 +673,8 @@ StyleDeclarations styleSplitDeclarations(std::string_view css, PageStyleText::Cu
     const bool late = !customProperty && !styleIsShorthand(lowerName);
     const auto substituted = styleVars(declaration.substr(colon + 1), custom, late);
     if (!substituted) continue;
-    const std::string& value = *substituted;
+    // A stacking order is no length, and the engine holds it whole.
+    const std::string value = lowerName == "z-index" ? *substituted : styleBoundedNumbers(*substituted);
     if (late && value.find(PageStyleText::kLateVar) != std::string::npos) custom.lateProperties.insert(lowerName);
     if (!customProperty) styleNoteLengths(lowerName, value, custom.lengthProperties);
     if (customProperty) custom.declared.insert(lowerName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/web/PageFloatLists.h"
+#include "platform/web/PagePixels.h"
 
 namespace pf {
 
@@ -33,7 +34,9 @@ int PageWidthlessFloats::firstTop(const litehtml::html_tag& container, const lit
   while (last != boxes.rend() && onlySpaces(**last)) ++last;
   int top = 0;
   if (last != boxes.rend())
-    top = last == boxes.rbegin() && (*last)->get_type() == litehtml::box_line ? (*last)->top() : (*last)->bottom();
+    top = last == boxes.rbegin() && (*last)->get_type() == litehtml::box_line
+              ? (*last)->top()
+              : PagePixels::sum((*last)->top(), (*last)->height());
   return PageFloatLists::clearedTop(container, element, top);
 }
 

@@ -55,6 +55,10 @@ std::string chainedInMedia(int count) {
   return css + "}} #end{margin-left:33px}";
 }
 
+std::string nestedFloats() {
+  return "<div style='float:left'>9<div style='float:left'>t 0 <div style='float:left'>x</div></div></div>";
+}
+
 std::string styleAttributes(int count) {
   std::string html = "<style>#end{margin-left:33px}</style>";
   for (int i = 0; i < count; ++i) html += "<b style='--x:var(--y)'>" + std::to_string(i) + "</b>";
@@ -144,6 +148,14 @@ std::vector<EndingPage> endingPages() {
       {"8,000 custom properties chained in @media", "<style>" + chainedInMedia(8000) + "</style>" + end, {},
        {{"#end", 41}}},
       {"5,000 style attributes naming another property", styleAttributes(5000) + end, {}, {{"#end", 41}}},
+      // The engine holds lengths in ints: a longer one wrapped round as lines and boxes were added up.
+      {"a line height of nine digits over nested floats",
+       "<style>body{line-height:444444444} #end{margin-left:33px}</style>" + nestedFloats() + end, {},
+       {{"#end", 41}}},
+      {"a line height of a million times a font of a million pixels, over nested floats",
+       "<style>body{font-size:999999px;line-height:999999} #end{margin-left:33px;font-size:16px}</style>" +
+           nestedFloats() + end,
+       {}, {{"#end", 41}}},
       {"a selector of 2,500 child combinators",
        "<style>p" + repeated(" > b", 2500) + "{color:red} #end{margin-left:33px}</style>" + end, {}, {{"#end", 41}}},
       // The engine takes every brace for a block's edge: text after a stray one is read as a selector.

@@ -510,6 +510,32 @@ TEST(PageStyleTextTest, AnEscapedSpaceEndingANameIsKept) {
   }
 }
 
+// A number past a million in a declaration is read as a million, as browsers clamp lengths: the layout
+// engine holds lengths in ints, and a longer one wrapped round. Names, colours, strings, addresses and
+// a stacking order are kept as written.
+TEST(PageStyleTextTest, NumbersPastAMillionAreReadAsAMillion) {
+  const struct {
+    std::string css, kept;
+  } cases[] = {
+      {".x { line-height: " + std::string(100, '4') + " 20px }", "line-height: 1000000 20px"},
+      {".x { margin: 0 -1e40px 2.5e7em 999999px }", "margin: 0 -1000000px 1000000em 999999px;"},
+      {".x { width: 1e-400px; height: 12345678.9px }", "width: 1e-400px;height: 1000000px;"},
+      {".x { color: #12345678; font-family: f12345678, \"F 12345678\" }",
+       "color: #12345678;font-family: f12345678, \"F 12345678\";"},
+      {".x { background: url(a/12345678.png) }", "url(a/12345678.png)"},
+      {".x { z-index: 2147483647 }", "z-index: 2147483647"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.css);
+    pf::PageStyleText::CustomProperties custom;
+    const std::string sheet = pf::PageStyleText::sheet(c.css, custom);
+    EXPECT_NE(sheet.find(c.kept), std::string::npos) << sheet;
+  }
+  pf::PageStyleText::CustomProperties custom;
+  const std::string declared = pf::PageStyleText::declarations("--big: 1e9px; width: var(--big)", custom);
+  EXPECT_NE(declared.find("--big: 1000000px;"), std::string::npos) << declared;
+}
+
 // Nesting unfolds within a small multiple of the sheet's size however it multiplies: "&" in "&",
 // lists in lists, a long selector repeated into many nested @media or nested rules. The page holding
 // the worst of them is laid out in well under a second and 100 MB (bounds generous for the sanitizers).
