@@ -98,7 +98,7 @@ bool PageLayoutBudget::spend(std::size_t units) {
 }
 
 bool PageLayoutBudget::hold(std::size_t bytes) {
-  if (bytes > bytesAllowed_ - std::min(bytes_, bytesAllowed_)) {
+  if (!holds(bytes)) {
     contentCut_ = true;
     if (inText()) textCut_ = true;
     return false;

@@ -16,6 +16,7 @@
 // a name or a selector), the same on every machine, which is what tests set. One thread at a time (the
 // one reading and laying the page out); the source may be read on another than the document's.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +58,8 @@ class PageLayoutBudget {
   // Takes this many bytes of what the reading makes (text, values put in place, generated content);
   // false past the page's bound, which nothing passes: the asking pass makes no more.
   bool hold(std::size_t bytes);
+  // Whether hold would take this many bytes now; takes none.
+  bool holds(std::size_t bytes) const { return bytes <= bytesAllowed_ - std::min(bytes_, bytesAllowed_); }
   // Whether the reading or layout under way has used its time or work; once spent, it stays spent
   // until the next start. Asking is a unit of work.
   bool spent();

@@ -160,12 +160,20 @@ class VariablesSubstitution {
       const std::string name(variablesTrimmed(inner.substr(0, comma)));
       // A name the page never declares answers only with its fallback, whatever the root holds for
       // another var() of that name.
-      std::string part = declared_.count(name) ? custom(element, name, depth) : std::string();
-      if (part.empty() && comma != std::string_view::npos)
-        part = of(element, variablesTrimmed(inner.substr(comma + 1)), call, depth + 1);
-      if (part.empty()) return {};
-      out += part;
-      if (!budget_.spend(part.size())) spent_ = true;
+      const std::string* part = declared_.count(name) ? &custom(element, name, depth) : &kNone;
+      std::string fallback;
+      if (part->empty() && comma != std::string_view::npos) {
+        fallback = of(element, variablesTrimmed(inner.substr(comma + 1)), call, depth + 1);
+        part = &fallback;
+      }
+      if (part->empty()) return {};
+      // A value the page's bound could not hold is not made: it would not be put in place.
+      if (!budget_.holds(out.size() + part->size())) {
+        budget_.cutContent();
+        return {};
+      }
+      out += *part;
+      if (!budget_.spend(part->size())) spent_ = true;
       // Past what substitution may make of a value the property is invalid.
       if (spent_ || out.size() > PageStyleText::CustomProperties::kMaxSubstitutedBytes) return {};
       from = close + 1;
@@ -177,10 +185,10 @@ class VariablesSubstitution {
 
  private:
   static constexpr std::string_view kCall = "var(";
+  static inline const std::string kNone;
 
   // The named custom property's value on the element, its var() in place where it is declared.
   const std::string& custom(const litehtml::element& element, const std::string& name, int depth) {
-    static const std::string kNone;
     const VariablesDeclared declared = variablesCustomValue(element, name);
     if (declared.value.empty()) return kNone;
     // Empty while it is being put in place: a cycle through it makes it invalid.
