@@ -14,6 +14,7 @@ class UrlError {
  public:
   static constexpr char kDomain[] = "NSURLErrorDomain";
   static constexpr long kUnknown = -1;
+  static constexpr long kCancelled = -999;
   static constexpr long kTimedOut = -1001;
   static constexpr long kCannotConnectToHost = -1004;
   static constexpr long kNotConnectedToInternet = -1009;
