@@ -1,5 +1,6 @@
 #include "app/service/cmn/InitService.h"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/util/ApplicationBackgroundTasks.h"
 #include "core/db/VelkDBHelper.h"
 #include "core/db/VelkSetting.h"
+#include "core/http/HttpPageLoader.h"
 #include "core/open/ServiceManager.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/Bundle.h"
@@ -16,6 +18,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/web/PageLoader.h"
 
 namespace app {
 
@@ -32,6 +35,8 @@ InitService::DatabaseStart InitService::initAll() {
   if (start != DatabaseStart::Unavailable) VelkDBHelper::instance()->keepConnectionOpen();
   initOpenSetting();
   ApplicationBackgroundTasks::install();
+  // Web pages fetch through the engine, with the session's cookies and credentials.
+  pf::PageLoader::setShared(std::make_shared<HttpPageLoader>());
   return start;
 }
 

@@ -11,8 +11,8 @@ namespace app {
 
 // Prepares, once per launch and before any screen, what every other service needs: the object store
 // over Documents/"Marlune.db" mapped by the bundle's "DBConfig.xml", the remote-call client's
-// configuration (ServerSettings), and the application's background tasks for transfers that continue
-// in the background. Runs on the main thread.
+// configuration (ServerSettings), the application's background tasks for transfers that continue
+// in the background, and the web pages' loader on the HTTP engine. Runs on the main thread.
 
 
 class InitService {
@@ -30,8 +30,8 @@ class InitService {
     Unavailable,
   };
 
-  // Registers the application's classes, opens or creates the store, installs the server settings and
-  // the background-task host.
+  // Registers the application's classes, opens or creates the store, installs the server settings,
+  // the background-task host and the pages' loader.
   DatabaseStart initAll();
 
  private:
