@@ -23,6 +23,8 @@
 #include "platform/ui/controls/AlertView.h"
 #include "platform/ui/layers/Layer.h"
 #include "platform/ui/textinput/Keyboard.h"
+#include "platform/foundation/Log.h"
+#include "platform/web/WebEngine.h"
 
 namespace pf {
 
@@ -213,6 +215,8 @@ bool WindowHost::open(const std::string& title, std::string* error) {
     if (impl_->reboundKeys.start(DisplayString(info.info.x11.display), info.info.x11.window))
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
+  // Pages are drawn by the browser engine on the same display; without it they show their text.
+  if (!WebEngine::start()) logf("Window: %s; pages show their text only", WebEngine::whyNotRunning());
   // The desktop's keyboard is attached: no on-screen keys rise over the fields.
   Keyboard::shared().setHardwareKeyboard(true);
   AudioOutput::setFactory(&SdlAudioOutput::open);  // movies sound in the window only

@@ -1,46 +1,42 @@
 #pragma once
-// Shows an HTML page as a browser draws it: laid out with its style sheets (inline, <style> and
-// linked ones) over our user-agent sheet, with its pictures, tables, lists and links, in a scroll
-// view. Pages come from a file or http address or an HTML string; the delegate is asked before a load
-// starts and hears its start, its finish (once the page's pictures have come or failed and it is laid
-// out with them) or its failure. Linked sheets and pictures load off the main thread through the
-// network stack; the page lays out again as each picture arrives. A linked sheet that has not come
-// within kStyleSheetWait is not waited for: the page shows without it and is styled again when it
-// comes. With scalesPageToFit the page lays out at its viewport's width (a <meta name="viewport">
-// width, else 980 CSS pixels) and is scaled to the view's width; without, it lays out at the view's
-// width. A tap on a link asks the delegate (as a clicked link) and loads its address when allowed; a
-// fragment scrolls to its anchor. A link to a file opens only from a page read from disk and only
-// within that page's folder: any other is refused with a log line, the page left as it is. No script
-// runs: evaluation answers only "document.title" and "document.body.innerHTML".
+// Shows an HTML page as a browser draws it: the page runs in the browser engine (EnginePage, in a web
+// process of its own) and its picture is drawn into the view, scaled to the view's points; the page's
+// scripts run, its sheets, pictures and fonts come through the application's loader (PageLoader).
+// With scalesPageToFit the page lays out at the width its <meta name="viewport"> names (980 CSS
+// pixels when it names none) and is scaled to the view's width; without, at the view's width.
 //
-// Reading, styling and laying out a page run on the global queue, a spinner turning meanwhile, so a
-// page never holds the main thread; each layout is bounded in time and the page in size (PageLimits),
-// and a page cut short says so at its end. Main thread only; the page document (not thread-safe) is
-// handed to a worker for each layout and back, and while it is away the view keeps the bands it drew
-// and answers no taps.
+// The delegate is asked before a load starts (and before a link the page follows) and hears its
+// start, its finish (once the engine has loaded it and its title, markup and text are read) or its
+// failure. A tap clicks, a drag or the wheel scrolls the page; once a tap lands in a field of the
+// page the view takes typed text and editing keys. A link to a file opens only from a page read from
+// disk and only within that page's folder (or the file root); a link to another application goes to
+// the desktop. A page whose process the watchdog or the engine ended (too slow, stuck, too large)
+// keeps what it drew and says it was cut short; the next load starts afresh.
+//
+// Where no engine runs (the headless host, a machine without a display), the view reads the page
+// itself and shows its title and text under a note saying pages are drawn only in the window; the
+// delegate and the evaluated title and markup answer as with the engine.
+//
+// Evaluation answers only "document.title" and "document.body.innerHTML", from what was read when
+// the load finished: the main thread never waits on the engine.
+//
+// Main thread only.
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/events/Responder.h"
 #include "platform/ui/views/View.h"
-#include "platform/web/PageEncoding.h"
-#include "platform/web/PageResources.h"
-#include "platform/web/PageSource.h"
 
 namespace pf {
 
 class ActivityIndicatorView;
+class EnginePage;
 class Error;
-class PageDocument;
-class PageTileView;
+class Label;
 class ScrollView;
-class TapGestureRecognizer;
 class WebView;
 struct HopFailure;
 template <typename Owner>
@@ -60,15 +56,15 @@ class WebViewDelegate {
   virtual void didFailLoadWithError(WebView& /*webView*/, const Error& /*error*/) {}
 };
 
-class WebView : public View {
+class WebView : public View, public TextInput {
   PF_OBJECT(WebView, View)
 
-  // The largest page read (from disk, the network or a string).
-  static constexpr std::size_t kMaxPageBytes = 8u << 20;
   // The layout width of a page that names no viewport, when scaled to fit.
   static constexpr int kDefaultViewportWidth = 980;
-  // How long a page waits for its linked style sheets before it shows without them.
-  static constexpr double kStyleSheetWait = 3;
+  // What a page the watchdog ended says at its foot.
+  static constexpr char kCutShortNote[] = "页面内容过多，部分内容无法显示。";
+  // What a page says where no engine draws it.
+  static constexpr char kHeadlessNote[] = "网页只在窗口中显示，此处仅显示其文字。";
 
   WebView();
   explicit WebView(const Rect& frame);
@@ -77,9 +73,7 @@ class WebView : public View {
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // A file address loads from disk, an http or https address with one GET off the main thread (an
-  // answer of any status shows its body, as a browser shows a 404 page); other schemes fail with an
-  // unsupported-address error.
+  // An http, https or file address; other schemes fail with an unsupported-address error.
   void loadRequest(const std::string& url);
   void loadHTMLString(const std::string& html, const std::string& baseURL);
   void reload();
@@ -88,129 +82,89 @@ class WebView : public View {
   const std::string& requestURL() const { return url_; }
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales);
-  const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+  // A file page reads and opens files only in its own folder, or in this one when it holds the page
+  // (a downloaded unit's folder, whose pages share a sibling folder of sheets and pictures).
+  void setFileRoot(std::string folder);
+  // The watchdog's budgets for the pages loaded from now on (EnginePage).
+  void setPageBudget(double loadSeconds, double answerSeconds);
 
   // Answers "document.title" and "document.body.innerHTML"; anything else answers "".
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script) const;
   // The address a link resolves to against the page's address, fragment kept; empty for a fragment
   // of this page.
   std::string resolveLink(const std::string& link) const;
-
-  // The page shown (null before the first, and while it is being laid out again), and view points
-  // per CSS pixel of it.
-  const PageDocument* page() const { return page_.get(); }
-  double pageScale() const { return pageScale_; }
-  // The page's text as laid out.
+  // The page's text as shown (with the note of a page cut short).
   std::string pageText() const;
-  // Bounds for the pages loaded from now on.
-  void setPageLimits(const PageLimits& limits);
-  // Reads a page's file off the main thread: PageResources::readLocalFile unless replaced (a test puts
-  // in a disk that fails).
-  using FileReader = std::function<PageResources::LocalFile(const std::string& path, std::size_t maxBytes)>;
-  void setFileReader(FileReader reader) { fileReader_ = std::move(reader); }
+  bool wasCutShort() const { return cutShort_; }
+  // Where no engine runs, the scroll view of the page's text (null before a page is shown, and with
+  // the engine, which scrolls the page in its own process).
+  const std::shared_ptr<ScrollView>& scrollView() const { return textScroll_; }
+  // The engine's page (null where no engine runs, or before the first load): tools and tests.
+  EnginePage* enginePage() const { return engine_.get(); }
 
   void layoutSubviews() override;
-  void didMoveToSuperview() override;
+  void drawRect(const Rect& rect) override;
+  void touchesBegan(const TouchSet& touches, const Event* event) override;
+  void touchesMoved(const TouchSet& touches, const Event* event) override;
+  void touchesEnded(const TouchSet& touches, const Event* event) override;
+  void touchesCancelled(const TouchSet& touches, const Event* event) override;
+
+  // Typing into the page's field that has the focus.
+  bool canBecomeFirstResponder() const override { return editing_; }
+  bool hasText() const override { return true; }
+  void insertText(const std::string& text) override;
+  void deleteBackward() override;
+  void deleteForward() override;
+  void moveCaret(CaretMove move, bool extend) override;
+  void selectAll() override;
 
  private:
-  // Where the page lays out for the view's size.
-  struct Geometry {
-    int width = 0;
-    int viewportHeight = 0;
-    double scale = 1;
-  };
-  // A page made and laid out on a worker, on its way to the main thread.
-  struct Built;
-
-  static std::optional<Geometry> geometryFor(Size view, bool scalesPageToFit, int viewportWidth);
-  static void releaseOffMain(std::shared_ptr<PageDocument> page);
-  void attachScrollView();
   void navigate(const std::string& url, WebViewDelegate::NavigationType type);
-  void handleTap();
-  void flipDetails(std::size_t number);
-  void openOutside(const std::string& url);
-  void start(const std::string& url, std::string html, bool fromFile);
-  void finishLoad(unsigned generation, std::string html, bool fromFile);
-  void fetchPage(unsigned generation);
-  void readFile(unsigned generation, const std::string& path);
-  void show(PageEncoding::Decoded page);
-  void sourceRead(unsigned generation, std::shared_ptr<const PageSource> source);
-  void styleSheetsArrived(unsigned generation, std::map<std::string, std::string> styleSheets, bool sheetsLeftOut);
-  void styleSheetsLate(unsigned generation);
-  void build(unsigned generation, std::map<std::string, std::string> styleSheets);
-  void buildFirstPart(unsigned generation, std::map<std::string, std::string> styleSheets);
-  void buildWhole(unsigned generation, std::map<std::string, std::string> styleSheets);
-  void install(std::shared_ptr<Built> built);
-  void laidOut(std::shared_ptr<PageDocument> page, Geometry geometry);
-  void takePage(std::shared_ptr<PageDocument> page, Geometry geometry);
-  void sendForLayout(const Geometry& geometry);
-  void fetchPictures(unsigned generation);
-  // A picture fetched (nullptr when it failed), and whether it has a size of its own.
-  struct FetchedPicture {
-    std::shared_ptr<const class Image> image;
-    bool ownSize = true;
-  };
-  void pictureArrived(unsigned generation, unsigned serial, const std::string& url, FetchedPicture picture);
-  void finishIfComplete();
-  // Work off the main thread for the load of the generation; its answer is dropped once the view
-  // went or another load started, and a failure of it fails the load.
-  WorkHop<WebView> forLoad(unsigned generation);
-  // The same for work on what the process holds (no server waited on): in flight until it answers.
-  WorkHop<WebView> localForLoad(unsigned generation);
-  static void workFailed(WebView& view, const HopFailure& failure);
+  void start(const std::string& url, std::optional<std::string> html);
+  void begin(unsigned generation, const std::string& url, std::optional<std::string> html);
+  void beginInEngine(const std::string& url, const std::optional<std::string>& html);
+  void beginHeadless(unsigned generation, const std::string& url, std::optional<std::string> html);
+  void makeEngine();
+  void engineFinished();
+  void engineCutShort();
+  void engineWantsToGo(const std::string& url, bool byUser);
+  void engineEditing(bool editing);
+  void showHeadless(const std::string& title, const std::string& text);
+  void finish();
   void fail(long code, const std::string& description);
+  void openOutside(const std::string& url);
   void setBusy(bool busy);
-  void layOutPage();
-  void updateTiles();
-  void scrollToFragment(const std::string& fragment);
+  void showNote(const std::string& note);
+  void sizeEngine();
+  WorkHop<WebView> forLoad(unsigned generation);
 
   std::weak_ptr<WebViewDelegate> delegate_;
-  FileReader fileReader_;
-  std::shared_ptr<ScrollView> scrollView_;
+  std::unique_ptr<EnginePage> engine_;
+  // While the engine loads a page, work is under way in its process: a virtual clock waits for it.
+  std::optional<RunLoop::PendingWork> engineWork_;
   std::shared_ptr<ActivityIndicatorView> spinner_;
-  std::shared_ptr<TapGestureRecognizer> tap_;
-  std::shared_ptr<void> offsetObservation_;
-  // The page, while the main thread holds it; null while it is laid out on a worker.
-  std::shared_ptr<PageDocument> page_;
-  // What the bands draw: the page while the main thread holds it, else nothing.
-  std::shared_ptr<const PageDocument*> drawn_;
-  // Bands of the page near what is visible, by index.
-  std::map<long, std::shared_ptr<PageTileView>> tiles_;
+  std::shared_ptr<Label> note_;
+  // Where no engine runs: the page's text in a scroll view.
+  std::shared_ptr<ScrollView> textScroll_;
+  std::shared_ptr<Label> text_;
   std::string url_;
-  // The page as text (shared with the workers reading it: a page of megabytes is not copied on the
-  // main thread), and the encoding its bytes were read in (what its sheets default to).
-  std::shared_ptr<const std::string> html_ = std::make_shared<const std::string>();
-  std::string encoding_;
+  std::string fileRoot_;
+  double loadBudget_ = 0;
+  double answerBudget_ = 0;
+  // What evaluation answers, read when the load finished.
   std::string title_;
-  std::shared_ptr<const PageSource> source_;
-  // The sheets the page was built with, for building it again; the <details> a reader opened or
-  // closed (PageSource::read).
-  std::map<std::string, std::string> styleSheets_;
-  std::set<std::size_t> flippedDetails_;
-  PageLimits limits_;
-  int viewportWidth_ = 0;
-  int laidOutWidth_ = 0;
-  double pageScale_ = 1;
-  bool needsPageLayout_ = false;
-  // The page shown is a large page's first part, the whole on its way.
-  bool showsFirstPart_ = false;
-  // The page is on a worker, being laid out again.
-  bool pageAway_ = false;
-  // Pictures that arrived while the page was away, given to it when it comes back.
-  std::vector<std::pair<std::string, FetchedPicture>> picturesWaiting_;
-  // Builds of pages, counted; a build older than the page shown is dropped.
-  unsigned builds_ = 0;
-  unsigned shownBuild_ = 0;
-  // The load whose page is shown.
-  unsigned shownLoad_ = 0;
-  // The load's page is being built (its sheets came, failed or were not waited for), and with them.
-  bool built_ = false;
-  bool styled_ = false;
-  std::size_t picturesAwaited_ = 0;
+  std::string bodyHtml_;
+  std::string pageText_;
   unsigned generation_ = 0;
   bool loading_ = false;
   bool scalesPageToFit_ = false;
-  bool fromFile_ = false;
+  bool cutShort_ = false;
+  bool editing_ = false;
+  // The finger on the page: where it landed, and whether it has moved far enough to scroll.
+  Point touchStart_;
+  Point touchLast_;
+  bool touchScrolls_ = false;
+  bool touchIsWheel_ = false;
 };
 
 }  // namespace pf

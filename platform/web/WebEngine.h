@@ -1,0 +1,32 @@
+#pragma once
+// The browser engine that draws the web views' pages: WebKitGTK, its pages run in web processes of
+// their own and drawn offscreen into ours. Started once by a host that has a display (the window);
+// where none was started (the headless host, tests without a display) web views show a page's text
+// instead (WebView). Its context registers our schemes (PageScheme), whose every address is fetched
+// through PageLoader; a web process grown past kMemoryLimitMB is ended by the engine. One view is
+// kept with its web process started, so a page is not kept waiting for a process to start.
+//
+// Thread rules: main thread only.
+
+#include <string>
+
+namespace pf {
+
+class WebEngine {
+ public:
+  // What a web process may hold before the engine ends it.
+  static constexpr unsigned kMemoryLimitMB = 1024;
+
+  // Starts GTK on the display and the engine; false where there is no display. Idempotent.
+  static bool start();
+  static bool isRunning();
+  // Where the engine found no display or failed to start, why (for the log and the note).
+  static const std::string& whyNotRunning();
+
+  // For EnginePage: the engine's context (a WebKitWebContext*), and a new view (a WebKitWebView*
+  // in an offscreen window, a GtkWidget* the caller owns), the warm one when there is one.
+  static void* context();
+  static void* takeWindow();
+};
+
+}  // namespace pf
