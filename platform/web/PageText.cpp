@@ -14,6 +14,8 @@ struct PageTextDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+constexpr char kPageTextBreak = '\x01';
+
 bool pageTextIsNamed(const xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE && node->name &&
          xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
@@ -46,10 +48,11 @@ void pageTextCollect(const xmlNode* node, std::string& text) {
     if (pageTextIsNamed(node, "script") || pageTextIsNamed(node, "style") || pageTextIsNamed(node, "template") ||
         pageTextIsNamed(node, "noscript") || xmlHasProp(node, reinterpret_cast<const xmlChar*>("hidden")))
       continue;
+    // A block's edges break the line; the source's own line ends are white space.
     const bool block = pageTextIsBlock(node);
-    if (block && !text.empty() && text.back() != '\n') text += '\n';
+    if (block) text += kPageTextBreak;
     pageTextCollect(node->children, text);
-    if (block && !text.empty() && text.back() != '\n') text += '\n';
+    if (block) text += kPageTextBreak;
   }
 }
 
@@ -58,11 +61,11 @@ std::string pageTextTidy(const std::string& raw) {
   std::string tidy;
   bool space = false;
   for (char c : raw) {
-    if (c == '\n') {
+    if (c == kPageTextBreak) {
       while (!tidy.empty() && tidy.back() == ' ') tidy.pop_back();
       if (!tidy.empty() && tidy.back() != '\n') tidy += '\n';
       space = false;
-    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\n') {
       space = true;
     } else {
       if (space && !tidy.empty() && tidy.back() != '\n') tidy += ' ';
@@ -75,14 +78,14 @@ std::string pageTextTidy(const std::string& raw) {
 }
 
 std::string pageTextMarkupOf(xmlDoc* doc, const xmlNode* parent) {
-  std::string markup;
-  xmlBuffer* buffer = xmlBufferCreate();
-  for (xmlNode* child = parent->children; child; child = child->next) {
-    xmlBufferEmpty(buffer);
-    htmlNodeDump(buffer, doc, child);
-    markup.append(reinterpret_cast<const char*>(xmlBufferContent(buffer)), static_cast<std::size_t>(xmlBufferLength(buffer)));
-  }
-  xmlBufferFree(buffer);
+  xmlOutputBuffer* output = xmlAllocOutputBuffer(nullptr);
+  if (!output) return {};
+  // Unformatted: the markup as written, no line ends added between elements.
+  for (xmlNode* child = parent->children; child; child = child->next)
+    htmlNodeDumpFormatOutput(output, doc, child, "UTF-8", 0);
+  xmlOutputBufferFlush(output);
+  std::string markup(reinterpret_cast<const char*>(xmlOutputBufferGetContent(output)), xmlOutputBufferGetSize(output));
+  xmlOutputBufferClose(output);
   return markup;
 }
 

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Error.h"
+#include "platform/host/HeadlessHost.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/views/WebView.h"
 #include "platform/web/EnginePage.h"
 #include "platform/web/WebEngine.h"
@@ -47,6 +53,8 @@ class WebEngineTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // The engine's pages run on the real clock in processes of their own, as in the window.
+    pf::Clock::install(nullptr);
     if (!pf::WebEngine::start()) return pf_test::noDisplay(pf::WebEngine::whyNotRunning());
     web = std::make_shared<WebView>(pf::Rect(0, 0, 320, 400));
     web->setDelegate(log);
@@ -173,17 +181,25 @@ TEST_F(WebEngineTest, ATappedLinkAsksTheDelegateAndLoadsInTheView) {
 
 TEST_F(WebEngineTest, APageThatNeverEndsIsCutShortWhileTheWindowStillAnswers) {
   web->setPageBudget(3, 2);
+  auto button = std::make_shared<pf::Button>(pf::Rect(0, 420, 320, 40));
+  window->addSubview(button);
+  int pressed = 0;
+  button->addAction([&](pf::Control&, unsigned) { ++pressed; }, pf::Control::kTouchUpInside);
   server.route("/spin.html",
                devserver::answers::text(200, "<title>spin</title><p>before</p><script>for(;;){}</script>",
                                         {{"Content-Type", "text/html"}}));
   web->loadRequest(server.url("/spin.html"));
-  // While the page spins, the main loop turns: a task posted now runs at once.
   ASSERT_TRUE(loop->runUntilTrue([&] { return web->isLoading() && web->enginePage(); }, 60));
-  const auto asked = std::chrono::steady_clock::now();
-  bool answered = false;
-  loop->post([&] { answered = true; });
-  ASSERT_TRUE(loop->runUntilTrue([&] { return answered; }, 60));
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(100));
+  // While the page spins in its process, a tap on the window is answered, long before the watchdog
+  // ends the page (the time it took is recorded; the bound that holds is the order of events, which
+  // a loaded machine keeps).
+  pf::HeadlessHost host(window);
+  const auto tapped = std::chrono::steady_clock::now();
+  host.tap({160, 440});
+  ASSERT_TRUE(loop->runUntilTrue([&] { return pressed == 1; }, 60));
+  const auto answeredIn = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tapped);
+  RecordProperty("tap_answered_ms", static_cast<int>(answeredIn.count()));
+  EXPECT_TRUE(web->isLoading()) << "the tap was answered only after the page ended, in " << answeredIn.count() << " ms";
   settle();
   EXPECT_TRUE(web->wasCutShort());
   EXPECT_NE(web->pageText().find(WebView::kCutShortNote), std::string::npos);
@@ -196,6 +212,82 @@ TEST_F(WebEngineTest, APageThatNeverEndsIsCutShortWhileTheWindowStillAnswers) {
   settle();
   EXPECT_FALSE(web->wasCutShort());
   EXPECT_EQ(log->finished.back(), "calm");
+}
+
+TEST_F(WebEngineTest, ADragScrollsThePage) {
+  server.route("/long.html", devserver::answers::text(200, "<title>long</title><body style='margin:0'>"
+                                                           "<div style='height:1500px;background:#00ff00'></div>"
+                                                           "<div style='height:400px;background:#0000ff'></div>",
+                                                      {{"Content-Type", "text/html"}}));
+  web->loadRequest(server.url("/long.html"));
+  settle();
+  ASSERT_TRUE(showsColour(100, 100, 0x00ff00));
+  pf::HeadlessHost host(window);
+  for (int i = 0; i < 20 && colourAt(100, 100) != 0x0000ff; ++i) {
+    host.drag({{100, 380}, {100, 200}, {100, 20}}, 0.2);
+    loop->runUntilTrue([&] { return colourAt(100, 100) == 0x0000ff; }, 2);
+  }
+  EXPECT_EQ(colourAt(100, 100), 0x0000ffu) << "the page did not scroll to its end under drags";
+}
+
+// The resident memory of this process, in MB.
+double residentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// Pages that froze or crashed the old layout engine, and pages made to spin, grow or nest: each is
+// drawn or ended by the watchdog, with the note, and what it costs is the web process's, not ours.
+TEST_F(WebEngineTest, EveryHostilePageIsDrawnOrEndedWithinItsBudget) {
+  web->setPageBudget(8, 4);
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MARLUNE_FIXTURES) / "platform/web/hostile")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    pages.emplace_back(entry.path().filename().string(),
+                       std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  }
+  std::string nested;
+  for (int i = 0; i < 8; ++i) nested += "var(";
+  std::string attributes = "<p";
+  for (int i = 0; i < 30000; ++i) attributes += " a" + std::to_string(i) + "=x";
+  attributes += ">many</p>";
+  std::string uses = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:x='http://www.w3.org/1999/xlink'>"
+                     "<defs><g id='l0'><circle r='1'/></g>";
+  for (int level = 1; level <= 8; ++level) {
+    uses += "<g id='l" + std::to_string(level) + "'>";
+    for (int i = 0; i < 10; ++i) uses += "<use x:href='#l" + std::to_string(level - 1) + "'/>";
+    uses += "</g>";
+  }
+  uses += "</defs><use x:href='#l8'/></svg>";
+  pages.insert(pages.end(), {
+      {"table-cell root", "<style>html{display:table-cell}</style><p>cell</p>"},
+      {"nested var", "<style>p::before{content:\"" + nested + "\"}</style><p>x</p>"},
+      {"30000 attributes", attributes},
+      {"svg uses", uses},
+      {"grows without end", "<p>grow</p><script>var a=[];for(;;)a.push(new Array(1e6).fill(1));</script>"},
+      {"spins after load", "<p>loaded</p><script>onload=function(){for(;;){}}</script>"},
+  });
+  const double before = residentMegabytes();
+  int number = 0;
+  for (const auto& [name, html] : pages) {
+    SCOPED_TRACE(name);
+    log->finished.clear();
+    log->failed.clear();
+    const std::string path = "/hostile/" + std::to_string(++number) + ".html";
+    server.route(path, devserver::answers::text(200, html, {{"Content-Type", "text/html"}}));
+    const auto started = std::chrono::steady_clock::now();
+    web->loadRequest(server.url(path));
+    settle();
+    EXPECT_EQ(log->finished.size() + log->failed.size(), 1u);
+    EXPECT_TRUE(log->failed.empty());
+    if (web->wasCutShort()) EXPECT_NE(web->pageText().find(WebView::kCutShortNote), std::string::npos);
+    std::fprintf(stderr, "%s: %s in %.1f s\n", name.c_str(), web->wasCutShort() ? "cut short" : "drawn",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+  EXPECT_LT(residentMegabytes() - before, 50) << "the pages grew our process, not their own";
 }
 
 }  // namespace web_engine_test

@@ -256,6 +256,8 @@ void WebView::showHeadless(const std::string& title, const std::string& text) {
   if (!textScroll_) {
     textScroll_ = std::make_shared<ScrollView>(bounds());
     textScroll_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    // As a page's own background, which a screen may show over a video.
+    textScroll_->setBackgroundColor(Color::white());
     text_ = std::make_shared<Label>();
     text_->setNumberOfLines(0);
     text_->setFont(Font::systemFont(14));

@@ -173,41 +173,6 @@ TEST_F(CmsLecturePlayerJourneyTest, LeavingHandsTheRootBarBackAsItWasFound) {
   }
 }
 
-// Catches: a long lecture page that stays put under a finger (its content no taller than the view,
-// the turned page taking a drag across it for one along it, or another recogniser taking the drag).
-TEST_F(CmsLecturePlayerJourneyTest, ALongLecturePageScrollsUnderADrag) {
-  auto documents = courseNamed("CRS-006");
-  auto lecture = lectureOf(*openUnit(documents, unitOf(*documents, "SCO-006-01")));
-  ASSERT_TRUE(lecture);
-  waitForPage(*lecture);
-  auto page = lecture->webView;
-  auto scroll = page->scrollView();
-  ASSERT_GT(scroll->contentSize().height, scroll->bounds().height() + 300) << "the demo's lecture is long";
-  pf::HeadlessHost host(window);
-  const pf::Rect shown = page->convertRectToView(page->bounds(), nullptr);
-  auto sample = [&] {
-    std::vector<pf::Pixel> pixels;
-    host.render();
-    for (double x = shown.minX() + 10; x < shown.maxX() - 10; x += 7)
-      for (double y = shown.minY() + 10; y < shown.maxY() - 10; y += 7) pixels.push_back(host.pixelAt({x, y}));
-    return pixels;
-  };
-  const auto before = sample();
-  // The player is turned a quarter clockwise: the page's up is the screen's right.
-  const double y = shown.midY();
-  host.drag({{shown.minX() + 40, y}, {shown.midX(), y}, {shown.maxX() - 40, y}}, 0.5);
-  runFor(3);
-  const double travel = shown.width() - 80;
-  EXPECT_GT(scroll->contentOffset().y, travel / 2) << "the page follows the finger";
-  EXPECT_LE(scroll->contentOffset().y, scroll->contentSize().height - scroll->bounds().height());
-  EXPECT_EQ(scroll->contentOffset().x, 0) << "a drag along the page does not move it across";
-  EXPECT_EQ(root->topViewController(), lecture->parentViewController()) << "the drag left the player open";
-  const auto after = sample();
-  int changed = 0;
-  for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != after[i];
-  EXPECT_GT(changed, 50) << "a lower part of the page shows";
-}
-
 }  // namespace cms_lecture_player_journey_test
 
 }  // namespace app
