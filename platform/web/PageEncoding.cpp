@@ -389,12 +389,8 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
 // The encoding the detector names, as browsers read it; "" where it cannot tell, where it names one no
 // browser reads, and where it names a Unicode one (those the text has been read as already).
 std::string encodingDetected(std::string_view bytes) {
-  std::string name = EncodingDetector::guess(bytes);
-  std::transform(name.begin(), name.end(), name.begin(), encodingLowerAscii);
-  for (const auto& known : kDetectorNames)
-    if (known.label == name) return known.encoding;
-  const std::string encoding = PageEncoding::named(name);
-  return encoding == PageEncoding::kUtf8 || encodingIsUtf16(encoding) ? "" : encoding;
+  const std::string encoding = PageEncoding::detected(bytes);
+  return encoding == PageEncoding::kUtf8 ? "" : encoding;
 }
 
 bool encodingIsEastAsian(const std::string& encoding) {
@@ -795,6 +791,15 @@ std::string PageEncoding::named(std::string_view label) {
   for (const auto& known : kEncodingLabels)
     if (known.label == lower) return known.encoding;
   return {};
+}
+
+std::string PageEncoding::detected(std::string_view bytes) {
+  std::string name = EncodingDetector::guess(bytes);
+  std::transform(name.begin(), name.end(), name.begin(), encodingLowerAscii);
+  for (const auto& known : kDetectorNames)
+    if (known.label == name) return known.encoding;
+  const std::string encoding = named(name);
+  return encodingIsUtf16(encoding) ? kUtf8 : encoding;
 }
 
 std::string PageEncoding::charsetParameter(std::string_view text) {

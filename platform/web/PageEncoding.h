@@ -37,6 +37,9 @@ class PageEncoding {
   // browsers read Western text that says nothing, or Central European or Cyrillic where Western puts
   // symbols inside words.
   static Decoded decodeUndeclared(std::string_view bytes);
+  // The encoding browsers read for the detector's answer on the bytes (UTF-8 for any Unicode one); ""
+  // where it gives none, or names one no browser reads.
+  static std::string detected(std::string_view bytes);
   // The encoding a label names (case and surrounding blanks ignored); "" when none is known.
   static std::string named(std::string_view label);
   // The label of a "charset=" parameter, as in a Content-Type or a <meta> content; "" when none.
