@@ -130,10 +130,9 @@ constexpr const char* kSingleByteEncodings[] = {
 // Below this many bytes beyond ASCII, a few accented letters that Western reads as the letters its
 // languages write most ("Voilà", "è") tell the detector too little to name another Latin encoding.
 constexpr std::size_t kDetectorLeastEvidence = 6;
-// The accented letters written most in French, Italian, Spanish, Portuguese and German.
-constexpr char32_t kCommonWesternLetters[] = {0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE7, 0xE8, 0xE9, 0xEA, 0xED,
-                                              0xEE, 0xF3, 0xF4, 0xF5, 0xF6, 0xFA, 0xF9, 0xFB, 0xFC, 0xF1,
-                                              0xDF, 0xC0, 0xC9, 0xC7, 0xD6, 0xDC};
+// French and Italian grave accents, which the Baltic and Central European encodings read as their own
+// letters ("ą", "č", "ł").
+constexpr char32_t kCommonWesternLetters[] = {0xE0, 0xE8, 0xF9};
 
 // Punctuation beyond ASCII that text writes beside its letters (Spanish "¿Qué?", "1.ª").
 constexpr char32_t kLetterPunctuation[] = {0xA0, 0xA1, 0xBF, 0xAA, 0xBA, 0xAB, 0xBB, 0xB0, 0xA7, 0xB7, 0x2013, 0x2014, 0x2018,
@@ -758,20 +757,38 @@ bool encodingHasSymbolInWord(std::string_view text) {
   return false;
 }
 
-// The first of the encodings whose reading is shaped as words.
-std::optional<PageEncoding::Decoded> encodingFirstReadAsWords(std::string_view bytes,
-                                                              const std::vector<std::string>& encodings) {
-  for (const auto& encoding : encodings) {
+// The script most of a reading's letters beyond ASCII are in. Bounded by the reading's size.
+EncodingScript encodingMainScript(std::string_view text) {
+  std::size_t counts[7] = {};
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (c.codePoint >= 0x80) ++counts[static_cast<int>(encodingScriptOf(c.codePoint))];
+  }
+  const auto most = std::max_element(std::begin(counts) + 1, std::end(counts));
+  return *most == 0 ? EncodingScript::None : static_cast<EncodingScript>(most - std::begin(counts));
+}
+
+// The reading of a single-byte encoding shaped as words, of those browsers have for other scripts than
+// Western, most used first; none in the script `besides` (a reading in the script the detector found).
+std::optional<PageEncoding::Decoded> encodingOtherScriptReading(std::string_view bytes,
+                                                                EncodingScript besides = EncodingScript::None) {
+  for (const char* encoding : kSingleByteEncodings) {
     EncodingConverted read = encodingConverted(bytes, encoding);
-    if (encodingReadsAsWords(read)) return PageEncoding::Decoded{std::move(read.text), encoding};
+    if (encodingReadsAsWords(read) && (besides == EncodingScript::None || encodingMainScript(read.text) != besides))
+      return PageEncoding::Decoded{std::move(read.text), encoding};
   }
   return std::nullopt;
 }
 
-// The reading of a single-byte encoding shaped as words, of those browsers have for other scripts than
-// Western, most used first.
-std::optional<PageEncoding::Decoded> encodingOtherScriptReading(std::string_view bytes) {
-  return encodingFirstReadAsWords(bytes, {std::begin(kSingleByteEncodings), std::end(kSingleByteEncodings)});
+// Letters beyond ASCII in a reading: a Western one without them has nothing to tell it by.
+bool encodingHasLettersBeyondAscii(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (c.codePoint >= 0x80 && encodingLetterCase(c.codePoint) != EncodingLetterCase::None) return true;
+  }
+  return false;
 }
 
 bool encodingIsLatin(const std::string& encoding) {
@@ -835,7 +852,9 @@ std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view 
   }
   if (!encodingReadsAsWords(read)) {
     if (eastAsianReads || encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) return std::nullopt;
-    if (auto other = encodingOtherScriptReading(bytes)) return other;
+    // A reading of another script only: one of the same script differs from it in a few letters, which
+    // the detector has weighed.
+    if (auto other = encodingOtherScriptReading(bytes, encodingMainScript(read.text))) return other;
   }
   return PageEncoding::Decoded{std::move(read.text), detected};
 }
@@ -895,6 +914,16 @@ std::optional<PageEncoding::Decoded> encodingEastAsianAnswer(std::string_view by
       return other;
   }
   return PageEncoding::Decoded{std::move(read.text), detected};
+}
+
+// The single-byte encoding the detector names is of another script than Latin and reads as words.
+bool encodingReadsAsOtherScript(std::string_view bytes, const std::string& detected) {
+  if (detected.empty() || encodingIsLatin(detected) || encodingIsEastAsian(detected) ||
+      detected == PageEncoding::named("gbk") || detected == PageEncoding::named("windows-1252"))
+    return false;
+  const EncodingConverted read = encodingConverted(bytes, detected);
+  const EncodingScript script = encodingMainScript(read.text);
+  return script != EncodingScript::Latin && script != EncodingScript::None && encodingReadsAsWords(read);
 }
 
 // An East Asian reading better than UTF-8's with breaks: kana where UTF-8 reads none, or more of its
@@ -972,7 +1001,10 @@ PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected);
   // Breaking about as often as it reads, it is still UTF-8 unless an East Asian encoding reads it
   // better: UTF-8 reads some of their pairs as letters of other scripts.
-  if (utf8.broken <= utf8.wide && !(eastAsian && encodingReadsBetterThanUtf8(*eastAsian, utf8.text)))
+  // So it is unless the detector names an encoding of another script than Latin whose reading is shaped
+  // as words (Thai pairs read as UTF-8 too).
+  if (utf8.broken <= utf8.wide && !(eastAsian && encodingReadsBetterThanUtf8(*eastAsian, utf8.text)) &&
+      !encodingReadsAsOtherScript(bytes, detected))
     return {std::move(utf8.text), kUtf8};
   // The detector's answer stands.
   if (eastAsian && (encodingIsEastAsian(detected) || detected == named("gbk"))) return std::move(*eastAsian);
@@ -984,7 +1016,8 @@ PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   // text has enough to tell by, is not shaped as words where a reading of another script is ("Ï³ñëÿ").
   EncodingConverted western = encodingConverted(bytes, named("windows-1252"));
   if (encodingHasSymbolInWord(western.text) ||
-      (encodingBytesBeyondAscii(bytes) >= kDetectorLeastEvidence && !encodingReadsAsWords(western))) {
+      (encodingBytesBeyondAscii(bytes) >= kDetectorLeastEvidence && encodingHasLettersBeyondAscii(western.text) &&
+       !encodingReadsAsWords(western))) {
     if (auto read = encodingOtherScriptReading(bytes)) return std::move(*read);
   }
   return {std::move(western.text), named("windows-1252")};

@@ -96,7 +96,9 @@ CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-back
 
 PAGE = "<!doctype html>\n<html><head><title>t</title></head><body>\n<p id=text>%s</p>\n</body></html>\n"
 CAPTION = "1\n00:00:01,000 --> 00:00:05,000\n%s\n"
-TEXT = re.compile(r"<p id=\"?text\"?>(.*?)</p>", re.S)
+CUT_PAGE = "<!doctype html>\n<html><head><title>t</title></head><body>\n<p id=text>%s"
+CUT_CAPTION = "1\n00:00:01,000 --> 00:00:05,000\n%s"
+TEXT = re.compile(r"<p id=\"?text\"?>(.*?)(</p>|$)", re.S)
 FFFD = "\ufffd"
 
 PO_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "", "b": "", "f": "", "v": ""}
@@ -303,11 +305,13 @@ def make_files(folder, cache):
             for length, fault, data, expected in variants(text, codec, multibyte):
                 stem = os.path.join(folder, "%s_%s_%s%s" % (label, name, length, fault.replace(" ", "")))
                 page, caption = stem + ".html", stem + ".srt"
+                # The texts hold no "<" nor "&" (plain()): their bytes stand in the page as they are. A
+                # file cut short ends at the cut, as one partly saved or downloaded.
+                page_form, caption_form = (PAGE, CAPTION) if fault != "cut last" else (CUT_PAGE, CUT_CAPTION)
                 with open(page, "wb") as f:
-                    # The texts hold no "<" nor "&" (plain()): their bytes stand in the page as they are.
-                    f.write((PAGE % "@@").encode("ascii").replace(b"@@", data))
+                    f.write((page_form % "@@").encode("ascii").replace(b"@@", data))
                 with open(caption, "wb") as f:
-                    f.write((CAPTION % "@@").encode("ascii").replace(b"@@", data))
+                    f.write((caption_form % "@@").encode("ascii").replace(b"@@", data))
                 files.append({"encoding": label, "length": length, "fault": fault, "page": page,
                               "caption": caption, "text": expected})
     return files
