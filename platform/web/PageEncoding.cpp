@@ -903,14 +903,17 @@ std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view b
 }
 
 // The East Asian reading of the text: what the detector names, its broken characters shown as such
-// (a page cut short, a stray byte), but where another East Asian reading breaks less (Korean, Japanese
+// (a page cut short, a stray byte), but where another East Asian reading breaks less (or it reads
+// user-defined characters) (Korean, Japanese
 // and Big5 pairs read as GBK too, and its GBK as theirs); else what a Chinese client reads it in.
 std::optional<PageEncoding::Decoded> encodingEastAsianAnswer(std::string_view bytes, const std::string& detected) {
   if (!encodingIsEastAsian(detected) && detected != PageEncoding::named("gbk")) return encodingEastAsianReading(bytes);
   EncodingConverted read = encodingConverted(bytes, detected);
-  if (read.broken > 0) {
+  // User-defined characters, which no text is written in, count as broken ones (Big5 read as GBK).
+  const std::size_t broken = read.broken + (encodingHoldsPrivateUse(read.text) ? 1 : 0);
+  if (broken > 0) {
     if (auto other = encodingEastAsianReading(bytes);
-        other && other->encoding != detected && encodingConverted(bytes, other->encoding).broken < read.broken)
+        other && other->encoding != detected && encodingConverted(bytes, other->encoding).broken < broken)
       return other;
   }
   return PageEncoding::Decoded{std::move(read.text), detected};
