@@ -88,7 +88,7 @@ std::optional<std::string> captionUtf16Encoding(std::string_view bytes) {
 }
 
 // The caption file's bytes as UTF-8: a byte-order mark names the encoding; else UTF-16 by its
-// arrows, else as pages without a declaration are read (UTF-8, or GBK).
+// arrows, else as pages without a declaration are read.
 std::string captionsUtf8(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
     return PageEncoding::decodePage(bytes, "").text;

@@ -4,8 +4,8 @@
 // and CR LF line ends are taken, cue settings and markup are dropped, and a cue whose timing cannot
 // be read is skipped without losing the others; a line holding "-->" starts a cue even without the
 // blank line before it. A file's bytes are read in the encoding they are written in: a byte-order mark
-// says which, else the zero bytes of a timing arrow say UTF-16, else UTF-8 unless the bytes read as
-// GBK with fewer breaks (Chinese captions are often saved so). Plain value; no thread of its own.
+// says which, else the zero bytes of a timing arrow say UTF-16, else as a page that names no encoding
+// is read (PageEncoding::decodeUndeclared). Plain value; no thread of its own.
 
 #include <optional>
 #include <string>

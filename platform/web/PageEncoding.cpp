@@ -106,27 +106,39 @@ constexpr EncodingLabel kEncodingLabels[] = {
 // The detector's names that are no browser label, for the encodings browsers read.
 constexpr EncodingLabel kDetectorNames[] = {{"uhc", "CP949"}, {"mac-cyrillic", "MAC-CYRILLIC"}};
 
-// The bytes beyond ASCII a text needs before the detector's word on a Latin encoding other than
-// Western counts: a few accented letters read as letters in all of them.
-constexpr std::size_t kDetectorLeastEvidence = 6;
+// ISO encodings and the Windows ones that hold the same letters and more: text with bytes the ISO one
+// reads as controls (0x80-0x9F) was written in the Windows one (its quotes, dashes and letters there),
+// as browsers read ISO-8859-1 as Windows-1252.
+constexpr EncodingLabel kWindowsSupersets[] = {
+    {"ISO-8859-2", "CP1250"}, {"ISO-8859-13", "CP1257"}, {"ISO-8859-7", "CP1253"}, {"ISO-8859-8", "CP1255"},
+    {"ISO-8859-15", "CP1252"}};
+
+// KOI8-U's Ukrainian letters, which KOI8-R reads as box drawing.
+constexpr unsigned char kKoi8UkrainianBytes[] = {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD};
 
 // The encodings whose characters take two bytes and more, other than GB18030's.
 constexpr std::string_view kEastAsianEncodings[] = {"BIG5-HKSCS", "CP932", "EUC-JP", "CP949"};
 
-// Single-byte encodings of Cyrillic, Greek and Central European letters: a reading in a wrong one shows
-// in its letters' case and in symbols among them, so the detector's word on them stands however short
-// the text.
-constexpr std::string_view kCyrillicEncodings[] = {"CP1251", "KOI8-R", "KOI8-U", "IBM866", "ISO-8859-5",
-                                                   "MAC-CYRILLIC"};
-constexpr std::string_view kGreekEncodings[] = {"ISO-8859-7", "CP1253"};
-constexpr std::string_view kCentralEuropeanEncodings[] = {"CP1250", "ISO-8859-2"};
-// What browsers' users save Cyrillic in, most used first.
-constexpr const char* kCyrillicMostUsed[] = {"CP1251", "KOI8-R"};
+// Every single-byte encoding browsers read text of other scripts than Western in, for text the
+// detector names none for: Cyrillic and Greek first, as Latin ones read their letters as accented
+// Latin words where theirs read Latin text as words of two scripts; each script's most used first
+// (KOI8-U reads KOI8-R's letters too).
+constexpr const char* kSingleByteEncodings[] = {
+    "CP1251", "KOI8-U", "ISO-8859-5", "IBM866", "MAC-CYRILLIC", "CP1253", "ISO-8859-7", "CP1250", "ISO-8859-2",
+    "CP1257", "ISO-8859-13", "CP1254", "ISO-8859-15", "ISO-8859-4", "CP1255", "CP1256", "CP874"};
+
+// Below this many bytes beyond ASCII, a few accented letters that Western reads as the letters its
+// languages write most ("Voilà", "è") tell the detector too little to name another Latin encoding.
+constexpr std::size_t kDetectorLeastEvidence = 6;
+// French and Italian grave accents, which the Baltic and Central European encodings read as their own
+// letters ("ą", "č", "ł").
+constexpr char32_t kCommonWesternLetters[] = {0xE0, 0xE8, 0xF9};
 
 // Punctuation beyond ASCII that text writes beside its letters (Spanish "¿Qué?", "1.ª").
 constexpr char32_t kLetterPunctuation[] = {0xA0, 0xA1, 0xBF, 0xAA, 0xBA, 0xAB, 0xBB, 0xB0, 0xA7, 0xB7, 0x2013, 0x2014, 0x2018,
                                            0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2026, 0x20AC,
-                                           0x2122, 0x2022, 0x0384, 0x0385, 0x0387, 0x2015};
+                                           0x2122, 0x2022, 0x0384, 0x0385, 0x0387, 0x2015, 0x060C,
+                                           0x061B, 0x061F, 0x0640, 0x200E, 0x200F, 0x05BE, 0x05F3, 0x05F4};
 
 // Where a page's <meta> is looked for, as browsers prescan.
 constexpr std::size_t kEncodingPrescanBytes = 1024;
@@ -389,12 +401,51 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
 // The encoding the detector names, as browsers read it; "" where it cannot tell, where it names one no
 // browser reads, and where it names a Unicode one (those the text has been read as already).
 std::string encodingDetected(std::string_view bytes) {
-  std::string name = EncodingDetector::guess(bytes);
-  std::transform(name.begin(), name.end(), name.begin(), encodingLowerAscii);
-  for (const auto& known : kDetectorNames)
-    if (known.label == name) return known.encoding;
-  const std::string encoding = PageEncoding::named(name);
-  return encoding == PageEncoding::kUtf8 || encodingIsUtf16(encoding) ? "" : encoding;
+  const std::string encoding = PageEncoding::detected(bytes);
+  return encoding == PageEncoding::kUtf8 ? "" : encoding;
+}
+
+bool encodingHasByteIn(std::string_view bytes, unsigned char low, unsigned char high) {
+  return std::any_of(bytes.begin(), bytes.end(), [low, high](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= low && byte <= high;
+  });
+}
+
+// The encoding browsers read for what the detector names: the Windows one where the text holds bytes
+// its ISO one reads as controls, KOI8-U where it holds bytes of Ukrainian letters that KOI8-R reads as
+// box drawing.
+std::string encodingWidened(const std::string& detected, std::string_view bytes) {
+  for (const auto& superset : kWindowsSupersets)
+    if (superset.label == detected && encodingHasByteIn(bytes, 0x80, 0x9F)) return superset.encoding;
+  if (detected == "KOI8-R" && std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        return std::find(std::begin(kKoi8UkrainianBytes), std::end(kKoi8UkrainianBytes),
+                         static_cast<unsigned char>(c)) != std::end(kKoi8UkrainianBytes);
+      }))
+    return "KOI8-U";
+  return detected;
+}
+
+// ISO-2022-JP: ASCII with escapes into JIS X 0208, but for a stray byte or two.
+bool encodingIsIso2022Jp(std::string_view bytes) {
+  if (bytes.find("\x1B$B") == std::string_view::npos && bytes.find("\x1B$@") == std::string_view::npos)
+    return false;
+  const auto beyond = std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return static_cast<std::size_t>(beyond) * 64 < bytes.size();
+}
+
+// The bytes without what breaks every East Asian reading alike: bytes none of them uses (0xFF), and a
+// character cut after its first byte at the end (an odd run of bytes beyond ASCII there). What the
+// rules tell encodings apart by is left.
+std::string encodingWithoutStrayBytes(std::string_view bytes) {
+  std::string kept;
+  kept.reserve(bytes.size());
+  for (const char c : bytes)
+    if (static_cast<unsigned char>(c) != 0xFF) kept += c;
+  std::size_t run = 0;
+  while (run < kept.size() && static_cast<unsigned char>(kept[kept.size() - 1 - run]) >= 0x80) ++run;
+  if (run % 2 == 1) kept.pop_back();
+  return kept;
 }
 
 bool encodingIsEastAsian(const std::string& encoding) {
@@ -605,26 +656,38 @@ bool encodingIsOneOf(const auto& value, const auto& list) {
 }
 
 enum class EncodingLetterCase { None, Lower, Upper, Uncased };
-enum class EncodingScript { None, Latin, Greek, Cyrillic };
+enum class EncodingScript { None, Latin, Greek, Cyrillic, Hebrew, Arabic, Thai };
 
 // The case of a Latin, Greek or Cyrillic letter; None for anything else.
 EncodingLetterCase encodingLetterCase(char32_t c) {
   using Case = EncodingLetterCase;
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
-    return Case::Uncased;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Case::Uncased;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return Case::Upper;
+  if (c >= 0xDF && c <= 0xFF && c != 0xF7) return Case::Lower;
+  // Latin Extended-A pairs its capitals and small letters, the capital first but in two runs.
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c % 2 == 0 ? Case::Upper : Case::Lower;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return c % 2 == 1 ? Case::Upper : Case::Lower;
+  if (c >= 0x138 && c <= 0x24F) return Case::Uncased;
   if (c == 0x386 || (c >= 0x388 && c <= 0x38F && c != 0x38B && c != 0x38D) || (c >= 0x391 && c <= 0x3AB))
     return Case::Upper;
   if (c == 0x390 || (c >= 0x3AC && c <= 0x3CE)) return Case::Lower;
   if (c >= 0x400 && c <= 0x42F) return Case::Upper;
   if (c >= 0x430 && c <= 0x45F) return Case::Lower;
   if (c >= 0x460 && c <= 0x4FF) return Case::Uncased;
+  // Hebrew, Arabic (with its marks) and Thai letters.
+  if ((c >= 0x5B0 && c <= 0x5EA) || (c >= 0x610 && c <= 0x61A) || (c >= 0x620 && c <= 0x65F) ||
+      (c >= 0x66E && c <= 0x6D3) || (c >= 0xE01 && c <= 0xE4E))
+    return Case::Uncased;
   return Case::None;
 }
 
 EncodingScript encodingScriptOf(char32_t c) {
   if (encodingLetterCase(c) == EncodingLetterCase::None) return EncodingScript::None;
   if (c < 0x370) return EncodingScript::Latin;
-  return c < 0x400 ? EncodingScript::Greek : EncodingScript::Cyrillic;
+  if (c < 0x400) return EncodingScript::Greek;
+  if (c < 0x500) return EncodingScript::Cyrillic;
+  if (c < 0x600) return EncodingScript::Hebrew;
+  return c < 0xE00 ? EncodingScript::Arabic : EncodingScript::Thai;
 }
 
 // A reading shaped as words are: no broken sequence, no symbol beyond ASCII touching a letter (a wrong
@@ -637,6 +700,7 @@ bool encodingReadsAsWords(const EncodingConverted& read) {
   EncodingLetterCase before = EncodingLetterCase::None;
   EncodingScript scriptBefore = EncodingScript::None;
   bool symbolBefore = false;
+  char32_t codePointBefore = 0;
   std::size_t letters = 0, misshapen = 0;
   for (std::size_t at = 0; at < read.text.size();) {
     const utf8::Character c = utf8::decode(read.text, at);
@@ -647,12 +711,23 @@ bool encodingReadsAsWords(const EncodingConverted& read) {
                         !encodingIsOneOf(c.codePoint, kLetterPunctuation);
     if (letterCase != EncodingLetterCase::None) {
       letters += c.codePoint >= 0x80;
-      misshapen += symbolBefore || (before == EncodingLetterCase::Lower && letterCase == EncodingLetterCase::Upper) ||
+      // An ASCII letter's case counts beside a letter beyond ASCII ("cafĂ"), not within an ASCII name
+      // ("GdkPixbuf").
+      const bool caseCounts = c.codePoint >= 0x80 || codePointBefore >= 0x80;
+      const auto caseOf = [caseCounts](char32_t letter, EncodingLetterCase known) {
+        if (!caseCounts || letter >= 0x80) return known;
+        if (letter >= 'a' && letter <= 'z') return EncodingLetterCase::Lower;
+        return letter >= 'A' && letter <= 'Z' ? EncodingLetterCase::Upper : known;
+      };
+      misshapen += symbolBefore ||
+                   (caseOf(codePointBefore, before) == EncodingLetterCase::Lower &&
+                    caseOf(c.codePoint, letterCase) == EncodingLetterCase::Upper) ||
                    (scriptBefore != EncodingScript::None && scriptBefore != script);
     } else if (symbol && before != EncodingLetterCase::None) {
       ++misshapen;
     }
     before = letterCase;
+    codePointBefore = c.codePoint;
     scriptBefore = script;
     symbolBefore = symbol;
   }
@@ -682,42 +757,105 @@ bool encodingHasSymbolInWord(std::string_view text) {
   return false;
 }
 
-// The first of the encodings whose reading is shaped as words.
-std::optional<PageEncoding::Decoded> encodingFirstReadAsWords(std::string_view bytes,
-                                                              const std::vector<std::string>& encodings) {
-  for (const auto& encoding : encodings) {
+// The script most of a reading's letters beyond ASCII are in. Bounded by the reading's size.
+EncodingScript encodingMainScript(std::string_view text) {
+  std::size_t counts[7] = {};
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (c.codePoint >= 0x80) ++counts[static_cast<int>(encodingScriptOf(c.codePoint))];
+  }
+  const auto most = std::max_element(std::begin(counts) + 1, std::end(counts));
+  return *most == 0 ? EncodingScript::None : static_cast<EncodingScript>(most - std::begin(counts));
+}
+
+// The reading of a single-byte encoding shaped as words, of those browsers have for other scripts than
+// Western, most used first; none in the script `besides` (a reading in the script the detector found).
+std::optional<PageEncoding::Decoded> encodingOtherScriptReading(std::string_view bytes,
+                                                                EncodingScript besides = EncodingScript::None) {
+  for (const char* encoding : kSingleByteEncodings) {
     EncodingConverted read = encodingConverted(bytes, encoding);
-    if (encodingReadsAsWords(read)) return PageEncoding::Decoded{std::move(read.text), encoding};
+    if (encodingReadsAsWords(read) && (besides == EncodingScript::None || encodingMainScript(read.text) != besides))
+      return PageEncoding::Decoded{std::move(read.text), encoding};
   }
   return std::nullopt;
 }
 
-// The reading of a single-byte encoding the detector names, where it stands: Cyrillic, Greek and
-// Central European where the reading is shaped as words, else where one in the encodings of the same
-// letters most used is; another Latin one where the text had enough to tell it by (a few accented
-// letters read as letters in all of them: "Voilà" as Baltic).
-std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view bytes, const std::string& detected) {
-  std::vector<std::string> tried;
-  // Latin-2 and Windows-1250 share most letters, and the detector tells them apart by a few bytes that
-  // are letters in both ("bieżąca" in Windows-1250 reads "bieżšca" in Latin-2): text saved with no
-  // word of its encoding comes from Windows, so its reading comes first where it is shaped as words
-  // (Latin-2's "ą" reads as a symbol there).
-  if (encodingIsOneOf(detected, kCentralEuropeanEncodings)) {
-    return encodingFirstReadAsWords(bytes, {"CP1250", detected});
+// Letters beyond ASCII in a reading: a Western one without them has nothing to tell it by.
+bool encodingHasLettersBeyondAscii(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (c.codePoint >= 0x80 && encodingLetterCase(c.codePoint) != EncodingLetterCase::None) return true;
   }
-  // Mac Cyrillic and DOS Cyrillic read Windows-1251's small letters alike: the most used first.
-  if (detected != "MAC-CYRILLIC" && detected != "IBM866") tried.push_back(detected);
-  if (encodingIsOneOf(detected, kCyrillicEncodings) || encodingIsOneOf(detected, kGreekEncodings)) {
-    tried.insert(tried.end(), std::begin(kCyrillicMostUsed), std::end(kCyrillicMostUsed));
-    tried.push_back(detected);
-    return encodingFirstReadAsWords(bytes, tried);
+  return false;
+}
+
+bool encodingIsLatin(const std::string& encoding) {
+  constexpr std::string_view latin[] = {"CP1250", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-10",
+                                        "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16",
+                                        "CP1254", "CP1257", "CP1258", "MACINTOSH"};
+  return encodingIsOneOf(encoding, latin);
+}
+
+// A few accented letters, each one Western reads as a letter its languages write most: too little for
+// the detector to tell another Latin encoding by ("Voilà" as Baltic "Voilą").
+bool encodingReadsAsFewWesternLetters(std::string_view bytes, const EncodingConverted& western) {
+  if (encodingBytesBeyondAscii(bytes) >= kDetectorLeastEvidence) return false;
+  for (std::size_t at = 0; at < western.text.size();) {
+    const utf8::Character c = utf8::decode(western.text, at);
+    at += c.size;
+    if (c.codePoint >= 0x80 && !encodingIsOneOf(c.codePoint, kCommonWesternLetters)) return false;
   }
+  return true;
+}
+
+// A word with letters only Polish writes beside ones only Czech and Slovak write ("bieżšca": Polish in
+// Windows-1250 read as Latin-2, whose "š" is Windows-1250's "ą"). Bounded by the text's size.
+bool encodingMixesPolishAndCzech(std::string_view text) {
+  constexpr char32_t polish[] = {0x104, 0x105, 0x118, 0x119, 0x141, 0x142, 0x143, 0x144, 0x15A, 0x15B, 0x179, 0x17A, 0x17B, 0x17C};
+  constexpr char32_t czech[] = {0x160, 0x161, 0x10C, 0x10D, 0x158, 0x159, 0x11A, 0x11B, 0x16E, 0x16F, 0x17D,
+                                0x17E, 0x13D, 0x13E, 0x164, 0x165, 0x10E, 0x10F, 0x147, 0x148};
+  bool seenPolish = false, seenCzech = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const utf8::Character c = utf8::decode(text, at);
+    at += c.size;
+    if (encodingLetterCase(c.codePoint) == EncodingLetterCase::None) {
+      seenPolish = seenCzech = false;
+      continue;
+    }
+    seenPolish = seenPolish || encodingIsOneOf(c.codePoint, polish);
+    seenCzech = seenCzech || encodingIsOneOf(c.codePoint, czech);
+    if (seenPolish && seenCzech) return true;
+  }
+  return false;
+}
+
+// The reading of the single-byte encoding the detector names. It stands, but where it is not shaped as
+// words (a short text the detector could name any encoding for): then an East Asian reading that reads
+// as its language, the rules for undetected text where there are few bytes beyond ASCII to tell by,
+// else another single-byte reading shaped as words. A few accented letters that Western reads as its
+// most written ones leave the detector no answer on another Latin encoding.
+std::optional<PageEncoding::Decoded> encodingSingleByteReading(std::string_view bytes, const std::string& detected,
+                                                               bool eastAsianReads) {
   if (detected.empty() || detected == PageEncoding::named("windows-1252") || detected == PageEncoding::named("gbk") ||
       encodingIsEastAsian(detected))
     return std::nullopt;
-  if (encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) return std::nullopt;
   EncodingConverted read = encodingConverted(bytes, detected);
-  if (read.broken > 0) return std::nullopt;
+  if (encodingIsLatin(detected) && encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence &&
+      (!encodingReadsAsWords(read) ||
+       encodingReadsAsFewWesternLetters(bytes, encodingConverted(bytes, PageEncoding::named("windows-1252")))))
+    return std::nullopt;
+  if (detected == "ISO-8859-2" && encodingMixesPolishAndCzech(read.text)) {
+    EncodingConverted windows = encodingConverted(bytes, "CP1250");
+    if (!encodingMixesPolishAndCzech(windows.text)) return PageEncoding::Decoded{std::move(windows.text), "CP1250"};
+  }
+  if (!encodingReadsAsWords(read)) {
+    if (eastAsianReads || encodingBytesBeyondAscii(bytes) < kDetectorLeastEvidence) return std::nullopt;
+    // A reading of another script only: one of the same script differs from it in a few letters, which
+    // the detector has weighed.
+    if (auto other = encodingOtherScriptReading(bytes, encodingMainScript(read.text))) return other;
+  }
   return PageEncoding::Decoded{std::move(read.text), detected};
 }
 
@@ -739,37 +877,56 @@ bool encodingReadsAsKorean(std::string_view bytes, const EncodingConverted& kore
 
 // What a Chinese client reads text in that the detector could not tell: Korean where it reads as
 // Korean better than as Chinese, GBK where it reads as Chinese, else Japanese where it reads with kana,
-// else Big5 where it reads as Chinese in Big5.
-std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view bytes, EncodingConverted& asGbk) {
+// else Big5 where it reads as Chinese in Big5. Told by the bytes without what breaks every reading
+// alike (a stray byte, a character cut at the end), and read from all of them.
+std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view bytes) {
+  const std::string kept = encodingWithoutStrayBytes(bytes);
+  const auto decoded = [bytes](const std::string& encoding) {
+    return PageEncoding::Decoded{PageEncoding::toUtf8(bytes, encoding), encoding};
+  };
   const std::string gbk = PageEncoding::named("gbk");
-  EncodingConverted korean = encodingConverted(bytes, PageEncoding::named("euc-kr"));
-  if (encodingReadsAsKorean(bytes, korean, asGbk)) return PageEncoding::Decoded{std::move(korean.text), "CP949"};
-  if (encodingReadsAsGbk(bytes, asGbk)) return PageEncoding::Decoded{std::move(asGbk.text), gbk};
+  const EncodingConverted asGbk = encodingConverted(kept, gbk);
+  const std::string euckr = PageEncoding::named("euc-kr");
+  if (encodingReadsAsKorean(kept, encodingConverted(kept, euckr), asGbk)) return decoded(euckr);
+  if (encodingReadsAsGbk(kept, asGbk)) return decoded(gbk);
   for (const char* label : {"euc-jp", "shift_jis"}) {
     const std::string encoding = PageEncoding::named(label);
-    EncodingConverted japanese = encodingConverted(bytes, encoding);
-    if (japanese.broken == 0 && encodingHoldsKana(japanese.text))
-      return PageEncoding::Decoded{std::move(japanese.text), encoding};
+    EncodingConverted japanese = encodingConverted(kept, encoding);
+    if (japanese.broken == 0 && encodingHoldsKana(japanese.text)) return decoded(encoding);
   }
-  EncodingConverted big5 = encodingConverted(bytes, PageEncoding::named("big5"));
-  if (big5.broken == 0 && !encodingHoldsPrivateUse(big5.text) && !encodingHoldsForeignLetters(big5.text) &&
-      encodingReadsAsCommonBig5(bytes) && encodingGbkStretchesReadAsChinese(bytes, false))
-    return PageEncoding::Decoded{std::move(big5.text), PageEncoding::named("big5")};
+  const std::string big5 = PageEncoding::named("big5");
+  EncodingConverted asBig5 = encodingConverted(kept, big5);
+  if (asBig5.broken == 0 && !encodingHoldsPrivateUse(asBig5.text) && !encodingHoldsForeignLetters(asBig5.text) &&
+      encodingReadsAsCommonBig5(kept) && encodingGbkStretchesReadAsChinese(kept, false))
+    return decoded(big5);
   return std::nullopt;
 }
 
-// The East Asian reading of the text: what the detector names where the text reads in it without a
-// break (Korean, Japanese and Big5 pairs read as GBK too, and its GBK as theirs: where its answer
-// breaks, it confused them), else what a Chinese client reads it in.
-std::optional<PageEncoding::Decoded> encodingEastAsianAnswer(std::string_view bytes, const std::string& detected,
-                                                             EncodingConverted& asGbk) {
-  if (encodingIsEastAsian(detected)) {
-    EncodingConverted read = encodingConverted(bytes, detected);
-    if (read.broken == 0) return PageEncoding::Decoded{std::move(read.text), detected};
-  } else if (detected == PageEncoding::named("gbk") && asGbk.broken == 0) {
-    return PageEncoding::Decoded{std::move(asGbk.text), detected};
+// The East Asian reading of the text: what the detector names, its broken characters shown as such
+// (a page cut short, a stray byte), but where another East Asian reading breaks less (or it reads
+// user-defined characters) (Korean, Japanese
+// and Big5 pairs read as GBK too, and its GBK as theirs); else what a Chinese client reads it in.
+std::optional<PageEncoding::Decoded> encodingEastAsianAnswer(std::string_view bytes, const std::string& detected) {
+  if (!encodingIsEastAsian(detected) && detected != PageEncoding::named("gbk")) return encodingEastAsianReading(bytes);
+  EncodingConverted read = encodingConverted(bytes, detected);
+  // User-defined characters, which no text is written in, count as broken ones (Big5 read as GBK).
+  const std::size_t broken = read.broken + (encodingHoldsPrivateUse(read.text) ? 1 : 0);
+  if (broken > 0) {
+    if (auto other = encodingEastAsianReading(bytes);
+        other && other->encoding != detected && encodingConverted(bytes, other->encoding).broken < broken)
+      return other;
   }
-  return encodingEastAsianReading(bytes, asGbk);
+  return PageEncoding::Decoded{std::move(read.text), detected};
+}
+
+// The single-byte encoding the detector names is of another script than Latin and reads as words.
+bool encodingReadsAsOtherScript(std::string_view bytes, const std::string& detected) {
+  if (detected.empty() || encodingIsLatin(detected) || encodingIsEastAsian(detected) ||
+      detected == PageEncoding::named("gbk") || detected == PageEncoding::named("windows-1252"))
+    return false;
+  const EncodingConverted read = encodingConverted(bytes, detected);
+  const EncodingScript script = encodingMainScript(read.text);
+  return script != EncodingScript::Latin && script != EncodingScript::None && encodingReadsAsWords(read);
 }
 
 // An East Asian reading better than UTF-8's with breaks: kana where UTF-8 reads none, or more of its
@@ -795,6 +952,15 @@ std::string PageEncoding::named(std::string_view label) {
   for (const auto& known : kEncodingLabels)
     if (known.label == lower) return known.encoding;
   return {};
+}
+
+std::string PageEncoding::detected(std::string_view bytes) {
+  std::string name = EncodingDetector::guess(bytes);
+  std::transform(name.begin(), name.end(), name.begin(), encodingLowerAscii);
+  for (const auto& known : kDetectorNames)
+    if (known.label == name) return known.encoding;
+  const std::string encoding = named(name);
+  return encodingIsUtf16(encoding) ? kUtf8 : encoding;
 }
 
 std::string PageEncoding::charsetParameter(std::string_view text) {
@@ -829,31 +995,33 @@ PageEncoding::Decoded PageEncoding::decodePage(std::string_view bytes, std::stri
 }
 
 PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
+  if (encodingIsIso2022Jp(bytes)) return {toUtf8(bytes, "ISO-2022-JP"), "ISO-2022-JP"};
   if (utf8::isValid(bytes)) return {std::string(bytes), kUtf8};
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
   // UTF-8 with a stray byte here and there stays UTF-8.
   if (utf8.broken * 4 < utf8.wide) return {std::move(utf8.text), kUtf8};
-  const std::string detected = encodingDetected(bytes);
-  EncodingConverted asGbk = encodingConverted(bytes, named("gbk"));
-  std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected, asGbk);
+  const std::string detected = encodingWidened(encodingDetected(bytes), bytes);
+  std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected);
   // Breaking about as often as it reads, it is still UTF-8 unless an East Asian encoding reads it
   // better: UTF-8 reads some of their pairs as letters of other scripts.
-  if (utf8.broken <= utf8.wide && !(eastAsian && encodingReadsBetterThanUtf8(*eastAsian, utf8.text)))
+  // So it is unless the detector names an encoding of another script than Latin whose reading is shaped
+  // as words (Thai pairs read as UTF-8 too).
+  if (utf8.broken <= utf8.wide && !(eastAsian && encodingReadsBetterThanUtf8(*eastAsian, utf8.text)) &&
+      !encodingReadsAsOtherScript(bytes, detected))
     return {std::move(utf8.text), kUtf8};
-  // The detector's word stands where the text reads in what it names.
+  // The detector's answer stands.
   if (eastAsian && (encodingIsEastAsian(detected) || detected == named("gbk"))) return std::move(*eastAsian);
-  if (auto read = encodingSingleByteReading(bytes, detected)) return std::move(*read);
+  if (auto read = encodingSingleByteReading(bytes, detected, eastAsian.has_value())) return std::move(*read);
   // Short texts and a few Chinese words among English leave the detector naming none, or Western (its
-  // answer when no language stood out), or a reading that is not shaped as words: a Chinese client
-  // reads them as Chinese where they read so.
+  // answer when no language stood out): a Chinese client reads them as Chinese where they read so.
   if (eastAsian) return std::move(*eastAsian);
-  // Else Western, as browsers fall back, unless it puts symbols inside words where Central European
-  // reads letters ("powiod³o"), or, where the text has enough to tell by, among letters where Cyrillic
-  // reads words ("Ï³ñëÿ").
+  // Else Western, as browsers fall back, unless it puts symbols inside words ("powiod³o"), or, where the
+  // text has enough to tell by, is not shaped as words where a reading of another script is ("Ï³ñëÿ").
   EncodingConverted western = encodingConverted(bytes, named("windows-1252"));
   if (encodingHasSymbolInWord(western.text) ||
-      (encodingBytesBeyondAscii(bytes) >= kDetectorLeastEvidence && !encodingReadsAsWords(western))) {
-    if (auto read = encodingFirstReadAsWords(bytes, {"CP1251", "KOI8-R", "CP1250"})) return std::move(*read);
+      (encodingBytesBeyondAscii(bytes) >= kDetectorLeastEvidence && encodingHasLettersBeyondAscii(western.text) &&
+       !encodingReadsAsWords(western))) {
+    if (auto read = encodingOtherScriptReading(bytes)) return std::move(*read);
   }
   return {std::move(western.text), named("windows-1252")};
 }

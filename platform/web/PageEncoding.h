@@ -28,15 +28,21 @@ class PageEncoding {
   static std::string decodeStyleSheet(std::string_view bytes, std::string_view contentType,
                                       const std::string& pageEncoding);
 
-  // Text that names no encoding: UTF-8 where it reads as UTF-8 but for a stray byte here and there
-  // (unless an East Asian encoding reads it with more of its language's common characters, or kana);
-  // else what the detector names where the text reads in it (Cyrillic, Greek and Central European
-  // readings shaped as words; another Latin one with enough letters to tell by); else, as a Chinese
-  // client reads what the detector cannot tell (short texts, a few Chinese words among English),
-  // Korean, GBK, Japanese or Big5 where the text reads as that language; else Windows-1252, as
-  // browsers read Western text that says nothing, or Central European or Cyrillic where Western puts
-  // symbols inside words.
+  // Text that names no encoding: ISO-2022-JP by its escapes; UTF-8 where it reads as UTF-8 but for a
+  // stray byte here and there (unless an East Asian encoding reads it with more of its language's
+  // common characters, or the detector names one of another script that reads as words); else what
+  // the detector names, as browsers read that label (the Windows encoding of an ISO one's letters where
+  // bytes it reads as controls appear, KOI8-U where Ukrainian letters do), a broken character shown as
+  // U+FFFD where it is. Its single-byte answer yields where its reading is not shaped as words: to an
+  // East Asian reading of the text's language, to the rules below on a short text, else to a reading
+  // of another script shaped as words. Where it names none (or Western, its answer when no language
+  // stood out): Korean, GBK, Japanese or Big5 where the text reads as that language, as a Chinese client
+  // reads; else Windows-1252, or the first single-byte encoding of another script whose reading is
+  // shaped as words where Western puts symbols inside words.
   static Decoded decodeUndeclared(std::string_view bytes);
+  // The encoding browsers read for the detector's answer on the bytes (UTF-8 for any Unicode one); ""
+  // where it gives none, or names one no browser reads.
+  static std::string detected(std::string_view bytes);
   // The encoding a label names (case and surrounding blanks ignored); "" when none is known.
   static std::string named(std::string_view label);
   // The label of a "charset=" parameter, as in a Content-Type or a <meta> content; "" when none.

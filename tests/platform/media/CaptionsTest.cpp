@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/EncodedText.h"
+#include "tests/support/UndeclaredFaults.h"
 #include "tests/support/UndeclaredText.h"
 
 namespace {
@@ -136,6 +137,31 @@ TEST(CaptionsTest, AnUndeclaredFileReadsAsAnUndeclaredPage) {
     EXPECT_EQ(pf::Captions::read("00:01,000 --> 00:02,000\n" + c.bytes + "\n").cues(),
               (std::vector<Cue>{{1, 2, c.text}}))
         << c.what;
+}
+
+void expectUndeclaredFilesRead(const std::vector<pf_test::UndeclaredText>& texts) {
+  for (const auto& c : texts) {
+    // A file cut short ends with the cut.
+    EXPECT_EQ(pf::Captions::read("00:01,000 --> 00:02,000\n" + c.bytes).cues(), (std::vector<Cue>{{1, 2, c.text}}))
+        << c.what;
+  }
+}
+
+// As undeclared pages: each broken character one replacement character, the detector's answer standing.
+TEST(CaptionsTest, EastAsianFilesWithABrokenCharacterKeepTheirEncoding) {
+  expectUndeclaredFilesRead(pf_test::eastAsianWithABrokenCharacter());
+}
+
+TEST(CaptionsTest, UkrainianFilesReadAsKoi8U) { expectUndeclaredFilesRead(pf_test::ukrainianInKoi8U()); }
+
+TEST(CaptionsTest, Latin2FilesTheDetectorNamesStand) { expectUndeclaredFilesRead(pf_test::latin2TheDetectorNames()); }
+
+TEST(CaptionsTest, TheDetectorsRightAnswersStandForFiles) {
+  expectUndeclaredFilesRead(pf_test::answersTheRulesOverrode());
+}
+
+TEST(CaptionsTest, ShortTurkishAndBalticFilesReadAsWindowsEncodings) {
+  expectUndeclaredFilesRead(pf_test::shortTurkishAndBaltic());
 }
 
 // Short Russian cues in Windows-1251: the detector names it from the whole file, and its word stands

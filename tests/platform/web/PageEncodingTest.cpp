@@ -7,6 +7,7 @@
 #include "platform/foundation/Utf8.h"
 #include "platform/web/PageText.h"
 #include "tests/support/EncodedText.h"
+#include "tests/support/UndeclaredFaults.h"
 #include "tests/support/UndeclaredText.h"
 
 namespace {
@@ -117,6 +118,29 @@ TEST(PageEncodingTest, UndeclaredPagesReadAsBrowsersReadThem) {
     const auto decoded = pf::PageEncoding::decodePage("<html><body><p>" + c.bytes + "</p></body></html>", "");
     EXPECT_EQ(laidOutText(decoded.text), c.text) << c.what;
   }
+}
+
+void expectUndeclaredPagesRead(const std::vector<pf_test::UndeclaredText>& texts) {
+  for (const auto& c : texts) {
+    const auto decoded = pf::PageEncoding::decodePage("<html><body><p>" + c.bytes + "</p></body></html>", "");
+    EXPECT_EQ(laidOutText(decoded.text), c.text) << c.what << " (read as " << decoded.encoding << ")";
+  }
+}
+
+// The detector names the encoding; a cut last character or a stray byte shows as one replacement
+// character where it is, and the rest reads as written.
+TEST(PageEncodingTest, EastAsianTextWithABrokenCharacterKeepsItsEncoding) {
+  expectUndeclaredPagesRead(pf_test::eastAsianWithABrokenCharacter());
+}
+
+TEST(PageEncodingTest, UkrainianReadsAsKoi8U) { expectUndeclaredPagesRead(pf_test::ukrainianInKoi8U()); }
+
+TEST(PageEncodingTest, Latin2TheDetectorNamesStands) { expectUndeclaredPagesRead(pf_test::latin2TheDetectorNames()); }
+
+TEST(PageEncodingTest, TheDetectorsRightAnswersStand) { expectUndeclaredPagesRead(pf_test::answersTheRulesOverrode()); }
+
+TEST(PageEncodingTest, ShortTurkishAndBalticReadAsWindowsEncodings) {
+  expectUndeclaredPagesRead(pf_test::shortTurkishAndBaltic());
 }
 
 // Only the first 1024 bytes are searched for a <meta>: one further down is too late, and the page
