@@ -609,14 +609,27 @@ void EnginePage::click(Point at) {
   impl_->askEditing();
 }
 
-void EnginePage::pressAndDrag(Point from, Point to, bool release) {
+void EnginePage::press(Point at) {
   if (impl_->cutShort) return;
   const double k = impl_->pixelsPerPoint;
-  enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_PRESS, from.x * k, from.y * k));
-  GdkEvent* motion = enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, to.x * k, to.y * k);
+  enginePageSend(enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, at.x * k, at.y * k));
+  enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_PRESS, at.x * k, at.y * k));
+}
+
+void EnginePage::dragTo(Point at) {
+  if (impl_->cutShort) return;
+  const double k = impl_->pixelsPerPoint;
+  GdkEvent* motion = enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, at.x * k, at.y * k);
   motion->motion.state = GDK_BUTTON1_MASK;
   enginePageSend(motion);
-  if (release) enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_RELEASE, to.x * k, to.y * k));
+}
+
+void EnginePage::release(Point at) {
+  if (impl_->cutShort) return;
+  const double k = impl_->pixelsPerPoint;
+  GdkEvent* event = enginePagePointerEvent(*impl_, GDK_BUTTON_RELEASE, at.x * k, at.y * k);
+  event->button.state = GDK_BUTTON1_MASK;
+  enginePageSend(event);
 }
 
 void EnginePage::scroll(Point at, double dx, double dy) {

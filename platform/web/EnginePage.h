@@ -68,7 +68,10 @@ class EnginePage {
 
   // At a point in view points.
   void click(Point at);
-  void pressAndDrag(Point from, Point to, bool release);
+  // A press held and moved selects the page's text from where it landed, as a mouse's drag does.
+  void press(Point at);
+  void dragTo(Point at);
+  void release(Point at);
   void scroll(Point at, double dx, double dy);
   // An editing command the engine knows ("InsertText" with text, "DeleteBackward", "SelectAll",
   // "Copy", "Paste", "MoveLeftAndModifySelection" ...).

@@ -14,7 +14,7 @@ class PageAddress {
   // http and https always; files only for a page that is a file itself and only in that page's
   // folder or below, as for links: a page from the network never reads a file, and a lecture never
   // reads the rest of the disk.
-  // `fileRoot` widens the folder to one that holds the page's (PageLimits::fileRoot).
+  // `fileRoot` widens the folder to one that holds the page's (WebView::setFileRoot).
   static bool mayFetch(const std::string& url, const std::string& pageUrl, const std::string& fileRoot = {});
   // Whether a link tapped on the page may open the address: anything but a file, and a file only
   // from a page that is a file itself and only in that page's folder or below, once ".." and symbolic

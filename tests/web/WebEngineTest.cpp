@@ -230,6 +230,40 @@ TEST_F(WebEngineTest, ADragScrollsThePage) {
   EXPECT_EQ(colourAt(100, 100), 0x0000ffu) << "the page did not scroll to its end under drags";
 }
 
+// Catches: a field of the page that a tap focused taking no keys, and a finger held still then moved
+// scrolling instead of selecting.
+TEST_F(WebEngineTest, ATappedFieldTakesTypedTextAndAHeldFingerSelects) {
+  server.route("/form.html", devserver::answers::text(200,
+                                                      "<title>form</title><body style='margin:0;font:20px sans-serif'>"
+                                                      "<input id=f style='display:block;width:300px;height:60px'>"
+                                                      "<p id=t style='margin:0;height:60px'>select these words here</p>",
+                                                      {{"Content-Type", "text/html"}}));
+  web->loadRequest(server.url("/form.html"));
+  settle();
+  pf::HeadlessHost host(window);
+  host.tap({100, 30});
+  ASSERT_TRUE(loop->runUntilTrue([&] { return web->isFirstResponder(); }, 60)) << "the field took no focus";
+  ASSERT_TRUE(host.typeText("学习 ok"));
+  host.pressBackspace();
+  std::string value;
+  const auto read = [&](const std::string& script) {
+    value.clear();
+    bool answered = false;
+    web->enginePage()->evaluate(script, [&](std::string json) {
+      value = std::move(json);
+      answered = true;
+    });
+    EXPECT_TRUE(loop->runUntilTrue([&] { return answered; }, 60));
+    return value;
+  };
+  EXPECT_TRUE(loop->runUntilTrue([&] { return read("document.getElementById('f').value") == "\"学习 o\""; }, 60))
+      << value;
+
+  host.drag({{5, 90}, {5, 90}, {250, 90}}, 1.2);
+  EXPECT_TRUE(loop->runUntilTrue([&] { return read("window.getSelection().toString().length > 5") == "true"; }, 60))
+      << "nothing was selected";
+}
+
 // The resident memory of this process, in MB.
 double residentMegabytes() {
   std::ifstream status("/proc/self/status");

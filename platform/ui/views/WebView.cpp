@@ -359,31 +359,45 @@ void WebView::drawRect(const Rect& rect) {
 }
 
 // A finger that stays put clicks where it lifts; one that moves scrolls the page under it, as the
-// wheel does.
+// wheel does; one held still before it moves selects from where it landed.
 void WebView::touchesBegan(const TouchSet& touches, const Event*) {
   if (touches.empty()) return;
   const auto& touch = touches.front();
   touchStart_ = touchLast_ = touch->locationInView(this);
+  touchStartTime_ = touch->timestamp();
   touchIsWheel_ = touch->kind() == Touch::Kind::wheel;
   touchScrolls_ = touchIsWheel_;
+  touchSelects_ = false;
 }
 
 void WebView::touchesMoved(const TouchSet& touches, const Event*) {
   if (touches.empty() || !engine_) return;
-  const Point at = touches.front()->locationInView(this);
-  if (!touchScrolls_ && std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) < kWebTapSlop) return;
-  touchScrolls_ = true;
+  const auto& touch = touches.front();
+  const Point at = touch->locationInView(this);
+  if (touchSelects_) return engine_->dragTo(at);
+  if (!touchScrolls_) {
+    if (std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) < kWebTapSlop) return;
+    if (touch->timestamp() - touchStartTime_ >= kSelectAfter) {
+      touchSelects_ = true;
+      engine_->press(touchStart_);
+      return engine_->dragTo(at);
+    }
+    touchScrolls_ = true;
+  }
   engine_->scroll(touchStart_, touchLast_.x - at.x, touchLast_.y - at.y);
   touchLast_ = at;
 }
 
 void WebView::touchesEnded(const TouchSet& touches, const Event*) {
-  if (touches.empty() || !engine_ || loading_) return;
-  if (!touchScrolls_) engine_->click(touches.front()->locationInView(this));
+  if (touches.empty() || !engine_) return;
+  const Point at = touches.front()->locationInView(this);
+  if (touchSelects_) return engine_->release(at);
+  if (!touchScrolls_) engine_->click(at);
 }
 
-void WebView::touchesCancelled(const TouchSet&, const Event*) {
-  touchScrolls_ = false;
+void WebView::touchesCancelled(const TouchSet& touches, const Event*) {
+  if (touchSelects_ && engine_ && !touches.empty()) engine_->release(touches.front()->locationInView(this));
+  touchScrolls_ = touchSelects_ = false;
 }
 
 void WebView::insertText(const std::string& text) {

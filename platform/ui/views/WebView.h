@@ -8,7 +8,7 @@
 // The delegate is asked before a load starts (and before a link the page follows) and hears its
 // start, its finish (once the engine has loaded it and its title, markup and text are read) or its
 // failure. A tap clicks, a drag or the wheel scrolls the page; once a tap lands in a field of the
-// page the view takes typed text and editing keys. A link to a file opens only from a page read from
+// page the view takes typed text and editing keys; a finger held still, then moved, selects text. A link to a file opens only from a page read from
 // disk and only within that page's folder (or the file root); a link to another application goes to
 // the desktop. A page whose process the watchdog or the engine ended (too slow, stuck, too large)
 // keeps what it drew and says it was cut short; the next load starts afresh.
@@ -63,6 +63,8 @@ class WebView : public View, public TextInput {
   static constexpr int kDefaultViewportWidth = 980;
   // What a page the watchdog ended says at its foot.
   static constexpr char kCutShortNote[] = "页面内容过多，部分内容无法显示。";
+  // How long a finger stays put before its move selects text instead of scrolling.
+  static constexpr double kSelectAfter = 0.5;
   // What a page says where no engine draws it.
   static constexpr char kHeadlessNote[] = "网页只在窗口中显示，此处仅显示其文字。";
 
@@ -163,7 +165,10 @@ class WebView : public View, public TextInput {
   // The finger on the page: where it landed, and whether it has moved far enough to scroll.
   Point touchStart_;
   Point touchLast_;
+  double touchStartTime_ = 0;
   bool touchScrolls_ = false;
+  // A finger held still before it moved selects the page's text instead of scrolling it.
+  bool touchSelects_ = false;
   bool touchIsWheel_ = false;
 };
 
