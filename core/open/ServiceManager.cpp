@@ -113,9 +113,9 @@ pf::Value ServiceManager::performRemoteListMethod(const std::string& requestUri,
 }
 
 bool ServiceManager::performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
-                                         const std::shared_ptr<ServiceDelegate>& delegate) {
+                                         const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure) {
   const auto result =
-      performRemoteMethod(requestUri, paramDic, OpenResult::kClassName, delegate).objectAs<OpenResult>();
+      performRemoteMethod(requestUri, paramDic, OpenResult::kClassName, delegate, failure).objectAs<OpenResult>();
   return result && result->success;
 }
 

@@ -78,9 +78,11 @@ class ServiceManager {
                                            const JsonUtil::ElementSink& take,
                                            const std::shared_ptr<ServiceDelegate>& delegate,
                                            pf::ErrorPtr* failure = nullptr) EXCLUDES(sessionMutex_);
-  // A call answering {"success": ...}; false also when the call failed or answered null.
+  // A call answering {"success": ...}; false also when the call failed or answered null (a failure
+  // handed to `failure` as above).
   static bool performRemoteMethod(const std::string& requestUri, ParamDic& paramDic,
-                                  const std::shared_ptr<ServiceDelegate>& delegate) EXCLUDES(sessionMutex_);
+                                  const std::shared_ptr<ServiceDelegate>& delegate, pf::ErrorPtr* failure = nullptr)
+      EXCLUDES(sessionMutex_);
 
  private:
   static pf::Value login(ParamDic& paramDic, const std::string& returnType,

@@ -45,8 +45,14 @@ class ReboundKeysTest : public ::testing::Test {
     XChangeKeyboardMapping(display, key, 1, &keysym, 1);
     XSync(display, False);
   }
-  // A press as the server hands it to every client that listens on the window.
-  void press(KeyCode key, unsigned long time) {
+  // The key types `plain`, and `shifted` with Shift.
+  void bind(KeyCode key, KeySym plain, KeySym shifted) {
+    KeySym both[] = {plain, shifted};
+    XChangeKeyboardMapping(display, key, 2, both, 1);
+    XSync(display, False);
+  }
+  // A press as the server hands it to every client that listens on the window, with the modifiers held.
+  void press(KeyCode key, unsigned long time, unsigned state = 0) {
     XEvent event{};
     event.xkey.type = KeyPress;
     event.xkey.display = display;
@@ -54,6 +60,7 @@ class ReboundKeysTest : public ::testing::Test {
     event.xkey.root = DefaultRootWindow(display);
     event.xkey.time = time;
     event.xkey.keycode = key;
+    event.xkey.state = state;
     event.xkey.same_screen = True;
     XSendEvent(display, window, False, KeyPressMask, &event);
     XSync(display, False);
@@ -143,6 +150,52 @@ TEST_F(ReboundKeysTest, AKeyReboundToAnEditingKeyIsLeftToTheWindow) {
   unsigned long named = 0;
   EXPECT_EQ(keys.textOf(time, spare[1], 0, &named), "");
   EXPECT_EQ(named, 0u) << "no editing key for a binding not known";
+}
+
+// A typing program binds a key's shifted character too, and presses it with Shift held (a capital, a
+// character of the key's upper row): the press types the shifted one. Fault caught: a rebound key
+// pressed with Shift typing its unshifted character.
+TEST_F(ReboundKeysTest, AReboundKeyPressedWithShiftTypesItsShiftedCharacter) {
+  const struct {
+    const char* name;
+    KeySym plain, shifted;
+    const char* typed;
+    const char* typedShifted;
+  } bindings[] = {
+      {"a Latin letter", 0x61 /* a */, 0x41 /* A */, "a", "A"},
+      {"a Latin-1 letter", 0xe9 /* é */, 0xc9 /* É */, "é", "É"},
+      {"a Unicode pair", 0x1000431 /* б */, 0x1000411 /* Б */, "б", "Б"},
+  };
+  unsigned long time = 3000;
+  for (const auto& binding : bindings) {
+    SCOPED_TRACE(binding.name);
+    bind(spare[0], binding.plain, binding.shifted);
+    press(spare[0], ++time, ShiftMask);
+    EXPECT_EQ(keys.textOf(time, spare[0], ShiftMask), binding.typedShifted);
+    press(spare[0], ++time);
+    EXPECT_EQ(keys.textOf(time, spare[0], 0), binding.typed);
+  }
+}
+
+// The window asks about the presses it reads, in order; one it never reads (an input method took it)
+// is passed over. A press in the same millisecond on another key is not the asked key's. Faults
+// caught: the other key's press taken for the rebound key's (its character typed, or nothing rebound
+// found so SDL's wrong text typed), the key code not compared.
+TEST_F(ReboundKeysTest, APressInTheSameMillisecondOnAnotherKeyIsNotTheAskedKeys) {
+  bind(spare[0], 0x78 /* x */);
+  bind(spare[1], 0x79 /* y */);
+  const struct {
+    const char* name;
+    KeyCode other;
+  } others[] = {{"another rebound key", spare[1]}, {"a key not rebound", spare[4]}};
+  unsigned long time = 4000;
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    time += 10;
+    press(other.other, time);
+    press(spare[0], time);
+    EXPECT_EQ(keys.textOf(time, spare[0], 0), "x");
+  }
 }
 
 // A press on a key no program rebinds is the window's own; a binding of the whole keyboard marks no

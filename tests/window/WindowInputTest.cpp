@@ -82,12 +82,18 @@ class WindowInputTest : public ::testing::Test {
   std::shared_ptr<pf::Window> window;
   pf::WindowGeometry geometry;
   std::vector<SDL_Event> unread;
-  // What the watch of rebound keys answers for a key's press: nothing for keys it does not hold.
+  // What the watch of rebound keys answers for a key's press: nothing for keys it does not hold, and
+  // for a key rebound to an editing key the keysym it was bound to.
   std::map<unsigned, std::string> reboundTexts;
+  std::map<unsigned, unsigned long> reboundEditingKeys;
   pf::WindowInput input{
       geometry,
       {[](int) {}, [this] { pump(); },
-       [this](unsigned long, unsigned keycode, unsigned, unsigned long*) -> std::optional<std::string> {
+       [this](unsigned long, unsigned keycode, unsigned, unsigned long* editingKey) -> std::optional<std::string> {
+         if (const auto editing = reboundEditingKeys.find(keycode); editing != reboundEditingKeys.end()) {
+           if (editingKey) *editingKey = editing->second;
+           return std::nullopt;
+         }
          const auto found = reboundTexts.find(keycode);
          if (found == reboundTexts.end()) return std::nullopt;
          return found->second;
@@ -267,6 +273,113 @@ TEST_F(WindowInputTest, AReboundKeysPressTypesItsBoundCharacterOnceInEveryField)
     field->resignFirstResponder();
     field->removeFromSuperview();
   }
+}
+
+// Editing keys held back for the input method's news are applied with the modifiers each was pressed
+// with, and the key that made them apply keeps its own. Faults caught: the last held key's Shift left
+// in force after them, so Tab went back a field instead of on, and Ctrl+A lost its Ctrl and selected
+// nothing.
+TEST_F(WindowInputTest, HeldKeysLeaveTheModifiersOfTheKeyAfterThem) {
+  auto before = std::make_shared<pf::TextField>(Rect(20, 50, 280, 31));
+  auto field = std::make_shared<pf::TextField>(Rect(20, 100, 280, 31));
+  auto after = std::make_shared<pf::TextField>(Rect(20, 150, 280, 31));
+  for (const auto& each : {before, field, after}) window->addSubview(each);
+  const struct {
+    const char* what;
+    SDL_Keycode code;
+    Uint16 mods;
+    std::shared_ptr<pf::TextField> editing;
+    std::optional<size_t> selected;  // in the field, when it still edits
+  } keys[] = {
+      {"Tab", SDLK_TAB, KMOD_NONE, after, std::nullopt},
+      {"Ctrl+A", SDLK_a, KMOD_LCTRL, field, 3},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.what);
+    field->setText(std::string("abc"));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    input.followFirstResponder();
+    ASSERT_TRUE(SDL_IsTextInputActive());
+    // Shift+Left, held back for the input method's news, then Shift let go.
+    input.handle(keyPressed(SDLK_LEFT, KMOD_LSHIFT));
+    SDL_Event shiftUp{};
+    shiftUp.type = SDL_KEYUP;
+    shiftUp.key.keysym.sym = SDLK_LSHIFT;
+    shiftUp.key.keysym.mod = KMOD_NONE;
+    input.handle(shiftUp);
+    input.handle(keyPressed(key.code, key.mods));
+    EXPECT_EQ(pf::Responder::firstResponder(), key.editing);
+    if (key.selected) EXPECT_EQ(field->selectedRange().length, *key.selected);
+    pf::Responder::firstResponder()->resignFirstResponder();
+    input.followFirstResponder();
+  }
+}
+
+// An input method's news that no composition goes on (an empty one, as it ends or drops one) leaves
+// the editing keys read before it to edit the text. Fault caught: any news of the composition taken
+// for one beginning, so a Backspace or an arrow typed just then did nothing.
+TEST_F(WindowInputTest, AnEmptyCompositionNewsKeepsTheKeysHeldBack) {
+  auto field = std::make_shared<pf::TextField>(Rect(20, 100, 280, 31));
+  window->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  input.followFirstResponder();
+  ASSERT_TRUE(SDL_IsTextInputActive());
+  SDL_Event ended{};
+  ended.type = SDL_TEXTEDITING;
+  const struct {
+    const char* what;
+    SDL_Keycode code;
+    std::string text;
+    size_t caret;
+  } keys[] = {
+      {"Backspace", SDLK_BACKSPACE, "已", 1},
+      {"Left", SDLK_LEFT, "已写", 1},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.what);
+    field->setText(std::string("已写"));
+    input.handle(keyPressed(key.code, KMOD_NONE));
+    input.handle(ended);
+    input.applyHeldKeys();  // the batch's end
+    EXPECT_EQ(field->text(), key.text);
+    EXPECT_EQ(field->selectedRange().location, key.caret);
+    EXPECT_EQ(field->markedText(), "");
+  }
+  field->resignFirstResponder();
+  input.followFirstResponder();
+}
+
+// A spare key a typing program binds to an editing key is pressed once: by the window when SDL reads
+// nothing for it, by SDL's own key-down when that follows. Fault caught: the press made here and SDL's
+// as well, so one BackSpace deleted two characters.
+TEST_F(WindowInputTest, AKeyReboundToAnEditingKeyPressesItOnce) {
+  constexpr unsigned kRebound = 210;
+  reboundEditingKeys = {{kRebound, 0xff08 /* BackSpace */}};
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  auto field = std::make_shared<pf::TextField>(Rect(20, 100, 280, 31));
+  window->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  for (const bool sdlReadsIt : {true, false}) {
+    SCOPED_TRACE(sdlReadsIt ? "SDL's key-down follows" : "SDL reads nothing for the key");
+    field->setText(std::string("学习"));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // SDL queues its key-down right behind the window system's news of the press.
+    if (sdlReadsIt) {
+      SDL_Event sdlKey = keyPressed(SDLK_BACKSPACE, KMOD_NONE);
+      ASSERT_EQ(SDL_PushEvent(&sdlKey), 1) << SDL_GetError();
+    }
+    PressEvents press;
+    press.messages.reserve(1);
+    addEvent(press, "press", "", kRebound);
+    press.events.front().syswm.msg = &press.messages.front();
+    input.handle(press.events.front());
+    SDL_Event next;
+    while (SDL_PollEvent(&next) == 1) input.handle(next);
+    input.applyHeldKeys();
+    EXPECT_EQ(field->text(), "学");
+  }
+  field->resignFirstResponder();
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

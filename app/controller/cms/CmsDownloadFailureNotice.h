@@ -3,7 +3,8 @@
 #include "app/Namespace.h"
 // The message a failed download leaves, shown by whichever download screen observes the service: the
 // unit's name and why ("网络请求中断"; "视频信息不存在" when the server has no file; "无法连接服务器！"
-// when, the link up, no server took the connection; "服务器响应错误！" for another error status;
+// when, the link up, no server took the connection; "服务器响应错误！" for another error status or an
+// answer that does not go on from the partial file;
 // "存储空间不足" when the disk had no room for the file and "文件写入失败" when it refused it
 // otherwise), for a moment on the screen's window. The rows of the download manager say the same why.
 //

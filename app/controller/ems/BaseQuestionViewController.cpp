@@ -33,6 +33,8 @@ BaseQuestionViewController::~BaseQuestionViewController() = default;
 
 void BaseQuestionViewController::viewDidLoad() {
   BaseTableViewController::viewDidLoad();
+  // The selected rows are the options chosen: back from the sheet of all questions they stay.
+  setClearsSelectionOnViewWillAppear(false);
   focusManager = std::make_shared<PhotoZoomManager>();
   focusManager->setDelegate(sharedAs<PhotoZoomDelegate>());
   tableView()->setAllowsMultipleSelection(choosesMany());

@@ -10,6 +10,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/ems/ExamService.h"
 #include "app/util/ViewUtil.h"
+#include "core/open/OpenError.h"
 #include "core/util/CommonUtil.h"
 #include "core/util/Resources.h"
 #include "platform/foundation/Format.h"
@@ -303,12 +304,26 @@ void EmsProcessViewController::submitPaper() {
   exam->paper->submitTime = pf::Date::now();
   exam->paper->submitState = "SUBMIT";
   const Marking before = Marking::of(*exam);
-  const auto result = examService->submitPaperForExam(*exam);
+  pf::ErrorPtr failure;
+  const auto result = examService->submitPaperForExam(*exam, &failure);
   const std::string code = result && result->resultCode ? *result->resultCode : ExamSubmitResult::kFail;
   if (code != ExamSubmitResult::kSuccess) before.restore(*exam);
   state_ = code == ExamSubmitResult::kFail ? State::Failed : State::Done;
-  AlertViewKivExtension::showModal(AlertViewKivExtension::initWithMsg(resourceText(code, kSubmitResultDictionary), 1, {}));
+  if (state_ == State::Failed) {
+    // Kept on the device too: the retry, or the sign-in an expired session leads to, finds them.
+    keepAnswers();
+    if (failure && handleSessionError(failure)) return;
+  }
+  AlertViewKivExtension::showModal(AlertViewKivExtension::initWithMsg(submissionMessage(code, failure), 1, {}));
   finishSubmission(code, result);
+}
+
+// A failed call says its cause, in the one message the submission shows; the server's own answer
+// says what the resources give for its code.
+std::string EmsProcessViewController::submissionMessage(const std::string& code, const pf::ErrorPtr& failure) {
+  const auto info = failure ? OpenError::firstOrDefaultErrorInfo(*failure) : nullptr;
+  if (!info || !info->cause || info->cause->empty()) return resourceText(code, kSubmitResultDictionary);
+  return pf::format(kSubmitFailedFormat, *info->cause);
 }
 
 void EmsProcessViewController::finishSubmission(const std::string& code, const std::shared_ptr<ExamSubmitResult>& result) {

@@ -7,7 +7,8 @@
 //
 // One state guards the ticks, buttons and back: a limit reached while the submission's confirmation
 // waits closes it and submits once; after a submission the server took nothing saves or sends.
-// A submission the server refused gives back the marking it made on the exam.
+// A submission the server refused gives back the marking it made on the exam; one whose call failed
+// says the failure's cause in its one message and keeps the answers on the device for the retry.
 //
 // The screen's bottom stays above the keyboard (or a desktop's 隐藏键盘 bar), so its buttons act at
 // the first click while an answer is typed.
@@ -53,6 +54,8 @@ class EmsProcessViewController : public BaseViewController {
   static constexpr char kIdleMessage[] = "您已超过 %d 秒没有进行任何操作，点击确定后系统将自动提交该试卷。";
   static constexpr char kTimeUpMessage[] = "考试时间已到！您无法继续答卷，点击确定后提交试卷。";
   static constexpr char kConfirmMessage[] = "交卷后将无法修改答卷内容，确定提交试卷吗？";
+  // A submission whose call failed, with the failure's cause ("服务器响应错误！").
+  static constexpr char kSubmitFailedFormat[] = "试卷提交失败：%@答案已保留，请稍后再次提交。";
 
   EmsProcessViewController();
   explicit EmsProcessViewController(std::string nibName);
@@ -116,6 +119,7 @@ class EmsProcessViewController : public BaseViewController {
   void keepAnswers();
   void finishSubmission(const std::string& resultCode, const std::shared_ptr<class ExamSubmitResult>& result);
   std::string resourceText(const std::string& key, const std::string& dictionary);
+  std::string submissionMessage(const std::string& code, const pf::ErrorPtr& failure);
 
   State state_ = State::Taking;
   unsigned leftTimeInSeconds_ = 0;

@@ -7,6 +7,7 @@
 #include "app/service/cmn/CommonService.h"
 #include "app/service/qsm/QsmService.h"
 #include "app/util/ViewUtil.h"
+#include "core/open/OpenError.h"
 #include "core/util/Resources.h"
 #include "platform/foundation/Format.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -103,11 +104,21 @@ void QsmProcessViewController::nextBtnClick(const pf::ObjectPtr& sender) {
 
 // Sent once: a tap while the result slides in, or after, sends nothing more.
 void QsmProcessViewController::submit() {
-  if (!qsmService->submitSurvey(survey)) return showErrorInfoWithMessage(kFailedMessage);
+  pf::ErrorPtr failure;
+  if (!qsmService->submitSurvey(survey, &failure)) return tellFailure(failure);
   submitted_ = true;
   auto result = std::dynamic_pointer_cast<QsmSubmitResultViewController>(
       ViewUtil::viewControllerFromNibOfClass(QsmSubmitResultViewController::kClassName));
   if (auto navigation = navigationController()) navigation->pushViewController(result, true);
+}
+
+// One box for a failed submission, naming the failed call's cause; an expired session takes the
+// sign-in road with its own.
+void QsmProcessViewController::tellFailure(const pf::ErrorPtr& failure) {
+  if (failure && handleSessionError(failure)) return;
+  const auto info = failure ? OpenError::firstOrDefaultErrorInfo(*failure) : nullptr;
+  if (!info || !info->cause || info->cause->empty()) return showErrorInfoWithMessage(kFailedMessage);
+  showErrorInfoWithMessage(pf::format(kFailedFormat, *info->cause));
 }
 
 void QsmProcessViewController::backBtnClick() {

@@ -38,6 +38,8 @@ class QsmProcessViewController : public BaseViewController {
   static constexpr char kUnansweredMessage[] = "请先回答问题！";
   static constexpr char kConfirmMessage[] = "提交后将无法修改答卷内容，确定吗？";
   static constexpr char kFailedMessage[] = "提交失败!";
+  // A submission whose call failed, with the failure's cause ("服务器响应错误！").
+  static constexpr char kFailedFormat[] = "提交失败：%@";
 
   QsmProcessViewController();
   explicit QsmProcessViewController(std::string nibName);
@@ -71,6 +73,7 @@ class QsmProcessViewController : public BaseViewController {
   std::shared_ptr<QsmQuestion> currentQuestion() const;
   bool isOnTop() const;
   void submit();
+  void tellFailure(const pf::ErrorPtr& failure);
 
   bool submitting_ = false;
   bool submitted_ = false;

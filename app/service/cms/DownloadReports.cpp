@@ -25,7 +25,8 @@ std::optional<DownloadInfo::Failure> writeFailureOf(const pf::ErrorPtr& error) {
       error->code() != static_cast<long>(HttpRequestErrorCode::FileManagement))
     return std::nullopt;
   const pf::ErrorPtr cause = error->underlyingError();
-  if (!cause || cause->domain() != pf::StreamError::kPosixDomain || cause->code() == EINVAL) return std::nullopt;
+  if (!cause || cause->domain() != pf::StreamError::kPosixDomain) return std::nullopt;
+  if (cause->code() == EINVAL) return DownloadInfo::Failure::kServerError;
   if (cause->code() == ENOSPC || cause->code() == EDQUOT) return DownloadInfo::Failure::kNoSpace;
   return DownloadInfo::Failure::kWriteFailed;
 }
@@ -188,11 +189,8 @@ void DownloadReports::failTransfer(const HttpRequest::Ptr& request, const Record
   row->hasDownloaded = false;
   row->failure = failureOf(*request);
   // The partial file cannot be continued: the next start begins afresh.
-  if (restart) {
-    FileTool::deleteFile(*record->tempSavePath);
-    row->progress = 0;
-    row->downloadedSize = 0;
-  }
+  if (restart) FileTool::deleteFile(*record->tempSavePath);
+  showPartialFile(*request, *row);
   hooks_.storeLater(
       record, [row](VelkDBHelper& db) { return db.updateObject(row); },
       [this, request, record, row](bool listed) {
@@ -202,9 +200,22 @@ void DownloadReports::failTransfer(const HttpRequest::Ptr& request, const Record
           record->failure = row->failure;
           record->progress = row->progress;
           record->downloadedSize = row->downloadedSize;
+          record->totalSize = std::max(record->totalSize, row->totalSize);
         }
         tellFailed(request);
       });
+}
+
+// The next start goes on from the partial file: the row shows what of the unit is there, whatever the
+// transfer reported before it ended (a cut soon after the bytes came reports none of them).
+void DownloadReports::showPartialFile(const HttpRequest& request, ScoDownloadInfo& row) {
+  const int status = request.responseStatusCode;
+  if (DownloadQueue::succeeded(status)) row.totalSize = std::max(row.totalSize, DownloadQueue::wholeFileSize(request));
+  const unsigned long long onDisk = row.tempSavePath ? FileTool::fileSizeAtPath(*row.tempSavePath) : 0;
+  row.downloadedSize = row.totalSize > 0 ? std::min(onDisk, row.totalSize) : onDisk;
+  row.progress = row.totalSize > 0 ? static_cast<float>(static_cast<double>(row.downloadedSize) /
+                                                        static_cast<double>(row.totalSize))
+                                   : 0;
 }
 
 void DownloadReports::tellFailed(const HttpRequest::Ptr& request) const {

@@ -3,7 +3,8 @@
 // the record's total size, bytes make it downloading and move its progress, a finish makes it finished
 // once its row is committed (the finish gate's row, or one written here), and a failure stores it
 // failed (not found on 404, begun afresh on 416) before the observer hears of it. A transfer's reports
-// reach only the record it was started for; a learner who has left hears nothing.
+// reach only the record it was started for; a learner who has left hears nothing. A failed record
+// shows what of its file is on disk, where the next start goes on from.
 //
 // Threads: main queue only. Writes whose completion comes later go through the service's hooks, which
 // run the completion only while the service (and so this part) is there.
@@ -66,9 +67,9 @@ class DownloadReports {
   void tellIfReportLost(const DownloadQueue::Finish& stored, bool written);
   // The unit's title as the learner knows it, for the desktop's notification.
   std::string nameOfUnit(const Text& scoId) const;
-  // Why a transfer ended without its file: an error status; the file not written (no room left, or
-  // another refusal of the file system); no answer, the link up (no server took the connection); else
-  // it was cut.
+  // Why a transfer ended without its file: an error status, or an answer whose range does not go on
+  // from the partial file (the server's); the file not written (no room left, or another refusal of
+  // the file system); no answer, the link up (no server took the connection); else it was cut.
   static DownloadInfo::Failure failureOf(const HttpRequest& request);
 
  private:
@@ -82,6 +83,8 @@ class DownloadReports {
   void finishRecord(const Record& record, const Finish& stored);
   // The record of a transfer that ended without its file: failed, or not found on 404.
   void failTransfer(const HttpRequest::Ptr& request, const Record& record, int state, bool restart);
+  // The failed row's size and progress from its partial file on disk.
+  static void showPartialFile(const HttpRequest& request, ScoDownloadInfo& row);
   void tellFailed(const HttpRequest::Ptr& request) const;
 
   const Parts parts_;

@@ -180,7 +180,7 @@ bool ExamService::deleteUserAnswerWithExam(const EmsExam& exam) {
   return kept.empty() || dbHelper->deleteObjectsUseBatch(arrayOf(kept));
 }
 
-std::shared_ptr<ExamSubmitResult> ExamService::submitPaperForExam(EmsExam& exam) {
+std::shared_ptr<ExamSubmitResult> ExamService::submitPaperForExam(EmsExam& exam, pf::ErrorPtr* failure) {
   auto result = std::make_shared<ExamSubmitResult>();
   result->resultCode = ExamSubmitResult::kFail;
   // Nothing to submit: an empty paper would read as a passed attempt.
@@ -188,7 +188,7 @@ std::shared_ptr<ExamSubmitResult> ExamService::submitPaperForExam(EmsExam& exam)
   markExam(exam);
   const auto copy = getSubmitPaperFromExam(exam);
   result->examResultId = copy->examResultId;
-  const auto answer = openPaperService->batchSubmit({copy});
+  const auto answer = openPaperService->batchSubmit({copy}, failure);
   if (answer && !answer->empty() && answer->front()) result = answer->front();
   if (result->resultCode == ExamSubmitResult::kSuccess) {
     deleteUserAnswerWithExam(exam);

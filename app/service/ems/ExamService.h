@@ -53,8 +53,9 @@ class ExamService : public BaseService {
   bool deleteUserAnswerWithExam(const EmsExam& exam);
 
   // Marks the paper, submits it and, when the server took it, forgets the kept answers and lowers
-  // the badge. A submission without answer is "fail" and keeps them.
-  std::shared_ptr<ExamSubmitResult> submitPaperForExam(EmsExam& exam);
+  // the badge. A submission without answer is "fail" and keeps them; with `failure` given, the failed
+  // call's error goes there instead of to the delegate.
+  std::shared_ptr<ExamSubmitResult> submitPaperForExam(EmsExam& exam, pf::ErrorPtr* failure = nullptr);
 
   // Selections and typed text from the question's userAnswer.
   static void updateQuesInputTextAndItemSelectionByUserAnswer(EmsQuestion& question);

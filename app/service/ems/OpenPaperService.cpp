@@ -46,12 +46,13 @@ std::shared_ptr<EmsPaper> OpenPaperService::getLastPaper(const std::optional<std
 }
 
 std::optional<std::vector<std::shared_ptr<ExamSubmitResult>>> OpenPaperService::batchSubmit(
-    const std::vector<std::shared_ptr<EmsPaper>>& papers) {
+    const std::vector<std::shared_ptr<EmsPaper>>& papers, pf::ErrorPtr* failure) {
   auto list = std::make_shared<pf::Array>();
   for (const auto& paper : papers) list->push_back(pf::Value(pf::ObjectPtr(paper)));
   ServiceManager::ParamDic params{{"papers", openValue(pf::Value(list))}};
   return listOf<ExamSubmitResult>(ServiceManager::performRemoteMethod(
-      "/v1/ems/paper/batchSubmit", params, ExamSubmitResult::kClassName, delegate()));
+      "/v1/ems/paper/batchSubmit", params, ExamSubmitResult::kClassName, failure ? nullptr : delegate(),
+      failure));
 }
 
 }  // namespace app

@@ -21,9 +21,10 @@ class OpenPaperService : public OpenService {
   std::optional<std::vector<std::shared_ptr<EmsPaper>>> loadPapers(const std::optional<std::string>& examId);
   // The paper of the learner's latest attempt; null when the call failed or there is none.
   std::shared_ptr<EmsPaper> getLastPaper(const std::optional<std::string>& examId);
-  // One result per paper; nullopt when the call failed.
+  // One result per paper; nullopt when the call failed. With `failure` given, a failed call's error
+  // goes there instead of to the delegate: the caller tells it.
   std::optional<std::vector<std::shared_ptr<ExamSubmitResult>>> batchSubmit(
-      const std::vector<std::shared_ptr<EmsPaper>>& papers);
+      const std::vector<std::shared_ptr<EmsPaper>>& papers, pf::ErrorPtr* failure = nullptr);
 };
 
 }  // namespace app

@@ -18,10 +18,11 @@ std::shared_ptr<SyncResult> OpenSurveyService::sync(const std::optional<pf::Date
       .objectAs<SyncResult>();
 }
 
-bool OpenSurveyService::batchSubmit(const std::vector<std::shared_ptr<QsmSurvey>>& surveys) {
+bool OpenSurveyService::batchSubmit(const std::vector<std::shared_ptr<QsmSurvey>>& surveys,
+                                    pf::ErrorPtr* failure) {
   ServiceManager::ParamDic params{
       {"surveys", openValue(pf::Value(pf::Array(surveys.begin(), surveys.end())))}};
-  return ServiceManager::performRemoteMethod(kBatchSubmitUri, params, delegate());
+  return ServiceManager::performRemoteMethod(kBatchSubmitUri, params, failure ? nullptr : delegate(), failure);
 }
 
 int OpenSurveyService::reminder() {

@@ -23,8 +23,9 @@ class OpenSurveyService : public OpenService {
 
   // The surveys changed since the time (QsmSurvey in results), or null. No time sends no parameter.
   std::shared_ptr<SyncResult> sync(const std::optional<pf::Date>& lastUpdateTime);
-  // Whether the server accepted the surveys' answers.
-  bool batchSubmit(const std::vector<std::shared_ptr<QsmSurvey>>& surveys);
+  // Whether the server accepted the surveys' answers. With `failure` given, a failed call's error goes
+  // there instead of to the delegate: the caller tells it.
+  bool batchSubmit(const std::vector<std::shared_ptr<QsmSurvey>>& surveys, pf::ErrorPtr* failure = nullptr);
   // The count behind the survey module's badge; 0 when the call failed.
   int reminder();
 };

@@ -26,9 +26,9 @@ std::optional<QsmService::Surveys> QsmService::listAllSurveys() {
   return surveys;
 }
 
-bool QsmService::submitSurvey(const std::shared_ptr<QsmSurvey>& survey) {
+bool QsmService::submitSurvey(const std::shared_ptr<QsmSurvey>& survey, pf::ErrorPtr* failure) {
   if (!survey) return false;
-  if (!openSurveyService_->batchSubmit({getSubmitSurveyFromSurvey(*survey)})) return false;
+  if (!openSurveyService_->batchSubmit({getSubmitSurveyFromSurvey(*survey)}, failure)) return false;
   const int count = reminderService_->getAppReminderWithAppCode(kAppCode);
   reminderService_->updateMobileAppReminderWithAppCode(kAppCode, std::max(count - 1, 0));
   return true;

@@ -35,8 +35,9 @@ class QsmService : public BaseService {
   // when the server call failed (the delegate has been told). Virtual for a test's failing service.
   virtual std::optional<Surveys> listAllSurveys();
   // Sends the answers held by the survey's questions and options; true when the server accepted them.
-  // On success the survey badge goes down by one.
-  bool submitSurvey(const std::shared_ptr<QsmSurvey>& survey);
+  // On success the survey badge goes down by one. With `failure` given, a failed call's error goes
+  // there instead of to the delegate.
+  bool submitSurvey(const std::shared_ptr<QsmSurvey>& survey, pf::ErrorPtr* failure = nullptr);
 
   // "完成" once joined, else "等待" before the start, "进入" from the start up to the end, "过期" from
   // the end on; nullopt when a time it needs is missing (the survey keeps the text it had).

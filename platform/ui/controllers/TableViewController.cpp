@@ -60,9 +60,13 @@ void TableViewController::adoptTable(const std::shared_ptr<TableView>& table) {
 
 void TableViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (reloadedOnce_) return;
-  reloadedOnce_ = true;
-  tableView()->reloadData();
+  const auto table = tableView();
+  if (!reloadedOnce_) {
+    reloadedOnce_ = true;
+    table->reloadData();
+  }
+  if (!clearsSelectionOnViewWillAppear_) return;
+  for (const IndexPath& path : table->indexPathsForSelectedRows()) table->deselectRowAtIndexPath(path, animated);
 }
 
 long TableViewController::numberOfRowsInSection(TableView&, long) {

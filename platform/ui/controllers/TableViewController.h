@@ -1,8 +1,10 @@
 #pragma once
 // A screen that is one table: its view is the table (made at the application frame in its style, or
 // loaded from its interface file, whose view must be a table), and it is the table's data source and
-// delegate. It reloads the table when it first appears and carries the table's pull-to-refresh
-// control. Subclasses answer the data source and delegate questions. Main thread only.
+// delegate. It reloads the table when it first appears, clears the table's selection each time it is
+// about to appear (the row tapped to open another screen is not left marked when the learner comes
+// back), and carries the table's pull-to-refresh control. Subclasses answer the data source and
+// delegate questions. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -27,6 +29,9 @@ class TableViewController : public ViewController, public TableViewDataSource, p
   // Pull to refresh on the table; null for none. Kept until the view loads.
   const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
   void setRefreshControl(std::shared_ptr<RefreshControl> control);
+  // On by default; off for a screen whose selection is its state (the options chosen, the category open).
+  bool clearsSelectionOnViewWillAppear() const { return clearsSelectionOnViewWillAppear_; }
+  void setClearsSelectionOnViewWillAppear(bool clears) { clearsSelectionOnViewWillAppear_ = clears; }
 
   // Run after any table view controller's view is set (from code or from its interface file). A
   // start-up step that adds table features the platform lacks installs it, as code on the original
@@ -49,6 +54,7 @@ class TableViewController : public ViewController, public TableViewDataSource, p
   TableView::Style style_ = TableView::Style::Plain;
   std::shared_ptr<RefreshControl> refreshControl_;
   bool reloadedOnce_ = false;
+  bool clearsSelectionOnViewWillAppear_ = true;
 };
 
 }  // namespace pf

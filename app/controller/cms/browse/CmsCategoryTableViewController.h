@@ -1,6 +1,7 @@
 #pragma once
 // The base of the category lists (the fixed left column and the panels): one row per category, taken
-// from the parent category each time the list appears. Selecting does nothing here.
+// from the parent category each time the list appears. Selecting does nothing here; the selected row
+// marks the category open beside it, so it stays when the list shows again.
 //
 // Main thread only.
 
@@ -22,6 +23,8 @@ class CmsCategoryTableViewController : public BaseTableViewController {
 
   std::vector<std::shared_ptr<Category>> categoryArr;
   std::shared_ptr<Category> parentCategory;
+
+  CmsCategoryTableViewController() { setClearsSelectionOnViewWillAppear(false); }
 
   void viewWillAppear(bool animated) override;
   long numberOfRowsInSection(pf::TableView& tableView, long section) override;

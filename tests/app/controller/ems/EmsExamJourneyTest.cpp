@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Format.h"
 
+#include "app/controller/cmn/ScreenErrors.h"
 #include "app/controller/ems/EmsAllTableViewCell.h"
 #include "app/controller/ems/EmsQuestionItemCell.h"
 #include "app/controller/ems/EmsQuestionTextViewCell.h"
@@ -301,7 +302,7 @@ TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
   EXPECT_TRUE(markingOf(*process->exam) == unmarked) << "the device's marking stayed on the exam";
   EXPECT_FALSE(process->leftTimeTimer);
   ASSERT_FALSE(alerts.empty());
-  EXPECT_EQ(alerts.back().message, "试卷提交失败，请检查网络后重试！");
+  EXPECT_EQ(alerts.back().message, pf::format(EmsProcessViewController::kSubmitFailedFormat, "服务器响应错误！"));
   EXPECT_EQ(ExamService::joinTypeOfExam(*process->exam, pf::Date::now()), ExamService::kJoin)
       << "the marking went back";
   const unsigned left = process->leftTimeInSeconds();
@@ -309,6 +310,100 @@ TEST_F(EmsExamJourneyTest, ARefusedSubmissionKeepsTheExamOpen) {
   EXPECT_EQ(process->leftTimeInSeconds(), left) << "the countdown stays stopped";
   tapView(process->nextQuesBtn.lock());
   EXPECT_TRUE(waitFor([&] { return resultShown(); }));
+}
+
+// The messages a submission shows, from the tap on 提交 until the screen is quiet: the boxes and the
+// alerts after its confirmation, each once, in the order they showed.
+struct SubmissionMessages {
+  std::vector<std::string> boxes;
+  std::vector<std::string> alerts;
+};
+
+// Faults caught: a submission whose call failed told twice at once (the box of the failure's cause
+// under the alert "试卷提交失败，请检查网络后重试！", which blames the learner's network for the
+// server's fault), its alert not naming the cause, and the answers not kept for the retry.
+TEST_F(EmsExamJourneyTest, ASubmissionWhoseCallFailsSaysItsCauseInOneMessageAndKeepsTheAnswers) {
+  openExamList();
+  auto process = enterExam(kSafety, 0);
+  ASSERT_TRUE(process);
+  tapView(optionCell(*process, 2));
+  for (int q = 0; q < 3; ++q) tapView(process->nextQuesBtn.lock());
+  const auto submit = [&] {
+    SubmissionMessages seen;
+    std::optional<std::string> last;
+    const size_t alertsBefore = alerts.size();
+    auto watch = pf::Timer::scheduled(0.05, true, [&](pf::Timer&) {
+      const auto now = boxText();
+      if (now && now != last) seen.boxes.push_back(*now);
+      last = now;
+    });
+    tapView(process->nextQuesBtn.lock());
+    // A box that followed would show within its 1.5 s.
+    JourneyDriver::settle(3);
+    watch->invalidate();
+    for (size_t i = alertsBefore; i < alerts.size(); ++i)
+      if (alerts[i].message != EmsProcessViewController::kConfirmMessage) seen.alerts.push_back(alerts[i].message);
+    return seen;
+  };
+  using namespace devserver::answers;
+  const struct {
+    const char* name;
+    devserver::Handler fault;
+    const char* cause;
+  } failures[] = {
+      {"500", text(500, "<html>down</html>", {{"Content-Type", "text/html"}}), "服务器响应错误！"},
+      {"junk", text(200, "<html>sign in first</html>", {{"Content-Type", "text/html"}}), "请求数据出错！"},
+      {"cut", resetMidBody(R"([{"resultCode": "success"}])", 9), "无法连接服务器！"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    server->planFaults(kSubmitPath, {failure.fault});
+    const SubmissionMessages seen = submit();
+    EXPECT_EQ(process->state(), EmsProcessViewController::State::Failed);
+    EXPECT_EQ(seen.boxes, std::vector<std::string>{}) << "a box beside the submission's own message";
+    EXPECT_EQ(seen.alerts,
+              std::vector<std::string>{pf::format(EmsProcessViewController::kSubmitFailedFormat, failure.cause)});
+    EXPECT_TRUE(process->exam->paper->questions[0]->items[2]->selected) << "the answer taken on the screen";
+    EXPECT_FALSE(ExamService().loadUserAnswerWithExamId(process->exam->examId, process->exam->paper->paperId).empty())
+        << "the answers kept on the device";
+    server->clearFaultPlans();
+  }
+  const SubmissionMessages retried = submit();
+  EXPECT_EQ(retried.boxes, std::vector<std::string>{});
+  EXPECT_EQ(retried.alerts, std::vector<std::string>{"试卷提交成功！"});
+  EXPECT_TRUE(waitFor([&] { return resultShown(); })) << "the retry submits";
+}
+
+// Faults caught: an expired session while the paper is submitted told in an alert of the failure's
+// words, or in an alert and the session's box, instead of the sign-in road; the answers lost on it.
+TEST_F(EmsExamJourneyTest, AnExpiredSessionWhileSubmittingTakesTheSignInRoadWithTheAnswersKept) {
+  openExamList();
+  auto process = enterExam(kSafety, 0);
+  ASSERT_TRUE(process);
+  tapView(optionCell(*process, 2));
+  for (int q = 0; q < 3; ++q) tapView(process->nextQuesBtn.lock());
+  server->planFaults(kSubmitPath, {devserver::answers::text(
+                                      200, R"([{"errorCode": "open.session.expired", "cause": "会话已过期，请重新登录！"}])",
+                                      {{"Content-Type", "application/json;charset=UTF-8"}, {"hasException", "true"}})});
+  std::vector<std::string> boxes;
+  std::optional<std::string> last;
+  auto watch = pf::Timer::scheduled(0.05, true, [&](pf::Timer&) {
+    const auto now = boxText();
+    if (now && now != last) boxes.push_back(*now);
+    last = now;
+  });
+  const size_t alertsBefore = alerts.size();
+  tapView(process->nextQuesBtn.lock());
+  // The root of the stack stands for the login screen here.
+  EXPECT_TRUE(waitFor([&] { return root->viewControllers().size() == 1; })) << "the sign-in road not taken";
+  JourneyDriver::settle(2);
+  watch->invalidate();
+  const std::vector<std::string> messages = alertMessages();
+  const std::vector<std::string> shown(messages.begin() + static_cast<long>(alertsBefore), messages.end());
+  EXPECT_EQ(shown, std::vector<std::string>{EmsProcessViewController::kConfirmMessage});
+  EXPECT_EQ(boxes, std::vector<std::string>{ScreenErrors::kSessionExpiredText});
+  EXPECT_FALSE(ExamService().loadUserAnswerWithExamId(process->exam->examId, process->exam->paper->paperId).empty())
+      << "the answers kept for the sign-in after";
 }
 
 // Faults caught: answers lost on back or in the background, a restored single choice that keeps

@@ -14,6 +14,7 @@
 #include "app/controller/qsm/QsmReplyView.h"
 #include "app/controller/qsm/QsmSubmitResultViewController.h"
 #include "app/model/qsm/QsmQuestion.h"
+#include "platform/foundation/Format.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/textinput/Keyboard.h"
 #include "platform/ui/views/ImageView.h"
@@ -283,12 +284,49 @@ TEST_F(QsmSurveyJourneyTest, ARefusedSubmissionStaysAndSaysSo) {
   tapOption(*process, 1);
   server->planFaults(kSubmitPath, {devserver::answers::text(500, "down")});
   process->nextBtnClick(process->nextQuesBtn.lock());
-  EXPECT_EQ(boxText(), QsmProcessViewController::kFailedMessage);
+  EXPECT_EQ(boxText(), pf::format(QsmProcessViewController::kFailedFormat, "服务器响应错误！"));
   JourneyDriver::settle(1);
   EXPECT_EQ(root->topViewController(), process);
   EXPECT_FALSE(process->isSubmitted());
   process->nextBtnClick(process->nextQuesBtn.lock());
   EXPECT_TRUE(waitFor([&] { return resultShown(); }));
+}
+
+// Faults caught: a submission whose call failed told in two boxes, one after the other ("提交失败!",
+// then the failure's cause), the first not saying why.
+TEST_F(QsmSurveyJourneyTest, ASubmissionWhoseCallFailsSaysItsCauseInOneBox) {
+  openSurveyList();
+  auto process = startAnswering(kVote);
+  ASSERT_TRUE(process);
+  tapOption(*process, 1);
+  using namespace devserver::answers;
+  const struct {
+    const char* name;
+    devserver::Handler fault;
+    const char* cause;
+  } failures[] = {
+      {"500", text(500, "<html>down</html>", {{"Content-Type", "text/html"}}), "服务器响应错误！"},
+      {"junk", text(200, "<html>sign in first</html>", {{"Content-Type", "text/html"}}), "请求数据出错！"},
+      {"cut", resetMidBody(R"({"success": true})", 5), "无法连接服务器！"},
+  };
+  for (const auto& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    server->planFaults(kSubmitPath, {failure.fault});
+    std::vector<std::string> boxes;
+    std::optional<std::string> last;
+    auto watch = pf::Timer::scheduled(0.05, true, [&](pf::Timer&) {
+      const auto now = boxText();
+      if (now && now != last) boxes.push_back(*now);
+      last = now;
+    });
+    process->nextBtnClick(process->nextQuesBtn.lock());
+    // A second box would follow the first once it hid (1.5 s).
+    JourneyDriver::settle(4);
+    watch->invalidate();
+    EXPECT_EQ(boxes, std::vector<std::string>{pf::format(QsmProcessViewController::kFailedFormat, failure.cause)});
+    EXPECT_FALSE(process->isSubmitted());
+    server->clearFaultPlans();
+  }
 }
 
 // Faults caught: a scroll view that shrinks on every layout pass, replies laid over the label or

@@ -89,6 +89,28 @@ TEST_F(BlgFeedTest, ThePanelLocksWhileATabHasPushedAndTheMenuMakesTheTabsDeaf) {
   EXPECT_TRUE(blgRoot->blgSquareViewController->view()->isUserInteractionEnabled());
 }
 
+// Faults caught: the row tapped to read a blog still marked (blue) when the learner comes back from
+// 微博详情 by its back button, as if it were chosen.
+TEST_F(BlgFeedTest, ComingBackFromABlogLeavesItsRowUnmarked) {
+  openModule();
+  ASSERT_TRUE(home()->resourceArr);
+  const auto row = blogRow(*home(), 1);
+  ASSERT_TRUE(row);
+  tapView(row);
+  auto detail = std::dynamic_pointer_cast<BlgDetailViewController>(tabStack()->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(home()->tableView()->indexPathForSelectedRow()) << "marked by the tap";
+  auto back = detail->navigationItem()->leftBarButtonItem()->customView();
+  ASSERT_TRUE(back);
+  tapView(back);
+  ASSERT_EQ(tabStack()->viewControllers().size(), 1u);
+  EXPECT_FALSE(home()->tableView()->indexPathForSelectedRow());
+  const auto shown = home()->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(shown->isSelected()) << "the row as drawn";
+  EXPECT_FALSE(shown->isHighlighted());
+}
+
 // Faults caught: the menu button toggling nothing on a tab screen.
 TEST_F(BlgFeedTest, TheMenuButtonOpensTheModuleMenu) {
   openModule();

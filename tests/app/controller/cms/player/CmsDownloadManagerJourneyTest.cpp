@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 
 #include "app/controller/cmn/CmnNaviBtnItem.h"
@@ -392,6 +393,80 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadReadsTheSameInItsBoxAndInIt
       EXPECT_LT(shown, 1);
     }
   }
+}
+
+// Catches: a download cut after part of the file reached the disk shown with an empty bar and
+// nothing downloaded in its row, though the next tap goes on from what is there; and the row told
+// otherwise once the records are read again from the store.
+TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadsBarShowsWhatIsOnDiskAndTheNextTapGoesOnFromIt) {
+  auto manager = openManager();
+  ASSERT_TRUE(manager);
+  const std::string content(256 * 1024, 'v');
+  const size_t cutAt = 100 * 1024;
+  const auto ranges = std::make_shared<std::vector<std::string>>();
+  const auto guard = std::make_shared<std::mutex>();
+  server->route("/part.mp4", [content, cutAt, ranges, guard,
+                              whole = devserver::answers::ranged(content)](devserver::Exchange& exchange) {
+    const auto range = exchange.request().header("Range");
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(*guard);
+      first = ranges->empty();
+      ranges->push_back(range.value_or(""));
+    }
+    if (first) return devserver::answers::resetMidBody(content, cutAt)(exchange);
+    whole(exchange);
+  });
+  const std::string scoId = "SCO-001-03";
+  auto course = courseNamed("CRS-001");
+  ASSERT_TRUE(course);
+  auto unit = unitOf(*course, scoId);
+  ASSERT_TRUE(unit);
+  unit->videoUrl = server->url("/part.mp4");
+  auto service = DownloadService::instance();
+  service->startDownloadingSco(unit);
+  ASSERT_TRUE(waitFor([&] { return record(scoId) && record(scoId)->downloadState == DownloadInfo::kFailed; }));
+  runFor(0.5);
+  const auto stored = record(scoId);
+  ASSERT_TRUE(stored && stored->tempSavePath);
+  const unsigned long long onDisk = FileTool::fileSizeAtPath(*stored->tempSavePath);
+  ASSERT_GT(onDisk, 0u) << "nothing of the unit reached the disk";
+  ASSERT_LT(onDisk, content.size());
+  const float part = static_cast<float>(onDisk) / static_cast<float>(content.size());
+  const auto rowShown = [&]() -> std::shared_ptr<CmsDownloadingCell> {
+    manager->setDownType(CmsDownloadCourseViewController::kDownloading);
+    runFor(0.3);
+    const long row = rowOfUnit(*manager, scoId);
+    if (row < 0) return nullptr;
+    table(*manager)->scrollToRowAtIndexPath(pf::IndexPath::forRow(row, 0), pf::TableView::ScrollPosition::Middle,
+                                            false);
+    runFor(0.05);
+    return std::dynamic_pointer_cast<CmsDownloadingCell>(
+        table(*manager)->cellForRowAtIndexPath(pf::IndexPath::forRow(row, 0)));
+  };
+  for (const char* when : {"as it failed", "read again from the store"}) {
+    SCOPED_TRACE(when);
+    if (std::string(when) != "as it failed") service->getDownloadInfos();
+    const auto failed = record(scoId);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->downloadedSize, onDisk);
+    EXPECT_EQ(failed->totalSize, content.size());
+    EXPECT_NEAR(failed->progress, part, 0.001);
+    auto cell = rowShown();
+    ASSERT_TRUE(cell);
+    EXPECT_NEAR(cell->downloadProgressBar.lock()->progress(), part, 0.001) << "the bar";
+    EXPECT_EQ(cell->downloadPromptLabel.lock()->text(), CmsDownloadFailureNotice::kInterrupted);
+    {
+      pf::HeadlessHost host(window);
+      writeSnapshot(host, std::string("download-failed-part-") + (failed == stored ? "as-failed" : "reread") + ".png");
+    }
+  }
+  const long row = rowOfUnit(*manager, scoId);
+  ASSERT_GE(row, 0);
+  tapRow(*table(*manager), row, [&] { return record(scoId) && record(scoId)->isComplete(); });
+  std::lock_guard<std::mutex> lock(*guard);
+  ASSERT_EQ(ranges->size(), 2u);
+  EXPECT_EQ(ranges->back(), "bytes=" + std::to_string(onDisk) + "-") << "the next tap goes on from the disk";
 }
 
 // Catches: after an offline sign-in, a transfer answered by another host or another port than the
