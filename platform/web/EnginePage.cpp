@@ -144,6 +144,7 @@ gboolean enginePageLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GErro
   page->failed = true;
   page->loading = false;
   page->stopTimers();
+  WebEngine::pageSettled();
   const long code = error->domain == g_quark_from_static_string("marlune-page-load") ? error->code
                                                                                       : PageLoader::kCannotLoadFromNetwork;
   logf("Web view: %s failed: %s", PageScheme::fromEngine(uri ? uri : ""), error->message);
@@ -305,6 +306,7 @@ void EnginePage::Impl::detach() {
   if (picture) cairo_surface_destroy(picture);
   picture = nullptr;
   g_object_unref(cancellable);
+  WebEngine::pageSettled();
   GlibPump::poke();
 }
 
@@ -344,6 +346,8 @@ void EnginePage::Impl::finishedLoading() {
     self.loading = false;
     self.startPing();
     if (self.events.finished) self.events.finished();
+    // The next spare view may start: this page no longer needs the CPU.
+    WebEngine::pageSettled();
   });
 }
 
@@ -356,6 +360,7 @@ void EnginePage::Impl::terminated(WebKitWebProcessTerminationReason reason) {
   stopTimers();
   cutShort = true;
   loading = false;
+  WebEngine::pageSettled();
   tell([](Impl& self) {
     if (self.events.cutShort) self.events.cutShort();
   });

@@ -24,6 +24,9 @@ struct WebEngineState {
   WebKitWebContext* context = nullptr;
   // An offscreen window holding a view whose web process has started.
   GtkWidget* spare = nullptr;
+  // A page took the spare: the next starts once that page has loaded (pageSettled).
+  bool spareWanted = false;
+  bool spareScheduled = false;
 };
 
 WebEngineState& webEngineState() {
@@ -117,7 +120,9 @@ GtkWidget* webEngineMakeWindow() {
 // The spare view's web process starts now, not when the next page asks for one.
 void webEngineWarmSpare() {
   auto& state = webEngineState();
+  state.spareScheduled = false;
   if (!state.running || state.spare) return;
+  state.spareWanted = false;
   state.spare = webEngineMakeWindow();
   WebKitWebView* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(state.spare)));
   webkit_web_view_load_html(view, "<html></html>", "about:blank");
@@ -161,15 +166,26 @@ void* WebEngine::takeWindow() {
   if (!state.running) return nullptr;
   GtkWidget* window = state.spare ? state.spare : webEngineMakeWindow();
   state.spare = nullptr;
+  state.spareWanted = true;
   // The spare's own blank page is not the next page's.
   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window))));
-  // The next spare starts once this page has had its turn.
-  g_idle_add_full(G_PRIORITY_LOW, [](gpointer) -> gboolean {
+  GlibPump::poke();
+  return window;
+}
+
+void WebEngine::pageSettled() {
+  auto& state = webEngineState();
+  if (!state.running || !state.spareWanted || state.spare || state.spareScheduled) return;
+  state.spareScheduled = true;
+  g_timeout_add_full(G_PRIORITY_LOW, static_cast<guint>(kSpareDelay * 1000), [](gpointer) -> gboolean {
     webEngineWarmSpare();
     return G_SOURCE_REMOVE;
   }, nullptr, nullptr);
   GlibPump::poke();
-  return window;
+}
+
+bool WebEngine::hasSpare() {
+  return webEngineState().spare != nullptr;
 }
 
 }  // namespace pf

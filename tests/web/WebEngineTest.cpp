@@ -4,11 +4,13 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <utility>
 #include <memory>
@@ -322,6 +324,36 @@ TEST_F(WebEngineTest, EveryHostilePageIsDrawnOrEndedWithinItsBudget) {
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
   EXPECT_LT(residentMegabytes() - before, 50) << "the pages grew our process, not their own";
+}
+
+// Catches: the next spare view made while the page that took the spare still loads. Making a view holds
+// the main thread while its process is launched, and that process takes the CPU the page needs: on two
+// busy CPUs it held a lecture's first picture back by a third of a second.
+TEST_F(WebEngineTest, TheNextSpareViewStartsOnlyOnceThePageThatTookTheSpareHasLoaded) {
+  // What earlier cases left: a spare ready to take.
+  ASSERT_TRUE(loop->runUntilTrue([] { return pf::WebEngine::hasSpare(); }, 60));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> asked{false};
+  server.route("/held.html", [released, &asked](devserver::Exchange& exchange) {
+    asked = true;
+    released.wait_for(std::chrono::seconds(60));
+    exchange.respond(200, "<title>held</title><p>held</p>", {{"Content-Type", "text/html"}});
+  });
+  auto page = std::make_shared<WebView>(pf::Rect(0, 0, 320, 400));
+  page->setDelegate(log);
+  window->addSubview(page);
+  page->loadRequest(server.url("/held.html"));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return asked.load(); }, 60));
+  EXPECT_FALSE(pf::WebEngine::hasSpare()) << "the view took the spare";
+  // While the page waits for its answer the engine is idle: a spare made too early is made now.
+  EXPECT_FALSE(loop->runUntilTrue([] { return pf::WebEngine::hasSpare(); }, 2))
+      << "the next spare started while the page that took the spare was loading";
+  release.set_value();
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !page->isLoading(); }, 120));
+  EXPECT_EQ(log->finished, (std::vector<std::string>{"held"}));
+  EXPECT_TRUE(loop->runUntilTrue([] { return pf::WebEngine::hasSpare(); }, 60)) << "no spare once the page loaded";
+  page->removeFromSuperview();
 }
 
 }  // namespace web_engine_test
