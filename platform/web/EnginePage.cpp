@@ -27,9 +27,17 @@ constexpr char kEnginePageKey[] = "marlune-page";
 constexpr char kEnginePageReadScript[] =
     "JSON.stringify([document.title, document.body ? document.body.innerHTML : '',"
     " document.body ? document.body.innerText : ''])";
+// Whether the element tapped takes text; an offscreen window never has the desktop's focus, so the
+// page may not have given it the focus the tap asks for: it is given here.
 constexpr char kEnginePageEditingScript[] =
-    "(function(){var e=document.activeElement;return !!e&&(e.isContentEditable||"
-    "/^(INPUT|TEXTAREA|SELECT)$/.test(e.tagName));})()";
+    "(function(x,y){var e=document.elementFromPoint(x,y);"
+    "var t=function(n){return !!n&&(n.isContentEditable||/^(INPUT|TEXTAREA)$/.test(n.tagName));};"
+    "if(t(e)&&document.activeElement!==e)e.focus();return t(document.activeElement);})";
+
+constexpr char kEnginePageSelectScript[] =
+    "(function(ax,ay,x,y){var a=document.caretRangeFromPoint(ax,ay),b=document.caretRangeFromPoint(x,y);"
+    "if(!a||!b)return false;getSelection().setBaseAndExtent(a.startContainer,a.startOffset,"
+    "b.startContainer,b.startOffset);return true;})";
 
 std::string enginePageWithoutFragment(const std::string& url) {
   return url.substr(0, url.find('#'));
@@ -78,6 +86,8 @@ struct EnginePage::Impl : std::enable_shared_from_this<Impl> {
   double answerBudget = kAnswerBudget;
   Size points;
   double pixelsPerPoint = 1;
+  // Where a held finger began selecting.
+  Point selectFrom;
   int layoutWidth = 0;
   int viewportWidth = -1;
   std::string title;
@@ -122,7 +132,7 @@ struct EnginePage::Impl : std::enable_shared_from_this<Impl> {
   bool decideNavigation(WebKitPolicyDecision* decision, bool newWindow);
   void answerScheme(WebKitURISchemeRequest* request);
   void finishScheme(std::uint64_t id, PageAnswer answer, const std::string& address);
-  void askEditing();
+  void askEditing(Point at);
 };
 
 namespace {
@@ -524,8 +534,12 @@ void EnginePage::Impl::finishScheme(std::uint64_t id, PageAnswer answer, const s
   GlibPump::poke();
 }
 
-void EnginePage::Impl::askEditing() {
-  enginePageRun(*this, kEnginePageEditingScript, [](Impl& self, JSCValue* value) {
+void EnginePage::Impl::askEditing(Point at) {
+  const double zoom = webkit_web_view_get_zoom_level(view);
+  const double k = zoom > 0 ? pixelsPerPoint / zoom : 1;
+  const std::string script = std::string(kEnginePageEditingScript) + "(" + std::to_string(at.x * k) + "," +
+                             std::to_string(at.y * k) + ")";
+  enginePageRun(*this, script, [](Impl& self, JSCValue* value) {
     const bool editing = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
     if (self.events.editing) self.events.editing(editing);
   });
@@ -611,30 +625,27 @@ void EnginePage::click(Point at) {
   enginePageSend(enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, x, y));
   enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_PRESS, x, y));
   enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_RELEASE, x, y));
-  impl_->askEditing();
+  impl_->askEditing(at);
 }
 
+// The selection is made by the page from the two points, as a mouse's drag makes it: the engine takes
+// no drag from a window that never has the desktop's pointer.
 void EnginePage::press(Point at) {
-  if (impl_->cutShort) return;
-  const double k = impl_->pixelsPerPoint;
-  enginePageSend(enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, at.x * k, at.y * k));
-  enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_PRESS, at.x * k, at.y * k));
+  impl_->selectFrom = at;
 }
 
 void EnginePage::dragTo(Point at) {
   if (impl_->cutShort) return;
-  const double k = impl_->pixelsPerPoint;
-  GdkEvent* motion = enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, at.x * k, at.y * k);
-  motion->motion.state = GDK_BUTTON1_MASK;
-  enginePageSend(motion);
+  const double zoom = webkit_web_view_get_zoom_level(impl_->view);
+  const double k = zoom > 0 ? impl_->pixelsPerPoint / zoom : 1;
+  const std::string script =
+      std::string(kEnginePageSelectScript) + "(" + std::to_string(impl_->selectFrom.x * k) + "," +
+      std::to_string(impl_->selectFrom.y * k) + "," + std::to_string(at.x * k) + "," + std::to_string(at.y * k) + ")";
+  enginePageRun(*impl_, script, [](Impl&, JSCValue*) {});
 }
 
 void EnginePage::release(Point at) {
-  if (impl_->cutShort) return;
-  const double k = impl_->pixelsPerPoint;
-  GdkEvent* event = enginePagePointerEvent(*impl_, GDK_BUTTON_RELEASE, at.x * k, at.y * k);
-  event->button.state = GDK_BUTTON1_MASK;
-  enginePageSend(event);
+  dragTo(at);
 }
 
 void EnginePage::scroll(Point at, double dx, double dy) {

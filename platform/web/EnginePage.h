@@ -68,7 +68,7 @@ class EnginePage {
 
   // At a point in view points.
   void click(Point at);
-  // A press held and moved selects the page's text from where it landed, as a mouse's drag does.
+  // A press held and moved selects the page's text from where it landed to where it is.
   void press(Point at);
   void dragTo(Point at);
   void release(Point at);

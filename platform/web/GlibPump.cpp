@@ -6,6 +6,7 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <thread>
@@ -17,6 +18,9 @@
 namespace pf {
 
 namespace {
+
+// How long the poll thread waits for the main thread to take a result before it tells it again.
+constexpr std::chrono::milliseconds kRetell{250};
 
 // One cycle's descriptors, handed to the poll thread and back.
 struct GlibPollJob {
@@ -79,6 +83,7 @@ class GlibPumpState {
       job = std::move(result_);
       hasResult_ = false;
     }
+    changed_.notify_all();
     cycling_ = false;
     GMainContext* context = g_main_context_default();
     if (g_main_context_check(context, job.priority, job.fds.data(), static_cast<gint>(job.fds.size())))
@@ -118,6 +123,13 @@ class GlibPumpState {
         hasResult_ = true;
       }
       RunLoop::main()->post(&GlibPumpState::pumpFinished);
+      // A loop cleared of its tasks (a test's fresh start) drops the news: it is told again until the
+      // main thread has taken the result.
+      MutexLock lock(mutex_);
+      while (hasResult_ && !ending_) {
+        if (lock.waitUntil(changed_, std::chrono::steady_clock::now() + kRetell)) continue;
+        if (hasResult_ && !ending_) lock.unlocked([] { RunLoop::main()->post(&GlibPumpState::pumpFinished); });
+      }
     }
   }
 

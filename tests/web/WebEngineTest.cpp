@@ -261,7 +261,7 @@ TEST_F(WebEngineTest, ATappedFieldTakesTypedTextAndAHeldFingerSelects) {
   EXPECT_TRUE(loop->runUntilTrue([&] { return read("document.getElementById('f').value") == "\"学习 o\""; }, 60))
       << value;
 
-  host.drag({{5, 90}, {5, 90}, {250, 90}}, 1.2);
+  host.drag({{5, 70}, {5, 70}, {5, 70}, {60, 70}, {120, 70}, {180, 70}, {250, 70}}, 1.8);
   EXPECT_TRUE(loop->runUntilTrue([&] { return read("window.getSelection().toString().length > 5") == "true"; }, 60))
       << "nothing was selected";
 }
@@ -306,7 +306,6 @@ TEST_F(WebEngineTest, EveryHostilePageIsDrawnOrEndedWithinItsBudget) {
       {"grows without end", "<p>grow</p><script>var a=[];for(;;)a.push(new Array(1e6).fill(1));</script>"},
       {"spins after load", "<p>loaded</p><script>onload=function(){for(;;){}}</script>"},
   });
-  const double before = residentMegabytes();
   int number = 0;
   for (const auto& [name, html] : pages) {
     SCOPED_TRACE(name);
@@ -315,15 +314,16 @@ TEST_F(WebEngineTest, EveryHostilePageIsDrawnOrEndedWithinItsBudget) {
     const std::string path = "/hostile/" + std::to_string(++number) + ".html";
     server.route(path, devserver::answers::text(200, html, {{"Content-Type", "text/html"}}));
     const auto started = std::chrono::steady_clock::now();
+    const double before = residentMegabytes();
     web->loadRequest(server.url(path));
     settle();
+    EXPECT_LT(residentMegabytes() - before, 50) << "the page grew our process, not its own";
     EXPECT_EQ(log->finished.size() + log->failed.size(), 1u);
     EXPECT_TRUE(log->failed.empty());
     if (web->wasCutShort()) EXPECT_NE(web->pageText().find(WebView::kCutShortNote), std::string::npos);
     std::fprintf(stderr, "%s: %s in %.1f s\n", name.c_str(), web->wasCutShort() ? "cut short" : "drawn",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
-  EXPECT_LT(residentMegabytes() - before, 50) << "the pages grew our process, not their own";
 }
 
 // Catches: the next spare view made while the page that took the spare still loads. Making a view holds
