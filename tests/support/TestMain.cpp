@@ -15,6 +15,7 @@
 #include "platform/foundation/TurnMonitor.h"
 #include "tests/support/CaseEnd.h"
 #include "tests/support/EndingSignal.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ bool test_support::endEveryCaseWith(std::function<void()> hook) {
 }
 
 int main(int argc, char** argv) {
+  // Text is drawn and measured with the fonts the project installs and none other the machine has
+  // (support/fonts.conf): a desktop's own fonts and aliases changed the widths the tests expect.
+  setenv("FONTCONFIG_FILE", marlune_test::fontConfigFile(), 1);
   // Before gtest reads its flags away; a death test's child makes its folders in its parent's.
   std::optional<ProgramScratch> scratch;
   if (!isDeathTestChild(argc, argv)) scratch.emplace();
