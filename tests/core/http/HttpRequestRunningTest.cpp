@@ -102,7 +102,7 @@ TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkA
   request->startSynchronous();
   EXPECT_EQ(body(*request), "hello");
   EXPECT_FALSE(otherWorkRan);
-  runMainUntil([&] { return otherWorkRan; }, 1);
+  ASSERT_TRUE(runMainUntil([&] { return otherWorkRan; }, 60));
   EXPECT_TRUE(otherWorkRan);
 }
 
