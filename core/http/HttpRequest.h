@@ -253,6 +253,9 @@ class HttpRequest : public pf::Operation {
   // those waiting fail with code 3.
   void retryUsingSuppliedCredentials();
   void cancelAuthentication();
+  // How many requests wait on a question another request has out, process-wide: what a screen (or a
+  // test) that answers once for many reads to know they have all been challenged.
+  static std::size_t requestsWaitingOnAQuestion();
 
   // The credential prompt, run on the main thread; the UI layer installs it. Without one, no prompt.
   using CredentialPrompt = std::function<void(const Ptr& request)>;

@@ -701,6 +701,16 @@ void HttpRequest::cancelAuthentication() {
   }
 }
 
+std::size_t HttpRequest::requestsWaitingOnAQuestion() {
+  CredentialState& s = credentialState();
+  pf::MutexLock lock(s.questionsMutex);
+  std::size_t count = 0;
+  for (const Question& question : s.questions) {
+    for (const std::weak_ptr<HttpRequest>& weak : question.waiting) count += weak.expired() ? 0 : 1;
+  }
+  return count;
+}
+
 void HttpRequest::failAuthentication() {
   failWithError(authenticationError());
 }

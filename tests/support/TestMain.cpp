@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/foundation/TurnMonitor.h"
 #include "tests/support/CaseEnd.h"
 #include "tests/support/EndingSignal.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -45,6 +49,68 @@ class WorkLeftInFlight : public testing::EmptyTestEventListener {
       std::_Exit(1);
     }
   }
+};
+
+// A program CTest ends at its time limit dies by SIGKILL, which no handler sees, and the cases it had
+// not reached went unnamed. With MARLUNE_TEST_TIME_LIMIT (seconds, a little under CTest's), the program
+// ends itself at that limit, naming the case it was in and every case it never ran.
+class TimeLimit : public testing::EmptyTestEventListener {
+ public:
+  explicit TimeLimit(double seconds) : seconds_(seconds) {}
+  ~TimeLimit() override { stop(); }
+
+ private:
+  void OnTestProgramStart(const testing::UnitTest& unit) override {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+      const testing::TestSuite& suite = *unit.GetTestSuite(i);
+      for (int j = 0; j < suite.total_test_count(); ++j) {
+        const testing::TestInfo& test = *suite.GetTestInfo(j);
+        if (test.should_run()) notRun_.push_back(fullName(test));
+      }
+    }
+    watch_ = std::thread([this] { watch(); });
+  }
+  void OnTestStart(const testing::TestInfo& test) override {
+    std::lock_guard lock(mutex_);
+    running_ = fullName(test);
+    std::erase(notRun_, running_);
+  }
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::lock_guard lock(mutex_);
+    running_ = "no case";
+  }
+  void OnTestProgramEnd(const testing::UnitTest&) override { stop(); }
+
+  static std::string fullName(const testing::TestInfo& test) {
+    return std::string(test.test_suite_name()) + "." + test.name();
+  }
+  void watch() {
+    std::unique_lock lock(mutex_);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds_);
+    if (ended_.wait_until(lock, limit, [this] { return stopped_; })) return;
+    std::fprintf(stderr, "\n[ time up   ] %s was running when the program's %.0f s ran out; %zu case(s) never ran\n",
+                 running_.c_str(), seconds_, notRun_.size());
+    for (const std::string& name : notRun_) std::fprintf(stderr, "[ not run   ] %s\n", name.c_str());
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    ended_.notify_all();
+    if (watch_.joinable()) watch_.join();
+  }
+
+  const double seconds_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool stopped_ = false;
+  std::string running_ = "no case";
+  std::vector<std::string> notRun_;
+  std::thread watch_;
 };
 
 // A death test's child runs the case again in a process of its own and dies without its destructors, so
@@ -91,9 +157,13 @@ bool test_support::endEveryCaseWith(std::function<void()> hook) {
 }
 
 int main(int argc, char** argv) {
+  // Text is drawn and measured with the fonts the project installs and none other the machine has
+  // (support/fonts.conf): a desktop's own fonts and aliases changed the widths the tests expect.
+  setenv("FONTCONFIG_FILE", marlune_test::fontConfigFile(), 1);
   // Before gtest reads its flags away; a death test's child makes its folders in its parent's.
+  const bool deathTestChild = isDeathTestChild(argc, argv);
   std::optional<ProgramScratch> scratch;
-  if (!isDeathTestChild(argc, argv)) scratch.emplace();
+  if (!deathTestChild) scratch.emplace();
   testing::InitGoogleTest(&argc, argv);
   // The program's report says a display was promised (tests/support/with-display): CI then fails a case
   // that skipped for want of one (tests/support/skip-report).
@@ -104,5 +174,7 @@ int main(int argc, char** argv) {
   pf::ThreadPool::setEscapesEndProgram(true);
   testing::UnitTest::GetInstance()->listeners().Append(new WorkLeftInFlight);
   testing::UnitTest::GetInstance()->listeners().Append(test_support::nameEndingSignals());
+  if (const char* limit = std::getenv("MARLUNE_TEST_TIME_LIMIT"); limit && !deathTestChild)
+    testing::UnitTest::GetInstance()->listeners().Append(new TimeLimit(std::atof(limit)));
   return RUN_ALL_TESTS();
 }

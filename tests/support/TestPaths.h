@@ -1,5 +1,6 @@
 #pragma once
-// Where the tests find their fixtures, the app's resources, the demo data and the assembled bundle.
+// Where the tests find their fixtures, the app's resources, the demo data, the assembled bundle and
+// their font configuration (support/fonts.conf).
 // The folders are compiled into one small library (TestPaths.cpp) rather than into every test object:
 // a test object naming an absolute path would miss the compiler cache in a clone at another path.
 // Every test file sees this header (the test programs force-include it).
@@ -9,6 +10,7 @@ const char* fixturesDir();
 const char* appResourcesDir();
 const char* demoDataDir();
 const char* bundleDir();
+const char* fontConfigFile();
 }  // namespace marlune_test
 
 #define MARLUNE_FIXTURES (::marlune_test::fixturesDir())

@@ -120,7 +120,7 @@ class BackOnlineJourneyTest : public LearnerJourneyTest {
     const pf::Rect frame = table->convertRectToView(table->bounds(), nullptr);
     screen.drag({frame.midX(), frame.minY() + 10},
                 {frame.midX(), frame.minY() + std::min(300.0, frame.height() - 10)});
-    screen.waitFor([&] { return !list.isRefreshing(); });
+    EXPECT_TRUE(screen.waitFor([&] { return !list.isRefreshing(); }));
     screen.wait(3);
     return screen.takeMessages();
   }
@@ -237,7 +237,7 @@ TEST_F(BackOnlineJourneyTest, BackOnlineTheCatalogueLoadsWhenItShows) {
   const size_t calls = server->calls(kCataloguePath).size();
   ASSERT_TRUE(screen.tapText("全部课程"));
   settle();
-  screen.waitFor([&] { return !catalogue->isRefreshing(); });
+  ASSERT_TRUE(screen.waitFor([&] { return !catalogue->isRefreshing(); }));
   EXPECT_EQ(server->calls(kCataloguePath).size(), calls + 1) << "the catalogue asked the server once";
   EXPECT_GT(rowsOf(*catalogue), 0) << "the catalogue stays empty until pulled";
 }

@@ -49,9 +49,11 @@ class LearnerJourneyTest : public SignInJourneyTest {
     journey.reset();
     WebImageManager::sharedManager()->cancelAll();
     if (loop) {
-      auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120);
-      JourneyDriver::settle(1);
+      // A load left pending fails the case here, within the driver's patience, not after 120 s unseen; it
+      // holds the virtual clock, so the settle after it is left out rather than waited out as well.
+      const bool ended = JourneyDriver::waitForPictures();
+      EXPECT_TRUE(ended) << "pictures or other work still under way when the case ended";
+      if (ended) JourneyDriver::settle(1);
     }
     SignInJourneyTest::TearDown();
   }

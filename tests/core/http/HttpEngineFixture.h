@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/http/HttpRequest.h"
+#include "core/http/RequestThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/core/http/HttpRequestFixture.h"
 #include "tools/devserver/Answers.h"
@@ -56,6 +59,17 @@ class HttpEngineFixture : public HttpRequestFixture {
 
   HttpRequest::Ptr get(const std::string& path) {
     return HttpRequest::requestWithURL(pf::Url::parse(server.url(path)));
+  }
+  // Lets the request thread run what it has queued, then the main loop what was posted to it by then: a
+  // report still to come would have arrived. "No further report" is checked after this, not after a
+  // fixed wait that a loaded machine outlasts.
+  static void runQueuedWork() {
+    std::promise<void> handled;
+    RequestThread::runLoop()->post([&] { handled.set_value(); });
+    ASSERT_EQ(handled.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    bool ran = false;
+    pf::RunLoop::main()->post([&] { ran = true; });
+    ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return ran; }, 60));
   }
   // Runs the main loop until the condition holds (reports arrive there); false after the timeout.
   static bool runMainUntil(const std::function<bool()>& done, double timeout = 5) {

@@ -283,10 +283,18 @@ TEST_F(HttpRequestAuthenticationTest, RequestsChallengedTogetherAskOnce) {
     const std::size_t before = server.requests().size();
     const std::vector<HttpRequest::Ptr> requests{get("/basic/1"), get("/basic/2"), get("/basic/3")};
     start(requests, answerer);
-    // Every request has its challenge before the one question is answered.
+    // Every request has its challenge before the one question is answered: one asks, two wait on it
+    // (the question is asked on the main loop; the others join it on their own threads, which wake no
+    // loop here: look every 50 ms).
     auto main = pf::RunLoop::main();
-    EXPECT_TRUE(main->runUntilTrue([&] { return server.requests().size() - before == 3; }, 120));
-    main->runUntilTrue([] { return false; }, 0.3);
+    const auto challenged = [&] {
+      return answerer->questions + HttpRequest::requestsWaitingOnAQuestion() >= requests.size();
+    };
+    for (int looks = 0; looks < 2400 && !challenged(); ++looks) main->runUntilTrue(challenged, 0.05);
+    ASSERT_TRUE(challenged()) << answerer->questions << " question(s), "
+                              << HttpRequest::requestsWaitingOnAQuestion() << " request(s) waiting";
+    EXPECT_EQ(answerer->questions, 1);
+    EXPECT_EQ(server.requests().size() - before, 3u);
     answerer->answer();
     finish(requests, answerer);
     EXPECT_EQ(answerer->questions, 1);

@@ -140,7 +140,7 @@ TEST_F(HttpRequestRunningTest, ConcurrencyAFinishGateThatThrowsNeverReportsOrTak
       return found;
     };
     ASSERT_TRUE(runMainUntil([&] { return request->isFinished() && ends().size() == c.ends.size(); }, 60));
-    runMainUntil([] { return false; }, 0.2);
+    runQueuedWork();
     EXPECT_EQ(ends(), c.ends);
     EXPECT_EQ(errorCode(*request), c.error);
     if (c.error)

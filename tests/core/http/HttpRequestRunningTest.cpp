@@ -102,7 +102,7 @@ TEST_F(HttpRequestRunningTest, ASynchronousRequestLeavesTheCallersOtherLoopWorkA
   request->startSynchronous();
   EXPECT_EQ(body(*request), "hello");
   EXPECT_FALSE(otherWorkRan);
-  runMainUntil([&] { return otherWorkRan; }, 1);
+  ASSERT_TRUE(runMainUntil([&] { return otherWorkRan; }, 60));
   EXPECT_TRUE(otherWorkRan);
 }
 
@@ -484,8 +484,7 @@ TEST_F(HttpRequestRunningTest, ACancelBetweenAttemptsEndsTheRequestOnceAndTheLat
     EXPECT_TRUE(runMainUntil([&] { return delegate->ended(); }, 60)) << "the cancel was ignored";
     delegate->answer();
     waitForTheRequestThread();
-    waitForTheRequestThread();
-    runMainUntil([] { return false; }, 0.3);
+    runQueuedWork();
 
     EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "failed"), 1);
     EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "finished"), 0);
@@ -566,8 +565,7 @@ TEST_F(HttpRequestRunningTest, AThrowFromWorkAfterAStepEndsTheRequestOnce) {
     };
     EXPECT_TRUE(runMainUntil([&] { return request->isFinished() && ends().size() >= c.ends.size(); }, 60))
         << "the work after the throw did not run";
-    waitForTheRequestThread();
-    runMainUntil([] { return false; }, 0.3);
+    runQueuedWork();
     EXPECT_TRUE(log.contains(c.logged));
     EXPECT_EQ(ends(), c.ends);
     EXPECT_EQ(errorCode(*request), c.error);

@@ -59,7 +59,7 @@ class SessionBusServicesTest : public testing::Test {
 std::optional<std::optional<std::string>> choosePictureAndWait() {
   std::optional<std::optional<std::string>> answer;
   pf::PortalFileChooser::choosePicture("选择图片", [&](const std::optional<std::string>& path) { answer = path; });
-  pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60);
+  EXPECT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60));
   return answer;
 }
 
@@ -116,7 +116,7 @@ TEST_F(SessionBusServicesTest, APortalThatGoesDuringAChoiceGivesNoPicture) {
                                      .replaces = true});
       ASSERT_TRUE(replacement->running());
     }
-    pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60);
+    ASSERT_TRUE(pf::RunLoop::main()->runUntilTrue([&] { return answer.has_value(); }, 60));
     ASSERT_TRUE(answer.has_value()) << "no answer after the portal went";
     EXPECT_EQ(*answer, std::nullopt);
   }

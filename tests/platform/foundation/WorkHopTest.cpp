@@ -52,7 +52,7 @@ class WorkHopTest : public MainLoopTest {
   }
   // Runs the loop until every hop handed over has answered.
   void settle() {
-    loop->runUntilTrue([] { return RunLoop::pendingWorkCount() == 0; }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([] { return RunLoop::pendingWorkCount() == 0; }, 120));
     loop->runUntil(Clock::now());
   }
   std::shared_ptr<std::promise<bool>> goneOnMain;

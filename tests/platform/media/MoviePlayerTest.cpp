@@ -232,7 +232,7 @@ class MoviePlayerTest : public MainLoopTest {
   }
   // Lets the decoding deliver the picture of the time now: it works until its queue is full.
   void settle() {
-    loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([] { return pf::RunLoop::pendingWorkCount() == 0; }, 120));
     loop->runUntil(pf::Clock::now());
   }
   // Runs the loop until the virtual clock has moved on the seconds. A run gives up after as many real

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/net/DataInputStream.h"
 #include "platform/net/FileInputStream.h"
@@ -236,27 +239,64 @@ TEST_F(HttpReadStreamTest, NeverHandsOutAParkedConnectionTheServerHasClosed) {
   EXPECT_EQ(server.connectionCount(), 2);
 }
 
+// "Nothing happens" is seen once something that must come later has: a stream still scheduled on the
+// same loop, started after the other's work was ready, has run to its end.
 TEST_F(HttpReadStreamTest, AnUnscheduledStreamWaitsAndAPrivateModeShutsOutOtherRuns) {
   auto loop = RunLoop::current();
-  auto paused = stream("/text");
+  // The server holds its answer until the stream is unscheduled, then sends it whole and closes.
+  std::promise<void> answer;
+  std::shared_future<void> released = answer.get_future().share();
+  std::atomic<bool> arrived = false;
+  server.route("/held", [released, &arrived](devserver::Exchange& e) {
+    arrived = true;
+    released.wait();
+    e.respond(200, "hello");
+  });
+  struct Release {
+    std::promise<void>& answer;
+    bool done = false;
+    void operator()() {
+      if (!std::exchange(done, true)) answer.set_value();
+    }
+    ~Release() { (*this)(); }
+  } release{answer};
+  // The server's threads wake no loop here: look every 50 ms.
+  const auto lookUntil = [&](const std::function<bool()>& done) {
+    for (int looks = 0; looks < 2400 && !done(); ++looks) loop->runUntilTrue(done, 0.05);
+    return done();
+  };
+
+  auto paused = stream("/held");
   StreamRun run;
   bool done = false;
   pf_test::startStream(paused, run, done);
+  ASSERT_TRUE(lookUntil([&] { return arrived.load(); }));
   paused->unschedule();
-  EXPECT_FALSE(loop->runUntilTrue([&] { return done; }, 0.2));
-  EXPECT_TRUE(run.events.empty());
+  const std::size_t seenBefore = run.events.size();
+  release();
+  ASSERT_TRUE(lookUntil([&] { return server.openConnectionCount() == 0; }));
+  EXPECT_EQ(runStream(stream("/text")).body, "hello");
+  EXPECT_EQ(run.events.size(), seenBefore) << "the unscheduled stream reported its answer";
+  EXPECT_FALSE(run.saw(Stream::kHasBytesAvailable));
   paused->schedule(loop);
-  EXPECT_TRUE(loop->runUntilTrue([&] { return done; }, 120));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return done; }, 120));
   EXPECT_EQ(run.body, "hello");
   paused->setClient(0, nullptr);
 
+  // A stream in a private mode: its name looked up (the lookup's job has ended, so only the stream's own
+  // pending work is left) and handed to that mode, a run of the default mode leaves it alone.
   const std::string privateMode = "HttpRequestRunLoopMode";
+  const std::size_t requestsBefore = server.requests().size();
+  const int workBefore = RunLoop::pendingWorkCount();
   auto quiet = stream("/text");
   StreamRun quietRun;
   bool quietDone = false;
   pf_test::startStream(quiet, quietRun, quietDone, privateMode);
-  EXPECT_FALSE(loop->runUntilTrue([&] { return quietDone; }, 0.2));
-  EXPECT_TRUE(loop->runUntilTrue([&] { return quietDone; }, 30.0, privateMode));
+  ASSERT_TRUE(lookUntil([&] { return RunLoop::pendingWorkCount() <= workBefore + 1; }));
+  EXPECT_EQ(runStream(stream("/text")).body, "hello");
+  EXPECT_TRUE(quietRun.events.empty()) << "the private mode's stream ran in the default mode";
+  EXPECT_EQ(server.requests().size(), requestsBefore + 1);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return quietDone; }, 120, privateMode));
   EXPECT_EQ(quietRun.body, "hello");
   quiet->setClient(0, nullptr);
 }
@@ -302,7 +342,12 @@ TEST_F(HttpReadStreamTest, AStalledAnswerReportsNothingAndClosesCleanly) {
   StreamRun run;
   bool done = false;
   pf_test::startStream(stalled, run, done);
-  EXPECT_FALSE(RunLoop::current()->runUntilTrue([&] { return done; }, 0.2));
+  // The server has the request and answers nothing; a stream started after that runs to its end.
+  const auto arrived = [&] { return !server.requests().empty(); };
+  for (int looks = 0; looks < 2400 && !arrived(); ++looks) RunLoop::current()->runUntilTrue(arrived, 0.05);
+  ASSERT_TRUE(arrived());
+  EXPECT_EQ(runStream(stream("/text")).body, "hello");
+  EXPECT_FALSE(done);
   EXPECT_FALSE(run.saw(Stream::kHasBytesAvailable));
   stalled->close();
   EXPECT_EQ(stalled->status(), Stream::Status::Closed);

@@ -93,7 +93,7 @@ TEST_F(NetworkReachabilityTest, DeliversOnALoopOfAnotherThread) {
     ASSERT_TRUE(reachability_->scheduleWithRunLoop(other, RunLoop::kDefaultMode));
     provider_->setFlags(kWifiFlags);
     provider_->fireChange();
-    other->runUntilTrue([&] { return !seen_.empty(); }, 120);
+    ASSERT_TRUE(other->runUntilTrue([&] { return !seen_.empty(); }, 120));
     EXPECT_TRUE(reachability_->unscheduleFromRunLoop(other, RunLoop::kDefaultMode));
   });
   thread.join();

@@ -22,9 +22,8 @@ TEST(FontTest, SystemFontHasMetrics) {
 }
 
 TEST(FontTest, TheSystemFontDrawsChinese) {
-  // fontconfig's choice for Simplified Chinese: the packaged WenQuanYi face, or another CJK family.
-  EXPECT_THAT(Font::systemFamilyName(),
-              testing::AnyOf(testing::HasSubstr("WenQuanYi"), testing::HasSubstr("CJK")));
+  // fontconfig's choice for Simplified Chinese among the tests' fonts: the packaged WenQuanYi face.
+  EXPECT_EQ(Font::systemFamilyName(), "WenQuanYi Micro Hei");
   const auto font = Font::systemFont(20);
   // A CJK face gives a Chinese character one em; a missing glyph would be a narrow box or nothing.
   const Size han = StringDrawing::sizeOfText("中", *font);
@@ -65,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(Names, FontNameTest,
                                          NameCase{"NoSuchFamily", false, false, false},
                                          NameCase{"NoSuchFamily-Bold", false, false, false},
                                          NameCase{"", false, false, false}));
+
+// Fault caught: the tests measured with whatever the machine had: with the URW fonts ImageMagick brings,
+// a page's "Courier New" took Nimbus Mono PS and its width changed. They see only the fonts the project
+// installs (tests/support/fonts.conf), however many others the machine has.
+TEST(FontTest, TheTestsSeeOnlyTheFontsTheProjectInstalls) {
+  const struct {
+    const char* family;
+    bool seen;
+  } cases[] = {{"WenQuanYi Micro Hei", true}, {"DejaVu Sans", true},  {"DejaVu Serif", true},
+               {"DejaVu Sans Mono", true},    {"Nimbus Mono PS", false}, {"Nimbus Roman", false},
+               {"Liberation Sans", false},    {"Liberation Mono", false}, {"URW Gothic", false}};
+  for (const auto& c : cases) EXPECT_EQ(Font::withName(c.family, 13) != nullptr, c.seen) << c.family;
+}
 
 TEST(FontTest, AnySizeMakesAWholeDescription) {
   const struct {

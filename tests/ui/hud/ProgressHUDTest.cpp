@@ -395,7 +395,7 @@ TEST_F(ProgressHUDTest, WorkThatThrowsHidesTheOverlayThenTellsTheFailure) {
     }
     ASSERT_TRUE(loop->runUntilTrue([&] { return !hud->taskInProgress() && hud->alpha() == 0; }, 120));
     if (c.toldHere) {
-      loop->runUntilTrue([&] { return heard.size() >= 2; }, 120);
+      ASSERT_TRUE(loop->runUntilTrue([&] { return heard.size() >= 2; }, 120));
       EXPECT_EQ(heard, (std::vector<std::string>{"completion", "the work broke"}));
     }
     hud->removeFromSuperview();

@@ -33,7 +33,8 @@ TEST_F(PhotoZoomTest, ConcurrencyFullPictureLoadsWhileScreensOpenAndClose) {
     manager->handleDefocusGesture();
     host.advance(0.81);
   }
-  loop->runUntilTrue([] { return false; }, 0.5);
+  // Each load begins once its address was asked: with every load ended, every question has been asked.
+  ASSERT_TRUE(waitFor([] { return pf::RunLoop::pendingWorkCount() == 0; })) << "the picture loads never ended";
   EXPECT_FALSE(manager->focusViewController);
   EXPECT_TRUE(delegate->askedOnMain) << "the delegate is asked on the main thread";
   EXPECT_EQ(delegate->framesAsked, framesTapped) << "asked about the view where it was tapped";

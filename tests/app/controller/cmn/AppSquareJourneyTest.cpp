@@ -220,7 +220,7 @@ TEST_P(AppSquareSnapshotTest, TheSquareShowsItsHeaderAndEntries) {
   const auto iconView = std::dynamic_pointer_cast<pf::ImageView>(first->contentView()->subviews().front());
   ASSERT_TRUE(iconView);
   const auto placeholderIcon = pf::Image::named("CMN_NAVI_default_n.png", pf::Screen::mainScreen().scale());
-  loop->runUntilTrue([&] { return iconView->image() != placeholderIcon; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return iconView->image() != placeholderIcon; }, 120));
   settle();
   pf::HeadlessHost host(window);
   host.render();

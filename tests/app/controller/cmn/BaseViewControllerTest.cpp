@@ -230,10 +230,10 @@ TEST_F(BaseViewControllerTest, BoxesShowOneAtATimeEachInItsTurn) {
 TEST_F(BaseViewControllerTest, TheSameMessageAsABoxLeavingShowsAgain) {
   auto screen = pushedOverLogin();
   screen->showErrorInfoWithMessage("无法连接服务器！");
-  loop->runUntilTrue([&] { auto hud = ProgressHUD::HUDForView(*window); return !hud || !hud->isShowing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { auto hud = ProgressHUD::HUDForView(*window); return !hud || !hud->isShowing(); }, 120));
   ASSERT_TRUE(ProgressHUD::HUDForView(*window)) << "the box is fading out";
   screen->showErrorInfoWithMessage("无法连接服务器！");
-  loop->runUntilTrue([&] { auto hud = ProgressHUD::HUDForView(*window); return hud && hud->isShowing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { auto hud = ProgressHUD::HUDForView(*window); return hud && hud->isShowing(); }, 120));
   EXPECT_EQ(boxText(*window), "无法连接服务器！") << "shown again once the first has gone";
 }
 

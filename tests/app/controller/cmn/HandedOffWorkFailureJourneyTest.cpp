@@ -103,7 +103,7 @@ class HandedOffWorkFailureJourneyTest : public CmsDetailJourneyTest,
   bool waitForBox(const std::string& text) {
     return loop->runUntilTrue([&] { return boxText() == text; }, 120);
   }
-  void waitForNoBox() { loop->runUntilTrue([&] { return !boxText(); }, 120); }
+  void waitForNoBox() { ASSERT_TRUE(loop->runUntilTrue([&] { return !boxText(); }, 120)); }
 };
 
 // Faults caught: the sync overlay left up for good ("同步中" over the screen), the study tab's spinner
@@ -122,7 +122,7 @@ TEST_P(HandedOffWorkFailureJourneyTest, WorkThatThrowsEndsAsAFailedCallAndTheNex
     EXPECT_TRUE(waitForBox(*screen.words))
         << "the failure is told in the screen's words, not " << boxText().value_or("no box");
   }
-  loop->runUntilTrue([&] { return !screen.busy(*this) && log.contains(kThrown); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !screen.busy(*this) && log.contains(kThrown); }, 120));
   EXPECT_FALSE(screen.busy(*this)) << "the overlay or spinner went with the failure";
   EXPECT_FALSE(screen.worked(*this));
   EXPECT_TRUE(log.contains(std::string("std::runtime_error: ") + kThrown))

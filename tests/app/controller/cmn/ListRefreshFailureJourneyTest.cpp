@@ -83,7 +83,7 @@ TEST_P(ListRefreshFailureJourneyTest, AThrowingLoadStopsTheSpinnerAndShowsTheFai
   list->willBeginRefreshData();
   ASSERT_TRUE(list->refreshData());
   EXPECT_TRUE(list->refreshControl()->isRefreshing());
-  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120));
 
   EXPECT_FALSE(list->isRefreshing());
   EXPECT_FALSE(list->refreshControl()->isRefreshing());
@@ -93,7 +93,7 @@ TEST_P(ListRefreshFailureJourneyTest, AThrowingLoadStopsTheSpinnerAndShowsTheFai
   EXPECT_TRUE(log.contains(std::string("std::runtime_error: ") + kThrown));
   // The next pull is taken.
   EXPECT_TRUE(list->refreshData());
-  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120));
 }
 
 INSTANTIATE_TEST_SUITE_P(

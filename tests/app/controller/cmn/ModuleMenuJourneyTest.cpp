@@ -160,7 +160,7 @@ TEST_F(ModuleMenuJourneyTest, TheLearnersPhotoComesFromTheServer) {
   EXPECT_EQ(*user->faceUrl, server->url("/media/lgn/face/U0001.png"));
   openMenu();
   const auto placeholder = pf::Image::named("CMN_NAVI_avatar.png", pf::Screen::mainScreen().scale());
-  loop->runUntilTrue([&] { return menu()->userPic->image() != placeholder; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return menu()->userPic->image() != placeholder; }, 120));
   settle();
   pf::HeadlessHost host(window);
   host.render();

@@ -300,7 +300,7 @@ TEST_F(LoginJourneyTest, ASignInWhoseWorkThrowsSaysTheSignInFailedAndMayBeTriedA
   EXPECT_FALSE(login->isSigningIn());
 
   RequestUtil::setTransport(nullptr);
-  loop->runUntilTrue([&] { return !boxText(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !boxText(); }, 120));
   signIn("learner", "learner123", false);
   EXPECT_EQ(stack(), kSignedIn) << "the screen takes the next attempt";
 }

@@ -146,7 +146,7 @@ TEST_F(SettingsJourneyTest, SyncingSendsProgressMadeOnTheDevice) {
   const auto sentBefore = server->calls("/v1/els/phonecoursestudyrecord/sync").size();
 
   tapRow(SettingViewController::kSync);
-  loop->runUntilTrue([&] { return !ProgressHUD::HUDForView(*centre()->view()); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !ProgressHUD::HUDForView(*centre()->view()); }, 120));
   settle();
 
   const auto sent = server->calls("/v1/els/phonecoursestudyrecord/sync");
@@ -170,7 +170,7 @@ TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
   bool noticeSeen = false;
   std::optional<double> shownAt;
   const auto notice = [&] { return ProgressHUD::HUDForView(*centre()->view()); };
-  loop->runUntilTrue(
+  ASSERT_TRUE(loop->runUntilTrue(
       [&] {
         const bool showing = notice() && notice()->alpha() > 0;
         if (showing && !shownAt) shownAt = pf::Clock::now();
@@ -185,7 +185,7 @@ TEST_F(SettingsJourneyTest, ASyncThatFailsSaysSoOnceTheNoticeHasGone) {
         }
         return !notice() && boxText();
       },
-      120);
+      120));
   // Faded in.
   JourneyDriver::settle(0.5);
   writeSnapshot(host, "settings-sync-failure.png");

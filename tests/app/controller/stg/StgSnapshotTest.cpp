@@ -75,7 +75,7 @@ TEST_P(StgSnapshotTest, SettingsHelpPasswordAndUpdate) {
   devserver::DemoStore::publish("1.1");
   auto prompt = VersionPrompt::sharedInstance();
   tapRow(SettingViewController::kCheckVersion);
-  loop->runUntilTrue([&] { return !prompt->currentlyChecking(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !prompt->currentlyChecking(); }, 120));
   settle();
   ASSERT_EQ(pf::AlertView::visibleAlerts().size(), 1u);
   host.render();

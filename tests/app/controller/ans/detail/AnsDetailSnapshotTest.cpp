@@ -107,7 +107,7 @@ TEST_P(AnsDetailSnapshotTest, TopicsTopicAndPersonalPage) {
   list->setViewType(AnsTopicViewController::kAllTopics);
   root->pushViewController(list, false);
   settle();
-  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120));
   settle();
   pf::HeadlessHost host(window);
   host.render();

@@ -39,7 +39,7 @@ class AnsTopicAndPersonalTest : public AnsDetailJourneyTest {
     list->setViewType(viewType);
     root->pushViewController(list, false);
     settle();
-    loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
+    EXPECT_TRUE(loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120));
     settle();
     return list;
   }

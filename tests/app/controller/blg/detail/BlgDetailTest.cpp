@@ -65,10 +65,10 @@ TEST_P(BlgDetailTest, TheFullPictureFillsThePhotoViewWidthAndAPinchZoomsAboutThe
   auto manager = detail->detailTableViewController.lock()->focusManager;
   ASSERT_TRUE(manager && manager->focusViewController);
   auto focus = manager->focusViewController;
-  loop->runUntilTrue([&] {
+  ASSERT_TRUE(loop->runUntilTrue([&] {
     auto picture = focus->scrollView ? focus->scrollView->zoomImageView : nullptr;
     return picture && picture->image() && picture->image()->size().width == 2000;
-  }, 120);
+  }, 120));
   JourneyDriver::settle(1);
   ASSERT_TRUE(focus->scrollView && focus->scrollView->zoomImageView);
   auto picture = focus->scrollView->zoomImageView;

@@ -57,11 +57,13 @@ class BlgFeedJourneyTest : public SignInJourneyTest {
     // An editor's "done" box may still be up: it pops the editor when it goes, and the list below
     // reloads on showing again; the case ends once that load and its pictures have ended.
     if (loop) {
-      JourneyDriver::settle(3);
+      // A load left pending fails the case at the first wait it holds up, within the driver's patience,
+      // not after 120 s unseen; the waits after it are left out rather than waited out as well.
+      const bool settled = JourneyDriver::settle(3);
       WebImageManager::sharedManager()->cancelAll();
-      auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120);
-      JourneyDriver::settle(1);
+      const bool ended = settled && JourneyDriver::waitForPictures();
+      EXPECT_TRUE(ended) << "pictures or other work still under way when the case ended";
+      if (ended) JourneyDriver::settle(1);
     }
     blgRoot.reset();
     blgDeck.reset();

@@ -25,8 +25,8 @@ class BlgFeedSnapshotTest : public BlgFeedJourneyTest, public ::testing::WithPar
     auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
     for (int i = 0; i < 3; ++i) {
       JourneyDriver::settle(0.1);
-      loop->runUntilTrue(
-          [&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120);
+      ASSERT_TRUE(loop->runUntilTrue(
+          [&] { return pictures->operationCount() == 0 && pf::RunLoop::pendingWorkCount() == 0; }, 120));
     }
   }
   static bool isBackdrop(pf::Pixel pixel) { return pixelNear(pixel, 0xEE, 0xF0, 0xF4, 10) || pixelNear(pixel, 255, 255, 255, 6); }

@@ -202,7 +202,7 @@ TEST_F(BlgProfileTest, FollowingFromTheProfileCountsTheNewFanAtOnce) {
   // Nobody follows U9102 yet.
   auto profile = pushProfile(statisticsOf("U9102", "李军", false));
   auto fans = profile->rightUpLabel.lock();
-  loop->runUntilTrue([&] { return fans->text() == std::optional<std::string>("0"); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return fans->text() == std::optional<std::string>("0"); }, 120));
   ASSERT_EQ(fans->text(), "0");
   const struct {
     const char* title;
@@ -210,7 +210,7 @@ TEST_F(BlgProfileTest, FollowingFromTheProfileCountsTheNewFanAtOnce) {
   } taps[] = {{"取消关注", "1"}, {"加关注", "0"}};
   for (const auto& tap : taps) {
     tapView(profile->attentionBtn.lock());
-    loop->runUntilTrue([&] { return fans->text() == std::optional<std::string>(tap.fansAfter); }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return fans->text() == std::optional<std::string>(tap.fansAfter); }, 120));
     EXPECT_EQ(profile->attentionBtn.lock()->titleForState(pf::Control::kNormal), tap.title);
     EXPECT_EQ(fans->text(), tap.fansAfter) << "after the tap that made the button read " << tap.title;
   }
@@ -234,7 +234,7 @@ TEST_F(BlgProfileTest, TheOwnTabShowsTheSignedInUserAndItsListsAreTheirs) {
   auto stack = tabStack();
   stack->popToRootViewControllerAnimated(false);
   settle();
-  loop->runUntilTrue([&] { return own->userStatistics != nullptr; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return own->userStatistics != nullptr; }, 120));
   settle();
   EXPECT_FALSE(own->showsOtherUser());
   EXPECT_TRUE(own->attentionBtn.lock()->isHidden());

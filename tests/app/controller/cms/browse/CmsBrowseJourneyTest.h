@@ -50,14 +50,19 @@ class CmsBrowseJourneyTest : public SignInJourneyTest {
   // Covers still coming in would keep the next case's clock still: they end with this case.
   void TearDown() override {
     WebImageManager::sharedManager()->cancelAll();
-    if (cms) {
-      waitForList(myList());
-      waitForList(allList());
-    }
     if (loop) {
+      // A cover left loading fails the case here, within the driver's patience, not after 120 s unseen; it
+      // holds the virtual clock, so the waits after it are left out rather than waited out as well.
       auto pictures = WebImageDownloader::sharedDownloader()->downloadQueue();
-      loop->runUntilTrue([&] { return pictures->operationCount() == 0; }, 120);
-      JourneyDriver::settle(1);
+      const auto noCovers = [&] { return pictures->operationCount() == 0; };
+      bool ended = waitFor(noCovers);
+      if (ended && cms) {
+        waitForList(myList());
+        waitForList(allList());
+        ended = waitFor(noCovers);
+      }
+      EXPECT_TRUE(ended) << "covers still loading when the case ended";
+      if (ended) JourneyDriver::settle(1);
     }
     SignInJourneyTest::TearDown();
   }

@@ -83,7 +83,7 @@ TEST_P(CmsBrowseSnapshotTest, TheBrowsingScreensShowTheirContent) {
   cms->allCourseViewController->rightBtnPressed();
   auto categories = std::dynamic_pointer_cast<CmsCategoryViewController>(tabStack(0)->topViewController());
   ASSERT_TRUE(categories);
-  loop->runUntilTrue([&] { return !categories->stackedPanelsController->viewControllersStack().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !categories->stackedPanelsController->viewControllersStack().empty(); }, 120));
   settle();
   walkPanels(categories->stackedPanelsController);
   host.render();

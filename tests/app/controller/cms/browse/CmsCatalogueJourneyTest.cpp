@@ -234,7 +234,7 @@ TEST_F(CmsCatalogueJourneyTest, WorkThatThrowsEndsAsAFailedCall) {
   list->courseService = std::make_shared<ThrowingCourseService>(list->courseService->delegate());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);
-    loop->runUntilTrue([&] { return !boxText(); }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !boxText(); }, 120));
     // A tap runs the loop, so the failure may be back before it returns; the box says it came.
     c.start(*list);
     waitForList(list);

@@ -34,7 +34,7 @@ class CmsCategoryJourneyTest : public CmsBrowseJourneyTest {
     cms->allCourseViewController->rightBtnPressed();
     categories = std::dynamic_pointer_cast<CmsCategoryViewController>(tabStack(0)->topViewController());
     if (!categories) return nullptr;
-    loop->runUntilTrue([&] { return stack() && !stack()->viewControllersStack().empty(); }, 120);
+    EXPECT_TRUE(loop->runUntilTrue([&] { return stack() && !stack()->viewControllersStack().empty(); }, 120));
     settle();
     return categories;
   }

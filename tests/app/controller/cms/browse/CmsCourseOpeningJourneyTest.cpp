@@ -68,7 +68,7 @@ class CmsCourseOpeningJourneyTest : public CmsBrowseJourneyTest {
   // screen half a second after the work ended is pictured under the snapshot's name.
   std::vector<std::string> boxesOf(const std::function<void()>& start, const std::function<bool()>& busy,
                                    const std::string& snapshot = "") {
-    loop->runUntilTrue([&] { return !boxText(); }, 120);
+    EXPECT_TRUE(loop->runUntilTrue([&] { return !boxText(); }, 120));
     std::vector<std::string> seen;
     std::optional<std::string> last;
     const auto record = [&] {

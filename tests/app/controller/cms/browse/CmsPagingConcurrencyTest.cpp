@@ -46,7 +46,7 @@ TEST_F(CmsPagingConcurrencyTest, APullDuringAStalledLoadMoreLeavesTheFirstPage) 
   EXPECT_FALSE(list->loadMore()) << "one load-more at a time";
 
   ASSERT_TRUE(list->refreshData());
-  loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !list->isRefreshing(); }, 120));
   EXPECT_EQ(list->resourceArr->size(), 20u);
   EXPECT_EQ(list->currentPage->pageNo, 1u);
 

@@ -41,7 +41,7 @@ class CmsCommentJourneyTest : public CmsDetailJourneyTest {
     detail = openDetail(kDiscussed);
     pickTab(*detail, 2);
     auto tab = detail->commentTab();
-    loop->runUntilTrue([&] { return !tab->isRefreshing(); }, 120);
+    EXPECT_TRUE(loop->runUntilTrue([&] { return !tab->isRefreshing(); }, 120));
     settleDetail(0.5);
     return tab;
   }
@@ -60,7 +60,7 @@ class CmsCommentJourneyTest : public CmsDetailJourneyTest {
   // Posts and waits until the editor has left.
   void post(CmsCommentReplyViewController& editor) {
     editor.distribute();
-    loop->runUntilTrue([&] { return root->topViewController().get() != &editor; }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return root->topViewController().get() != &editor; }, 120));
     settleDetail();
   }
 };
@@ -75,7 +75,7 @@ TEST_F(CmsCommentJourneyTest, TwentyFiveCommentsComeInTwoPages) {
   const auto first = tab->comments.front();
   ASSERT_TRUE(tab->loadMore());
   EXPECT_FALSE(tab->loadMore()) << "one load-more at a time";
-  loop->runUntilTrue([&] { return !tab->isLoadingMore(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !tab->isLoadingMore(); }, 120));
   settleDetail(0.5);
   EXPECT_EQ(tab->comments.size(), 25u);
   EXPECT_EQ(tab->comments.front(), first);
@@ -99,14 +99,14 @@ TEST_F(CmsCommentJourneyTest, APageWhoseReadThrowsEndsAsAFailedOne) {
   ASSERT_TRUE(tab->canLoadMore());
   tab->discussServer = std::make_shared<ThrowingDiscussions>(tab->discussServer->delegate());
   ASSERT_TRUE(tab->loadMore());
-  loop->runUntilTrue([&] { return !tab->isLoadingMore(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !tab->isLoadingMore(); }, 120));
   EXPECT_FALSE(tab->isLoadingMore());
   EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 120));
   EXPECT_EQ(tab->comments.size(), 20u);
 
   tab->waitView->show();
   ASSERT_TRUE(tab->refreshData());
-  loop->runUntilTrue([&] { return tab->waitView->isHidden(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return tab->waitView->isHidden(); }, 120));
   EXPECT_TRUE(tab->waitView->isHidden());
   EXPECT_FALSE(tab->isRefreshing());
 }
@@ -124,8 +124,8 @@ TEST_F(CmsCommentJourneyTest, APostedCommentLeadsPageOneOnReturn) {
   const size_t before = callsTo(kCommentPath);
   editor->distribute();
   editor->distribute();
-  loop->runUntilTrue([&] { return root->topViewController() == detail; }, 120);
-  loop->runUntilTrue([&] { return !tab->isRefreshing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return root->topViewController() == detail; }, 120));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !tab->isRefreshing(); }, 120));
   settleDetail();
   EXPECT_EQ(callsTo(kCommentPath) - before, 1u);
   ASSERT_FALSE(tab->comments.empty());
@@ -299,10 +299,10 @@ TEST_F(CmsCommentJourneyTest, APostWhoseCallThrowsEndsAsAFailedOne) {
         },
         120));
     EXPECT_FALSE(boxText()) << *boxText();
-    loop->runUntilTrue([&] { return !editor->isPosting(); }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !editor->isPosting(); }, 120));
     EXPECT_FALSE(editor->isPosting());
     EXPECT_EQ(editor->commentReplyView.lock()->text(), text);
-    loop->runUntilTrue([&] { return root->topViewController() == opener; }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return root->topViewController() == opener; }, 120));
     settleDetail();
     EXPECT_EQ(root->topViewController(), opener);
     EXPECT_EQ(editor->commonServer->getDraftOfDraftIdentifier(editor->draftKey()), text);

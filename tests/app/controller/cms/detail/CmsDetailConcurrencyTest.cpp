@@ -87,13 +87,13 @@ TEST_F(CmsDetailConcurrencyTest, SelectionAndRemovalChangeTheTabOnlyOnTheMainQue
   tab->rightBtnPressed();
   EXPECT_TRUE(tab->isRequestingEditSelectingCourse);
   EXPECT_EQ(tab->courseViewInfo(), course) << "nothing changes before the answer comes back to main";
-  loop->runUntilTrue([&] { return tab->courseHasSelected; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return tab->courseHasSelected; }, 120));
   EXPECT_TRUE(tab->courseHasSelected);
   settleDetail(0.5);
   tab->isRequestingEditSelectingCourse = false;  // the shell's relay, absent here
   alertAnswer = 0;
   tab->rightBtnPressed();
-  loop->runUntilTrue([&] { return !tab->courseHasSelected; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !tab->courseHasSelected; }, 120));
   settleDetail(0.5);
   EXPECT_FALSE(tab->courseHasSelected);
   EXPECT_EQ(tab->offMain.load(), 0);
@@ -103,7 +103,7 @@ TEST_F(CmsDetailConcurrencyTest, SelectionAndRemovalChangeTheTabOnlyOnTheMainQue
   tab->isRequestingEditSelectingCourse = false;
   tab->setCourseViewInfo(orphan);
   tab->rightBtnPressed();
-  loop->runUntilTrue([&] { return tab->progressHUD->alpha() < 0.05; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return tab->progressHUD->alpha() < 0.05; }, 120));
   settleDetail(0.5);
   EXPECT_EQ(tab->courseViewInfo(), orphan) << "a course without id stays as it was";
 }
@@ -167,7 +167,7 @@ TEST_F(CmsDetailConcurrencyTest, TheFeaturedCarouselFollowsItsPagesAndShowsNoDat
       ViewUtil::viewControllerFromNibOfClass(CmsRecommandViewController::kClassName));
   ASSERT_TRUE(featured);
   root->pushViewController(featured, false);
-  loop->runUntilTrue([&] { return !featured->resourceArr.empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !featured->resourceArr.empty(); }, 120));
   settleDetail();
   ASSERT_GE(featured->resourceArr.size(), 2u);
   auto scroll = featured->scrollView.lock();
@@ -176,7 +176,7 @@ TEST_F(CmsDetailConcurrencyTest, TheFeaturedCarouselFollowsItsPagesAndShowsNoDat
   EXPECT_TRUE(featured->nodataBgView->isHidden());
 
   featured->pressedBtnWithTag(0);
-  loop->runUntilTrue([&] { return root->topViewController() != featured; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return root->topViewController() != featured; }, 120));
   settleDetail();
   auto opened = std::dynamic_pointer_cast<CmsDetailViewController>(root->topViewController());
   ASSERT_TRUE(opened) << "a page's button opens its course";

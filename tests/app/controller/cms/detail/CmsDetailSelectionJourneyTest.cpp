@@ -51,7 +51,7 @@ class CmsDetailSelectionJourneyTest : public CmsDetailJourneyTest {
   // Selects the course through the study tab's right button.
   void select(CmsDetailViewController& detail) {
     tapRight(detail);
-    loop->runUntilTrue([&] { return !detail.studyTab()->isRequestingEditSelectingCourse; }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !detail.studyTab()->isRequestingEditSelectingCourse; }, 120));
     settleDetail(0.5);
   }
 };
@@ -67,7 +67,7 @@ TEST_F(CmsDetailSelectionJourneyTest, TwoQuickTapsSelectOnceThenOfferRemovalAndP
       study->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0))));
   const size_t before = callsTo(kSelectPath);
   tapRightTwiceAtOnce(*detail);
-  loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 120));
   settleDetail();
   EXPECT_EQ(callsTo(kSelectPath) - before, 1u);
   EXPECT_TRUE(detail->courseViewInfo()->selected);
@@ -84,7 +84,7 @@ TEST_F(CmsDetailSelectionJourneyTest, ASelectionWhoseWorkThrowsTakesTheOverlayDo
   study->courseServer = std::make_shared<ThrowingSelection>(study->courseServer->delegate());
   // The tap runs the loop: the failure may have come back before it returns. The box says it did.
   tapRight(*detail);
-  loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !study->isRequestingEditSelectingCourse; }, 120));
   EXPECT_FALSE(study->isRequestingEditSelectingCourse);
   EXPECT_TRUE(loop->runUntilTrue([&] { return boxText() == ScreenErrors::kLoadFailed; }, 120));
   settleDetail();
@@ -100,7 +100,7 @@ TEST_F(CmsDetailSelectionJourneyTest, TheButtonWorksOnEveryTabAfterSwitchingWhil
   tapRight(*detail);
   ASSERT_TRUE(detail->studyTab()->isRequestingEditSelectingCourse);
   detail->tabTapped(1);
-  loop->runUntilTrue([&] { return detail->courseViewInfo()->selected; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return detail->courseViewInfo()->selected; }, 120));
   settleDetail();
   EXPECT_FALSE(detail->studyTab()->isRequestingEditSelectingCourse) << "the tab that asked still waits";
   pickTab(*detail, 0);
@@ -133,7 +133,7 @@ TEST_F(CmsDetailSelectionJourneyTest, RemovalKeepsOrClosesTheDetailByWhereItWasO
 
   alertAnswer = 0;
   tapRight(*detail);
-  loop->runUntilTrue([&] { return !detail->studyTab()->isRequestingEditSelectingCourse; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !detail->studyTab()->isRequestingEditSelectingCourse; }, 120));
   settleDetail();
   EXPECT_EQ(root->topViewController(), detail) << "from the catalogue the detail stays";
   EXPECT_FALSE(detail->courseViewInfo()->selected);
@@ -147,7 +147,7 @@ TEST_F(CmsDetailSelectionJourneyTest, RemovalKeepsOrClosesTheDetailByWhereItWasO
   auto mine = openDetail(kUnselected, CmsDetailViewController::kViewTypeMyCourses);
   ASSERT_TRUE(mine->courseViewInfo()->selected);
   tapRight(*mine);
-  loop->runUntilTrue([&] { return root->topViewController() != mine; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return root->topViewController() != mine; }, 120));
   settleDetail();
   EXPECT_NE(root->topViewController(), mine) << "from my courses the detail closes";
 }
@@ -162,7 +162,7 @@ TEST_F(CmsDetailSelectionJourneyTest, ARefusedRemovalKeepsTheDetailAndTheMarks) 
   ASSERT_TRUE(OpenCourseInfoService().removeSelectedCourse(std::string(kOwnChoice))) << "gone on the server";
   alertAnswer = 0;
   tapRight(*detail);
-  loop->runUntilTrue([&] { return !detail->studyTab()->isRequestingEditSelectingCourse; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !detail->studyTab()->isRequestingEditSelectingCourse; }, 120));
   settleDetail();
   EXPECT_EQ(root->topViewController(), detail);
   EXPECT_TRUE(detail->courseViewInfo()->selected);

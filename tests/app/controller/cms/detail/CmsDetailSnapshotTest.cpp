@@ -55,14 +55,14 @@ TEST_P(CmsDetailSnapshotTest, TheTabsEditorAndFeaturedCoursesShowTheirContent) {
   EXPECT_LE(name.maxY(), unitRow.minY()) << "the information row stays above the units";
 
   pickTab(*detail, 1);
-  loop->runUntilTrue([&] { return detail->briefTab()->pendingBriefReads() == 0; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return detail->briefTab()->pendingBriefReads() == 0; }, 120));
   settleDetail(0.5);
   host.render();
   writeSnapshot(host, "cms_detail_brief" + suffix());
   EXPECT_TRUE(detail->briefTab()->brief.has_value());
 
   pickTab(*detail, 2);
-  loop->runUntilTrue([&] { return !detail->commentTab()->isRefreshing(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !detail->commentTab()->isRefreshing(); }, 120));
   settleDetail(0.5);
   host.render();
   writeSnapshot(host, "cms_detail_comments" + suffix());
@@ -90,7 +90,7 @@ TEST_P(CmsDetailSnapshotTest, TheTabsEditorAndFeaturedCoursesShowTheirContent) {
       ViewUtil::viewControllerFromNibOfClass(CmsRecommandViewController::kClassName));
   ASSERT_TRUE(featured);
   root->pushViewController(featured, false);
-  loop->runUntilTrue([&] { return !featured->resourceArr.empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !featured->resourceArr.empty(); }, 120));
   settleDetail();
   host.render();
   writeSnapshot(host, "cms_featured" + suffix());

@@ -173,7 +173,7 @@ TEST_F(CmsStudyTabJourneyTest, APromptOverACourseNotSelectedSelectsOrCloses) {
   ASSERT_TRUE(prompt);
   const pf::Rect place = prompt->convertRectToView(prompt->actionRect(), nullptr);
   pf::HeadlessHost(window).tap({place.midX(), place.midY()});
-  loop->runUntilTrue([&] { return detail->courseViewInfo()->selected; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return detail->courseViewInfo()->selected; }, 120));
   settleDetail();
   EXPECT_FALSE(prompt->superview());
   EXPECT_EQ(callsTo(kSelectPath), 1u);
@@ -213,7 +213,7 @@ TEST_F(CmsStudyTabJourneyTest, TheBriefShowsItsSectionsOrTheNoDescriptionView) {
     auto detail = openDetail(c.course);
     pickTab(*detail, 1);
     auto brief = detail->briefTab();
-    loop->runUntilTrue([&] { return brief->pendingBriefReads() == 0; }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return brief->pendingBriefReads() == 0; }, 120));
     settleDetail(0.5);
     auto cell = std::dynamic_pointer_cast<CmsBriefCell>(brief->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
     ASSERT_TRUE(cell);

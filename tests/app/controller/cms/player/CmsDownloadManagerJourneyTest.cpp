@@ -518,7 +518,7 @@ TEST_F(CmsDownloadManagerJourneyTest, DownloadingUnitsPauseAndResumeByTheLink) {
   manager->setDownType(CmsDownloadCourseViewController::kDownloading);
   manager->refreshCounts();
   EXPECT_EQ(downloadingText(*manager), "下载中(3)");
-  waitFor([&] { return record("SCO-004-GONE") && record("SCO-004-GONE")->downloadState == 5; });
+  ASSERT_TRUE(waitFor([&] { return record("SCO-004-GONE") && record("SCO-004-GONE")->downloadState == 5; }));
   // Paused while its server still sends nothing; the clock moves again once it is stopped.
   service->pauseDownloadingSco(std::string("SCO-001-05"));
   runFor(0.5);
@@ -574,7 +574,7 @@ TEST_F(CmsDownloadManagerJourneyTest, ABurstOfProgressReportsReloadsTheListOnceO
     return cell ? cell->downloadProgressBar.lock()->progress() : -1.0f;
   };
   // The held transfer keeps the clock still: wait for the row, not for time.
-  waitFor([&] { return progressShown() >= 0; });
+  ASSERT_TRUE(waitFor([&] { return progressShown() >= 0; }));
   ASSERT_NE(progressShown(), 0.5f);
   record("SCO-001-05")->progress = 0.5f;
   for (int report = 0; report < 100; ++report) manager->downloadRefreshDownloadedProgress();
@@ -591,7 +591,7 @@ TEST_F(CmsDownloadManagerJourneyTest, FinishedUnitsMoveToTheirCourseAndDeletingT
   auto course = courseNamed("CRS-001");
   auto service = DownloadService::instance();
   for (const char* id : {"SCO-001-02", "SCO-001-03", "SCO-001-05"}) service->startDownloadingSco(unitOf(*course, id));
-  waitFor([&] { return service->downloadingScos().empty(); }, 30);
+  ASSERT_TRUE(waitFor([&] { return service->downloadingScos().empty(); }, 30));
   runFor(0.5);
   EXPECT_TRUE(manager->editableItems->empty()) << "finished units stayed in the downloading list";
   EXPECT_EQ(manager->downloadSwitchBar->downloadedLabel.lock()->text(), "已下载(3)");
@@ -718,7 +718,7 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
   const size_t before = server->calls("/v1/lcms/courseinfo/selectCourse").size();
   for (const auto& alert : pf::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
   holdAlerts = false;
-  waitFor([&] { return !tab->isRequestingEditSelectingCourse; }, 10);
+  ASSERT_TRUE(waitFor([&] { return !tab->isRequestingEditSelectingCourse; }, 10));
   runFor(0.5);
   EXPECT_EQ(server->calls("/v1/lcms/courseinfo/selectCourse").size(), before + 1);
   EXPECT_TRUE(tab->courseHasSelected);
@@ -734,10 +734,10 @@ TEST_F(CmsDownloadManagerJourneyTest, TheDownloadTabSelectsFirstThenStartsUnits)
     return std::dynamic_pointer_cast<CmsDetailDownloadCell>(tab->tableView()->cellForRowAtIndexPath(pf::IndexPath::forRow(1, 0)));
   };
   // The held transfer keeps the clock still: wait for what 确定 does, not for time.
-  waitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     const auto shown = unitRow();
     return record(*unit->scoId) && unit->hasDownload && shown && shown->downloadStateLabel.lock()->text() == "下载中";
-  });
+  }));
   EXPECT_EQ(lastAlert(), CmsDownloadViewCotnroller::kCellularPrompt);
   EXPECT_TRUE(record(*unit->scoId)) << "确定 did not start the unit";
   EXPECT_TRUE(unit->hasDownload) << "确定 left the unit unmarked";
@@ -771,7 +771,7 @@ TEST_F(CmsDownloadManagerJourneyTest, ATwoScreenUnitRowShowsItsRateOverTheMinimu
   CoursePlayerService().saveStudyRecordWithCourse(courseNamed("CRS-002"), unit, 15, 50);
   auto service = DownloadService::instance();
   service->startDownloadingSco(unit);
-  waitFor([&] { return service->downloadingScos().empty(); }, 30);
+  ASSERT_TRUE(waitFor([&] { return service->downloadingScos().empty(); }, 30));
   ASSERT_TRUE(record("SCO-002-01") && record("SCO-002-01")->hasDownloaded);
   service->getDownloadInfos();
   auto studied = service->scoStudyInfoOfScoInfo(service->scoInfoWithScoId(std::string("SCO-002-01")));
@@ -810,7 +810,7 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadSaysSoWhereverItShows) {
   auto missing = unitOf(*detail->courseViewInfo(), "SCO-004-GONE");
   ASSERT_TRUE(missing);
   tab->startDownloadSco(missing);
-  waitFor([&] { return record("SCO-004-GONE") && record("SCO-004-GONE")->downloadState == 5; });
+  ASSERT_TRUE(waitFor([&] { return record("SCO-004-GONE") && record("SCO-004-GONE")->downloadState == 5; }));
   runFor(0.3);
   const std::string message = "“" + missing->scoName.value_or("") + "”下载失败：视频信息不存在";
   const auto shown = boxes();

@@ -27,7 +27,7 @@ class CmsLecturePlayerJourneyTest : public CmsPlayerJourneyTest {
   }
   // Waits for the lecture page to finish (or fail) loading.
   void waitForPage(CmsOnlylecturePlayerViewController& lecture) {
-    loop->runUntilTrue([&] { return !lecture.webView->isLoading(); }, 120);
+    ASSERT_TRUE(loop->runUntilTrue([&] { return !lecture.webView->isLoading(); }, 120));
     runFor(0.1);
   }
 };
@@ -125,7 +125,7 @@ TEST_F(CmsLecturePlayerJourneyTest, AMissingLectureSaysSoClosesAndSavesNothing) 
   auto detail = std::make_shared<BaseViewController>();
   root->pushViewController(detail, false);
   auto lecture = lectureOf(*openUnit(documents, unit, 0));
-  loop->runUntilTrue([&] { return !boxes().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !boxes().empty(); }, 120));
   EXPECT_EQ(boxes(), std::vector<std::string>{CmsOnlylecturePlayerViewController::kMissingLecture});
   EXPECT_TRUE(lecture->webView->isHidden());
   runFor(1.0);
@@ -135,7 +135,7 @@ TEST_F(CmsLecturePlayerJourneyTest, AMissingLectureSaysSoClosesAndSavesNothing) 
   EXPECT_EQ(documents->studyTime, before);
 
   lecture = lectureOf(*openUnit(documents, unit, 0));
-  loop->runUntilTrue([&] { return !boxes().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !boxes().empty(); }, 120));
   tapBack(lecture->headerView);
   runFor(3);
   EXPECT_EQ(root->topViewController(), detail) << "the late close popped the detail too";
@@ -161,7 +161,7 @@ TEST_F(CmsLecturePlayerJourneyTest, LeavingHandsTheRootBarBackAsItWasFound) {
     auto lecture = lectureOf(*openUnit(documents, unit, c.missingPage ? 0 : 1));
     ASSERT_TRUE(lecture);
     if (c.missingPage) {
-      loop->runUntilTrue([&] { return root->topViewController() == home; }, 120);
+      ASSERT_TRUE(loop->runUntilTrue([&] { return root->topViewController() == home; }, 120));
     } else {
       waitForPage(*lecture);
       EXPECT_TRUE(root->isNavigationBarHidden()) << "the player reads under the bar";

@@ -36,7 +36,7 @@ TEST_F(CmsPlayerConcurrencyTest, ASyncDuringPlayKeepsThePositionSavedAtEachHalt)
     EXPECT_FALSE(playing(*video));
     video->playButtonPressedWithState(CmsMediaPlayerBottomView::kHalted);
   }
-  loop->runUntilTrue([&] { return syncs.load() == 4; }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return syncs.load() == 4; }, 120));
   EXPECT_EQ(syncs.load(), 4);
   const int stored = VelkDBHelper::instance()
                          ->queryForSingleResult(TypeCode::Int,

@@ -77,7 +77,7 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   ASSERT_FALSE(documents->scoInfoList.empty());
   auto lecture = lectureOf(*openUnit(documents, documents->scoInfoList.front(), 0));
   ASSERT_TRUE(lecture);
-  loop->runUntilTrue([&] { return !lecture->webView->isLoading(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !lecture->webView->isLoading(); }, 120));
   runFor(0.5);
   host.render();
   writeSnapshot(host, "cms_lecture" + suffix());
@@ -89,7 +89,7 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   runFor(0.5);
   auto service = DownloadService::instance();
   for (const char* id : {"SCO-001-02", "SCO-001-03"}) service->startDownloadingSco(unitOf(*course, id));
-  loop->runUntilTrue([&] { return service->downloadingScos().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return service->downloadingScos().empty(); }, 120));
   auto held = unitOf(*course, "SCO-001-05");
   server->route("/held/snapshot.mp4", devserver::answers::stall(600));  // until the stand-in stops
   held->videoUrl = server->url("/held/snapshot.mp4");
@@ -99,10 +99,10 @@ TEST_P(CmsPlayerSnapshotTest, TheStudyScreensShowTheirContent) {
   service->startDownloadingSco(missing);
   // The held transfer keeps the virtual clock still while it runs, so this waits for the missing unit's
   // answer rather than for time.
-  loop->runUntilTrue([&] {
+  ASSERT_TRUE(loop->runUntilTrue([&] {
     const auto record = service->sdiWithScoId("SCO-004-01");
     return record && (record->downloadState == DownloadInfo::kFailed || record->downloadState == DownloadInfo::kNotFound);
-  }, 120);
+  }, 120));
   manager->setDownType(CmsDownloadCourseViewController::kDownloading);
   manager->refreshCounts();
   host.render();

@@ -64,7 +64,7 @@ TEST_F(CmsPlayerSpeedJourneyTest, ACaptionedUnitAtOneAndAHalfRecordsItsProgressI
   auto container = openUnit(course, unit, 0);
   auto video = videoOf(*container);
   ASSERT_TRUE(video && playing(*video));
-  loop->runUntilTrue([&] { return !video->moviePlayerController->captions().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !video->moviePlayerController->captions().empty(); }, 120));
   ASSERT_FALSE(video->moviePlayerController->captions().empty()) << "the captions beside the video were not read";
   EXPECT_FALSE(video->bottomView->captionBtn.lock()->isHidden()) << "captions not offered";
   EXPECT_TRUE(captionOf(*video)->isHidden()) << "captions shown before the learner asked";
@@ -183,17 +183,17 @@ TEST_F(CmsPlayerSpeedJourneyTest, CaptionsKeptWithADownloadShowOffline) {
   auto unit = unitOf(*course, "SCO-001-03");
   auto service = DownloadService::instance();
   service->startDownloadingSco(unit);
-  loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 120));
   ASSERT_TRUE(service->vedioPathWithScoID(unit->scoId));
   const std::string path = *service->vedioPathWithScoID(unit->scoId);
-  loop->runUntilTrue([&] { return UnitCaptions::readBeside(path).has_value(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return UnitCaptions::readBeside(path).has_value(); }, 120));
   ASSERT_TRUE(UnitCaptions::readBeside(path)) << "no captions kept beside the download";
   setOnline(false);
   auto video = videoOf(*openUnit(course, unit, 0));
   ASSERT_TRUE(video && playing(*video));
   EXPECT_EQ(video->moviePlayerController->localPath(), path);
   // Read off the main thread.
-  loop->runUntilTrue([&] { return !video->moviePlayerController->captions().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !video->moviePlayerController->captions().empty(); }, 120));
   ASSERT_FALSE(video->moviePlayerController->captions().empty());
   EXPECT_FALSE(video->bottomView->captionBtn.lock()->isHidden());
   runFor(2);

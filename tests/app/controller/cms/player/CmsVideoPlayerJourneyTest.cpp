@@ -248,8 +248,8 @@ TEST_F(CmsVideoPlayerJourneyTest, BarsHideAfterThreeSecondsExceptTheHeaderOverTh
   runFor(0.05);
   EXPECT_FALSE(video->bottomView->isHidden()) << "a tap between the bars shows them";
 
-  loop->runUntilTrue([&] { return video->headerView->currentLectureBtnState() != LectureButtonState::LectureShowing && !video->webView->isLoading(); },
-                     120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return video->headerView->currentLectureBtnState() != LectureButtonState::LectureShowing && !video->webView->isLoading(); },
+                     120));
   ASSERT_EQ(video->headerView->currentLectureBtnState(), LectureButtonState::LectureHidden);
   video->lectureButtonPressedWithLectureButtonState(video->headerView->currentLectureBtnState());
   EXPECT_FALSE(video->webView->isHidden());
@@ -273,7 +273,7 @@ TEST_F(CmsVideoPlayerJourneyTest, ALecturePressOvertakenByTheBarsHidingShowsTheP
   auto unit = unitOf(*course, "SCO-001-03");
   auto video = videoOf(*openUnit(course, unit, 0));
   ASSERT_TRUE(video);
-  loop->runUntilTrue([&] { return !video->webView->isLoading(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !video->webView->isLoading(); }, 120));
   auto button = video->headerView->lectureBtn.lock();
   ASSERT_TRUE(button);
   const pf::Rect frame = button->convertRectToView(button->bounds(), nullptr);
@@ -303,13 +303,13 @@ TEST_F(CmsVideoPlayerJourneyTest, AVideoTheServerDoesNotHaveSaysSoAndClosesOnlyI
   auto unit = unitOf(*course, "SCO-004-GONE");
   ASSERT_TRUE(unit && !unit->videoUrl.value_or("").empty()) << "the demo's unit without a video file";
   auto container = openUnit(course, unit, 0);
-  loop->runUntilTrue([&] { return !boxes().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !boxes().empty(); }, 120));
   EXPECT_EQ(boxes(), std::vector<std::string>{CmsMediaPlayerViewController::kVideoMissing});
   runFor(3);
   EXPECT_EQ(stackClasses().size(), 1u) << "the player stayed after the box";
 
   openUnit(course, unit, 0);
-  loop->runUntilTrue([&] { return !boxes().empty(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return !boxes().empty(); }, 120));
   auto next = std::make_shared<BaseViewController>();
   root->pushViewController(next, false);
   runFor(3);
@@ -323,7 +323,7 @@ TEST_F(CmsVideoPlayerJourneyTest, ADownloadedUnitPlaysFromItsFileOffline) {
   auto unit = unitOf(*course, "SCO-001-03");
   auto service = DownloadService::instance();
   service->startDownloadingSco(unit);
-  loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 120));
   ASSERT_TRUE(service->vedioPathWithScoID(unit->scoId));
   setOnline(false);
   auto video = videoOf(*openUnit(course, unit, 0));
@@ -343,7 +343,7 @@ TEST_F(CmsVideoPlayerJourneyTest, WithTheLinkUpInOfflineModeTheFilePlaysAndTheLe
   auto unit = unitOf(*course, "SCO-001-03");
   auto service = DownloadService::instance();
   service->startDownloadingSco(unit);
-  loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 120);
+  ASSERT_TRUE(loop->runUntilTrue([&] { return service->vedioPathWithScoID(unit->scoId).has_value(); }, 120));
   ASSERT_TRUE(service->vedioPathWithScoID(unit->scoId));
   ServerReach::markOutOfReach();
   auto video = videoOf(*openUnit(course, unit, 0));
