@@ -33,10 +33,15 @@ TEST(UnitCaptionsTest, CaptionsKeptBesideADownloadReadInTheEncodingTheyWereSaved
   const pf_test::TemporaryFolder scratch;
   const std::filesystem::path folder = scratch.path();
   const std::string video = (folder / "lesson.mp4").string();
-  std::ofstream(folder / "lesson.srt", std::ios::binary) << "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xC4\xE3\xBA\xC3\r\n";
+  // "你好，欢迎学习本课程。" and "今天我们讨论项目管理的基本方法。" in GBK: a line of two characters alone is
+  // too short for any reading to tell its language.
+  std::ofstream(folder / "lesson.srt", std::ios::binary)
+      << "1\r\n00:00:01,000 --> 00:00:02,000\r\n" << "\xC4\xE3\xBA\xC3\xA3\xAC\xBB\xB6\xD3\xAD\xD1\xA7\xCF\xB0\xB1\xBE\xBF\xCE\xB3\xCC\xA1\xA3" << "\r\n\r\n2\r\n00:00:03,000 --> 00:00:05,000\r\n"
+      << "\xBD\xF1\xCC\xEC\xCE\xD2\xC3\xC7\xCC\xD6\xC2\xDB\xCF\xEE\xC4\xBF\xB9\xDC\xC0\xED\xB5\xC4\xBB\xF9\xB1\xBE\xB7\xBD\xB7\xA8\xA1\xA3" << "\r\n";
   const auto captions = UnitCaptions::load("file://" + video, video);
-  ASSERT_EQ(captions.cues().size(), 1u);
-  EXPECT_EQ(captions.cues()[0].text, "\u4F60\u597D");
+  ASSERT_EQ(captions.cues().size(), 2u);
+  EXPECT_EQ(captions.cues()[0].text, "你好，欢迎学习本课程。");
+  EXPECT_EQ(captions.cues()[1].text, "今天我们讨论项目管理的基本方法。");
 }
 
 }  // namespace
