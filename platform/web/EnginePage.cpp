@@ -168,11 +168,6 @@ void enginePageTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reas
   static_cast<EnginePage::Impl*>(data)->terminated(reason);
 }
 
-void enginePageResponsive(GObject*, GParamSpec*, gpointer data) {
-  auto* page = static_cast<EnginePage::Impl*>(data);
-  if (!webkit_web_view_get_is_web_process_responsive(page->view)) page->endProcess("stopped answering");
-}
-
 gboolean enginePageDecide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   return static_cast<EnginePage::Impl*>(data)->decide(decision, type);
@@ -283,7 +278,6 @@ void EnginePage::Impl::attach() {
   g_signal_connect(view, "load-changed", G_CALLBACK(enginePageLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(enginePageLoadFailed), this);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(enginePageTerminated), this);
-  g_signal_connect(view, "notify::is-web-process-responsive", G_CALLBACK(enginePageResponsive), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(enginePageDecide), this);
   g_signal_connect(view, "context-menu", G_CALLBACK(enginePageContextMenu), this);
   g_signal_connect(view, "script-dialog", G_CALLBACK(enginePageScriptDialog), this);

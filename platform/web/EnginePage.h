@@ -25,9 +25,11 @@ namespace pf {
 class EnginePage {
  public:
   // How long a load may take from its first answer until it has finished.
-  static constexpr double kLoadBudget = 15;
-  // How long a shown page may take to answer a question (it is asked every kPingInterval).
-  static constexpr double kAnswerBudget = 5;
+  static constexpr double kLoadBudget = 20;
+  // How long a shown page may take to answer a question (it is asked every kPingInterval). The
+  // engine's own sense of a process that stopped answering (three seconds) is not used: a loaded
+  // machine reaches it with pages that are fine.
+  static constexpr double kAnswerBudget = 10;
   static constexpr double kPingInterval = 2;
 
   struct Events {

@@ -88,7 +88,14 @@ WebKitWebContext* webEngineMakeContext() {
   const std::string extensions = webEngineExtensionsFolder();
   if (!extensions.empty()) webkit_web_context_set_web_extensions_directory(context, extensions.c_str());
   else logf("Web view: no web process extension found; pages fetch only through our schemes");
-  if (webEngineSandboxWorks()) webkit_web_context_set_sandbox_enabled(context, TRUE);
+  if (webEngineSandboxWorks()) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+    // A font configuration named for this process (the tests name their own) is the web processes' too.
+    if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && *fonts) {
+      const std::filesystem::path folder = std::filesystem::path(fonts).parent_path();
+      if (!folder.empty()) webkit_web_context_add_path_to_sandbox(context, folder.c_str(), TRUE);
+    }
+  }
   // Nothing the engine fetches by itself reaches a network: every address goes through our schemes.
   WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new("http://127.0.0.1:9", nullptr);
   webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(context),

@@ -59,6 +59,8 @@ class WebEngineTest : public UiTest {
     pf::Clock::install(nullptr);
     if (!pf::WebEngine::start()) return pf_test::noDisplay(pf::WebEngine::whyNotRunning());
     web = std::make_shared<WebView>(pf::Rect(0, 0, 320, 400));
+    // A loaded machine is no reason to cut a page short here: the watchdog's own cases set their budget.
+    web->setPageBudget(90, 45);
     web->setDelegate(log);
     window->addSubview(web);
     ASSERT_TRUE(server.start());
