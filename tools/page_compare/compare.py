@@ -43,19 +43,20 @@ import posixpath
 import unicodedata
 import urllib.parse
 
-SCRIPT_VERSION = "8"
+SCRIPT_VERSION = "9"
 
 # What a browser laid a page out as (measure.js): the same collector the page tool runs in our engine.
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "measure.js"), encoding="utf-8") as _measure:
     MEASURE_SCRIPT = _measure.read()
 
 # Appended to each page Chromium loads: once the page and its fonts have loaded, hands what it laid out
-# to the frame around it, which writes it into the document --dump-dom prints.
+# to the frame around it, which writes it into the document --dump-dom prints. Through `top`, which a
+# page's script cannot replace (the office help's sets a `parent` of its own).
 MEASURE = """
 <script>
 window.addEventListener('load', function () {
   (document.fonts ? document.fonts.ready : Promise.resolve()).then(function () {
-    parent.postMessage(JSON.stringify(%s), '*');
+    top.postMessage(JSON.stringify(%s), '*');
   });
 });
 </script>
@@ -164,18 +165,20 @@ def page_names(pages):
 
 def prepared_copy(page, folder):
     """The page's bytes with the measuring script, in a folder of its own, its addresses still
-    resolving beside the original (a <base>); its own scripts run, as in our web view."""
+    resolving beside the original (a <base>); its own scripts run, as in our web view. The copy keeps
+    the original's path below the folder: a script may read its own address (the office help finds
+    its module there)."""
     with open(page, "rb") as f:
         data = f.read()
     head = '<base href="%s">' % html.escape(copy_base(page, data))
+    copy = os.path.join(folder, os.path.abspath(page).lstrip(os.sep))
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
     # A page in UTF-16 is given the tags in UTF-16, after its byte-order mark (which must stay first).
     for mark, codec in ((b"\xfe\xff", "utf-16-be"), (b"\xff\xfe", "utf-16-le")):
         if data.startswith(mark):
-            copy = os.path.join(folder, os.path.basename(page))
             with open(copy, "wb") as f:
                 f.write(mark + (head + data[2:].decode(codec, "replace") + MEASURE).encode(codec))
             return copy
-    copy = os.path.join(folder, os.path.basename(page))
     with open(copy, "wb") as f:
         f.write(with_head(data, head.encode()) + MEASURE.encode())
     return copy

@@ -6,6 +6,8 @@
 // each CJK character alone.
 (function () {
   var elements = [], words = [], pictures = [], budget = 200000;
+  // A page's script may have put a name of its own in the window's place.
+  var sx = typeof scrollX === 'number' ? scrollX : 0, sy = typeof scrollY === 'number' ? scrollY : 0;
   // Not shown: display none, or inside a closed <details>.
   function shown(el) { return el.checkVisibility ? el.checkVisibility() : getComputedStyle(el).display !== 'none'; }
   // Text and elements in the document's order, a <tbody>'s standing in for it.
@@ -32,7 +34,7 @@
       for (var i = 0; i < rects.length; ++i) {
         var r = rects[i];
         if (r.width <= 0 || r.height <= 0) continue;
-        var box = {path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]};
+        var box = {path: path, word: m[0], box: [r.left + sx, r.top + sy, r.width, r.height]};
         if (parts++) box.part = true;
         words.push(box);
       }
@@ -51,7 +53,7 @@
       if (c.getClientRects().length && style.visibility === 'visible') {
         var r = c.getBoundingClientRect();
         elements.push({path: childPath, inline: style.display.indexOf('inline') === 0,
-                       box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+                       box: [r.left + sx, r.top + sy, r.width, r.height]});
         if (tag === 'img')
           pictures.push({path: childPath, src: c.currentSrc || c.src, alt: c.alt,
                          shown: c.complete && c.naturalWidth > 0});
@@ -61,7 +63,7 @@
   }
   var root = document.documentElement;
   var r = root.getBoundingClientRect();
-  elements.push({path: 'html[0]', inline: false, box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
+  elements.push({path: 'html[0]', inline: false, box: [r.left + sx, r.top + sy, r.width, r.height]});
   walk(root, 'html[0]');
   return {elements: elements, words: words, pictures: pictures,
           width: root.scrollWidth, height: Math.max(root.scrollHeight, document.body ? document.body.scrollHeight : 0),

@@ -120,6 +120,18 @@ class PreparedCopyTest(unittest.TestCase):
                 self.assertEqual(re.sub(put, b"", copy, count=1)[:len(page) + 1], page + b"\n")
 
 
+    def test_the_copy_keeps_the_originals_path_for_scripts_that_read_it(self):
+        """The office help's script finds its module in its own address (`text/swriter/`): in a copy
+        named by its file alone it failed, and Chromium drew the help without its index."""
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "help", "zh-CN", "text", "swriter", "page.html")
+            os.makedirs(os.path.dirname(page))
+            with open(page, "wb") as f:
+                f.write(b"<p>x")
+            copy = compare.prepared_copy(page, os.path.join(folder, "copy"))
+            self.assertTrue(copy.startswith(os.path.join(folder, "copy") + os.sep), copy)
+            self.assertTrue(copy.endswith(page), copy)
+
     def test_the_pages_own_base_resolves_against_the_original(self):
         with tempfile.TemporaryDirectory() as folder:
             page = os.path.join(folder, "help", "ru", "text", "page.html")
