@@ -687,6 +687,30 @@ void EnginePage::evaluate(const std::string& script, std::function<void(std::str
   });
 }
 
+void EnginePage::snapshot(bool visible, std::function<void(cairo_surface_t* picture)> done) {
+  struct Call {
+    std::weak_ptr<Impl> page;
+    std::function<void(cairo_surface_t*)> done;
+  };
+  auto* call = new Call{impl_->weak(), std::move(done)};
+  webkit_web_view_get_snapshot(
+      impl_->view, visible ? WEBKIT_SNAPSHOT_REGION_VISIBLE : WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT,
+      WEBKIT_SNAPSHOT_OPTIONS_NONE, impl_->cancellable,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        GError* error = nullptr;
+        cairo_surface_t* picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (error) g_error_free(error);
+        if (call->page.expired()) {
+          if (picture) cairo_surface_destroy(picture);
+          return;
+        }
+        call->done(picture);
+      },
+      call);
+  GlibPump::poke();
+}
+
 void EnginePage::answer(void* request) {
   auto* schemeRequest = WEBKIT_URI_SCHEME_REQUEST(request);
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(schemeRequest);

@@ -19,6 +19,7 @@
 #include "platform/graphics/Size.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace pf {
 
@@ -86,6 +87,10 @@ class EnginePage {
   // The engine's own answer to a script, for tools: `done` hears the value as JSON text, or "" when
   // it failed.
   void evaluate(const std::string& script, std::function<void(std::string json)> done);
+  // The page drawn by the engine, for tools: the whole document, or what the view shows. `done` is
+  // handed the picture (the caller's to destroy), or nullptr when the engine could not draw it (as for
+  // a document taller than a picture may be).
+  void snapshot(bool visible, std::function<void(cairo_surface_t* picture)> done);
 
   // The engine's answer to one of our scheme's requests (a WebKitURISchemeRequest*).
   static void answer(void* request);

@@ -2,8 +2,8 @@
 """Compares how our web view lays pages out with how headless Chromium does, page by page.
 
 For every page given (files, folders searched for *.html and *.htm, or @LIST naming one page a line)
-and every width, it lays the page out with tools/page_boxes (the web view's PageDocument) and with
-headless Chromium, and writes to the output folder, per page and width:
+and every width, it lays the page out with tools/page_boxes (the web view's browser engine, fed by our
+loader) and with headless Chromium, both measured by measure.js, and writes to the output folder, per page and width:
   - the words of the visible text that differ (and whether the difference is the text's encoding),
   - words drawn over other words in our layout that Chromium does not draw so (and Chromium's, for
     reference),
@@ -43,76 +43,24 @@ import posixpath
 import unicodedata
 import urllib.parse
 
-SCRIPT_VERSION = "7"
+SCRIPT_VERSION = "9"
 
-# Appended to each page Chromium loads: writes what it laid out into the document, which --dump-dom
-# prints. Paths are made as PageDocument::laidOutBoxes makes them.
-MEASURE = r"""
-<script nonce="pagecompare">
+# What a browser laid a page out as (measure.js): the same collector the page tool runs in our engine.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "measure.js"), encoding="utf-8") as _measure:
+    MEASURE_SCRIPT = _measure.read()
+
+# Appended to each page Chromium loads: once the page and its fonts have loaded, hands what it laid out
+# to the frame around it, which writes it into the document --dump-dom prints. Through `top`, which a
+# page's script cannot replace (the office help's sets a `parent` of its own).
+MEASURE = """
+<script>
 window.addEventListener('load', function () {
-  var elements = [], words = [], pictures = [], budget = 200000;
-  // Not shown: display none, or inside a closed <details>.
-  function shown(el) { return el.checkVisibility ? el.checkVisibility() : getComputedStyle(el).display !== 'none'; }
-  // Text and elements in the document's order, a <tbody>'s standing in for it.
-  function pathChildren(el, out) {
-    for (var c = el.firstChild; c; c = c.nextSibling) {
-      if (c.nodeType === 1 && c.localName === 'tbody') pathChildren(c, out);
-      else if (c.nodeType === 1 || c.nodeType === 3) out.push(c);
-    }
-    return out;
-  }
-  // The CJK characters are words of one each, those past the 16-bit plane too (as WORD below).
-  var wordPattern = /[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f\u{20000}-\u{3ffff}]|[^\s\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f\u{20000}-\u{3ffff}]+/gu;
-  function addWords(node, path) {
-    var parent = node.parentElement;
-    if (!parent || !shown(parent) || getComputedStyle(parent).visibility !== 'visible') return;
-    var text = node.data, m, range = document.createRange();
-    wordPattern.lastIndex = 0;
-    while ((m = wordPattern.exec(text)) && words.length < budget) {
-      range.setStart(node, m.index);
-      range.setEnd(node, m.index + m[0].length);
-      // A word broken over two lines is a box on each.
-      var rects = range.getClientRects(), parts = 0;
-      for (var i = 0; i < rects.length; ++i) {
-        var r = rects[i];
-        if (r.width <= 0 || r.height <= 0) continue;
-        var box = {path: path, word: m[0], box: [r.left + scrollX, r.top + scrollY, r.width, r.height]};
-        if (parts++) box.part = true;
-        words.push(box);
-      }
-    }
-  }
-  function walk(el, path) {
-    var counts = {};
-    pathChildren(el, []).forEach(function (c) {
-      if (c.nodeType === 3) return addWords(c, path);
-      var tag = c.localName;
-      if (tag === 'br' || tag === 'wbr') return;
-      if (!shown(c)) { counts[tag] = (counts[tag] || 0) + 1; return; }
-      counts[tag] = (counts[tag] || 0);
-      var childPath = path + '/' + tag + '[' + counts[tag]++ + ']';
-      var style = getComputedStyle(c);
-      if (c.getClientRects().length && style.visibility === 'visible') {
-        var r = c.getBoundingClientRect();
-        elements.push({path: childPath, inline: style.display.indexOf('inline') === 0,
-                       box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
-        if (tag === 'img')
-          pictures.push({path: childPath, src: c.currentSrc || c.src, alt: c.alt,
-                         shown: c.complete && c.naturalWidth > 0});
-      }
-      if (tag !== 'svg' && tag !== 'math') walk(c, childPath);
-    });
-  }
-  var root = document.documentElement;
-  var r = root.getBoundingClientRect();
-  elements.push({path: 'html[0]', inline: false, box: [r.left + scrollX, r.top + scrollY, r.width, r.height]});
-  walk(root, 'html[0]');
-  parent.postMessage(JSON.stringify({elements: elements, words: words, pictures: pictures,
-    width: root.scrollWidth, height: Math.max(root.scrollHeight, document.body ? document.body.scrollHeight : 0),
-    encoding: document.characterSet, text: document.body ? document.body.innerText : ''}), '*');
+  (document.fonts ? document.fonts.ready : Promise.resolve()).then(function () {
+    top.postMessage(JSON.stringify(%s), '*');
+  });
 });
 </script>
-"""
+""" % MEASURE_SCRIPT.strip()
 
 # Headless Chromium lays a page out no narrower than 500 pixels: the page is shown in a frame of each
 # width, which is its viewport, and its measures come out through a message. One run of Chromium lays
@@ -150,7 +98,7 @@ CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-back
 CJK_CLASS = "\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef\u3000-\u303f\U00020000-\U0003ffff"
 CJK = re.compile("[%s]" % CJK_CLASS)
 WORD = re.compile(r"[%s]|[^\s%s]+" % (CJK_CLASS, CJK_CLASS))
-# Our page's note at the end of a page cut short (PageDocument::kCutShortNote): not the page's text.
+# Our note for a page the watchdog cut short (WebView::kCutShortNote): not the page's text.
 CUT_NOTE = "页面内容过多，部分内容无法显示。"
 # A word's box holds ink where a pixel differs from its first by more than this in a colour (as the
 # page tool's kPageBoxesInkStep).
@@ -217,20 +165,20 @@ def page_names(pages):
 
 def prepared_copy(page, folder):
     """The page's bytes with the measuring script, in a folder of its own, its addresses still
-    resolving beside the original (a <base>) and its own scripts kept from running (our web view
-    runs none): only the measuring script's nonce is allowed."""
+    resolving beside the original (a <base>); its own scripts run, as in our web view. The copy keeps
+    the original's path below the folder: a script may read its own address (the office help finds
+    its module there)."""
     with open(page, "rb") as f:
         data = f.read()
-    head = ('<meta http-equiv="Content-Security-Policy" content="script-src \'nonce-pagecompare\'">'
-            '<base href="%s">' % html.escape(copy_base(page, data)))
+    head = '<base href="%s">' % html.escape(copy_base(page, data))
+    copy = os.path.join(folder, os.path.abspath(page).lstrip(os.sep))
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
     # A page in UTF-16 is given the tags in UTF-16, after its byte-order mark (which must stay first).
     for mark, codec in ((b"\xfe\xff", "utf-16-be"), (b"\xff\xfe", "utf-16-le")):
         if data.startswith(mark):
-            copy = os.path.join(folder, os.path.basename(page))
             with open(copy, "wb") as f:
                 f.write(mark + (head + data[2:].decode(codec, "replace") + MEASURE).encode(codec))
             return copy
-    copy = os.path.join(folder, os.path.basename(page))
     with open(copy, "wb") as f:
         f.write(with_head(data, head.encode()) + MEASURE.encode())
     return copy

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Compares real documentation pages nobody here wrote with Chromium: /usr/share/doc and the manuals and
-# help systems below, half of them Chinese, the others Japanese, Korean, German and Russian.
+# help systems below, half of them Chinese, the others Japanese, Korean, German and Russian, and the
+# Debian handbook in Arabic and Persian (right to left) beside Chinese and Japanese.
 #
 #   tools/page_compare/real-pages.sh [--install] [--list-only] -o OUT [compare-pages options, e.g. -j 3]
 #
@@ -15,12 +16,15 @@ cd "$(dirname "$0")/../.."
 chinese=(debian-reference-zh-cn debian-reference-zh-tw maint-guide-zh-cn maint-guide-zh-tw debian-faq-zh-cn
          debian-edu-doc-zh-cn kicad-doc-zh libreoffice-help-zh-cn gimp-help-zh-cn)
 others=(debian-reference-ja debian-reference-de maint-guide-ja maint-guide-ru maint-guide-de debian-faq-de
-        developers-reference-ja developers-reference-ru libreoffice-help-ko libreoffice-help-ru)
+        developers-reference-ja developers-reference-ru libreoffice-help-ko libreoffice-help-ru debian-handbook)
 # Folders of the large help systems and how many of their pages are taken (spread evenly over them).
 sampled=("/usr/share/libreoffice/help/zh-CN 100" "/usr/share/gimp/2.0/help/zh_CN 80"
-         "/usr/share/libreoffice/help/ko 60" "/usr/share/libreoffice/help/ru 60")
-# /usr/share/doc's pages, less a language's whole library (Python's), of which a sample is taken.
-library='^/usr/share/doc/python3\.[0-9]+/html/'
+         "/usr/share/libreoffice/help/ko 60" "/usr/share/libreoffice/help/ru 60"
+         "/usr/share/doc/debian-handbook/html/ar-MA 10" "/usr/share/doc/debian-handbook/html/fa-IR 10"
+         "/usr/share/doc/debian-handbook/html/zh-CN 10" "/usr/share/doc/debian-handbook/html/ja-JP 10")
+# /usr/share/doc's pages, less a language's whole library (Python's) and the handbook's 26 languages,
+# of which samples are taken.
+library='^/usr/share/doc/(python3\.[0-9]+/html|debian-handbook)/'
 library_sample=40
 
 install=false list_only=false out=
@@ -43,7 +47,7 @@ if $install; then
 fi
 
 pages_of() {
-  dpkg -L "$1" 2>/dev/null | grep -iE '\.html?$' | grep -vE '^/usr/share/(libreoffice|gimp)/' || true
+  dpkg -L "$1" 2>/dev/null | grep -iE '\.html?$' | grep -vE '^/usr/share/(libreoffice|gimp|doc/debian-handbook)/' || true
 }
 
 every_nth() {

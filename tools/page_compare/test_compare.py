@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The comparison's own differences on pages whose answer is known, without Chromium. With
-PAGE_BOXES naming the marlune-page-boxes program, also what it says of a known page.
+PAGE_BOXES naming the marlune-page-boxes program, also what it says of known pages (it draws in the
+browser engine: under a display, else those cases skip unless a display was promised).
 
     PAGE_BOXES=build/.../marlune-page-boxes python3 -m unittest tools/page_compare/test_compare.py
 """
@@ -115,9 +116,21 @@ class PreparedCopyTest(unittest.TestCase):
                 self.assertLess(charset, copy.index(b"<base href="))
                 self.assertLess(charset, 1024)
                 # Less what was put in, the page is as it was.
-                put = rb'<meta[^>]*charset[^>]*><meta http-equiv="Content-Security-Policy"[^>]*><base href="[^"]*">'
+                put = rb'<meta[^>]*charset[^>]*><base href="[^"]*">'
                 self.assertEqual(re.sub(put, b"", copy, count=1)[:len(page) + 1], page + b"\n")
 
+
+    def test_the_copy_keeps_the_originals_path_for_scripts_that_read_it(self):
+        """The office help's script finds its module in its own address (`text/swriter/`): in a copy
+        named by its file alone it failed, and Chromium drew the help without its index."""
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "help", "zh-CN", "text", "swriter", "page.html")
+            os.makedirs(os.path.dirname(page))
+            with open(page, "wb") as f:
+                f.write(b"<p>x")
+            copy = compare.prepared_copy(page, os.path.join(folder, "copy"))
+            self.assertTrue(copy.startswith(os.path.join(folder, "copy") + os.sep), copy)
+            self.assertTrue(copy.endswith(page), copy)
 
     def test_the_pages_own_base_resolves_against_the_original(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -369,6 +382,13 @@ class AgainstBuildTest(unittest.TestCase):
 
 @unittest.skipUnless(os.environ.get("PAGE_BOXES"), "PAGE_BOXES names no marlune-page-boxes program")
 class PageBoxesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        page = os.path.join(FIXTURES, "ink.html")
+        tried = subprocess.run([os.environ["PAGE_BOXES"], page, "--width", "320"], capture_output=True, timeout=240)
+        if tried.returncode != 0 and b"no display" in tried.stderr and not os.environ.get("MARLUNE_TEST_DISPLAY_PROMISED"):
+            raise unittest.SkipTest("the page tool has no display: " + tried.stderr.decode("utf-8", "replace").strip())
+
     def test_every_word_lies_in_the_element_its_path_names(self):
         page = os.path.join(ROOT, "tests", "fixtures", "platform", "web", "table.html")
         out = subprocess.run([os.environ["PAGE_BOXES"], page, "--width", "320"], capture_output=True, check=True)
@@ -404,6 +424,40 @@ class PageBoxesTest(unittest.TestCase):
                                  check=True)
             ink = {w["word"]: w.get("ink") for w in json.loads(out.stdout)["words"]}
             self.assertEqual(ink, {"Above": True, "Straddling": None, "Below": None})
+
+    def layout_of(self, html, *options):
+        with tempfile.TemporaryDirectory() as folder:
+            page = os.path.join(folder, "page.html")
+            with open(page, "w", encoding="utf-8") as f:
+                f.write(html)
+            out = subprocess.run([os.environ["PAGE_BOXES"], page, "--width", "320"] + list(options),
+                                 capture_output=True, check=True, timeout=240)
+            return json.loads(out.stdout)
+
+    def test_text_a_script_writes_is_measured(self):
+        laid = self.layout_of("<body><p id=out></p><script>document.getElementById('out').textContent ="
+                              " 'Written ' + 'later'</script>")
+        self.assertEqual([(w["word"], w["path"]) for w in laid["words"]],
+                         [("Written", "html[0]/body[0]/p[0]"), ("later", "html[0]/body[0]/p[0]")])
+        self.assertEqual(laid["text"], "Written later")
+        self.assertFalse(laid["cutShort"])
+
+    def test_a_page_the_watchdog_ends_says_it_was_cut_short(self):
+        laid = self.layout_of("<p>Before</p><script>for (;;) {}</script>")
+        self.assertTrue(laid["cutShort"])
+        self.assertEqual(laid["words"], [])
+        self.assertEqual(laid["text"], compare.CUT_NOTE)
+
+    def test_ink_of_a_page_taller_than_one_picture(self):
+        """Such a page is drawn a screen at a time, as wide as the screen: a word past its right is
+        unknown, not undrawn (it counted as undrawn)."""
+        laid = self.layout_of("<body style='margin:0;font:16px/20px sans-serif'><p style='margin:0'>Top</p>"
+                              "<div style='height:40000px'></div><p style='margin:0'>Deep</p>"
+                              "<p style='margin:0;white-space:nowrap'><span style='margin-left:400px'>Right</span></p>",
+                              "--ink")
+        ink = {w["word"]: w.get("ink") for w in laid["words"]}
+        self.assertEqual(ink, {"Top": True, "Deep": True, "Right": None})
+        self.assertGreater(laid["height"], 40000)
 
     def test_header_and_footer_rows_have_their_paths(self):
         page = os.path.join(ROOT, "tools", "page_compare", "pages", "course-outline.html")
