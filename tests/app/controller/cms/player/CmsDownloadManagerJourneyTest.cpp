@@ -402,10 +402,10 @@ TEST_F(CmsDownloadManagerJourneyTest, AFailedDownloadsBarShowsWhatIsOnDiskAndThe
   auto manager = openManager();
   ASSERT_TRUE(manager);
   const std::string content(256 * 1024, 'v');
-  const size_t cutAt = 100 * 1024;
+  constexpr size_t cutAt = 100 * 1024;
   const auto ranges = std::make_shared<std::vector<std::string>>();
   const auto guard = std::make_shared<std::mutex>();
-  server->route("/part.mp4", [content, cutAt, ranges, guard,
+  server->route("/part.mp4", [content, ranges, guard,
                               whole = devserver::answers::ranged(content)](devserver::Exchange& exchange) {
     const auto range = exchange.request().header("Range");
     bool first = false;
