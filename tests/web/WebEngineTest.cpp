@@ -268,6 +268,20 @@ TEST_F(WebEngineTest, ATappedFieldTakesTypedTextAndAHeldFingerSelects) {
       << "nothing was selected";
 }
 
+// Catches: a page drawn by the engine that the window never shows (its view not drawn again when the
+// engine's picture changed), as the course description's cell showed nothing.
+TEST_F(WebEngineTest, TheWindowShowsWhatTheEngineDrew) {
+  web->loadHTMLString("<body style='margin:0;background:#ff0000'><p>简介</p></body>", "");
+  settle();
+  pf::HeadlessHost host(window);
+  const auto shown = [&] {
+    host.render();
+    const pf::Pixel pixel = host.pixelAt({160, 300});
+    return pixel.red > 200 && pixel.green < 60 && pixel.blue < 60;
+  };
+  EXPECT_TRUE(loop->runUntilTrue(shown, 60)) << "the window does not show the page";
+}
+
 // The resident memory of this process, in MB.
 double residentMegabytes() {
   std::ifstream status("/proc/self/status");

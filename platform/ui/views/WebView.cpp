@@ -350,8 +350,7 @@ void WebView::layoutSubviews() {
   if (spinner_->superview().get() == this) spinner_->setCenter({all.width() / 2, all.height() / 2});
 }
 
-void WebView::drawRect(const Rect& rect) {
-  View::drawRect(rect);
+void WebView::drawRect(const Rect&) {
   if (!engine_) return;
   GraphicsContext* context = CurrentContext::get();
   if (!context) return;
