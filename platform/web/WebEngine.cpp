@@ -113,7 +113,11 @@ GtkWidget* webEngineMakeWindow() {
       "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls", FALSE,
       "allow-modal-dialogs", FALSE, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures",
       FALSE, "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, "enable-page-cache", FALSE,
-      "enable-html5-database", FALSE, "enable-html5-local-storage", FALSE, nullptr);
+      "enable-html5-database", FALSE, "enable-html5-local-storage", FALSE,
+      // Pages are written for a browser's faces: a serif text face, Times New Roman and Arial by those names,
+      // which fontconfig gives as the metric-compatible faces where a desktop has them.
+      "default-font-family", "Times New Roman", "serif-font-family", "Times New Roman", "sans-serif-font-family",
+      "Arial", "monospace-font-family", "Monospace", nullptr);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context, "settings", settings,
                                             nullptr));
   g_object_unref(settings);
