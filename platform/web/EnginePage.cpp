@@ -29,15 +29,26 @@ constexpr char kEnginePageReadScript[] =
     " document.body ? document.body.innerText : ''])";
 // Whether the element tapped takes text; an offscreen window never has the desktop's focus, so the
 // page may not have given it the focus the tap asks for: it is given here.
+// A tap focuses the field under it, or leaves the field that had the focus and ends the selection, as
+// a click does: the click's own events may reach the page after this script.
 constexpr char kEnginePageEditingScript[] =
-    "(function(x,y){var e=document.elementFromPoint(x,y);"
+    "(function(x,y){var e=document.elementFromPoint(x,y),f=document.activeElement;"
     "var t=function(n){return !!n&&(n.isContentEditable||/^(INPUT|TEXTAREA)$/.test(n.tagName));};"
-    "if(t(e)&&document.activeElement!==e)e.focus();return t(document.activeElement);})";
+    "if(t(e)){if(f!==e)e.focus();}else{if(t(f)&&!f.contains(e))f.blur();getSelection().removeAllRanges();}"
+    "return t(document.activeElement);})";
 
+// Selecting outside the field that has the focus leaves it.
 constexpr char kEnginePageSelectScript[] =
     "(function(ax,ay,x,y){var a=document.caretRangeFromPoint(ax,ay),b=document.caretRangeFromPoint(x,y);"
-    "if(!a||!b)return false;getSelection().setBaseAndExtent(a.startContainer,a.startOffset,"
-    "b.startContainer,b.startOffset);return true;})";
+    "if(!a||!b)return false;var f=document.activeElement;"
+    "if(f&&f!==document.body&&!f.contains(a.startContainer))f.blur();"
+    "getSelection().setBaseAndExtent(a.startContainer,a.startOffset,b.startContainer,b.startOffset);return true;})";
+
+// Whether a field has the focus, and the selected text.
+constexpr char kEnginePageSelectionScript[] =
+    "(function(){var f=document.activeElement;"
+    "return JSON.stringify([!!f&&(f.isContentEditable||/^(INPUT|TEXTAREA)$/.test(f.tagName)),"
+    "String(getSelection())]);})()";
 
 std::string enginePageWithoutFragment(const std::string& url) {
   return url.substr(0, url.find('#'));
@@ -132,7 +143,8 @@ struct EnginePage::Impl : std::enable_shared_from_this<Impl> {
   bool decideNavigation(WebKitPolicyDecision* decision, bool newWindow);
   void answerScheme(WebKitURISchemeRequest* request);
   void finishScheme(std::uint64_t id, PageAnswer answer, const std::string& address);
-  void askEditing(Point at);
+  void focusAt(Point at);
+  void askSelection();
 };
 
 namespace {
@@ -528,14 +540,22 @@ void EnginePage::Impl::finishScheme(std::uint64_t id, PageAnswer answer, const s
   GlibPump::poke();
 }
 
-void EnginePage::Impl::askEditing(Point at) {
+void EnginePage::Impl::focusAt(Point at) {
   const double zoom = webkit_web_view_get_zoom_level(view);
   const double k = zoom > 0 ? pixelsPerPoint / zoom : 1;
   const std::string script = std::string(kEnginePageEditingScript) + "(" + std::to_string(at.x * k) + "," +
                              std::to_string(at.y * k) + ")";
-  enginePageRun(*this, script, [](Impl& self, JSCValue* value) {
-    const bool editing = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
-    if (self.events.editing) self.events.editing(editing);
+  enginePageRun(*this, script, [](Impl&, JSCValue*) {});
+  askSelection();
+}
+
+// Asked after the page has had the gesture: the script runs behind it in the web process.
+void EnginePage::Impl::askSelection() {
+  enginePageRun(*this, kEnginePageSelectionScript, [](Impl& self, JSCValue* value) {
+    const auto read = nlohmann::json::parse(enginePageString(value), nullptr, false);
+    if (!read.is_array() || read.size() != 2 || !read[0].is_boolean() || !read[1].is_string()) return;
+    if (self.events.editing) self.events.editing(read[0].get<bool>());
+    if (self.events.selected) self.events.selected(read[1].get<std::string>());
   });
 }
 
@@ -619,7 +639,7 @@ void EnginePage::click(Point at) {
   enginePageSend(enginePagePointerEvent(*impl_, GDK_MOTION_NOTIFY, x, y));
   enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_PRESS, x, y));
   enginePageSend(enginePagePointerEvent(*impl_, GDK_BUTTON_RELEASE, x, y));
-  impl_->askEditing(at);
+  impl_->focusAt(at);
 }
 
 // The selection is made by the page from the two points, as a mouse's drag makes it: the engine takes
@@ -640,6 +660,7 @@ void EnginePage::dragTo(Point at) {
 
 void EnginePage::release(Point at) {
   dragTo(at);
+  if (!impl_->cutShort) impl_->askSelection();
 }
 
 void EnginePage::scroll(Point at, double dx, double dy) {
@@ -656,6 +677,7 @@ void EnginePage::edit(const std::string& command, const std::string& argument) {
   if (impl_->cutShort) return;
   if (argument.empty()) webkit_web_view_execute_editing_command(impl_->view, command.c_str());
   else webkit_web_view_execute_editing_command_with_argument(impl_->view, command.c_str(), argument.c_str());
+  impl_->askSelection();
   GlibPump::poke();
 }
 

@@ -45,6 +45,9 @@ class EnginePage {
     std::function<bool(const std::string& url, bool byUser)> navigate;
     // An editable field took or left the focus.
     std::function<void(bool editing)> editing;
+    // The page's selected text, read after each tap, selecting gesture and editing command ("" when
+    // nothing is selected).
+    std::function<void(const std::string& text)> selected;
   };
 
   explicit EnginePage(Events events);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/web/EnginePage.h"
 #include "platform/web/GlibPump.h"
 #include "platform/web/PageScheme.h"
@@ -18,6 +20,7 @@ namespace pf {
 namespace {
 
 struct WebEngineState {
+  bool wanted = false;
   bool tried = false;
   bool running = false;
   std::string why = "the page engine was not started";
@@ -149,15 +152,41 @@ bool WebEngine::start() {
   // No accessibility bus is asked for, by us or by the web processes that inherit our environment.
   setenv("NO_AT_BRIDGE", "1", 0);
   setenv("GTK_A11Y", "none", 0);
-  if (!gtk_init_check(nullptr, nullptr)) {
+  // GTK takes Xlib's process-wide handler of a dead connection for its own, which ends the program at
+  // once from any thread: the process keeps the one it had.
+  const XIOErrorHandler deadConnection = XSetIOErrorHandler(nullptr);
+  XSetIOErrorHandler(deadConnection);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  XSetIOErrorHandler(deadConnection);
+  if (!opened) {
     state.why = "no display for the page engine";
     return false;
   }
   state.context = webEngineMakeContext();
   state.running = true;
   GlibPump::start();
-  webEngineWarmSpare();
+  // In a turn of its own: making a view holds the main thread a while.
+  g_idle_add_full(G_PRIORITY_LOW, [](gpointer) -> gboolean {
+    // A page that took a view first has the next spare made once it has loaded.
+    if (!webEngineState().spareWanted) webEngineWarmSpare();
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+  GlibPump::poke();
   return true;
+}
+
+void WebEngine::startSoon() {
+  auto& state = webEngineState();
+  if (state.tried) return;
+  // Asked again until it has started: a cleared loop drops what was posted.
+  state.wanted = true;
+  RunLoop::main()->post([] { startIfWanted(); });
+}
+
+bool WebEngine::startIfWanted() {
+  auto& state = webEngineState();
+  if (state.wanted && !state.tried && !start()) logf("Web view: %s; pages show their text only", state.why);
+  return state.running;
 }
 
 bool WebEngine::isRunning() {

@@ -1,6 +1,7 @@
 #pragma once
 // The browser engine that draws the web views' pages: WebKitGTK, its pages run in web processes of
-// their own and drawn offscreen into ours. Started once by a host that has a display (the window);
+// their own and drawn offscreen into ours. Started once by a host that has a display (the window, just
+// after its first frame, or by the first page that needs it before);
 // where none was started (the headless host, tests without a display) web views show a page's text
 // instead (WebView). Its context registers our schemes (PageScheme), whose every address is fetched
 // through PageLoader; a web process grown past kMemoryLimitMB is ended by the engine. One view is
@@ -24,6 +25,11 @@ class WebEngine {
 
   // Starts GTK on the display and the engine; false where there is no display. Idempotent.
   static bool start();
+  // For a window: the engine is wanted, but the window is not held back for it. It starts on the main
+  // loop's next turn, or when a page first asks for it (startIfWanted), whichever comes first.
+  static void startSoon();
+  // Starts the engine now if it is wanted and not yet started; whether it runs.
+  static bool startIfWanted();
   static bool isRunning();
   // Where the engine found no display or failed to start, why (for the log and the note).
   static const std::string& whyNotRunning();

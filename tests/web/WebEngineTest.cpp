@@ -234,8 +234,8 @@ TEST_F(WebEngineTest, ADragScrollsThePage) {
   EXPECT_EQ(colourAt(100, 100), 0x0000ffu) << "the page did not scroll to its end under drags";
 }
 
-// Catches: a field of the page that a tap focused taking no keys, and a finger held still then moved
-// scrolling instead of selecting.
+// Catches: a field of the page that a tap focused taking no keys, a finger held still then moved
+// scrolling instead of selecting, and selected text a copy could not take.
 TEST_F(WebEngineTest, ATappedFieldTakesTypedTextAndAHeldFingerSelects) {
   server.route("/form.html", devserver::answers::text(200,
                                                       "<title>form</title><body style='margin:0;font:20px sans-serif'>"
@@ -266,6 +266,16 @@ TEST_F(WebEngineTest, ATappedFieldTakesTypedTextAndAHeldFingerSelects) {
   host.drag({{5, 70}, {5, 70}, {5, 70}, {60, 70}, {120, 70}, {180, 70}, {250, 70}}, 1.8);
   EXPECT_TRUE(loop->runUntilTrue([&] { return read("window.getSelection().toString().length > 5") == "true"; }, 60))
       << "nothing was selected";
+  // What a copy takes: the selected words, held by the view, which has the keys.
+  ASSERT_TRUE(loop->runUntilTrue([&] { return web->selectedText().size() > 5; }, 60)) << "the view holds no selection";
+  EXPECT_EQ(std::string("select these words here").rfind(web->selectedText(), 0), 0u) << web->selectedText();
+  EXPECT_TRUE(web->isFirstResponder());
+  EXPECT_FALSE(web->acceptsComposition()) << "selected text is no field to compose into";
+
+  // A tap on the page's text ends the selection: nothing is left to copy and the keys go back.
+  host.tap({280, 100});
+  EXPECT_TRUE(loop->runUntilTrue([&] { return web->selectedText().empty() && !web->isFirstResponder(); }, 60))
+      << "still holds \"" << web->selectedText() << "\"";
 }
 
 // Catches: a page drawn by the engine that the window never shows (its view not drawn again when the

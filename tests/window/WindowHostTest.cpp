@@ -1,5 +1,6 @@
 #include "platform/host/window/KeyText.h"
 #include "platform/host/window/WindowHost.h"
+#include "platform/web/WebEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -1293,6 +1294,33 @@ TEST_F(WindowHostTest, DyingDisplayChild) {
   host.run();
   guard->invalidate();
   std::fputs("the window's run returned\n", stderr);
+}
+
+// The child's role: a window opened in a process whose page engine has not started yet.
+TEST_F(WindowHostTest, EngineStartChild) {
+  if (!std::getenv("MARLUNE_ENGINE_START_CHILD")) GTEST_SKIP() << "run by TheWindowShowsBeforeThePageEngineStarts";
+  auto window = whiteWindow();
+  window->makeKeyAndVisible();
+  pf::WindowHost host;
+  if (!opened(host)) return;
+  EXPECT_FALSE(pf::WebEngine::isRunning()) << "the window's opening waited for the page engine";
+  WindowHostTestSteps steps({{[] { return pf::WebEngine::isRunning(); }, [&] { host.quit(); }}});
+  auto guard = boundTheRun(host, "the page engine never started", 120);
+  host.run();
+  guard->invalidate();
+  EXPECT_GE(host.framesShown(), 1);
+}
+
+// The window shows without waiting for the page engine, which starts just after. Fault caught: the
+// window's opening held for the engine's start, 1-4 s on a loaded machine.
+TEST(WindowHostEngineTest, TheWindowShowsBeforeThePageEngineStarts) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // The engine's libraries keep what they made for the life of the process.
+  pf_test::ChildProcess child("WindowHostTest.EngineStartChild",
+                              {{"MARLUNE_ENGINE_START_CHILD", "1"},
+                               {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}});
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.waitExit(180), 0) << "the child's case failed: its output is above";
 }
 
 // Each case's window connects the moment the last case's window has left the display. Fault caught: a

@@ -136,6 +136,9 @@ struct WindowHost::Impl {
   }
 
   void afterFrame() {
+    // Pages are drawn by the browser engine on the same display (without it they show their text),
+    // started once the window has shown itself: it takes a while.
+    WebEngine::startSoon();
     input.followFirstResponder();
     if (SDL_IsTextInputActive()) input.placeTextInput();
     // Presenting may have read window-system events into the queue without waking the watcher.
@@ -215,13 +218,6 @@ bool WindowHost::open(const std::string& title, std::string* error) {
     if (impl_->reboundKeys.start(DisplayString(info.info.x11.display), info.info.x11.window))
       SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
-  // Pages are drawn by the browser engine on the same display; without it they show their text. GTK
-  // takes Xlib's process-wide handler of a dead connection for its own, which ends the program at
-  // once from any thread: the window keeps the one it had.
-  const XIOErrorHandler deadConnection = XSetIOErrorHandler(nullptr);
-  XSetIOErrorHandler(deadConnection);
-  if (!WebEngine::start()) logf("Window: %s; pages show their text only", WebEngine::whyNotRunning());
-  XSetIOErrorHandler(deadConnection);
   // The desktop's keyboard is attached: no on-screen keys rise over the fields.
   Keyboard::shared().setHardwareKeyboard(true);
   AudioOutput::setFactory(&SdlAudioOutput::open);  // movies sound in the window only

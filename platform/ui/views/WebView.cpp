@@ -132,6 +132,10 @@ void WebView::start(const std::string& url, std::optional<std::string> html) {
   title_.clear();
   bodyHtml_.clear();
   pageText_.clear();
+  // The last page's field and selection go with it.
+  editing_ = false;
+  selection_.clear();
+  followResponder();
   showNote({});
   setBusy(true);
   const unsigned generation = ++generation_;
@@ -147,7 +151,7 @@ void WebView::begin(unsigned generation, const std::string& url, std::optional<s
   if (generation != generation_) return;
   if (!html && !webShowsAddress(url)) return fail(PageLoader::kUnsupportedUrl, "unsupported URL " + url);
   if (html && html->size() > PageLoader::kMaxBytes) return fail(PageLoader::kDataLengthExceedsMaximum, "page too large");
-  if (WebEngine::isRunning()) return beginInEngine(url, html);
+  if (WebEngine::startIfWanted()) return beginInEngine(url, html);
   beginHeadless(generation, url, std::move(html));
 }
 
@@ -171,6 +175,9 @@ void WebView::makeEngine() {
     auto self = weak.lock();
     if (self) self->engineWantsToGo(url, byUser);
     return self != nullptr;
+  };
+  events.selected = [weak](const std::string& text) {
+    if (auto self = weak.lock()) self->engineSelected(text);
   };
   events.editing = [weak](bool editing) {
     if (auto self = weak.lock()) self->engineEditing(editing);
@@ -203,6 +210,7 @@ void WebView::engineCutShort() {
   if (!engine_) return;
   cutShort_ = true;
   editing_ = false;
+  selection_.clear();
   showNote(kCutShortNote);
   setNeedsDisplay();
   if (loading_) finish();
@@ -221,8 +229,22 @@ void WebView::engineWantsToGo(const std::string& url, bool byUser) {
 
 void WebView::engineEditing(bool editing) {
   editing_ = editing;
-  if (editing) becomeFirstResponder();
-  else if (isFirstResponder()) resignFirstResponder();
+  followResponder();
+}
+
+void WebView::engineSelected(const std::string& text) {
+  selection_ = text;
+  followResponder();
+}
+
+// The view takes the keys while a field of its page edits or text of it is selected, and gives them
+// back when neither holds.
+void WebView::followResponder() {
+  if (canBecomeFirstResponder()) {
+    if (!isFirstResponder()) becomeFirstResponder();
+  } else if (isFirstResponder()) {
+    resignFirstResponder();
+  }
 }
 
 // Read off the main thread: a page of megabytes in another encoding takes a while.

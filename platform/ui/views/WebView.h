@@ -111,9 +111,11 @@ class WebView : public View, public TextInput {
   void touchesEnded(const TouchSet& touches, const Event* event) override;
   void touchesCancelled(const TouchSet& touches, const Event* event) override;
 
-  // Typing into the page's field that has the focus.
-  bool canBecomeFirstResponder() const override { return editing_; }
+  // Typing into the page's field that has the focus; copying the text selected in the page.
+  bool canBecomeFirstResponder() const override { return editing_ || !selection_.empty(); }
   bool hasText() const override { return true; }
+  std::string selectedText() const override { return selection_; }
+  bool acceptsComposition() const override { return editing_; }
   void insertText(const std::string& text) override;
   void deleteBackward() override;
   void deleteForward() override;
@@ -131,6 +133,8 @@ class WebView : public View, public TextInput {
   void engineCutShort();
   void engineWantsToGo(const std::string& url, bool byUser);
   void engineEditing(bool editing);
+  void engineSelected(const std::string& text);
+  void followResponder();
   void showHeadless(const std::string& title, const std::string& text);
   void finish();
   void fail(long code, const std::string& description);
@@ -162,6 +166,8 @@ class WebView : public View, public TextInput {
   bool scalesPageToFit_ = false;
   bool cutShort_ = false;
   bool editing_ = false;
+  // The page's selected text as last read from the engine: what a copy takes without waiting on it.
+  std::string selection_;
   // The finger on the page: where it landed, and whether it has moved far enough to scroll.
   Point touchStart_;
   Point touchLast_;
