@@ -7,6 +7,7 @@
 //   /missing/<name>  404;  /error/<name> 500 with an error page
 //   /broken/<name>   the whole length announced, 1000 bytes sent, then a reset
 //   /norange/<name>  the whole video with 200, whatever the Range says
+//   captions (.vtt, .srt) beside any of these: 404
 // Each path serves its own bytes (the name picks the video's length), so files never match by luck.
 
 #include <gtest/gtest.h>
