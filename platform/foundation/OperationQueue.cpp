@@ -58,6 +58,11 @@ std::size_t OperationQueue::operationCount() const {
   return entries_.size();
 }
 
+std::size_t OperationQueue::runningOperationCount() const {
+  MutexLock lock(mutex_);
+  return static_cast<std::size_t>(running_);
+}
+
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
   MutexLock lock(mutex_);
   std::vector<std::shared_ptr<Operation>> list;

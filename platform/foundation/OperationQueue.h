@@ -38,6 +38,9 @@ class OperationQueue : public SharedFromThis<OperationQueue> {
   bool isSuspended() const;
 
   std::size_t operationCount() const;
+  // Those it has started and not yet seen finish: never more than the width allows. Counted as the
+  // queue starts them, before their threads run them.
+  std::size_t runningOperationCount() const;
   std::vector<std::shared_ptr<Operation>> operations() const;
   void waitUntilAllOperationsAreFinished();
 

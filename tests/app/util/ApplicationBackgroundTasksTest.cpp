@@ -49,7 +49,8 @@ class ApplicationBackgroundTasksTest : public DownloadFixture {
     info.tempSavePath = pf::Sandbox::home() + "/a.part";
     downloader->startDownloadingResourceWithDownloadInfo(info, {});
     ASSERT_TRUE(runUntil([&] { return heldHalves == 1; }));
-    runFor(0.1);
+    // The task is asked for on the main loop before the request goes out.
+    runPosted();
   }
 
   std::shared_ptr<pf::ManualReachabilityProvider> network = std::make_shared<pf::ManualReachabilityProvider>();
@@ -85,7 +86,7 @@ TEST_F(ApplicationBackgroundTasksTest, ADownloadOverTheMobileNetworkHoldsNone) {
   EXPECT_EQ(application().backgroundTaskCount(), 0u);
   gate.open();
   ASSERT_TRUE(runUntil([&] { return !outcomes->outcome.empty(); }));
-  runFor(0.1);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(application().backgroundTaskCount(), 0u);
 }
 

@@ -76,6 +76,8 @@ TEST(OperationQueueTest, NeverRunsMoreThanItsWidth) {
       --running;
     });
   }
+  // Counted as the queue starts them, whenever their threads get to run them.
+  EXPECT_EQ(queue->runningOperationCount(), 2u);
 
   ASSERT_TRUE(eventually([&] { return started == 2; }));
   EXPECT_EQ(queue->operationCount(), 8u);
@@ -85,6 +87,7 @@ TEST(OperationQueueTest, NeverRunsMoreThanItsWidth) {
   EXPECT_EQ(started, 8);
   EXPECT_EQ(peak, 2);
   EXPECT_EQ(queue->operationCount(), 0u);
+  EXPECT_EQ(queue->runningOperationCount(), 0u);
 }
 
 TEST(OperationQueueTest, SuspendedQueueStartsNothingNew) {
@@ -99,6 +102,7 @@ TEST(OperationQueueTest, SuspendedQueueStartsNothingNew) {
   std::atomic<int> ran = 0;
   auto waiting = std::make_shared<Operation>([&] { ++ran; });
   queue->addOperation(waiting);
+  EXPECT_EQ(queue->runningOperationCount(), 1u);
   open.set_value();
   running->waitUntilFinished();
 

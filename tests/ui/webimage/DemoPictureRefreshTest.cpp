@@ -27,7 +27,7 @@ TEST_F(WebImageTest, DemoPicturesRevalidateWithTheirETag) {
   EXPECT_EQ(first.all()[0].image->size(), (pf::Size{160, 120}));
   manager->downloadWithURL(parsedUrl("/cover.png"), WebImageRefreshCached, nullptr, record(second));
   ASSERT_TRUE(runMainUntil([&] { return server.requests().size() == 2 && !manager->isRunning(); }));
-  settle(0.1);
+  ASSERT_TRUE(settled());
   EXPECT_EQ(second.size(), 1u);
   EXPECT_EQ(server.requests()[1].header("If-None-Match"), "\"C-1-160x120\"");
 }

@@ -125,10 +125,19 @@ TEST_F(WebCacheViewTest, ReusedViewNeverShowsThePreviousAddressesPicture) {
   }
   ASSERT_TRUE(cache->imageFromMemoryCacheForKey(url("/old.png")));
   ImageViewWebCache::setImageWithURL(view, parsedUrl("/stall.png"), placeholder, recordInto(newCalls));
-  settle();
+  // The old picture's hand-off was queued before the new address was given; the new one's end (the
+  // server cuts it) comes after it.
+  bool showedAnother = false;
+  ASSERT_TRUE(runMainUntil(
+      [&] {
+        showedAnother = showedAnother || view->image() != placeholder;
+        return newCalls.size() == 1;
+      },
+      30));
+  EXPECT_TRUE(newCalls.all()[0].error);
+  EXPECT_FALSE(showedAnother);
   EXPECT_EQ(view->image(), placeholder);
   EXPECT_EQ(oldCalls.size(), 0u);
-  EXPECT_EQ(newCalls.size(), 0u);
 }
 
 TEST_F(WebCacheViewTest, NilAddressCancelsAndShowsThePlaceholder) {
@@ -141,7 +150,7 @@ TEST_F(WebCacheViewTest, NilAddressCancelsAndShowsThePlaceholder) {
   EXPECT_EQ(view->image(), placeholder);
   EXPECT_FALSE(ImageViewWebCache::currentImageLoad(*view));
   EXPECT_TRUE(managerIdle());
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(calls.size(), 0u);
 }
 
@@ -156,7 +165,7 @@ TEST_F(WebCacheViewTest, FailureKeepsThePlaceholderAndIsNotAskedAgain) {
   EXPECT_EQ(calls.all()[0].error->code(), 404);
   EXPECT_EQ(calls.all()[0].cacheType, 0);
   ImageViewWebCache::setImageWithURL(view, parsedUrl("/missing.png"), placeholder, recordInto(calls));
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(requestsTo("/missing.png"), 1u);
 }
@@ -178,7 +187,7 @@ TEST_F(WebCacheViewTest, ProgressivePartialsShowAndTheCompletionRunsOnce) {
   EXPECT_EQ(shown.front()->bitmap()->pixel(0, 255).alpha, 0);  // the partial's bottom is not in yet
   ASSERT_TRUE(view->image());
   EXPECT_EQ(view->image()->bitmap()->pixel(0, 255).green, 255);
-  settle(0.1);
+  ASSERT_TRUE(settled());
   EXPECT_EQ(calls.size(), 1u);
 }
 

@@ -57,7 +57,7 @@ TEST_F(WebImageDownloaderTest, ConcurrencyRequestersRacingTheEndOfFetches) {
                        [](const auto& r) { return r->cancelled || r->completions == 1; });
   };
   EXPECT_TRUE(runMainUntil(allHeard, 10));
-  settle(0.2);
+  ASSERT_TRUE(settled());
   for (const auto& requester : requesters) EXPECT_LE(requester->completions.load(), 1);
   EXPECT_EQ(downloader->requesterCountForURL(parsedUrl("/race.png")), 0u);
 }

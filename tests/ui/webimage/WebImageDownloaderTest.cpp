@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/net/ManualReachabilityProvider.h"
@@ -64,7 +65,7 @@ TEST_F(WebImageDownloaderTest, CancellingOneRequesterLeavesTheOthersTheirPicture
   EXPECT_EQ(downloader->requesterCountForURL(parsedUrl("/pic.png")), 1u);
   ASSERT_TRUE(runMainUntil([&] { return second.size() == 1; }));
   EXPECT_TRUE(second.all()[0].image);
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(first.size(), 0u);
 }
 
@@ -83,7 +84,7 @@ TEST_F(WebImageDownloaderTest, CancellingEveryRequesterStopsTheFetchWithoutCalls
   b->cancel();
   EXPECT_TRUE(operation->isCancelled());
   ASSERT_TRUE(runMainUntil([&] { return operation->isFinished(); }, 2));
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(first.size() + second.size(), 0u);
   EXPECT_EQ(stops.load(), 1);
   EXPECT_EQ(downloader->requesterCountForURL(parsedUrl("/stall.png")), 0u);
@@ -202,8 +203,12 @@ TEST_F(WebImageDownloaderTest, NoPartialsWithoutAContentLength) {
   server.route("/chunked.png", devserver::answers::chunked({big.substr(0, 300), big.substr(300)}));
   Calls calls;
   fetch("/chunked.png", calls, WebImageDownloaderProgressiveDownload);
-  ASSERT_TRUE(runMainUntil([&] { return calls.size() == 1; }));
-  settle(0.1);
+  // A partial would be handed over before the finished picture.
+  ASSERT_TRUE(runMainUntil([&] {
+    const auto all = calls.all();
+    return std::any_of(all.begin(), all.end(), [](const Call& c) { return c.finished; });
+  }));
+  ASSERT_TRUE(settled());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_TRUE(calls.all()[0].finished);
   EXPECT_TRUE(calls.all()[0].image);

@@ -52,7 +52,7 @@ TEST_F(WebImageManagerTest, ConcurrencyLoadsAndCancelsFromManyThreads) {
         });
       },
       10));
-  settle(0.1);
+  ASSERT_TRUE(settled());
   for (const auto& load : loads) EXPECT_LE(load->ends.load(), 1);
   EXPECT_TRUE(manager->hasFailed(parsedUrl("/bad.png")));
   EXPECT_FALSE(manager->isRunning());

@@ -222,7 +222,7 @@ TEST_F(WebImageManagerTest, RefreshAgainstAnETag) {
   ASSERT_EQ(unchanged.size(), 1u);
   EXPECT_EQ(unchanged.all()[0].cacheType, 2);
   ASSERT_TRUE(runMainUntil([&] { return requestsTo("/face.png") == 2 && !manager->isRunning(); }));
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(unchanged.size(), 1u);
   EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"v1\"");
 
@@ -233,7 +233,7 @@ TEST_F(WebImageManagerTest, RefreshAgainstAnETag) {
   ASSERT_TRUE(runMainUntil([&] { return fromDisk.size() == 1; }));
   EXPECT_EQ(fromDisk.all()[0].cacheType, 1);
   ASSERT_TRUE(runMainUntil([&] { return requestsTo("/face.png") == 3 && !manager->isRunning(); }));
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(fromDisk.size(), 1u);
 
   // Changed: the cached picture, then the new one.
@@ -259,7 +259,7 @@ TEST_F(WebImageManagerTest, RefreshAgainstAnETag) {
   ASSERT_EQ(after.size(), 1u);
   EXPECT_TRUE(after.all()[0].image);
   EXPECT_TRUE(after.all()[0].finished);
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(after.size(), 1u);
   EXPECT_EQ(requestsTo("/face.png"), requestsSoFar);
 }
@@ -279,7 +279,7 @@ TEST_F(WebImageManagerTest, CancelledLoadCallsNothingAndLeavesTheRunningList) {
   EXPECT_TRUE(manager->isRunning());
   operation->cancel();
   EXPECT_FALSE(manager->isRunning());
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(beforeCache.size() + stalled.size(), 0u);
   EXPECT_FALSE(manager->hasFailed(parsedUrl("/stall.png")));
 }
@@ -380,7 +380,7 @@ TEST_F(WebImageManagerTest, CancelledPrefetchNeverCompletes) {
   prefetcher->cancelPrefetching();
   EXPECT_FALSE(prefetcher->manager()->isRunning());
   EXPECT_EQ(prefetcher->requestedCount(), 0u);
-  settle();
+  ASSERT_TRUE(settled());
   EXPECT_EQ(ended.load(), 0);
 }
 

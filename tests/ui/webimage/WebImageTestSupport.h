@@ -108,8 +108,14 @@ class WebImageTest : public UiTest {
     }
     return true;
   }
-  // Lets work under way settle: true when nothing more came in that time.
-  void settle(double seconds = 0.3) { loop->runUntilTrue([] { return false; }, seconds); }
+  // Lets all work under way land: fetches, their hand-offs to the main queue, the disk cache's writes.
+  // The virtual clock moves only once none is left, so what has not come by the time it moved does not
+  // come. False when work under way held the clock past the bound.
+  [[nodiscard]] bool settled() {
+    const double time = pf::Clock::now() + 1;
+    runUntil(time);
+    return pf::Clock::now() >= time;
+  }
 
   std::string url(const std::string& path) const { return server.url(path); }
   pf::Url parsedUrl(const std::string& path) const { return *pf::Url::parse(server.url(path)); }

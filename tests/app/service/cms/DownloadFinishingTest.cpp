@@ -97,7 +97,7 @@ class DownloadFinishingTest : public DownloadFixture {
   }
   // The unit came once, is finished in memory and on disk, and was told finished once.
   void expectFinishedOnce(const std::string& scoId) {
-    runFor(0.2);
+    ASSERT_TRUE(runUntilSettled());
     EXPECT_EQ(requestsTo("/v/" + scoId + "."), 1u);
     EXPECT_EQ(rowCount(scoId), 1);
     EXPECT_EQ(storedState(scoId), DownloadInfo::kFinished);
@@ -183,7 +183,7 @@ TEST_F(DownloadFinishingTest, AFinishPendingAsTheLearnerChangesStaysWithItsLearn
   signIn("U2");
   service->getDownloadInfos();
   releaseHeld();
-  runFor(0.3);
+  ASSERT_TRUE(runUntilSettled());
 
   EXPECT_EQ(storedState("S1", "U1"), DownloadInfo::kFinished);
   EXPECT_EQ(storedState("S1", "U2"), DownloadInfo::kPaused);

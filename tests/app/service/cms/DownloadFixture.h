@@ -7,6 +7,7 @@
 //   /missing/<name>  404;  /error/<name> 500 with an error page
 //   /broken/<name>   the whole length announced, 1000 bytes sent, then a reset
 //   /norange/<name>  the whole video with 200, whatever the Range says
+//   captions (.vtt, .srt) beside any of these: 404
 // Each path serves its own bytes (the name picks the video's length), so files never match by luck.
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "app/model/cms/CourseSco.h"
 #include "app/service/cmn/CommonService.h"
 #include "app/service/cms/DownloadService.h"
+#include "app/service/cms/FileDownloader.h"
 #include "core/util/FileTool.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controls/AlertView.h"
@@ -126,25 +128,38 @@ class DownloadFixture : public AppSandbox {
     return bytes;
   }
 
+  // The captions a finished unit looks for beside its file: none, answered at once. The video's bytes
+  // in their place would be fetched whole and thrown away, seconds of work after each finish.
+  static devserver::Handler withoutCaptions(devserver::Handler video) {
+    return [video = std::move(video)](devserver::Exchange& e) {
+      const std::string& path = e.request().path;
+      if (path.ends_with(".vtt") || path.ends_with(".srt")) return e.respond(404, "");
+      video(e);
+    };
+  }
+
   void routeServer() {
-    server.route("/v/*",
-                 [](devserver::Exchange& e) { devserver::answers::ranged(videoOf(e.request().path))(e); });
-    server.route("/held/*", [this](devserver::Exchange& e) {
-      const std::string video = videoOf(e.request().path);
-      if (e.request().header("Range")) return devserver::answers::ranged(video)(e);
-      e.sendHead(200, {{"Content-Length", std::to_string(video.size())}});
-      e.write(std::string_view(video).substr(0, video.size() / 2));
-      ++heldHalves;
-      gate.hold().wait();
-      e.write(std::string_view(video).substr(video.size() / 2));
-    });
+    server.route("/v/*", withoutCaptions([](devserver::Exchange& e) {
+                   devserver::answers::ranged(videoOf(e.request().path))(e);
+                 }));
+    server.route("/held/*", withoutCaptions([this](devserver::Exchange& e) {
+                   const std::string video = videoOf(e.request().path);
+                   if (e.request().header("Range")) return devserver::answers::ranged(video)(e);
+                   e.sendHead(200, {{"Content-Length", std::to_string(video.size())}});
+                   e.write(std::string_view(video).substr(0, video.size() / 2));
+                   ++heldHalves;
+                   gate.hold().wait();
+                   e.write(std::string_view(video).substr(video.size() / 2));
+                 }));
     server.route("/missing/*", devserver::answers::text(404, "no such file\n"));
     server.route("/error/*",
                  devserver::answers::text(500, "<html>server busy</html>", {{"Content-Type", "text/html"}}));
-    server.route("/broken/*", [](devserver::Exchange& e) {
-      devserver::answers::resetMidBody(videoOf(e.request().path), 1000)(e);
-    });
-    server.route("/norange/*", [](devserver::Exchange& e) { e.respond(200, videoOf(e.request().path)); });
+    server.route("/broken/*", withoutCaptions([](devserver::Exchange& e) {
+                   devserver::answers::resetMidBody(videoOf(e.request().path), 1000)(e);
+                 }));
+    server.route("/norange/*", withoutCaptions([](devserver::Exchange& e) {
+                   e.respond(200, videoOf(e.request().path));
+                 }));
   }
 
   std::shared_ptr<CourseSco> unit(const std::string& scoId, const std::string& path,
@@ -165,9 +180,28 @@ class DownloadFixture : public AppSandbox {
       if (std::chrono::steady_clock::now() > giveUp) return false;
     return true;
   }
-  // Lets the main loop run for a while, for things that must not happen.
-  static void runFor(double seconds) {
-    pf::RunLoop::main()->runUntilTrue([] { return false; }, seconds);
+  // Handles what has been posted to the main loop so far (and what that posts in turn), without waiting.
+  static void runPosted() {
+    while (pf::RunLoop::main()->runOnce(0) == pf::RunLoop::Result::Handled) {
+    }
+  }
+  // Runs the main loop until no work is under way anywhere (transfers, dispatched blocks, the request
+  // thread, the record writer) and nothing is left posted to it: what that work was to do or report has
+  // then been done, so a thing that has not happened by now does not happen. Work on other threads posts
+  // to the main loop before it counts as ended, so the posts are handled after the count reached nought.
+  // Only the server's threads are not counted: a held answer keeps its transfer, and so this, waiting.
+  [[nodiscard]] static bool runUntilSettled(double seconds = 60) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+      const double left = std::chrono::duration<double>(giveUp - std::chrono::steady_clock::now()).count();
+      if (!runUntil([] { return pf::RunLoop::pendingWorkCount() == 0; }, left)) return false;
+    } while (pf::RunLoop::main()->runOnce(0) == pf::RunLoop::Result::Handled);
+    return true;
+  }
+  // The transfers the process-wide download queue holds, and of them those it has started.
+  static std::size_t transfersQueued() { return FileDownloader::instance()->downloadQueue()->operationCount(); }
+  static std::size_t transfersRunning() {
+    return FileDownloader::instance()->downloadQueue()->runningOperationCount();
   }
 
   int stateOf(const std::string& scoId) {

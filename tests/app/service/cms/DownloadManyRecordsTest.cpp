@@ -230,7 +230,7 @@ TEST_F(DownloadManyRecordsTest, CaptionsNotYetFetchedGoWithTheService) {
   held.open();
   ASSERT_TRUE(runUntil([&] { return fetches->answered == 2; }));
   EXPECT_EQ(held.held(), 1) << "the first captions were held until the service went";
-  runFor(0.3);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(fetches->answered, 2) << "only the captions of the fetch under way, of the first unit";
 }
 

@@ -58,6 +58,8 @@ TEST_F(DownloadNoticesPrivateBusTest, AnEndWhileTheWindowIsElsewhereIsToldWithTh
       {"S1", "1.1 有效沟通", "/norange/a.mp4", false, DownloadNotices::kFinishedSummary},
       {"S2", "1.2 倾听的技巧", "/error/b.mp4", false, DownloadNotices::kFailedSummary},
       {"S3", "1.3 反馈", "/norange/c.mp4", true, nullptr},
+      // Told after the one before would have been, on the same bus: a notice of that one comes first.
+      {"S4", "1.4 总结", "/norange/d.mp4", false, DownloadNotices::kFinishedSummary},
   };
   size_t told = 0;
   for (const Case& c : cases) {
@@ -69,11 +71,11 @@ TEST_F(DownloadNoticesPrivateBusTest, AnEndWhileTheWindowIsElsewhereIsToldWithTh
     })) << c.scoId;
     if (!c.summary) continue;
     ++told;
-    ASSERT_TRUE(desktop.waitFor([&](FakeSessionServices& s) { return s.notifications.size() == told; })) << c.scoId;
-    EXPECT_EQ(desktop.notifications.back().summary, c.summary);
-    EXPECT_NE(desktop.notifications.back().body.find(c.title), std::string::npos) << desktop.notifications.back().body;
+    ASSERT_TRUE(desktop.waitFor([&](FakeSessionServices& s) { return s.notifications.size() >= told; })) << c.scoId;
+    const auto& notice = desktop.notifications[told - 1];
+    EXPECT_EQ(notice.summary, c.summary) << c.scoId;
+    EXPECT_NE(notice.body.find(c.title), std::string::npos) << c.scoId << ": " << notice.body;
   }
-  runFor(0.5);
   EXPECT_EQ(desktop.notifications.size(), told) << "told while the window was in front";
 }
 

@@ -28,16 +28,22 @@ class DownloadServiceTest : public DownloadFixture {
 };
 
 TEST_F(DownloadServiceTest, ThreeStartsRunTwoAndQueueTheThird) {
+  ASSERT_TRUE(runUntilSettled());  // the queue holds nothing of an earlier case
+  const std::size_t queuedBefore = transfersQueued();
+  const std::size_t runningBefore = transfersRunning();
   for (const char* id : {"S1", "S2", "S3"}) {
     ASSERT_TRUE(service->startDownloadingSco(unit(id, std::string("/held/") + id + ".mp4")));
     EXPECT_EQ(storedState(id), DownloadInfo::kWaiting) << id;
   }
+  // The queue decides as each is added: the third waits, whenever the first two reach the server.
+  EXPECT_EQ(transfersQueued(), queuedBefore + 3);
+  EXPECT_EQ(transfersRunning(), runningBefore + 2);
   ASSERT_TRUE(runUntil([&] { return heldHalves == 2; }));
   // The bytes sent reach the main thread as a running state in their own time on a loaded machine.
   EXPECT_TRUE(runUntil([&] {
     return stateOf("S1") == DownloadInfo::kDownloading && stateOf("S2") == DownloadInfo::kDownloading;
   }));
-  runFor(0.3);  // room for a third transfer to start where it must not
+  EXPECT_EQ(transfersRunning(), runningBefore + 2);
   EXPECT_EQ(requestsTo("/held/"), 2u);
   EXPECT_EQ(stateOf("S3"), DownloadInfo::kWaiting);
 
@@ -252,14 +258,18 @@ TEST_F(DownloadServiceTest, AddressesWithoutAUsableFileNameAreRefusedWithTheAler
 }
 
 TEST_F(DownloadServiceTest, StartingAUnitUnderWayAgainQueuesNoSecondTransfer) {
+  ASSERT_TRUE(runUntilSettled());
+  const std::size_t queuedBefore = transfersQueued();
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/held/a.mp4")));
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/held/a.mp4")));  // still waiting
+  EXPECT_EQ(transfersQueued(), queuedBefore + 1);
   ASSERT_TRUE(runUntil([&] { return heldHalves == 1 && stateOf("S1") == DownloadInfo::kDownloading; }));
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/held/a.mp4")));  // downloading
+  EXPECT_EQ(transfersQueued(), queuedBefore + 1);
   EXPECT_EQ(stateOf("S1"), DownloadInfo::kDownloading);
   gate.open();
   ASSERT_TRUE(runUntil([&] { return finished("S1"); }));
-  runFor(0.2);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(requestsTo("/held/"), 1u);
   EXPECT_EQ(observer->of("finished"), std::vector<std::string>{"S1"});
   EXPECT_EQ(contentOf(*service->sdiWithScoId("S1")->savePath), videoOf("/v/a.mp4"));
@@ -268,8 +278,11 @@ TEST_F(DownloadServiceTest, StartingAUnitUnderWayAgainQueuesNoSecondTransfer) {
 TEST_F(DownloadServiceTest, StartingAFinishedUnitStartsNothing) {
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/v/a.mp4")));
   ASSERT_TRUE(runUntil([&] { return finished("S1"); }));
+  ASSERT_TRUE(runUntilSettled());  // the finished transfer has left the queue
+  const std::size_t queuedBefore = transfersQueued();
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/v/a.mp4")));
-  runFor(0.2);
+  EXPECT_EQ(transfersQueued(), queuedBefore);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(requestsTo("/v/"), 1u);
   EXPECT_EQ(stateOf("S1"), DownloadInfo::kFinished);
 }
@@ -298,8 +311,11 @@ TEST_F(DownloadServiceTest, LearnersShareAFinishedFileUntilTheLastOneRemovesIt) 
   signIn("U2");
   service->getDownloadInfos();
   EXPECT_EQ(service->sdiWithScoId("S1"), nullptr);
+  ASSERT_TRUE(runUntilSettled());  // the finished transfer has left the queue
+  const std::size_t queuedBefore = transfersQueued();
   ASSERT_TRUE(service->startDownloadingSco(unit("S1", "/v/a.mp4")));
-  runFor(0.2);
+  EXPECT_EQ(transfersQueued(), queuedBefore);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(requestsTo("/v/"), 1u);
   const auto copy = service->sdiWithScoId("S1");
   EXPECT_EQ(copy->downloadState, DownloadInfo::kFinished);
@@ -418,7 +434,7 @@ TEST_F(DownloadServiceTest, RemovingADownloadingUnitStopsItAndLeavesNoFile) {
       std::find(observer->events.begin(), observer->events.end(), "removed S1") - observer->events.begin());
 
   gate.open();
-  runFor(0.5);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_FALSE(exists(record->savePath));
   EXPECT_FALSE(exists(record->tempSavePath));
   EXPECT_EQ(rowCount("S1"), 0);

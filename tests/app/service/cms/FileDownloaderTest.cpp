@@ -83,17 +83,25 @@ TEST_F(FileDownloaderTest, OneFailedTransferLeavesTheOthersRunning) {
 
 TEST_F(FileDownloaderTest, ARecordIsQueuedOnceAndAPauseKeepsItsBytesWithoutReports) {
   DownloadInfo& a = info("a", "/held/a.mp4");
+  ASSERT_TRUE(runUntilSettled());
+  const std::size_t queuedBefore = transfersQueued();
   downloader->startDownloadingResourceWithDownloadInfo(a, {});
   downloader->startDownloadingResourceWithDownloadInfo(a, {});
   EXPECT_TRUE(downloader->isDownloadingResourceWithDownloadInfo(a));
+  EXPECT_EQ(transfersQueued(), queuedBefore + 1);
   ASSERT_TRUE(runUntil([&] { return heldHalves == 1; }));
-  runFor(0.2);
+  // The half the server sent reaches the file in the request thread's own time.
+  ASSERT_TRUE(runUntil([&] {
+    std::error_code missing;
+    const auto size = std::filesystem::file_size(*a.tempSavePath, missing);
+    return !missing && size > 0;
+  }));
   downloader->pauseDownloadingResourceWithDownloadInfo(a);
   EXPECT_FALSE(downloader->isDownloadingResourceWithDownloadInfo(a));
   ASSERT_TRUE(std::filesystem::exists(*a.tempSavePath));
   EXPECT_GT(std::filesystem::file_size(*a.tempSavePath), 0u);
   gate.open();
-  runFor(0.3);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_TRUE(outcomes->results.empty());
   EXPECT_EQ(requestsTo("/held/"), 1u);
   EXPECT_FALSE(std::filesystem::exists(*a.savePath));
@@ -116,7 +124,7 @@ TEST_F(FileDownloaderTest, ARecordStartedAgainWhileItsRedirectWaitsGetsNoSecondT
   redirects->followAll();
   ASSERT_TRUE(runUntil([&] { return redirects->results.contains("a"); }));
   EXPECT_EQ(redirects->results["a"], "finished");
-  runFor(0.3);
+  ASSERT_TRUE(runUntilSettled());
   EXPECT_EQ(requestsTo("/moved/"), 1u);
   EXPECT_EQ(requestsTo("/v/"), 1u);
   EXPECT_EQ(redirects->held.size(), 1u);
