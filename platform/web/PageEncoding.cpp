@@ -116,6 +116,11 @@ constexpr EncodingLabel kWindowsSupersets[] = {
 // KOI8-U's Ukrainian letters, which KOI8-R reads as box drawing.
 constexpr unsigned char kKoi8UkrainianBytes[] = {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD};
 
+// The single-byte encodings glibc converts as composing: it joins a letter and the marks after it into
+// one character ("וּ" as the presentation form U+FB35) and holds each letter back until it sees what
+// follows. Browsers read each byte as one character, as these are read here.
+constexpr std::string_view kComposingEncodings[] = {"CP1255", "CP1258"};
+
 // The encodings whose characters take two bytes and more, other than GB18030's.
 constexpr std::string_view kEastAsianEncodings[] = {"BIG5-HKSCS", "CP932", "EUC-JP", "CP949"};
 
@@ -149,6 +154,10 @@ bool encodingIsSpace(char c) {
 
 char encodingLowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool encodingIsOneOf(const auto& value, const auto& list) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 bool encodingIsUtf16(const std::string& encoding) {
@@ -359,8 +368,8 @@ EncodingConverted encodingCheckedUtf8(std::string_view bytes) {
   return out;
 }
 
-EncodingConverted encodingConverted(std::string_view bytes, const std::string& encoding) {
-  if (encoding == PageEncoding::kUtf8) return encodingCheckedUtf8(bytes);
+// The bytes converted by iconv, a broken sequence read as one character and the rest converted on.
+EncodingConverted encodingIconvConverted(std::string_view bytes, const std::string& encoding) {
   iconv_t opened = iconv_open("UTF-8", encoding.c_str());
   if (opened == reinterpret_cast<iconv_t>(-1)) return encodingCheckedUtf8(bytes);
   const std::unique_ptr<void, EncodingIconvClose> converter(opened);
@@ -371,18 +380,18 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
   char* in = const_cast<char*>(bytes.data());  // iconv reads it only
   std::size_t inLeft = bytes.size();
   char buffer[16384];
-  for (;;) {
+  for (bool flushed = false; !flushed;) {
     char* outAt = buffer;
     std::size_t outLeft = sizeof buffer;
-    // With no input left, this call ends a stateful encoding's last shift.
+    // With no input left, this call writes what the converter holds back (the character a
+    // composing converter waits on, a stateful encoding's last shift).
+    flushed = inLeft == 0;
     const std::size_t done = inLeft > 0 ? iconv(opened, &in, &inLeft, &outAt, &outLeft)
                                         : iconv(opened, nullptr, nullptr, &outAt, &outLeft);
     const int error = errno;
     out.text.append(buffer, static_cast<std::size_t>(outAt - buffer));
-    if (done != static_cast<std::size_t>(-1)) {
-      if (inLeft == 0) break;
-      continue;
-    }
+    if (done != static_cast<std::size_t>(-1)) continue;
+    flushed = false;
     if (error == E2BIG) continue;
     // A sequence the encoding does not allow, or cut short at the end: it reads as one character
     // and the rest goes on from the next unit.
@@ -394,6 +403,38 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
     in += skip;
     inLeft -= skip;
     iconv(opened, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+// What a single-byte encoding reads each byte as: its character, or none where it leaves the byte
+// undefined.
+struct EncodingByteTable {
+  explicit EncodingByteTable(const std::string& encoding) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char one = static_cast<char>(byte);
+      EncodingConverted read = encodingIconvConverted(std::string_view(&one, 1), encoding);
+      if (read.broken == 0) characters[byte] = std::move(read.text);
+    }
+  }
+  std::string characters[256];
+};
+
+EncodingConverted encodingConverted(std::string_view bytes, const std::string& encoding) {
+  if (encoding == PageEncoding::kUtf8) return encodingCheckedUtf8(bytes);
+  if (!encodingIsOneOf(encoding, kComposingEncodings)) return encodingIconvConverted(bytes, encoding);
+  static const EncodingByteTable hebrew("CP1255"), vietnamese("CP1258");
+  const EncodingByteTable& table = encoding == "CP1255" ? hebrew : vietnamese;
+  EncodingConverted out;
+  out.text.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const std::string& read = table.characters[static_cast<unsigned char>(c)];
+    if (read.empty()) {
+      utf8::append(out.text, utf8::kReplacementCharacter);
+      ++out.broken;
+    } else {
+      out.text += read;
+    }
   }
   return out;
 }
@@ -649,10 +690,6 @@ bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
 std::size_t encodingBytesBeyondAscii(std::string_view bytes) {
   const auto beyond = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   return static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), beyond));
-}
-
-bool encodingIsOneOf(const auto& value, const auto& list) {
-  return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 enum class EncodingLetterCase { None, Lower, Upper, Uncased };

@@ -2,7 +2,8 @@
 // The encoding a page or a style sheet is written in, found the way browsers find it, and its bytes
 // converted to UTF-8 for the parser: lectures exported by office tools come in GBK, Big5, Shift_JIS,
 // Latin-1 or UTF-16 as often as in UTF-8. Labels are the ones browsers know; an unknown label counts
-// as none. Conversion is glibc's iconv (UTF-8 is checked by our own reader); a byte sequence the
+// as none. Conversion is glibc's iconv (UTF-8 is checked by our own reader, Windows-1255 and -1258 a
+// byte a character by iconv's table of each byte, as browsers read them); a byte sequence the
 // encoding does not allow becomes U+FFFD and the text after it is kept. Any thread.
 
 #include <string>

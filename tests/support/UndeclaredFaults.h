@@ -46,6 +46,17 @@ inline std::vector<UndeclaredText> eastAsianWithABrokenCharacter() {
   };
 }
 
+// Hebrew written with its points, a byte a character as browsers read it: glibc's converter joins a vav
+// and its dagesh into one presentation form ("וּ" as U+FB35), and holds a text's last letter back for
+// the points that may follow it.
+inline std::vector<UndeclaredText> hebrewWithPoints() {
+  return {
+      {"a vav with a dagesh", encodedAs("CP1255", "המשתמשים מעוּדדים לשלם כסף אמיתי"),
+       "המשתמשים מעוּדדים לשלם כסף אמיתי"},
+      {"points, and a letter last", encodedAs("CP1255", "הֶגְוֵן כהה"), "הֶגְוֵן כהה"},
+  };
+}
+
 // Ukrainian saved as KOI8-U, whose і, ї, є and ґ KOI8-R reads as box drawing.
 inline std::vector<UndeclaredText> ukrainianInKoi8U() {
   const std::vector<std::string> texts = {
