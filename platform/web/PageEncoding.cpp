@@ -467,12 +467,17 @@ std::string encodingWidened(const std::string& detected, std::string_view bytes)
   return detected;
 }
 
-// ISO-2022-JP: ASCII with escapes into JIS X 0208, but for a stray byte or two.
+// Bytes beyond ASCII that ISO-2022-JP text may hold by mistake: a stray byte or two, or one in 64 in a
+// long text.
+constexpr std::size_t kIso2022JpStrayBytes = 2;
+
+// ISO-2022-JP: ASCII with escapes into JIS X 0208, but for a few stray bytes.
 bool encodingIsIso2022Jp(std::string_view bytes) {
   if (bytes.find("\x1B$B") == std::string_view::npos && bytes.find("\x1B$@") == std::string_view::npos)
     return false;
-  const auto beyond = std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return static_cast<std::size_t>(beyond) * 64 < bytes.size();
+  const auto beyond = static_cast<std::size_t>(
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  return beyond <= kIso2022JpStrayBytes || beyond * 64 < bytes.size();
 }
 
 // The bytes without what breaks every East Asian reading alike: bytes none of them uses (0xFF), and a
@@ -492,6 +497,22 @@ std::string encodingWithoutStrayBytes(std::string_view bytes) {
 bool encodingIsEastAsian(const std::string& encoding) {
   return std::find(std::begin(kEastAsianEncodings), std::end(kEastAsianEncodings), encoding) !=
          std::end(kEastAsianEncodings);
+}
+
+// What the detector names; where that is no East Asian encoding, what it names for the bytes without
+// what breaks every East Asian reading alike, when that is one. It drops an encoding at the first
+// sequence the encoding does not allow, so a stray byte or a character cut at the end leaves it no
+// answer (or a single-byte one) on a short text of an East Asian encoding it names for the rest.
+std::string encodingDetectedPastFaults(std::string_view bytes) {
+  const auto eastAsian = [](const std::string& encoding) {
+    return encodingIsEastAsian(encoding) || encoding == PageEncoding::named("gbk");
+  };
+  std::string detected = encodingDetected(bytes);
+  if (eastAsian(detected)) return detected;
+  const std::string kept = encodingWithoutStrayBytes(bytes);
+  if (kept.size() == bytes.size()) return detected;
+  std::string past = encodingDetected(kept);
+  return eastAsian(past) ? past : detected;
 }
 
 bool encodingIsPrivateUse(char32_t c) {
@@ -1037,7 +1058,7 @@ PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
   // UTF-8 with a stray byte here and there stays UTF-8.
   if (utf8.broken * 4 < utf8.wide) return {std::move(utf8.text), kUtf8};
-  const std::string detected = encodingWidened(encodingDetected(bytes), bytes);
+  const std::string detected = encodingWidened(encodingDetectedPastFaults(bytes), bytes);
   std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected);
   // Breaking about as often as it reads, it is still UTF-8 unless an East Asian encoding reads it
   // better: UTF-8 reads some of their pairs as letters of other scripts.

@@ -152,6 +152,10 @@ TEST(CaptionsTest, EastAsianFilesWithABrokenCharacterKeepTheirEncoding) {
   expectUndeclaredFilesRead(pf_test::eastAsianWithABrokenCharacter());
 }
 
+TEST(CaptionsTest, AStrayByteLeavesTheDetectorsAnswerForFiles) {
+  expectUndeclaredFilesRead(pf_test::shortEastAsianWithAStrayByte());
+}
+
 TEST(CaptionsTest, HebrewPointsInFilesReadAByteACharacter) { expectUndeclaredFilesRead(pf_test::hebrewWithPoints()); }
 
 TEST(CaptionsTest, UkrainianFilesReadAsKoi8U) { expectUndeclaredFilesRead(pf_test::ukrainianInKoi8U()); }

@@ -135,6 +135,10 @@ TEST(PageEncodingTest, EastAsianTextWithABrokenCharacterKeepsItsEncoding) {
   expectUndeclaredPagesRead(pf_test::eastAsianWithABrokenCharacter());
 }
 
+TEST(PageEncodingTest, AStrayByteLeavesTheDetectorsAnswer) {
+  expectUndeclaredPagesRead(pf_test::shortEastAsianWithAStrayByte());
+}
+
 TEST(PageEncodingTest, HebrewPointsReadAByteACharacter) { expectUndeclaredPagesRead(pf_test::hebrewWithPoints()); }
 
 TEST(PageEncodingTest, UkrainianReadsAsKoi8U) { expectUndeclaredPagesRead(pf_test::ukrainianInKoi8U()); }
