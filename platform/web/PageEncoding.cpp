@@ -637,6 +637,22 @@ bool encodingHoldsPrivateUse(std::string_view text) {
   return false;
 }
 
+// Japanese saved as Shift_JIS: a reading without a break, with kana, and with none of the half-width
+// katakana and user-defined characters that the common characters of GBK, Big5 and Korean make in it
+// (their lead bytes are Shift_JIS's rows of those). GBK reads every Shift_JIS pair, its kana as rare
+// characters. Bounded by the reading's size.
+bool encodingReadsAsShiftJis(const EncodingConverted& read) {
+  if (read.broken > 0) return false;
+  bool kana = false;
+  for (std::size_t at = 0; at < read.text.size();) {
+    const utf8::Character c = utf8::decode(read.text, at);
+    at += c.size;
+    if ((c.codePoint >= 0xFF61 && c.codePoint <= 0xFF9F) || encodingIsPrivateUse(c.codePoint)) return false;
+    kana = kana || encodingIsKana(c.codePoint);
+  }
+  return kana;
+}
+
 // The text (UTF-8) written in Big5, leaving out what Big5 cannot write; bounded by the text's size.
 std::string encodingAsBig5(std::string_view text) {
   iconv_t opened = iconv_open("BIG5", "UTF-8");
@@ -934,8 +950,9 @@ bool encodingReadsAsKorean(std::string_view bytes, const EncodingConverted& kore
 }
 
 // What a Chinese client reads text in that the detector could not tell: Korean where it reads as
-// Korean better than as Chinese, GBK where it reads as Chinese, else Japanese where it reads with kana,
-// else Big5 where it reads as Chinese in Big5. Told by the bytes without what breaks every reading
+// Korean better than as Chinese, Shift_JIS where it reads with kana and none of what Chinese and Korean
+// make in it, GBK where it reads as Chinese, else Japanese where it reads with kana, else Big5 where it
+// reads as Chinese in Big5. Told by the bytes without what breaks every reading
 // alike (a stray byte, a character cut at the end), and read from all of them.
 std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view bytes) {
   const std::string kept = encodingWithoutStrayBytes(bytes);
@@ -946,6 +963,8 @@ std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view b
   const EncodingConverted asGbk = encodingConverted(kept, gbk);
   const std::string euckr = PageEncoding::named("euc-kr");
   if (encodingReadsAsKorean(kept, encodingConverted(kept, euckr), asGbk)) return decoded(euckr);
+  const std::string shiftJis = PageEncoding::named("shift_jis");
+  if (encodingReadsAsShiftJis(encodingConverted(kept, shiftJis))) return decoded(shiftJis);
   if (encodingReadsAsGbk(kept, asGbk)) return decoded(gbk);
   for (const char* label : {"euc-jp", "shift_jis"}) {
     const std::string encoding = PageEncoding::named(label);

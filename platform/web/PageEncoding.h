@@ -38,7 +38,7 @@ class PageEncoding {
   // character shown as U+FFFD where it is. Its single-byte answer yields where its reading is not
   // shaped as words: to an East Asian reading of the text's language, to the rules below on a short
   // text, else to a reading of another script shaped as words. Where it names none (or Western, its
-  // answer when no language stood out): Korean, GBK, Japanese or Big5 where the text reads as that
+  // answer when no language stood out): Korean, Japanese, GBK or Big5 where the text reads as that
   // language, as a Chinese client reads; else Windows-1252, or the first single-byte encoding of
   // another script whose reading is shaped as words where Western puts symbols inside words.
   static Decoded decodeUndeclared(std::string_view bytes);

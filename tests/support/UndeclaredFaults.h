@@ -64,6 +64,15 @@ inline std::vector<UndeclaredText> shortEastAsianWithAStrayByte() {
   };
 }
 
+// Short Japanese saved as Shift_JIS that the detector names nothing for: GBK reads every Shift_JIS pair,
+// its kana as rare characters ("DNS偺愝掕"), where Shift_JIS reads them as kana.
+inline std::vector<UndeclaredText> shortShiftJisTheDetectorLeaves() {
+  return {
+      {"a setting", encodedAs("CP932", "DNSの設定を破棄"), "DNSの設定を破棄"},
+      {"a note in brackets", encodedAs("CP932", "(説明なし)"), "(説明なし)"},
+  };
+}
+
 // Hebrew written with its points, a byte a character as browsers read it: glibc's converter joins a vav
 // and its dagesh into one presentation form ("וּ" as U+FB35), and holds a text's last letter back for
 // the points that may follow it.

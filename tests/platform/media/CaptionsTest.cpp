@@ -156,6 +156,10 @@ TEST(CaptionsTest, AStrayByteLeavesTheDetectorsAnswerForFiles) {
   expectUndeclaredFilesRead(pf_test::shortEastAsianWithAStrayByte());
 }
 
+TEST(CaptionsTest, ShortShiftJisFilesReadAsJapanese) {
+  expectUndeclaredFilesRead(pf_test::shortShiftJisTheDetectorLeaves());
+}
+
 TEST(CaptionsTest, HebrewPointsInFilesReadAByteACharacter) { expectUndeclaredFilesRead(pf_test::hebrewWithPoints()); }
 
 TEST(CaptionsTest, UkrainianFilesReadAsKoi8U) { expectUndeclaredFilesRead(pf_test::ukrainianInKoi8U()); }

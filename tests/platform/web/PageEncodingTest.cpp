@@ -139,6 +139,10 @@ TEST(PageEncodingTest, AStrayByteLeavesTheDetectorsAnswer) {
   expectUndeclaredPagesRead(pf_test::shortEastAsianWithAStrayByte());
 }
 
+TEST(PageEncodingTest, ShortShiftJisReadsAsJapanese) {
+  expectUndeclaredPagesRead(pf_test::shortShiftJisTheDetectorLeaves());
+}
+
 TEST(PageEncodingTest, HebrewPointsReadAByteACharacter) { expectUndeclaredPagesRead(pf_test::hebrewWithPoints()); }
 
 TEST(PageEncodingTest, UkrainianReadsAsKoi8U) { expectUndeclaredPagesRead(pf_test::ukrainianInKoi8U()); }
