@@ -116,6 +116,11 @@ constexpr EncodingLabel kWindowsSupersets[] = {
 // KOI8-U's Ukrainian letters, which KOI8-R reads as box drawing.
 constexpr unsigned char kKoi8UkrainianBytes[] = {0xA4, 0xA6, 0xA7, 0xAD, 0xB4, 0xB6, 0xB7, 0xBD};
 
+// The single-byte encodings glibc converts as composing: it joins a letter and the marks after it into
+// one character ("וּ" as the presentation form U+FB35) and holds each letter back until it sees what
+// follows. Browsers read each byte as one character, as these are read here.
+constexpr std::string_view kComposingEncodings[] = {"CP1255", "CP1258"};
+
 // The encodings whose characters take two bytes and more, other than GB18030's.
 constexpr std::string_view kEastAsianEncodings[] = {"BIG5-HKSCS", "CP932", "EUC-JP", "CP949"};
 
@@ -149,6 +154,10 @@ bool encodingIsSpace(char c) {
 
 char encodingLowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool encodingIsOneOf(const auto& value, const auto& list) {
+  return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 bool encodingIsUtf16(const std::string& encoding) {
@@ -359,8 +368,8 @@ EncodingConverted encodingCheckedUtf8(std::string_view bytes) {
   return out;
 }
 
-EncodingConverted encodingConverted(std::string_view bytes, const std::string& encoding) {
-  if (encoding == PageEncoding::kUtf8) return encodingCheckedUtf8(bytes);
+// The bytes converted by iconv, a broken sequence read as one character and the rest converted on.
+EncodingConverted encodingIconvConverted(std::string_view bytes, const std::string& encoding) {
   iconv_t opened = iconv_open("UTF-8", encoding.c_str());
   if (opened == reinterpret_cast<iconv_t>(-1)) return encodingCheckedUtf8(bytes);
   const std::unique_ptr<void, EncodingIconvClose> converter(opened);
@@ -371,18 +380,18 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
   char* in = const_cast<char*>(bytes.data());  // iconv reads it only
   std::size_t inLeft = bytes.size();
   char buffer[16384];
-  for (;;) {
+  for (bool flushed = false; !flushed;) {
     char* outAt = buffer;
     std::size_t outLeft = sizeof buffer;
-    // With no input left, this call ends a stateful encoding's last shift.
+    // With no input left, this call writes what the converter holds back (the character a
+    // composing converter waits on, a stateful encoding's last shift).
+    flushed = inLeft == 0;
     const std::size_t done = inLeft > 0 ? iconv(opened, &in, &inLeft, &outAt, &outLeft)
                                         : iconv(opened, nullptr, nullptr, &outAt, &outLeft);
     const int error = errno;
     out.text.append(buffer, static_cast<std::size_t>(outAt - buffer));
-    if (done != static_cast<std::size_t>(-1)) {
-      if (inLeft == 0) break;
-      continue;
-    }
+    if (done != static_cast<std::size_t>(-1)) continue;
+    flushed = false;
     if (error == E2BIG) continue;
     // A sequence the encoding does not allow, or cut short at the end: it reads as one character
     // and the rest goes on from the next unit.
@@ -394,6 +403,38 @@ EncodingConverted encodingConverted(std::string_view bytes, const std::string& e
     in += skip;
     inLeft -= skip;
     iconv(opened, nullptr, nullptr, nullptr, nullptr);
+  }
+  return out;
+}
+
+// What a single-byte encoding reads each byte as: its character, or none where it leaves the byte
+// undefined.
+struct EncodingByteTable {
+  explicit EncodingByteTable(const std::string& encoding) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char one = static_cast<char>(byte);
+      EncodingConverted read = encodingIconvConverted(std::string_view(&one, 1), encoding);
+      if (read.broken == 0) characters[byte] = std::move(read.text);
+    }
+  }
+  std::string characters[256];
+};
+
+EncodingConverted encodingConverted(std::string_view bytes, const std::string& encoding) {
+  if (encoding == PageEncoding::kUtf8) return encodingCheckedUtf8(bytes);
+  if (!encodingIsOneOf(encoding, kComposingEncodings)) return encodingIconvConverted(bytes, encoding);
+  static const EncodingByteTable hebrew("CP1255"), vietnamese("CP1258");
+  const EncodingByteTable& table = encoding == "CP1255" ? hebrew : vietnamese;
+  EncodingConverted out;
+  out.text.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const std::string& read = table.characters[static_cast<unsigned char>(c)];
+    if (read.empty()) {
+      utf8::append(out.text, utf8::kReplacementCharacter);
+      ++out.broken;
+    } else {
+      out.text += read;
+    }
   }
   return out;
 }
@@ -426,12 +467,17 @@ std::string encodingWidened(const std::string& detected, std::string_view bytes)
   return detected;
 }
 
-// ISO-2022-JP: ASCII with escapes into JIS X 0208, but for a stray byte or two.
+// Bytes beyond ASCII that ISO-2022-JP text may hold by mistake: a stray byte or two, or one in 64 in a
+// long text.
+constexpr std::size_t kIso2022JpStrayBytes = 2;
+
+// ISO-2022-JP: ASCII with escapes into JIS X 0208, but for a few stray bytes.
 bool encodingIsIso2022Jp(std::string_view bytes) {
   if (bytes.find("\x1B$B") == std::string_view::npos && bytes.find("\x1B$@") == std::string_view::npos)
     return false;
-  const auto beyond = std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return static_cast<std::size_t>(beyond) * 64 < bytes.size();
+  const auto beyond = static_cast<std::size_t>(
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+  return beyond <= kIso2022JpStrayBytes || beyond * 64 < bytes.size();
 }
 
 // The bytes without what breaks every East Asian reading alike: bytes none of them uses (0xFF), and a
@@ -451,6 +497,22 @@ std::string encodingWithoutStrayBytes(std::string_view bytes) {
 bool encodingIsEastAsian(const std::string& encoding) {
   return std::find(std::begin(kEastAsianEncodings), std::end(kEastAsianEncodings), encoding) !=
          std::end(kEastAsianEncodings);
+}
+
+// What the detector names; where that is no East Asian encoding, what it names for the bytes without
+// what breaks every East Asian reading alike, when that is one. It drops an encoding at the first
+// sequence the encoding does not allow, so a stray byte or a character cut at the end leaves it no
+// answer (or a single-byte one) on a short text of an East Asian encoding it names for the rest.
+std::string encodingDetectedPastFaults(std::string_view bytes) {
+  const auto eastAsian = [](const std::string& encoding) {
+    return encodingIsEastAsian(encoding) || encoding == PageEncoding::named("gbk");
+  };
+  std::string detected = encodingDetected(bytes);
+  if (eastAsian(detected)) return detected;
+  const std::string kept = encodingWithoutStrayBytes(bytes);
+  if (kept.size() == bytes.size()) return detected;
+  std::string past = encodingDetected(kept);
+  return eastAsian(past) ? past : detected;
 }
 
 bool encodingIsPrivateUse(char32_t c) {
@@ -575,6 +637,22 @@ bool encodingHoldsPrivateUse(std::string_view text) {
   return false;
 }
 
+// Japanese saved as Shift_JIS: a reading without a break, with kana, and with none of the half-width
+// katakana and user-defined characters that the common characters of GBK, Big5 and Korean make in it
+// (their lead bytes are Shift_JIS's rows of those). GBK reads every Shift_JIS pair, its kana as rare
+// characters. Bounded by the reading's size.
+bool encodingReadsAsShiftJis(const EncodingConverted& read) {
+  if (read.broken > 0) return false;
+  bool kana = false;
+  for (std::size_t at = 0; at < read.text.size();) {
+    const utf8::Character c = utf8::decode(read.text, at);
+    at += c.size;
+    if ((c.codePoint >= 0xFF61 && c.codePoint <= 0xFF9F) || encodingIsPrivateUse(c.codePoint)) return false;
+    kana = kana || encodingIsKana(c.codePoint);
+  }
+  return kana;
+}
+
 // The text (UTF-8) written in Big5, leaving out what Big5 cannot write; bounded by the text's size.
 std::string encodingAsBig5(std::string_view text) {
   iconv_t opened = iconv_open("BIG5", "UTF-8");
@@ -649,10 +727,6 @@ bool encodingReadsAsGbk(std::string_view bytes, const EncodingConverted& gbk) {
 std::size_t encodingBytesBeyondAscii(std::string_view bytes) {
   const auto beyond = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
   return static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), beyond));
-}
-
-bool encodingIsOneOf(const auto& value, const auto& list) {
-  return std::find(std::begin(list), std::end(list), value) != std::end(list);
 }
 
 enum class EncodingLetterCase { None, Lower, Upper, Uncased };
@@ -876,8 +950,9 @@ bool encodingReadsAsKorean(std::string_view bytes, const EncodingConverted& kore
 }
 
 // What a Chinese client reads text in that the detector could not tell: Korean where it reads as
-// Korean better than as Chinese, GBK where it reads as Chinese, else Japanese where it reads with kana,
-// else Big5 where it reads as Chinese in Big5. Told by the bytes without what breaks every reading
+// Korean better than as Chinese, Shift_JIS where it reads with kana and none of what Chinese and Korean
+// make in it, GBK where it reads as Chinese, else Japanese where it reads with kana, else Big5 where it
+// reads as Chinese in Big5. Told by the bytes without what breaks every reading
 // alike (a stray byte, a character cut at the end), and read from all of them.
 std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view bytes) {
   const std::string kept = encodingWithoutStrayBytes(bytes);
@@ -888,6 +963,8 @@ std::optional<PageEncoding::Decoded> encodingEastAsianReading(std::string_view b
   const EncodingConverted asGbk = encodingConverted(kept, gbk);
   const std::string euckr = PageEncoding::named("euc-kr");
   if (encodingReadsAsKorean(kept, encodingConverted(kept, euckr), asGbk)) return decoded(euckr);
+  const std::string shiftJis = PageEncoding::named("shift_jis");
+  if (encodingReadsAsShiftJis(encodingConverted(kept, shiftJis))) return decoded(shiftJis);
   if (encodingReadsAsGbk(kept, asGbk)) return decoded(gbk);
   for (const char* label : {"euc-jp", "shift_jis"}) {
     const std::string encoding = PageEncoding::named(label);
@@ -1000,7 +1077,7 @@ PageEncoding::Decoded PageEncoding::decodeUndeclared(std::string_view bytes) {
   EncodingConverted utf8 = encodingCheckedUtf8(bytes);
   // UTF-8 with a stray byte here and there stays UTF-8.
   if (utf8.broken * 4 < utf8.wide) return {std::move(utf8.text), kUtf8};
-  const std::string detected = encodingWidened(encodingDetected(bytes), bytes);
+  const std::string detected = encodingWidened(encodingDetectedPastFaults(bytes), bytes);
   std::optional<Decoded> eastAsian = encodingEastAsianAnswer(bytes, detected);
   // Breaking about as often as it reads, it is still UTF-8 unless an East Asian encoding reads it
   // better: UTF-8 reads some of their pairs as letters of other scripts.

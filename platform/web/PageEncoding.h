@@ -2,7 +2,8 @@
 // The encoding a page or a style sheet is written in, found the way browsers find it, and its bytes
 // converted to UTF-8 for the parser: lectures exported by office tools come in GBK, Big5, Shift_JIS,
 // Latin-1 or UTF-16 as often as in UTF-8. Labels are the ones browsers know; an unknown label counts
-// as none. Conversion is glibc's iconv (UTF-8 is checked by our own reader); a byte sequence the
+// as none. Conversion is glibc's iconv (UTF-8 is checked by our own reader, Windows-1255 and -1258 a
+// byte a character by iconv's table of each byte, as browsers read them); a byte sequence the
 // encoding does not allow becomes U+FFFD and the text after it is kept. Any thread.
 
 #include <string>
@@ -31,14 +32,15 @@ class PageEncoding {
   // Text that names no encoding: ISO-2022-JP by its escapes; UTF-8 where it reads as UTF-8 but for a
   // stray byte here and there (unless an East Asian encoding reads it with more of its language's
   // common characters, or the detector names one of another script that reads as words); else what
-  // the detector names, as browsers read that label (the Windows encoding of an ISO one's letters where
-  // bytes it reads as controls appear, KOI8-U where Ukrainian letters do), a broken character shown as
-  // U+FFFD where it is. Its single-byte answer yields where its reading is not shaped as words: to an
-  // East Asian reading of the text's language, to the rules below on a short text, else to a reading
-  // of another script shaped as words. Where it names none (or Western, its answer when no language
-  // stood out): Korean, GBK, Japanese or Big5 where the text reads as that language, as a Chinese client
-  // reads; else Windows-1252, or the first single-byte encoding of another script whose reading is
-  // shaped as words where Western puts symbols inside words.
+  // the detector names (an East Asian encoding it names for the text without a stray byte or a cut last
+  // character, where those leave it none), as browsers read that label (the Windows encoding of an ISO
+  // one's letters where bytes it reads as controls appear, KOI8-U where Ukrainian letters do), a broken
+  // character shown as U+FFFD where it is. Its single-byte answer yields where its reading is not
+  // shaped as words: to an East Asian reading of the text's language, to the rules below on a short
+  // text, else to a reading of another script shaped as words. Where it names none (or Western, its
+  // answer when no language stood out): Korean, Japanese, GBK or Big5 where the text reads as that
+  // language, as a Chinese client reads; else Windows-1252, or the first single-byte encoding of
+  // another script whose reading is shaped as words where Western puts symbols inside words.
   static Decoded decodeUndeclared(std::string_view bytes);
   // The encoding browsers read for the detector's answer on the bytes (UTF-8 for any Unicode one); ""
   // where it gives none, or names one no browser reads.

@@ -46,6 +46,44 @@ inline std::vector<UndeclaredText> eastAsianWithABrokenCharacter() {
   };
 }
 
+// Short Japanese and Korean with a stray byte: the detector drops an encoding at the first byte that
+// encoding does not allow, so it names none for these, where it names theirs for the rest of the bytes;
+// and ISO-2022-JP, whose one stray byte in a short text was more than its one in 64 bytes.
+inline std::vector<UndeclaredText> shortEastAsianWithAStrayByte() {
+  const std::string fffd = "\uFFFD";
+  const auto stray = [](const char* encoding, const std::string& before, const std::string& after) {
+    return encodedAs(encoding, before) + "\xFF" + encodedAs(encoding, after);
+  };
+  return {
+      {"short Shift_JIS", stray("CP932", "認証トーク", "ン操作エラー"), "認証トーク" + fffd + "ン操作エラー"},
+      {"short EUC-JP", stray("EUC-JP", "この署名を", "承認しますか？"), "この署名を" + fffd + "承認しますか？"},
+      {"short EUC-KR", stray("EUC-KR", "포함된 ", "컴포넌트"), "포함된 " + fffd + "컴포넌트"},
+      // Its escapes, and the stray byte between them.
+      {"short ISO-2022-JP", stray("ISO-2022-JP", "メールが", "あります。") + "\x1B(B",
+       "メールが" + fffd + "あります。"},
+  };
+}
+
+// Short Japanese saved as Shift_JIS that the detector names nothing for: GBK reads every Shift_JIS pair,
+// its kana as rare characters ("DNS偺愝掕"), where Shift_JIS reads them as kana.
+inline std::vector<UndeclaredText> shortShiftJisTheDetectorLeaves() {
+  return {
+      {"a setting", encodedAs("CP932", "DNSの設定を破棄"), "DNSの設定を破棄"},
+      {"a note in brackets", encodedAs("CP932", "(説明なし)"), "(説明なし)"},
+  };
+}
+
+// Hebrew written with its points, a byte a character as browsers read it: glibc's converter joins a vav
+// and its dagesh into one presentation form ("וּ" as U+FB35), and holds a text's last letter back for
+// the points that may follow it.
+inline std::vector<UndeclaredText> hebrewWithPoints() {
+  return {
+      {"a vav with a dagesh", encodedAs("CP1255", "המשתמשים מעוּדדים לשלם כסף אמיתי"),
+       "המשתמשים מעוּדדים לשלם כסף אמיתי"},
+      {"points, and a letter last", encodedAs("CP1255", "הֶגְוֵן כהה"), "הֶגְוֵן כהה"},
+  };
+}
+
 // Ukrainian saved as KOI8-U, whose і, ї, є and ґ KOI8-R reads as box drawing.
 inline std::vector<UndeclaredText> ukrainianInKoi8U() {
   const std::vector<std::string> texts = {

@@ -100,6 +100,8 @@ CUT_PAGE = "<!doctype html>\n<html><head><title>t</title></head><body>\n<p id=te
 CUT_CAPTION = "1\n00:00:01,000 --> 00:00:05,000\n%s"
 TEXT = re.compile(r"<p id=\"?text\"?>(.*?)(</p>|$)", re.S)
 FFFD = "\ufffd"
+# What the report calls the texts measured.
+TEXTS_MEASURED = "the held-out texts"
 
 PO_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "", "b": "", "f": "", "v": ""}
 
@@ -536,7 +538,7 @@ def main():
                 file["%s_chromium" % kind] = (re.sub(r"\s+", " ", text).strip() if kind == "page"
                                               else cue_text(text))
 
-    lines = ["Right readings, ours | Chromium | the detector alone, of the held-out texts, by the bytes of "
+    lines = ["Right readings, ours | Chromium | the detector alone, of " + TEXTS_MEASURED + ", by the bytes of "
              "text (whole, first N bytes) and by fault (a cut last character, a stray byte).", "",
              "Pages:", ""] + table(files, "page", readers) + ["", "Caption files:", ""] + \
         table(files, "caption", readers)

@@ -152,6 +152,16 @@ TEST(CaptionsTest, EastAsianFilesWithABrokenCharacterKeepTheirEncoding) {
   expectUndeclaredFilesRead(pf_test::eastAsianWithABrokenCharacter());
 }
 
+TEST(CaptionsTest, AStrayByteLeavesTheDetectorsAnswerForFiles) {
+  expectUndeclaredFilesRead(pf_test::shortEastAsianWithAStrayByte());
+}
+
+TEST(CaptionsTest, ShortShiftJisFilesReadAsJapanese) {
+  expectUndeclaredFilesRead(pf_test::shortShiftJisTheDetectorLeaves());
+}
+
+TEST(CaptionsTest, HebrewPointsInFilesReadAByteACharacter) { expectUndeclaredFilesRead(pf_test::hebrewWithPoints()); }
+
 TEST(CaptionsTest, UkrainianFilesReadAsKoi8U) { expectUndeclaredFilesRead(pf_test::ukrainianInKoi8U()); }
 
 TEST(CaptionsTest, Latin2FilesTheDetectorNamesStand) { expectUndeclaredFilesRead(pf_test::latin2TheDetectorNames()); }

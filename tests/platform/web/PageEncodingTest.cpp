@@ -56,6 +56,8 @@ TEST(PageEncodingTest, PagesReadInTheEncodingTheyDeclare) {
       {"Windows-1254 by meta charset", "CP1254", "Ders notları", "", "<meta charset=windows-1254>", ""},
       {"Latin-5 read as Windows-1254", "CP1254", "Giriş", "text/html; charset=iso-8859-9", "", ""},
       {"Greek by header", "ISO-8859-7", "Μάθημα", "text/html; charset=iso-8859-7", "", ""},
+      {"Windows-1255 with points by meta charset", "CP1255", "המשתמשים מעוּדדים", "",
+       "<meta charset=windows-1255>", ""},
       {"Thai read as Windows-874", "CP874", "บทเรียน", "", "<meta charset=tis-620>", ""},
       {"DOS Cyrillic by meta charset", "IBM866", "Лекция", "", "<meta charset=ibm866>", ""},
       {"Mac Cyrillic by meta charset", "MAC-CYRILLIC", "Лекция", "", "<meta charset=x-mac-cyrillic>", ""},
@@ -132,6 +134,16 @@ void expectUndeclaredPagesRead(const std::vector<pf_test::UndeclaredText>& texts
 TEST(PageEncodingTest, EastAsianTextWithABrokenCharacterKeepsItsEncoding) {
   expectUndeclaredPagesRead(pf_test::eastAsianWithABrokenCharacter());
 }
+
+TEST(PageEncodingTest, AStrayByteLeavesTheDetectorsAnswer) {
+  expectUndeclaredPagesRead(pf_test::shortEastAsianWithAStrayByte());
+}
+
+TEST(PageEncodingTest, ShortShiftJisReadsAsJapanese) {
+  expectUndeclaredPagesRead(pf_test::shortShiftJisTheDetectorLeaves());
+}
+
+TEST(PageEncodingTest, HebrewPointsReadAByteACharacter) { expectUndeclaredPagesRead(pf_test::hebrewWithPoints()); }
 
 TEST(PageEncodingTest, UkrainianReadsAsKoi8U) { expectUndeclaredPagesRead(pf_test::ukrainianInKoi8U()); }
 
