@@ -761,6 +761,9 @@ class HttpRequest : public pf::Operation {
   void answerFromCacheLocked(const std::shared_ptr<HttpDownloadCache>& cache) REQUIRES(mutex_);
   // Takes the cached response; true when it redirects or failed, which then takes over.
   bool useCachedResponseLocked(const std::shared_ptr<HttpDownloadCache>& cache) REQUIRES(mutex_);
+  // The stored body, held within this request's memory limit; false when the request failed.
+  bool takeCachedBodyLocked(HttpDownloadCache& cache, const pf::Url& address, const std::string& dataPath)
+      REQUIRES(mutex_);
 
   // Where the request runs, read without the lock: reports and posts to its thread come from inside
   // its steps and from anywhere else.

@@ -2,16 +2,21 @@
 // the stored validators, answering after a 304, falling back after a failure, and storing what came.
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "core/http/HeaderField.h"
 #include "core/http/HttpDownloadCache.h"
 #include "core/http/HttpRequest.h"
+#include "core/http/ResponseSizeLimit.h"
 #include "platform/foundation/Format.h"
 #include "platform/net/HttpCookie.h"
 
 namespace core {
 
 namespace {
+
+constexpr std::size_t kCachedBodyRead = 262144;
 
 // The cached body put where the caller wants its download, leaving the cache's copy in place.
 bool copyCachedFile(const std::string& from, const std::string& to) {
@@ -117,9 +122,8 @@ bool HttpRequest::useCachedResponseLocked(const std::shared_ptr<HttpDownloadCach
                           pf::format("Failed to move file from '%@' to '%@'", *dataPath, *destination)));
       return true;
     }
-  } else {
-    rawResponseData.set(cache->cachedResponseDataForURL(*address));
-    inflatedResponseData_.set(std::nullopt);
+  } else if (!takeCachedBodyLocked(*cache, *address, *dataPath)) {
+    return true;
   }
   contentLength = pf::Value(*headers)["Content-Length"].unsignedLongLongValue();
   totalBytesRead = contentLength.load();
@@ -130,6 +134,33 @@ bool HttpRequest::useCachedResponseLocked(const std::shared_ptr<HttpDownloadCach
   if (!willRedirectLocked()) return false;
   // The delegate may confirm the redirect: past this step.
   deferLocked([self = selfPtr()] { self->followRedirectAfterStep(); });
+  return true;
+}
+
+// A stored body is held as a fresh one would be, whatever request stored it (downloads are stored
+// whole): in memory within this request's limit, past it in a spool where the caller takes one, else
+// the limit's error.
+bool HttpRequest::takeCachedBodyLocked(HttpDownloadCache& cache, const pf::Url& address,
+                                       const std::string& dataPath) {
+  inflatedResponseData_.set(std::nullopt);
+  responseSpool_.set(nullptr);
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(dataPath, unknown);
+  if (unknown || size <= maxResponseDataSize) {
+    rawResponseData.set(cache.cachedResponseDataForURL(address));
+    return true;
+  }
+  rawResponseData.set(std::nullopt);
+  if (!responseSpoolFolder.get()) {
+    failWithErrorLocked(ResponseSizeLimit::exceededError(maxResponseDataSize));
+    return false;
+  }
+  std::ifstream in(dataPath, std::ios::binary);
+  std::vector<char> buffer(kCachedBodyRead);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+    if (!spoolBodyLocked(bytes, static_cast<std::size_t>(in.gcount()), std::nullopt)) return false;
+  }
   return true;
 }
 

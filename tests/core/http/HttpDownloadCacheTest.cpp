@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/http/HttpRequest.h"
+#include "core/http/ResponseSpool.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Md5.h"
 #include "platform/foundation/PropertyList.h"
@@ -429,6 +430,48 @@ TEST_F(HttpDownloadCacheFlowTest, ACachedAnswerLandsAtTheCallersDownloadPath) {
   EXPECT_EQ(download->downloadDestinationPath.get(), destination);
   std::ifstream in(destination);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "course v1");
+}
+
+// A stored body is held as a fresh one would be, whatever request stored it (a download is stored
+// whole): within the request's memory limit in memory, past it in a spool where the caller takes one,
+// else the limit's error.
+TEST_F(HttpDownloadCacheFlowTest, AStoredBodyKeepsTheReadersMemoryLimit) {
+  const std::string url = server.url("/course");
+  fetch(url);
+  const std::string spools = home.file("spool");
+  fs::create_directories(spools);
+  const struct {
+    const char* name;
+    std::uint64_t limit;
+    bool spool;
+    long code;
+  } cases[] = {
+      {"within the limit", 9, false, 0},
+      {"past it", 8, false, 12},
+      {"past it, spooled", 4, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest::Ptr r = HttpRequest::requestWithURL(pf::Url::parse(url), cache);
+    r->maxResponseDataSize = c.limit;
+    if (c.spool) r->responseSpoolFolder.set(spools);
+    r->startSynchronous();
+    EXPECT_TRUE(r->didUseCachedResponse);
+    ASSERT_EQ(r->error.get() ? r->error.get()->code() : 0, c.code);
+    const std::shared_ptr<ResponseSpool> spool = r->takeResponseSpool();
+    if (c.code != 0) {
+      EXPECT_EQ(r->error.get()->localizedDescription(),
+                "The response is larger than the 8 bytes that may be kept in memory");
+      EXPECT_EQ(r->responseString().value_or(""), "");
+    } else if (c.spool) {
+      ASSERT_TRUE(spool);
+      EXPECT_EQ(spool->head(100), "course v1");
+      EXPECT_EQ(r->responseString().value_or(""), "");
+    } else {
+      EXPECT_EQ(r->responseString(), "course v1");
+    }
+  }
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 }  // namespace
