@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -93,6 +94,9 @@ struct EnginePage::Impl : std::enable_shared_from_this<Impl> {
   std::string url;
   std::string expected;
   std::string fileRoot;
+  // The engine ends a failed load, one a newer load replaced among them, with a finish of its own,
+  // which may come after the newer load began: that finish is not the newer page's.
+  bool finishEndsAFailedLoad = false;
   double loadBudget = kLoadBudget;
   double answerBudget = kAnswerBudget;
   Size points;
@@ -153,11 +157,14 @@ namespace {
 void enginePageLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* page = static_cast<EnginePage::Impl*>(data);
   if (event == WEBKIT_LOAD_COMMITTED) page->committed();
-  if (event == WEBKIT_LOAD_FINISHED) page->finishedLoading();
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  if (std::exchange(page->finishEndsAFailedLoad, false)) return;
+  page->finishedLoading();
 }
 
 gboolean enginePageLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
   auto* page = static_cast<EnginePage::Impl*>(data);
+  page->finishEndsAFailedLoad = true;
   // A newer load, or a page that was not one to show (a download refused), replaced it.
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
       g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE)) {

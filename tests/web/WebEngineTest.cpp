@@ -164,6 +164,21 @@ TEST_F(WebEngineTest, AFilePageReadsOnlyWithinItsFolderOrTheRootItIsGiven) {
   EXPECT_TRUE(showsColour(100, 30, 0xff0000)) << "the root's sheet is not drawn";
 }
 
+// The engine ends a load that a newer one replaces with a finish of its own: the newer page finishes
+// once, with its own title, not when the replaced load ends.
+TEST_F(WebEngineTest, ALoadReplacedByANewerOneFinishesOnlyAsTheNewerPage) {
+  server.route("/slow.html", devserver::answers::stall(120));
+  server.route("/b.html", devserver::answers::text(200, "<title>B</title><p>second</p>",
+                                                   {{"Content-Type", "text/html"}}));
+  web->loadRequest(server.url("/slow.html"));
+  ASSERT_TRUE(loop->runUntilTrue([&] { return server.requests().size() == 1; }, 60));
+  web->loadRequest(server.url("/b.html"));
+  settle();
+  EXPECT_EQ(log->finished, (std::vector<std::string>{"B"}));
+  EXPECT_TRUE(log->failed.empty());
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "B");
+}
+
 TEST_F(WebEngineTest, ATappedLinkAsksTheDelegateAndLoadsInTheView) {
   using devserver::answers::text;
   server.route("/a.html", text(200,
